@@ -1,0 +1,23 @@
+# Installed layout: headers, both libraries, a CMake package and besself.pc.
+include(CMakePackageConfigHelpers)
+
+install(TARGETS besself besself_static EXPORT besselfTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS besself_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES include/besself.h include/besself_mode.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(EXPORT besselfTargets NAMESPACE besself:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/besself)
+
+file(WRITE ${PROJECT_BINARY_DIR}/besselfConfig.cmake.in
+  "@PACKAGE_INIT@\ninclude(\"\${CMAKE_CURRENT_LIST_DIR}/besselfTargets.cmake\")\ncheck_required_components(besself)\n")
+configure_package_config_file(${PROJECT_BINARY_DIR}/besselfConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/besselfConfig.cmake
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/besself)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/besselfConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/besselfConfig.cmake ${PROJECT_BINARY_DIR}/besselfConfigVersion.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/besself)
+
+configure_file(${PROJECT_SOURCE_DIR}/cmake/besself.pc.in ${PROJECT_BINARY_DIR}/besself.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/besself.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

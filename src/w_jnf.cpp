@@ -1,0 +1,39 @@
+// jnf and ynf: the kernel's value, or, outside IEEE mode, the error
+// reporter's answer for an exceptional argument.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "besself.h"
+#include "besself_internal.h"
+#include "besself_mode.h"
+#include "mode.h"
+
+namespace {
+
+// 0x5A490FDB = 14148475897774080, the binary32 value nearest pi * 2^52.
+constexpr float large_argument_limit = 0x1.921fb6p+53f;
+static_assert(std::bit_cast<std::uint32_t>(large_argument_limit) == 0x5A490FDBu);
+
+float report(int n, float x, int code) noexcept {
+  return static_cast<float>(__kernel_standard(static_cast<double>(n), static_cast<double>(x), code));
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) float jnf(int n, float x) noexcept {
+  const float z = __ieee754_jnf(n, x);
+  if (besself::detail::error_mode() == MERVO_IEEE) return z;
+  if (std::isunordered(x, x)) return z;
+  if (std::fabs(x) > large_argument_limit) return report(n, x, 138);
+  return z;
+}
+
+extern "C" __attribute__((visibility("default"))) float ynf(int n, float x) noexcept {
+  const float z = __ieee754_ynf(n, x);
+  if (besself::detail::error_mode() == MERVO_IEEE) return z;
+  if (std::isunordered(x, x)) return z;
+  if (x <= 0.0f) return report(n, x, x == 0.0f ? 112 : 113);
+  if (x > large_argument_limit) return report(n, x, 139);
+  return z;
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The Debian packages the build, the tests, the tools and the benchmarks need.
+set -euo pipefail
+if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends \
+  build-essential cmake pkg-config \
+  googletest libgtest-dev libbenchmark-dev \
+  libmpfr-dev libgmp-dev libflint-dev libflint-arb-dev \
+  g++-powerpc-linux-gnu qemu-user \
+  libboost-math-dev libgsl-dev gnuplot-nox \
+  clang libclang-rt-14-dev >/dev/null

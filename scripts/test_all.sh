@@ -20,6 +20,11 @@ cmake --preset sanitize
 cmake --build --preset sanitize
 ctest --preset sanitize
 
+if [ -f scripts/test_reliability.sh ]; then
+  stage "reliability: thread sanitizer, fuzzing"
+  bash scripts/test_reliability.sh
+fi
+
 if [ -f scripts/test_ppc.sh ]; then
   stage "PowerPC: cross build, tests under qemu-ppc, digest"
   bash scripts/test_ppc.sh

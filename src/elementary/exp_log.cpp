@@ -1,0 +1,111 @@
+// exp, log and log1p.
+#include "elementary/constants.h"
+#include "elementary/elementary.h"
+#include "fp/bits.h"
+
+namespace besself::detail {
+namespace {
+
+using elem::kInvFactorial;
+using elem::kInvOdd;
+using elem::kLn2;
+
+constexpr double kShifter = 0x1.8p52;  // adding and subtracting it rounds to an integer
+
+// k ln 2 as a double-double for |k| < 2^11: k kLn2[0] is exact (11 + 42
+// bits), k kLn2[1] is split exactly by two_prod, k kLn2[2] < 2^-91 is
+// rounded (error < 2^-144); the split of ln 2 is good to 2^-156, times k:
+// 2^-145.  One DWPlusFP and one DWPlusDW: 5u^2 |k ln 2|.
+dd k_ln2(double k) noexcept {
+  dd t = two_prod(k, kLn2[1]);
+  t = t + k * kLn2[2];
+  return t + k * kLn2[0];
+}
+
+// log(1 + f) for f in [2^-1/2 - 1, 2^1/2 - 1] as 2 atanh(s), s = f/(2 + f)
+// (DLMF 4.6.4 with z = 1 + f): 2 s sum_{j=0}^{20} s^(2j)/(2j+1), |s| <= 0.1716,
+// w = s^2 <= 0.02944.  Truncation: w^21/43 < 2^-112.  The terms are all
+// positive: Horner errs by < 8.1u^2 relative, w by 5u^2 (times w dA/dw / A
+// < 0.01), s by 2u^2 (2 + f) and 16u^2 (quotient), the final product by
+// 5u^2: < 32u^2 = 2^-101 relative.
+dd log1p_reduced(dd f) noexcept {
+  dd s = f / (f + 2.0);
+  dd w = s * s;
+  dd p = kInvOdd[20];
+  for (int j = 19; j >= 0; --j) p = p * w + kInvOdd[j];
+  return (s * p) * 2.0;
+}
+
+}  // namespace
+
+// exp(x) = 2^k exp(r), r = x - k ln 2, |r| <= 0.3466 (1 + 2^-40); then
+// exp(r) = 1 + q with q = expm1(r), from expm1(r/64) by six doublings
+// q <- q (q + 2).  x_hi - k kLn2[0] is exact (a multiple of 2^-54 below
+// 1/2, or x_hi itself when k = 0); the rest of r costs < 2^-106 absolute.
+// expm1(t), |t| <= 0.0055, by its Taylor series to t^11/11! (next term
+// < 2^-119 |t|): Horner errs by < 8u^2 relative.  Each doubling keeps the
+// relative error of q (it multiplies it by (2 + 2q)/(2 + q) <= 1.2) and adds
+// 7u^2: < 1.2 * 8 + 6 * 7 * 1.2 < 61u^2 relative for q, < 61u^2 |q|/(1 + q)
+// + 3u^2 < 28u^2 for 1 + q (|q| <= 0.42).  With r: < 29u^2 = 2^-101.1
+// relative, while the result and its low word are normal binary64 values.
+dd exp(dd x) noexcept {
+  if (x.hi > 0x1.62e42fefa39efp+9) return dd(x.hi * 0x1p1023);  // overflow
+  if (x.hi < -0x1.74910d52d3052p+9) return dd(0.0);              // < 2^-1075
+  if (x.hi != x.hi) return dd(x.hi);
+  double k = (x.hi * elem::kInvLn2[0] + kShifter) - kShifter;
+  dd r = two_sum(x.hi - k * kLn2[0], x.lo);
+  r = r - two_prod(k, kLn2[1]);
+  r = r - k * kLn2[2];
+  dd t{r.hi * 0x1p-6, r.lo * 0x1p-6};
+  dd q = kInvFactorial[11];
+  for (int n = 10; n >= 1; --n) q = q * t + kInvFactorial[n];
+  q = q * t;
+  for (int i = 0; i < 6; ++i) q = q * (q + 2.0);
+  dd e = q + 1.0;
+  int ki = static_cast<int>(k);
+  return {scale2(e.hi, ki), scale2(e.lo, ki)};
+}
+
+double exp(double x) noexcept { return to_double(exp(dd(x))); }
+
+// log x = e ln 2 + log(1 + f), x = 2^e (1 + f), 1 + f in [2^-1/2, 2^1/2).
+// f = m_hi - 1 (exact, Sterbenz) + m_lo (two_sum, exact).  For e != 0 the
+// result is at least 0.3465 in magnitude, at least |log(1 + f)|, and
+// < 0.5 |e ln 2|: total < 32u^2 + 5u^2 * 2 + 3u^2 < 45u^2 = 2^-100.5.
+dd log(dd x) noexcept {
+  if (!(x.hi > 0.0)) return dd(x.hi == 0.0 ? -0x1p1023 * 0x1p1023 : (x.hi - x.hi) / 0.0);
+  if (!(x.hi <= 0x1.fffffffffffffp+1023)) return x;
+  int adj = 0;
+  if (x.hi < 0x1p-1000) {
+    x = {x.hi * 0x1p200, x.lo * 0x1p200};
+    adj = -200;
+  }
+  int e = biased_exponent(x.hi) - 1023;
+  // mantissa in [1, 2), then into [2^-1/2, 2^1/2)
+  dd m{scale2(x.hi, -e), scale2(x.lo, -e)};
+  if (m.hi > 0x1.6a09e667f3bcdp+0) {
+    m = {m.hi * 0.5, m.lo * 0.5};
+    e += 1;
+  }
+  dd f = two_sum(m.hi - 1.0, m.lo);
+  dd l = log1p_reduced(f);
+  e += adj;
+  if (e == 0) return l;
+  return k_ln2(static_cast<double>(e)) + l;
+}
+
+double log(double x) noexcept { return to_double(log(dd(x))); }
+
+// log1p x: directly by log1p_reduced when 1 + x lies in [2^-1/2, 2^1/2),
+// else log(1 + x) with 1 + x in double-double (2u^2 relative, so < 2u^2
+// absolute in the logarithm, which is then >= 0.3465 in magnitude).
+dd log1p(dd x) noexcept {
+  // Below 2^-500, log1p x = x (1 - x/2 + ...) rounds to x within 2^-500.
+  if (std::fabs(x.hi) < 0x1p-500) return x;
+  if (x.hi >= -0x1.2bec333018867p-2 && x.hi <= 0x1.a827999fcef32p-2) return log1p_reduced(x);
+  return log(x + 1.0);
+}
+
+double log1p(double x) noexcept { return to_double(log1p(dd(x))); }
+
+}  // namespace besself::detail

@@ -1,0 +1,71 @@
+// sin and cos: Taylor series (DLMF 4.19.1, 4.19.2) in double-double on the
+// reduced argument, quadrant from rem_pio2.
+#include "elementary/constants.h"
+#include "elementary/elementary.h"
+
+namespace besself::detail {
+namespace {
+
+using elem::kInvFactorial;
+
+// sin r = r sum_{j=0}^{14} (-1)^j u^j/(2j+1)!, cos r = sum_{j=0}^{15}
+// (-1)^j u^j/(2j)!, u = r^2 <= 0.64.  Truncation: the first omitted terms
+// are below 0.64^15/31! < 2^-121 and 0.64^16/32! < 2^-127 (relative to
+// sin r / r >= 0.89 and cos r >= 0.69).  Horner in double-double: each step
+// p <- p u + c costs at most 5u^2 |p u| + 3u^2 |p u + c| (u = 2^-53 here),
+// and the error of step j is multiplied by u^j afterwards, so the sums of the
+// partial magnitudes, <= 1.12 (sin) and <= 1.35 (cos), bound the total:
+// < 9u^2 for the sine polynomial, < 11u^2 for the cosine one, plus 5u^2 for
+// u itself times |dS/du| u / S <= 0.12 (sin), 0.5 (cos), plus 5u^2 for the
+// final product r S.  Relative: < (9 + 0.6 + 5)/0.89 u^2 < 17u^2 for sin,
+// < (11 + 2.5)/0.69 u^2 < 20u^2 for cos; both < 2^-101.6.
+void sincos_dd(dd r, dd& s, dd& c) noexcept {
+  dd u = r * r;
+  dd v = -u;
+  dd ps = kInvFactorial[29];
+  for (int j = 13; j >= 0; --j) ps = ps * v + kInvFactorial[2 * j + 1];
+  dd pc = kInvFactorial[30];
+  for (int j = 14; j >= 0; --j) pc = pc * v + kInvFactorial[2 * j];
+  s = r * ps;
+  c = pc;
+}
+
+template <class T>
+void apply_quadrant(int k, T& s, T& c) noexcept {
+  T ss = s, cc = c;
+  switch (k & 3) {
+    case 0: break;
+    case 1: s = cc; c = -ss; break;
+    case 2: s = -ss; c = -cc; break;
+    default: s = -cc; c = ss; break;
+  }
+}
+
+}  // namespace
+
+void sincos_reduced(dd r, dd& s, dd& c) noexcept { sincos_dd(r, s, c); }
+
+void sincos_reduced(double r, double& s, double& c) noexcept {
+  dd sd, cd;
+  sincos_dd(dd(r), sd, cd);
+  s = to_double(sd);
+  c = to_double(cd);
+}
+
+void sincos(double x, double& s, double& c) noexcept {
+  dd r, sd, cd;
+  int k = rem_pio2(x, r);
+  sincos_dd(r, sd, cd);
+  apply_quadrant(k, sd, cd);
+  s = to_double(sd);
+  c = to_double(cd);
+}
+
+void sincos(dd x, dd& s, dd& c) noexcept {
+  dd r;
+  int k = rem_pio2(x, r);
+  sincos_dd(r, s, c);
+  apply_quadrant(k, s, c);
+}
+
+}  // namespace besself::detail

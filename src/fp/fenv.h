@@ -13,6 +13,10 @@
 #if defined(__x86_64__)
 #include <xmmintrin.h>
 #define BESSELF_MXCSR 1
+#elif defined(__powerpc__) && !defined(__powerpc64__) && !defined(_SOFT_FLOAT)
+#include <cstdint>
+#include <cstring>
+#define BESSELF_FPSCR 1
 #else
 #include <cfenv>
 #endif
@@ -26,6 +30,26 @@ inline void fp_barrier(T& v) noexcept {
   asm volatile("" : "+m"(v));
 }
 
+#if BESSELF_FPSCR
+// The PowerPC FPSCR, read with mffs and written with mtfsf (every PowerPC FPU
+// has both; the C library's fenv functions may use newer instructions).  In
+// its low word: RN (rounding, 00 = nearest) in bits 0-1, the trap enables and
+// NI in bits 2-7, status and sticky flags above.
+inline std::uint32_t read_fpscr() noexcept {
+  double image;
+  asm volatile("mffs %0" : "=f"(image));
+  std::uint64_t bits;
+  std::memcpy(&bits, &image, sizeof bits);
+  return static_cast<std::uint32_t>(bits);
+}
+inline void write_fpscr(std::uint32_t fpscr) noexcept {
+  std::uint64_t bits = fpscr;
+  double image;
+  std::memcpy(&image, &bits, sizeof image);
+  asm volatile("mtfsf 0xff,%0" : : "f"(image) : "memory");
+}
+#endif
+
 class fp_env_guard {
  public:
   fp_env_guard() noexcept {
@@ -33,6 +57,10 @@ class fp_env_guard {
     saved_ = _mm_getcsr();
     // Bits 0-5: sticky flags; bits 13-14: rounding control (00 = nearest).
     _mm_setcsr(saved_ & ~0x603Fu);
+#elif BESSELF_FPSCR
+    saved_ = read_fpscr();
+    // Keep the trap enables and NI, clear every flag, round to nearest.
+    write_fpscr(saved_ & 0xFCu);
 #else
     saved_round_ = std::fegetround();
     std::fegetenv(&saved_);
@@ -48,6 +76,8 @@ class fp_env_guard {
   void caller_rounding() noexcept {
 #if BESSELF_MXCSR
     _mm_setcsr((_mm_getcsr() & ~0x6000u) | (saved_ & 0x6000u));
+#elif BESSELF_FPSCR
+    write_fpscr((read_fpscr() & ~0x3u) | (saved_ & 0x3u));
 #else
     std::fesetround(saved_round_);
 #endif
@@ -56,6 +86,8 @@ class fp_env_guard {
   void nearest() noexcept {
 #if BESSELF_MXCSR
     _mm_setcsr(_mm_getcsr() & ~0x6000u);
+#elif BESSELF_FPSCR
+    write_fpscr(read_fpscr() & ~0x3u);
 #else
     std::fesetround(FE_TONEAREST);
 #endif
@@ -66,6 +98,8 @@ class fp_env_guard {
     restored_ = true;
 #if BESSELF_MXCSR
     _mm_setcsr(saved_);
+#elif BESSELF_FPSCR
+    write_fpscr(saved_);
 #else
     std::fesetenv(&saved_);
 #endif
@@ -74,6 +108,8 @@ class fp_env_guard {
  private:
 #if BESSELF_MXCSR
   unsigned saved_;
+#elif BESSELF_FPSCR
+  std::uint32_t saved_;
 #else
   std::fenv_t saved_;
   int saved_round_;

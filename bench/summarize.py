@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""Turn besself_bench's JSON output into docs/benchmarks.md.
+
+    besself_bench --benchmark_out=bench.json --benchmark_out_format=json
+    bench/summarize.py bench.json > docs/benchmarks.md
+
+Benchmark names are FUNCTION/REGION/LIBRARY/MODE (bench/bench.cpp); one
+iteration is one pass over the region's inputs and the counter "calls" is
+their number, so the time per call is the iteration time over "calls".  With
+--benchmark_repetitions the median is used.  Every ratio compares numbers
+from the same run.
+"""
+import argparse
+import json
+
+LIBRARIES = [
+    ("besself", "besself (jnf/ynf)"),
+    ("kernel", "kernel alone"),
+    ("boost_double", "Boost, double"),
+    ("boost_float", "Boost, float"),
+    ("gsl", "GSL"),
+    ("libstdcxx", "libstdc++"),
+]
+PEERS = [lib for lib, _ in LIBRARIES[2:]]
+REGIONS = [
+    ("small", "|n| <= 5, x in (0, 30]"),
+    ("medium", "n in [10, 200], x log-uniform in [1, 2^12]"),
+    ("large", "n log-uniform in [10^3, 10^7], x in [n/2, 2n]"),
+    ("zeros", "binary32 neighbours of the first 20 zeros, n <= 20"),
+    ("huge", "|n| <= 10, x log-uniform in [2^24, 2^60]"),
+    ("tiny", "|n| <= 5, x log-uniform in [2^-40, 2^-10]"),
+    ("n3", "n = 3, x in [n/2, 2n]"),
+    ("n1e6", "n = 10^6, x in [n/2, 2n]"),
+]
+UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def load(path):
+    with open(path) as f:
+        data = json.load(f)
+    times = {}  # (fn, region, lib, mode) -> ns per call
+    medians = set()
+    for b in data["benchmarks"]:
+        name = b.get("run_name", b["name"])
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") != "median":
+                continue
+            medians.add(name)
+        elif name in medians:
+            continue
+        parts = name.split("/")
+        if len(parts) < 4:
+            continue
+        key = tuple(parts[:4])
+        ns = b["real_time"] * UNIT_NS[b["time_unit"]] / b["calls"]
+        if b.get("run_type") == "aggregate" or key not in times:
+            times[key] = ns
+    return data.get("context", {}), times
+
+
+def fmt_ns(v):
+    if v is None:
+        return "-"
+    if v >= 1e6:
+        return f"{v / 1e6:.3g} ms"
+    if v >= 1e3:
+        return f"{v / 1e3:.3g} us"
+    return f"{v:.3g} ns"
+
+
+def fmt_ratio(v):
+    if v is None:
+        return "-"
+    return f"{v:.3g}x" if v < 100 else f"{v:.0f}x"
+
+
+def table(times, fn, mode):
+    out = []
+    head = ["region", "besself", "kernel"] + [n for l, n in LIBRARIES[2:]] + ["fastest peer / besself"]
+    out.append("| " + " | ".join(head) + " |")
+    out.append("|" + "---|" * len(head))
+    for region, _ in REGIONS:
+        ours = times.get((fn, region, "besself", mode))
+        if ours is None:
+            continue
+        row = [region, fmt_ns(ours), fmt_ns(times.get((fn, region, "kernel", mode)))]
+        best = None
+        for lib in PEERS:
+            t = times.get((fn, region, lib, mode))
+            row.append(f"{fmt_ns(t)} ({fmt_ratio(t / ours)})" if t else "-")
+            if t and (best is None or t < best[0]):
+                best = (t, lib)
+        row.append(f"**{fmt_ratio(best[0] / ours)}** ({dict(LIBRARIES)[best[1]]})" if best else "-")
+        out.append("| " + " | ".join(row) + " |")
+    return out
+
+
+def targets(times):
+    out = []
+    out.append("| target | jnf | ynf |")
+    out.append("|---|---|---|")
+    cells = {"ratio": [], "scale": [], "wrap": []}
+    for fn in ("jnf", "ynf"):
+        worst = None
+        for region, _ in REGIONS:
+            ours = times.get((fn, region, "besself", "throughput"))
+            peers = [times.get((fn, region, lib, "throughput")) for lib in PEERS]
+            peers = [p for p in peers if p]
+            if ours and peers:
+                r = min(peers) / ours
+                if worst is None or r < worst[0]:
+                    worst = (r, region)
+        cells["ratio"].append(f"{fmt_ratio(worst[0])} (worst region: {worst[1]})" if worst else "-")
+        small = times.get((fn, "n3", "besself", "throughput"))
+        big = times.get((fn, "n1e6", "besself", "throughput"))
+        cells["scale"].append(f"{big / small:.2f}" if small and big else "-")
+        over = []
+        for region, _ in REGIONS:
+            w = times.get((fn, region, "besself", "throughput"))
+            k = times.get((fn, region, "kernel", "throughput"))
+            if w and k:
+                over.append(w - k)
+        cells["wrap"].append(
+            f"{sum(over) / len(over):+.2f} ns mean, {max(over):+.2f} ns max over regions" if over else "-")
+    out.append("| fastest peer / besself, throughput (goal >= 3 in every region) | " + " | ".join(cells["ratio"]) + " |")
+    out.append("| time per call, n = 10^6 over n = 3 (goal <= 3) | " + " | ".join(cells["scale"]) + " |")
+    out.append("| wrapper overhead, besself - kernel (goal < 1 ns) | " + " | ".join(cells["wrap"]) + " |")
+    return out
+
+
+PEER_NOTES = """How the peers are called (bench/libraries.cpp):
+
+- Boost.Math 1.74: `cyl_bessel_j` / `cyl_neumann` with a float order and a
+  float argument, policy `errno_on_error` for domain, pole, overflow,
+  evaluation and rounding errors (underflow and denormals: Boost's default,
+  ignored), so no exceptions; "double" is `promote_float<true>` (Boost's
+  default: evaluated in double, rounded to float), "float" is
+  `promote_float<false>`.  Boost's cost grows linearly with the order: at
+  large orders (`large`, `n1e6`) it runs a single pass over the inputs.
+- GSL 2.7: `gsl_sf_bessel_Jn` / `gsl_sf_bessel_Yn` in double, rounded to
+  float, with `gsl_set_error_handler_off()`.
+- libstdc++ (GCC 12): `std::cyl_bessel_jf` / `std::cyl_neumannf` on |n| and
+  x, with J_{-n} = (-1)^n J_n, Y_{-n} = (-1)^n Y_n.  It returns NaN for
+  orders of a thousand and above (see docs/accuracy.md), so its large-order
+  times are those of a failure.
+- The peers may use long double or other internal precision as they see
+  fit; our code does not.
+- besself is called through the shared library (`jnf`, `ynf`), and the
+  kernel column calls `__ieee754_jnf` / `__ieee754_ynf` in the same library:
+  their difference is the wrapper's cost.  The peers' unit is compiled
+  without `-frounding-math`, as their users would compile it."""
+
+
+def main():
+    ap = argparse.ArgumentParser(description="Benchmark JSON to docs/benchmarks.md")
+    ap.add_argument("json")
+    ap.add_argument("--note", action="append", default=[], help="a line for the report's preamble")
+    args = ap.parse_args()
+    context, times = load(args.json)
+    lines = ["# Benchmarks", ""]
+    lines.append("Generated by `bench/summarize.py` from one run of `besself_bench` (Google Benchmark); "
+                 "time per call, and in parentheses each peer's time over ours (above 1: we are faster). "
+                 "Every library sees the same pre-generated inputs per region (`bench/regions.h`).")
+    lines.append("")
+    host = context.get("host_name", "?")
+    cpus = context.get("num_cpus", "?")
+    mhz = context.get("mhz_per_cpu", "?")
+    lines.append(f"Run: {context.get('date', '?')} on {host} ({cpus} CPUs at {mhz} MHz), "
+                 f"load average {context.get('load_avg', '?')} at the start.")
+    for note in args.note:
+        lines.append("")
+        lines.append(note)
+    lines.append("")
+    lines.append("Regions:")
+    lines.append("")
+    for region, desc in REGIONS:
+        lines.append(f"- `{region}`: {desc}")
+    lines.append("")
+    lines.append("## Targets")
+    lines.append("")
+    lines += targets(times)
+    for fn in ("jnf", "ynf"):
+        for mode, what in (("throughput", "independent calls over the input array"),
+                           ("latency", "each call's argument depends on the previous result")):
+            lines.append("")
+            lines.append(f"## {fn}, {mode} ({what})")
+            lines.append("")
+            lines += table(times, fn, mode)
+    lines += ["", "## Notes", "", PEER_NOTES]
+    print("\n".join(lines))
+
+
+if __name__ == "__main__":
+    main()

@@ -61,7 +61,7 @@ struct exception {
   double retval;
 };
 
-int matherr(struct exception *exc);
+int matherr(struct exception *exc) BESSELF_MODE_NOEXCEPT;
 
 #ifdef __cplusplus
 }

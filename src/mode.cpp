@@ -2,5 +2,5 @@
 #include "besself_mode.h"
 
 extern "C" {
-__attribute__((visibility("default"))) alignas(int) int _mervo_version = MERVO_POSIX;
+alignas(int) __attribute__((visibility("default"))) int _mervo_version = MERVO_POSIX;
 }

@@ -1,0 +1,103 @@
+// Ai, Ai', Bi, Bi' by Taylor expansion from a table (see airy.h).
+//
+// Error budget (eps = kEps<T>, one operation; table entries carry a relative
+// error below 4 eps in both precisions: 2^-106 as double-doubles, 2^-53 for
+// their high parts).  Let ab_k be the coefficients of the same recurrence run
+// on |a_0|, |a_1|, |c| (in binary64, inflated by 2^-50 per step to cover its
+// own rounding).  Each step of the recurrence costs 4 roundings relative to
+// ab, so by induction |computed a_k - a_k| <= (2k + 4) eps ab_k.  The powers
+// h^k carry k eps and the summation of K + 1 terms K eps of the absolute sum,
+// so the value's rounding error is at most (4K + 4) eps sum ab_k |h|^k, and the
+// derivative's the same with k ab_k |h|^(k-1).  Truncation after K: the
+// remainder is bounded by 2 (ab_{K+1}|h|^(K+1) + ab_{K+2}|h|^(K+2)) since
+// from k = 10 on three steps of the recurrence shrink terms by more than 100
+// (|c| h^2 <= 1.51/4, |h|^3 <= 2^-9, divided by (k+1)(k+2) >= 132).
+#include "bessel/airy.h"
+
+#include <cmath>
+
+#include "bessel/airy_table.h"
+#include "bessel/large_order_arith.h"
+
+namespace besself::detail::large_order {
+namespace {
+
+// Terms kept: (0.62)^K / K! is below 2^-55 at K = 16 and 2^-117 at K = 28.
+template <class T>
+inline constexpr int kAiryTerms = std::is_same_v<T, double> ? 16 : 28;
+
+template <class T>
+airy_values<T> airy_taylor(T t) noexcept {
+  constexpr double eps = kEps<T>;
+  constexpr int K = kAiryTerms<T>;
+  double tf = hi_of(t);
+  int i = static_cast<int>(std::nearbyint((tf - kAiryTableMin) * 4.0));
+  if (i < 0) i = 0;
+  if (i > kAiryTableSize - 1) i = kAiryTableSize - 1;
+  const double c = kAiryTableMin + 0.25 * i;  // exact
+  const T h = t - c;  // exact in binary64 (Sterbenz, or c = 0); relative 2u^2 in dd
+  const double ah = mag(h);
+
+  airy_values<T> out;
+  for (int f = 0; f < 2; ++f) {  // f = 0: Ai, f = 1: Bi
+    T a_prev = from_dd<T>(kAiryTable[i][2 * f]);       // a_{k-1}
+    T a_cur = from_dd<T>(kAiryTable[i][2 * f + 1]);    // a_k
+    double b_prev = std::fabs(kAiryTable[i][2 * f].hi) * (1 + 0x1p-50);
+    double b_cur = std::fabs(kAiryTable[i][2 * f + 1].hi) * (1 + 0x1p-50);
+    // k = 0 and k = 1 terms.
+    T y = a_prev + a_cur * h;
+    T dy = a_cur;
+    double sy = b_prev + b_cur * ah, sdy = b_cur;
+    T hp = h;          // h^(k-1) for the next k
+    double ahp = ah;
+    T a_km1 = a_prev;  // a_{k-2} as k advances
+    T a_k = a_cur;     // a_{k-1}
+    double b_km1 = b_prev, b_k = b_cur;
+    // a_2 = c a_0 / 2 is the k = 0 case of the recurrence with a_{-1} = 0.
+    T a_m1 = T(0.0);
+    double b_m1 = 0.0;
+    for (int k = 2; k <= K + 2; ++k) {
+      // a_k = (c a_{k-2} + a_{k-3}) / ((k-1) k)
+      const dd r = kRecipPair[k - 2];
+      T a_new = (a_km1 * c + a_m1) * from_dd<T>(r);
+      double b_new = (b_km1 * std::fabs(c) + b_m1) * r.hi * (1 + 0x1p-50);
+      T hk = hp * h;  // h^k
+      double ahk = ahp * ah;
+      if (k <= K) {
+        y = y + a_new * hk;
+        dy = dy + a_new * hp * static_cast<double>(k);
+        sy += b_new * ahk;
+        sdy += b_new * ahp * k;
+      } else {
+        // Tail bound from the two first omitted terms.
+        out.err[2 * f] = (out.err[2 * f]) + 2.0 * b_new * ahk;
+        out.err[2 * f + 1] = (out.err[2 * f + 1]) + 2.0 * b_new * ahp * k;
+      }
+      if (k == K) {
+        out.err[2 * f] = (4.0 * K + 4.0) * eps * sy;
+        out.err[2 * f + 1] = (4.0 * K + 4.0) * eps * sdy;
+      }
+      a_m1 = a_km1;
+      b_m1 = b_km1;
+      a_km1 = a_k;
+      b_km1 = b_k;
+      a_k = a_new;
+      b_k = b_new;
+      hp = hk;
+      ahp = ahk;
+    }
+    // The rounding of h (double-double only): |y'| |h| eps, |y''| |h| eps.
+    out.err[2 * f] += sdy * ah * eps;
+    out.err[2 * f + 1] += (std::fabs(tf) + 1.0) * sy * ah * eps;
+    out.v[2 * f] = y;
+    out.v[2 * f + 1] = dy;
+  }
+  return out;
+}
+
+}  // namespace
+
+airy_values<double> airy(double t) noexcept { return airy_taylor<double>(t); }
+airy_values<dd> airy(dd t) noexcept { return airy_taylor<dd>(t); }
+
+}  // namespace besself::detail::large_order

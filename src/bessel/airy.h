@@ -1,0 +1,29 @@
+// Airy functions Ai, Ai', Bi, Bi' of a real argument |t| <= 24.125, for the
+// uniform large-order expansion (bessel/large_order.cpp).
+//
+// Method: Taylor expansion around the nearest table centre c (a multiple of
+// 1/4, airy_table.h from Arb), |h| = |t - c| <= 1/8.  Airy's equation
+// y'' = t y (DLMF 9.2.1) gives the coefficients of y(c + h) = sum a_k h^k:
+//   a_0 = y(c), a_1 = y'(c), a_2 = c a_0 / 2,
+//   a_{k+2} = (c a_k + a_{k-1}) / ((k+1)(k+2)).
+// The series converges like (|c|^(1/2) |h|)^k / k! with |c|^(1/2)|h| <= 0.62.
+#pragma once
+
+#include "fp/dd.h"
+
+namespace besself::detail::large_order {
+
+// Values in the order Ai, Ai', Bi, Bi'.  err[i] bounds |exact_i - v[i]| for
+// the exact functions at the given t (the argument itself taken as exact).
+template <class T>
+struct airy_values {
+  T v[4];
+  double err[4];
+};
+
+inline constexpr double kAiryMaxArg = 24.125;
+
+airy_values<double> airy(double t) noexcept;
+airy_values<dd> airy(dd t) noexcept;
+
+}  // namespace besself::detail::large_order

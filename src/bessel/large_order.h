@@ -1,0 +1,61 @@
+// Large orders: the pieces behind j_large_* and y_large_* (methods.h), shared
+// by large_order.cpp and the tests.
+//
+// Regions, with rho the Debye exponent (nu >= 50, x > 0):
+//   x < nu: rho = nu (atanh t - t), t = sqrt(1 - (x/nu)^2) = tanh(alpha);
+//   x > nu: rho = nu (T - atan T),  T = sqrt((x/nu)^2 - 1) = tan(beta).
+// * x < nu and rho > kRhoUnderflowJ: J < e^-rho < 2^-152 (DLMF 10.14.5), a
+//   tiny result; rho > kRhoOverflowY: Y < -2^131, a huge one.
+// * rho >= kRhoDebye: Debye's expansions, 10.19.3 (x < nu) and 10.19.6 (x > nu).
+// * rho < kRhoDebye: Olver's uniform expansion 10.20.4-5, whose Airy argument
+//   nu^(2/3) zeta = +-(3 rho / 2)^(2/3) then stays within the Airy table
+//   (|t| <= 24); it needs |zeta| <= kZetaMax for its Maclaurin coefficients,
+//   i.e. nu >= 333.  Below that the Debye sum is tried with its own bound.
+#pragma once
+
+#include <cstdint>
+
+#include "fp/dd.h"
+#include "fp/round.h"
+
+namespace besself::detail::large_order {
+
+// (3/2 * 78.38)^(2/3) = 24.0: the edge of the Airy table.  With U_0..U_20 the
+// Debye remainder there is about |D_20(0)| / (3 rho)^20 = 2^-91.7.
+inline constexpr double kRhoDebye = 78.375;
+// e^-106 < 2^-152.9.
+inline constexpr double kRhoUnderflowJ = 106.0;
+// e^103 / sqrt(pi nu t / 2) > 2^148.6 / 2^15.8 > 2^132 for nu <= 2^31.
+inline constexpr double kRhoOverflowY = 103.0;
+// Maclaurin series of A_k, B_k: (0.5 / 2.81)^40 < 2^-99.
+inline constexpr double kZetaMax = 0.5;
+
+// The geometry of (nu, x), in double-double.
+struct geometry {
+  bool below = false;  // x < nu
+  dd q;                // |1 - (x/nu)^2|: t^2 (below) or T^2 (above)
+  dd t;                // sqrt(q)
+  double q_rel = 0;    // relative error bounds of q and t
+  double t_rel = 0;
+  bool rho_exact = false;  // rho below carries the bound rho_err
+  dd rho;                  // nu (atanh t - t) or nu (T - atan T)
+  double rho_err = 0;      // absolute error bound of rho
+  // x > nu with T > 1/4: rho = x + big_b - [quarter] nu pi/2 (see
+  // make_geometry), with |error of big_b| <= big_b_err.
+  bool big_b_valid = false;
+  bool quarter = false;
+  dd big_b;
+  double big_b_err = 0;
+};
+
+geometry make_geometry(std::uint32_t nu, double x) noexcept;
+
+// Cosine and sine of xi = nu (T - atan T) - pi/4 (x > nu), with one absolute
+// error bound for both.
+struct phase {
+  dd c, s;
+  double err = 0;
+};
+phase debye_phase(std::uint32_t nu, double x, const geometry& g) noexcept;
+
+}  // namespace besself::detail::large_order

@@ -1,0 +1,143 @@
+// The geometry of (nu, x) for the large-order expansions: q = |1 - (x/nu)^2|,
+// its root, the Debye exponent rho and the reduced Debye phase, all in
+// double-double (see large_order.h).  The exponent and the phase need a small
+// ABSOLUTE error: rho is the logarithm of the result's scale on the side
+// x < nu, and xi = rho - pi/4 its phase on the side x > nu.
+#include <cmath>
+
+#include "bessel/large_order.h"
+#include "bessel/large_order_arith.h"
+
+namespace besself::detail::large_order {
+namespace {
+
+constexpr double eps = kEps<dd>;
+constexpr double eps_elem = kEpsElem<dd>;
+
+// sum_{k>=0} s^k q^k / (2k+3) for s = +1 (atanh t - t = t^3 times this, with
+// q = t^2) or s = -1 (T - atan T), 0 <= q <= 1/16.  Terms are kept while
+// q^k > 2^-110; the tail is then below 2^-110 * 3/5 / (1 - q) < 2^-110 of the
+// sum (which is >= 1/3 - 1/80).  Horner on coefficients of one sign (s = 1)
+// or of decreasing alternating terms (s = -1, sum >= 0.32, absolute sum
+// <= 0.356) errs by at most (3n + 4) eps relative, plus n q_rel for the
+// error of q.
+dd odd_series(dd q, int s, double q_rel, double& rel) noexcept {
+  int n = 0;
+  for (double p = q.hi; p > 0x1p-110 && n < 47; p *= q.hi) ++n;
+  dd r = kRecipOdd[n];
+  const dd sq = s > 0 ? q : -q;
+  for (int k = n; k-- > 0;) r = r * sq + kRecipOdd[k];
+  rel = (3 * n + 4) * eps + n * q_rel + 0x1p-110;
+  return r;
+}
+
+}  // namespace
+
+geometry make_geometry(std::uint32_t nu, double x) noexcept {
+  geometry g;
+  const double nd = nu;
+  g.below = x < nd;
+  // nu -+ x exactly, then q = (difference/nu) (sum/nu): two divisions and a
+  // product, relative error <= 37 u^2 < 2^-100.
+  const dd diff = g.below ? two_sum(nd, -x) : two_sum(x, -nd);
+  const dd sum = two_sum(nd, x);
+  g.q = (diff / nd) * (sum / nd);
+  g.q_rel = 0x1p-100;
+  if (g.q.hi == 0.0) {  // x == nu
+    g.rho_exact = true;
+    return g;
+  }
+  g.t = sqrt(g.q);
+  g.t_rel = g.q_rel / 2 + 6 * 0x1p-106;
+  const double t_rel = g.t_rel;
+
+  if (g.q.hi <= 0.0625) {
+    // rho = nu t^3 (1/3 +- q/5 + q^2/7 ...): atanh t - t or T - atan T.
+    double s_rel;
+    dd s = odd_series(g.q, g.below ? 1 : -1, g.q_rel, s_rel);
+    g.rho = (g.t * g.q) * s * nd;
+    g.rho_err = std::fabs(g.rho.hi) * (s_rel + t_rel + g.q_rel + 4 * eps) * (1 + 0x1p-40);
+    g.rho_exact = true;
+    g.big_b_valid = false;
+    return g;
+  }
+  if (g.below) {
+    // rho = nu (atanh t - t) = nu (log((1 + t) nu / x) - t), 1/4 < t < 1.
+    // The argument of log carries t_rel + 3 eps; log adds eps_elem |L|.
+    const dd L = log((1.0 + g.t) * nd / x);
+    const double L_err = (t_rel + 3 * eps) * 1.01 + eps_elem * std::fabs(L.hi);
+    g.rho = (L - g.t) * nd;
+    g.rho_err = nd * (L_err + g.t.hi * t_rel) + 2 * eps * std::fabs(g.rho.hi) + 0x1p-1000;
+    g.rho_err *= 1 + 0x1p-40;
+    g.rho_exact = true;
+    return g;
+  }
+  // x > nu, T > 1/4: nu T = s = sqrt(x^2 - nu^2) = x + d with
+  // d = -nu^2 / (s + x), and nu atan T = nu pi/2 - nu atan(1/T) when T > 1:
+  //   rho = x + B - [T > 1] nu pi/2,
+  //   B = d - nu atan T (T <= 1),  B = d + nu atan(1/T) (T > 1).
+  // B and x are reduced separately, since x may reach 2^128.
+  const dd s = g.t * nd;                    // relative t_rel + eps
+  const dd d = -(two_prod(nd, nd) / (s + x));  // relative t_rel + 4 eps
+  g.quarter = g.t.hi > 1.0;
+  const dd at = g.quarter ? atan(1.0 / g.t) : atan(g.t);  // relative eps_elem + t_rel + eps
+  const dd nat = at * nd;
+  g.big_b = g.quarter ? d + nat : d - nat;
+  g.big_b_valid = true;
+  g.big_b_err = (std::fabs(d.hi) * (t_rel + 4 * eps) +
+                 std::fabs(nat.hi) * (eps_elem + t_rel + 2 * eps) + eps * std::fabs(g.big_b.hi)) *
+                (1 + 0x1p-40);
+  if (!g.quarter) {
+    g.rho = g.big_b + x;
+    g.rho_err = g.big_b_err + 2 * eps * std::fabs(g.rho.hi);
+    g.rho_exact = true;
+  } else {
+    // Only an estimate, to choose the method: rho >= nu (1 - pi/4).
+    g.rho = dd(nd * (g.t.hi - atan(g.t.hi)));
+    g.rho_exact = false;
+  }
+  return g;
+}
+
+phase debye_phase(std::uint32_t nu, double x, const geometry& g) noexcept {
+  // theta = k pi/2 + r1 + r2, the sum of one or two reduced parts.
+  dd r1, r2;
+  int k;
+  double err;
+  if (!g.big_b_valid) {
+    k = rem_pio2(g.rho, r1);
+    err = g.rho_err + 0x1p-100 * std::fabs(r1.hi) + 0x1p-160;
+  } else {
+    const int kx = rem_pio2(x, r1);  // x exact: relative 2^-100 of r1
+    const int kb = rem_pio2(g.big_b, r2);
+    k = kx + kb - (g.quarter ? static_cast<int>(nu & 3u) : 0);
+    err = g.big_b_err + 0x1p-100 * (std::fabs(r1.hi) + std::fabs(r2.hi)) + 0x1p-159;
+  }
+  dd s, c;
+  sincos_reduced(r1, s, c);
+  if (g.big_b_valid) {
+    dd s2, c2;
+    sincos_reduced(r2, s2, c2);
+    const dd cc = c * c2 - s * s2;
+    s = s * c2 + c * s2;
+    c = cc;
+  }
+  // Quarter turns.
+  switch (k & 3) {
+    case 1: { dd tmp = c; c = -s; s = tmp; break; }
+    case 2: c = -c; s = -s; break;
+    case 3: { dd tmp = c; c = s; s = -tmp; break; }
+    default: break;
+  }
+  // xi = theta - pi/4: cos xi = (c + s)/sqrt 2, sin xi = (s - c)/sqrt 2.
+  // sincos_reduced errs by 2^-100 relative (so absolute) on each factor, the
+  // angle addition by 2 2^-100 + 4 eps; the rotation multiplies the sum of
+  // the two errors by 1/sqrt 2 and adds 2^-105.
+  phase p;
+  p.c = (c + s) * kSqrtHalf;
+  p.s = (s - c) * kSqrtHalf;
+  p.err = (err + 0x1p-97) * 1.5;
+  return p;
+}
+
+}  // namespace besself::detail::large_order

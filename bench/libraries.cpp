@@ -62,12 +62,12 @@ float std_y(int n, float x) {
 
 std::span<const library> libraries() {
   static const library all[] = {
-      {"besself", "besself jnf/ynf", jnf, ynf, true, false},
-      {"kernel", "besself kernels (__ieee754_jnf/ynf)", __ieee754_jnf, __ieee754_ynf, true, false},
-      {"boost_double", "Boost.Math, promote_float<true> (double)", boost_j_promote, boost_y_promote, false, true},
-      {"boost_float", "Boost.Math, promote_float<false> (float)", boost_j_float, boost_y_float, false, true},
-      {"gsl", "GSL gsl_sf_bessel_Jn/Yn (double)", gsl_j, gsl_y, false, false},
-      {"libstdcxx", "libstdc++ std::cyl_bessel_jf/cyl_neumannf", std_j, std_y, false, false},
+      {"besself", "besself", jnf, ynf, true, false},
+      {"kernel", "besself kernel alone", __ieee754_jnf, __ieee754_ynf, true, false},
+      {"boost_double", "Boost.Math promote_float<true>", boost_j_promote, boost_y_promote, false, true},
+      {"boost_float", "Boost.Math promote_float<false>", boost_j_float, boost_y_float, false, true},
+      {"gsl", "GSL (double)", gsl_j, gsl_y, false, false},
+      {"libstdcxx", "libstdc++", std_j, std_y, false, false},
   };
   return all;
 }

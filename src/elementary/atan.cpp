@@ -1,6 +1,8 @@
 // atan (DLMF 4.24.3 for the series, 4.24.15 for the addition formula).
 #include "elementary/constants.h"
 #include "elementary/elementary.h"
+#include "elementary/polys.h"
+#include "fp/poly.h"
 
 namespace besself::detail {
 namespace {
@@ -56,6 +58,58 @@ dd atan(dd x) noexcept {
   return negative ? -y : y;
 }
 
-double atan(double x) noexcept { return to_double(atan(dd(x))); }
+namespace {
+
+// atan b = hi + lo for 0 <= b <= 1 in binary64, |lo| <= 2^-52 |hi| + |t|/300.
+// Below 1/12, t = b; else t = (b - c)/(1 + b c) with c = k/8 the nearest
+// eighth: b - c is exact (Sterbenz), 1 + b c and the quotient give t to 2.5u
+// relative (u = 2^-53) and |t| <= 1/16.  atan t = t + t^3 A(t^2) (|t| <=
+// 0.0834, 2^-55.7); atan c + t is formed exactly by two_sum and the rest,
+// below 0.0013 |t| + 2^-53, is added in the low word.  |atan t| <= 0.496
+// (hi + lo) (worst at b = 1/12, k = 1), so the error of hi + lo is below
+// (2.5 * 0.5 + 0.01 + 0.04)u = 1.3u relative.
+void atan_core(double b, double& hi, double& lo) noexcept {
+  if (b < 0x1.5555555555555p-4) {  // 1/12
+    hi = b;
+    double z = b * b;
+    lo = (b * z) * horner(z, elem::kAtanPoly);
+    return;
+  }
+  double b8 = b * 8.0;
+  int k = static_cast<int>(b8);
+  if (b8 - k >= 0.5) ++k;
+  double c = k * 0.125;
+  double t = (b - c) / (1.0 + b * c);
+  double z = t * t;
+  dd s = two_sum(kAtanEighths[k].hi, t);
+  hi = s.hi;
+  lo = s.lo + ((t * z) * horner(z, elem::kAtanPoly) + kAtanEighths[k].lo);
+}
+
+}  // namespace
+
+// |x| <= 1: hi + lo rounded once: < 2.3u.  |x| > 1: pi/2 - atan(1/|x|),
+// 1/|x| to u relative (so atan(1/|x|) to u/2 absolute), pi/2 - hi exact by
+// fast_two_sum, result >= pi/4 >= atan(1/|x|): < (1.3 + 0.64 + 1)u + the
+// polynomial < 3u = 2^-51.4 relative.  Below 2^-27, atan x = x (1 - x^2/3 +
+// ...) rounds to x within 2^-55.6.
+double atan(double x) noexcept {
+  double ax = std::fabs(x);
+  if (ax < 0x1p-27) return x;
+  double y;
+  if (ax <= 1.0) {
+    double hi, lo;
+    atan_core(ax, hi, lo);
+    y = hi + lo;
+  } else if (ax <= 0x1.fffffffffffffp+1023) {
+    double hi, lo;
+    atan_core(1.0 / ax, hi, lo);
+    dd d = fast_two_sum(elem::kPio2[0], -hi);
+    y = d.hi + ((d.lo + elem::kPio2[1]) - lo);
+  } else {
+    y = ax == ax ? elem::kPio2[0] : ax;  // inf, NaN
+  }
+  return x < 0 ? -y : y;
+}
 
 }  // namespace besself::detail

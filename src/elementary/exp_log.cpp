@@ -1,7 +1,9 @@
 // exp, log and log1p.
 #include "elementary/constants.h"
 #include "elementary/elementary.h"
+#include "elementary/polys.h"
 #include "fp/bits.h"
+#include "fp/poly.h"
 
 namespace besself::detail {
 namespace {
@@ -66,7 +68,25 @@ dd exp(dd x) noexcept {
   return {scale2(e.hi, ki), scale2(e.lo, ki)};
 }
 
-double exp(double x) noexcept { return to_double(exp(dd(x))); }
+// exp(x) = 2^k exp(r), r = x - k ln 2: x - k kLn2[0] is exact (see the dd
+// version), k kLn2[1] errs by < 2^-87 and the split of ln 2 after two words
+// by k 2^-103 < 2^-92; the subtraction by u |r|: r is good to 0.35u
+// absolute.  exp(r) = 1 + t, t = r + r^2 E(r), |t| <= 0.415, |r^2 E| <=
+// 0.066: t errs by u |t| + 3u 0.066, the final sum by u (1 + t), with
+// 1 + t >= 0.707, and the polynomial by 2^-55.8: relative error < (1 + 0.87
+// + 0.35 + 0.15)u < 2^-51.75 while the result is a normal binary64 value
+// (x >= -708.39); 2^k is applied exactly.
+double exp(double x) noexcept {
+  if (!(x <= 0x1.62e42fefa39efp+9)) return x > 0 ? 0x1p1023 * 2.0 : x;  // overflow or NaN
+  if (x < -0x1.74910d52d3052p+9) return 0x1p-1074 * 0.5;                 // below half the least subnormal
+  double k = (x * elem::kInvLn2[0] + kShifter) - kShifter;
+  double r = (x - k * kLn2[0]) - k * kLn2[1];
+  double t = r + (r * r) * horner(r, elem::kExpPoly);
+  double p = 1.0 + t;
+  int ki = static_cast<int>(k);
+  if (ki >= -1022 && ki <= 1023) return p * pow2(ki);
+  return ki > 0 ? (p * 2.0) * pow2(ki - 1) : (p * pow2(ki + 200)) * 0x1p-200;
+}
 
 // log x = e ln 2 + log(1 + f), x = 2^e (1 + f), 1 + f in [2^-1/2, 2^1/2).
 // f = m_hi - 1 (exact, Sterbenz) + m_lo (two_sum, exact).  For e != 0 the
@@ -94,7 +114,53 @@ dd log(dd x) noexcept {
   return k_ln2(static_cast<double>(e)) + l;
 }
 
-double log(double x) noexcept { return to_double(log(dd(x))); }
+namespace {
+
+// e ln 2 + log(1 + f) + corr for f in [2^-1/2 - 1, 2^1/2 - 1], |corr| <=
+// 2^-52, in binary64.  log(1 + f) = f - hfsq + s (hfsq + R) with s = f/(2 +
+// f), hfsq = f^2/2 and 2 atanh s = 2s + s R (DLMF 4.6.4; the identity uses
+// 2s = f - s f).  Errors in units of u = 2^-53, relative to |log(1 + f)| >=
+// 0.837 |f|: s errs by 2u relative but only enters s (hfsq + R) <= 0.043 |f|
+// (4u of it); hfsq by u of <= 0.207 |f|, the inner subtraction by u of the
+// same; the final one by u: < 1.7u.  With e != 0, e kLn2[0] is exact, the
+// result is >= 0.3465 |e| and >= |log(1 + f)|, and the last sum adds u:
+// < 2.7u + corr's rounding.  The polynomial adds 2^-57.6.  Total < 2^-51.5.
+double log_core(int e, double f, double corr) noexcept {
+  double s = f / (2.0 + f);
+  double z = s * s;
+  double r = z * horner(z, elem::kAtanhPoly);
+  double hfsq = 0.5 * f * f;
+  double ed = static_cast<double>(e);
+  double tail = s * (hfsq + r) + (ed * kLn2[1] + corr);
+  return ed * kLn2[0] + (f - (hfsq - tail));
+}
+
+// x = 2^e m with m in [2^-1/2, 2^1/2), x a positive normal or subnormal.
+double split_log_argument(double x, int& e) noexcept {
+  int adj = 0;
+  if (x < 0x1p-1022) {
+    x *= 0x1p54;
+    adj = -54;
+  }
+  std::uint64_t b = to_bits(x);
+  e = static_cast<int>(b >> 52) - 1023 + adj;
+  double m = double_from_bits((b & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1023} << 52));
+  if (m > 0x1.6a09e667f3bcdp+0) {  // 2^1/2 rounded
+    m *= 0.5;
+    e += 1;
+  }
+  return m;
+}
+
+}  // namespace
+
+double log(double x) noexcept {
+  if (!(x > 0.0)) return x == 0.0 ? -0x1p1023 * 0x1p1023 : (x - x) / 0.0;
+  if (!(x <= 0x1.fffffffffffffp+1023)) return x;
+  int e;
+  double m = split_log_argument(x, e);
+  return log_core(e, m - 1.0, 0.0);  // m - 1 is exact (Sterbenz)
+}
 
 // log1p x: directly by log1p_reduced when 1 + x lies in [2^-1/2, 2^1/2),
 // else log(1 + x) with 1 + x in double-double (2u^2 relative, so < 2u^2
@@ -106,6 +172,17 @@ dd log1p(dd x) noexcept {
   return log(x + 1.0);
 }
 
-double log1p(double x) noexcept { return to_double(log1p(dd(x))); }
+// log1p x: directly when 1 + x lies in [2^-1/2, 2^1/2]; else 1 + x = uh +
+// ul exactly and log(uh + ul) = log uh + ul/uh up to (ul/uh)^2/2 < 2^-107,
+// with ul/uh rounded (error < 2^-105 against a result >= 0.3465).
+double log1p(double x) noexcept {
+  if (x >= -0x1.2bec333018867p-2 && x <= 0x1.a827999fcef32p-2) return log_core(0, x, 0.0);
+  if (!(x > -1.0)) return x == -1.0 ? -0x1p1023 * 0x1p1023 : (x - x) / 0.0;
+  if (!(x <= 0x1.fffffffffffffp+1023)) return x;
+  dd u = two_sum(1.0, x);
+  int e;
+  double m = split_log_argument(u.hi, e);
+  return log_core(e, m - 1.0, u.lo / u.hi);
+}
 
 }  // namespace besself::detail

@@ -1,7 +1,10 @@
-// sin and cos: Taylor series (DLMF 4.19.1, 4.19.2) in double-double on the
-// reduced argument, quadrant from rem_pio2.
+// sin and cos: Taylor series (DLMF 4.19.1, 4.19.2) in double-double and
+// minimax polynomials in binary64 on the reduced argument, quadrant from
+// rem_pio2.
 #include "elementary/constants.h"
 #include "elementary/elementary.h"
+#include "elementary/polys.h"
+#include "fp/poly.h"
 
 namespace besself::detail {
 namespace {
@@ -30,6 +33,30 @@ void sincos_dd(dd r, dd& s, dd& c) noexcept {
   c = pc;
 }
 
+// sin and cos of r = rh + rl, |rh| <= 0.8, |rl| <= 2^-53 |rh| (rl = 0 for a
+// binary64 argument), in binary64.  Errors in units of u = 2^-53:
+// sin = rh + t, t = rh z P(z) + rl (1 - z/2), z = rh^2: |t| <= 0.107 |rh|
+// (+ the rl part); z, rh z, Horner and the product err by < 4u |t|, the
+// dropped rl r^4/24 by 0.02u |rh|, the sum inside t by u |t|, and the final
+// sum by u |sin|; with |rh| <= 1.115 |sin r| and the polynomial's 2^-60.8:
+// |error| < 1.63u |sin r|.
+// cos = w + (e + z^2 Q(z) - rh rl) with w = 1 - z/2 rounded and e = (1 - w)
+// - z/2 its exact rounding error (1 - w is exact by Sterbenz, and so is the
+// second subtraction).  z errs by u z, i.e. u z/2 <= 0.32u absolute; the
+// tail, below 2^-53 + z^2/24 <= 0.018, costs < 3u times that; the final sum
+// u |cos|; cos r >= 0.69 and the polynomial's 2^-59.9: |error| < 1.56u |cos r|.
+// Both: relative error < 2^-52.29.
+void sincos_poly(double rh, double rl, double& s, double& c) noexcept {
+  double z = rh * rh;
+  double hz = 0.5 * z;
+  double ps = horner(z, elem::kSinPoly);
+  s = rh + ((rh * z) * ps + (rl - hz * rl));
+  double pc = horner(z, elem::kCosPoly);
+  double w = 1.0 - hz;
+  double e = (1.0 - w) - hz;
+  c = w + ((e + (z * z) * pc) - rh * rl);
+}
+
 template <class T>
 void apply_quadrant(int k, T& s, T& c) noexcept {
   T ss = s, cc = c;
@@ -45,20 +72,14 @@ void apply_quadrant(int k, T& s, T& c) noexcept {
 
 void sincos_reduced(dd r, dd& s, dd& c) noexcept { sincos_dd(r, s, c); }
 
-void sincos_reduced(double r, double& s, double& c) noexcept {
-  dd sd, cd;
-  sincos_dd(dd(r), sd, cd);
-  s = to_double(sd);
-  c = to_double(cd);
-}
+void sincos_reduced(double r, double& s, double& c) noexcept { sincos_poly(r, 0.0, s, c); }
 
+// The reduction's relative error 2^-100 adds nothing visible to 2^-52.29.
 void sincos(double x, double& s, double& c) noexcept {
-  dd r, sd, cd;
+  dd r;
   int k = rem_pio2(x, r);
-  sincos_dd(r, sd, cd);
-  apply_quadrant(k, sd, cd);
-  s = to_double(sd);
-  c = to_double(cd);
+  sincos_poly(r.hi, r.lo, s, c);
+  apply_quadrant(k, s, c);
 }
 
 void sincos(dd x, dd& s, dd& c) noexcept {

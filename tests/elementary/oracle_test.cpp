@@ -103,10 +103,12 @@ void check_rem(dd x, bool is_double, worst& w) {
   w.update(ratio(r, exact.v, 0x1p-100, is_double ? 0.0 : 0x1p-160), x);
 }
 
-// Binary32 values closest to a multiple of pi/2, from
-// tools/elementary/pio2_worst_cases.cpp.
+// Binary32 values closest to a multiple of pi/2 (the closest of all, at
+// 2^-29.2, first), from tools/elementary/pio2_worst_cases.cpp, and the
+// nearest ones to pi/2, pi, 3pi/2, 2pi.
 const float kFloatNearPio2[] = {
-    0x1.921fb6p+0f, 0x1.921fb6p+1f, 0x1.2d97c8p+2f, 0x1.921fb6p+2f,
+    0x1.f37c8ap+95f, 0x1.47d0fep+34f, 0x1.f9cbe2p+7f, 0x1.32ede2p+85f, 0x1.628d4cp+40f, 0x1.13093p+76f,
+    0x1.b08c4ap+111f, 0x1.921fb6p+0f, 0x1.921fb6p+1f, 0x1.2d97c8p+2f, 0x1.921fb6p+2f,
 };
 
 std::vector<double> reduction_edges() {
@@ -183,9 +185,12 @@ void exact_sincos(dd x, mpfr_t s, mpfr_t c) {
   mpfr_sin_cos(s, c, xm.v, MPFR_RNDN);
 }
 
+// The binary64 sin and cos bound of elementary.h: 1.63u.
+constexpr double kSinCosDoubleBound = 1.63 * 0x1p-53;
+
 // The dd and the double version on x (the double one on x.hi), against the
-// bounds of elementary.h: dd relative `rel` plus `abs`; double 2^-52
-// relative plus 2^-60.
+// bounds of elementary.h: dd relative `rel` plus `abs`; double
+// kSinCosDoubleBound relative.
 struct sincos_check {
   void (*fdd)(dd, dd&, dd&);
   void (*fd)(double, double&, double&);
@@ -201,8 +206,8 @@ struct sincos_check {
     double sx, cx;
     fd(x.hi, sx, cx);
     exact_sincos(dd(x.hi), s.v, c.v);
-    vs.update(ratio(dd(sx), s.v, 0x1p-52, 0x1p-60), dd(x.hi));
-    vc.update(ratio(dd(cx), c.v, 0x1p-52, 0x1p-60), dd(x.hi));
+    vs.update(ratio(dd(sx), s.v, kSinCosDoubleBound, 0.0), dd(x.hi));
+    vc.update(ratio(dd(cx), c.v, kSinCosDoubleBound, 0.0), dd(x.hi));
   }
   void expect_below_bounds() const {
     for (const worst* w : {&ws, &wc, &vs, &vc}) EXPECT_LT(w->ratio, 1.0) << w->what;

@@ -150,9 +150,15 @@ TEST(KernelSpecialValues, FlagsAndErrnoOverASweep) {
       EXPECT_EQ(errno, 4321);
       SCOPED_TRACE(testing::Message() << fn << "n(" << n << ", " << std::hexfloat << x << ")");
       EXPECT_EQ(res.flags & (FE_INVALID | FE_DIVBYZERO), 0);
-      if (res.flags & FE_OVERFLOW) EXPECT_TRUE(std::isinf(res.value));
-      if (res.flags & FE_UNDERFLOW) EXPECT_LE(std::fabs(res.value), FLT_MIN);
-      if (fn == 'j') EXPECT_LE(std::fabs(res.value), 1.0f);
+      if (res.flags & FE_OVERFLOW) {
+        EXPECT_TRUE(std::isinf(res.value));
+      }
+      if (res.flags & FE_UNDERFLOW) {
+        EXPECT_LE(std::fabs(res.value), FLT_MIN);
+      }
+      if (fn == 'j') {
+        EXPECT_LE(std::fabs(res.value), 1.0f);
+      }
       ASSERT_FALSE(std::isnan(res.value));
     }
   }

@@ -9,23 +9,17 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "mpfr_value.h"
+
 namespace {
 
 constexpr mpfr_prec_t kPrec = 2000;
-
-struct big {
-  mpfr_t v;
-  big() { mpfr_init2(v, kPrec); }
-  ~big() { mpfr_clear(v); }
-  big(const big&) = delete;
-  big& operator=(const big&) = delete;
-};
 
 // Splits x into n binary64 words, each rounded to nearest from the remainder;
 // the first `lead` words get only `bits0` significant bits (so that their
 // products with small integers are exact), the others 53.
 void print_split(const char* name, const mpfr_t x, int n, int bits0, const char* comment, int lead = 1) {
-  big rest, w;
+  big rest(kPrec);
   mpfr_set(rest.v, x, MPFR_RNDN);
   std::printf("// %s\n", comment);
   std::printf("inline constexpr double %s[%d] = {", name, n);
@@ -43,7 +37,7 @@ void print_split(const char* name, const mpfr_t x, int n, int bits0, const char*
 }
 
 void print_dd_table(const char* name, int n, const char* comment, void (*f)(mpfr_t, int)) {
-  big x;
+  big x(kPrec);
   std::printf("// %s\n", comment);
   std::printf("inline constexpr dd %s[%d] = {\n", name, n);
   for (int i = 0; i < n; ++i) {
@@ -73,7 +67,7 @@ void atan_eighths(mpfr_t x, int i) {
 }  // namespace
 
 int main() {
-  big pi, x;
+  big pi(kPrec), x(kPrec);
   mpfr_const_pi(pi.v, MPFR_RNDN);
 
   std::printf(

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+
+#include "mpfr_value.h"
 #include <cstring>
 #include <vector>
 
@@ -25,17 +27,9 @@ namespace {
 
 constexpr mpfr_prec_t kPrec = 1400;
 
-struct big {
-  mpfr_t v;
-  big() { mpfr_init2(v, kPrec); }
-  ~big() { mpfr_clear(v); }
-  big(const big&) = delete;
-  big& operator=(const big&) = delete;
-};
-
 // frac(2^s 2/pi) into f.
 void frac_scaled_two_over_pi(long s, mpfr_t f) {
-  big t;
+  big t(kPrec);
   mpfr_const_pi(t.v, MPFR_RNDN);
   mpfr_ui_div(f, 2, t.v, MPFR_RNDN);
   mpfr_mul_2si(f, f, s, MPFR_RNDN);
@@ -44,7 +38,7 @@ void frac_scaled_two_over_pi(long s, mpfr_t f) {
 
 // log2 of min_{1 <= q < qmax} ||q a|| for a in (0, 1), and the q achieving it.
 double min_distance_log2(const mpfr_t a, double qmax, double& qbest) {
-  big x, t;
+  big x(kPrec), t(kPrec);
   mpfr_set(x.v, a, MPFR_RNDN);
   // convergent denominators q_{n-1}, q_n
   double qprev = 0.0, q = 1.0;  // q_{-1} = 0, q_0 = 1 (a_0 = 0)
@@ -67,7 +61,7 @@ double min_distance_log2(const mpfr_t a, double qmax, double& qbest) {
 }
 
 void binary64_bound() {
-  big a;
+  big a(kPrec);
   double worst_all = 0.0, worst_130 = 0.0;
   int e_all = 0, e_130 = 0;
   for (int e = -1; e <= 1023; ++e) {
@@ -90,7 +84,7 @@ struct hit {
 
 void binary32_search() {
   std::vector<hit> hits;
-  big a, t;
+  big a(kPrec), t(kPrec);
   for (int e = -1; e <= 127; ++e) {
     frac_scaled_two_over_pi(e - 23, a.v);
     // a as a 128-bit fraction
@@ -115,7 +109,7 @@ void binary32_search() {
   }
   std::sort(hits.begin(), hits.end(), [](const hit& p, const hit& q) { return p.dist < q.dist; });
   std::printf("binary32: the closest per binade, best first (r = x - k pi/2 checked with MPFR):\n");
-  big x, r, pio2;
+  big x(kPrec), r(kPrec), pio2(kPrec);
   mpfr_const_pi(pio2.v, MPFR_RNDN);
   mpfr_div_2ui(pio2.v, pio2.v, 1, MPFR_RNDN);
   for (std::size_t i = 0; i < 12 && i < hits.size(); ++i) {

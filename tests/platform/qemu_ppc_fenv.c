@@ -3,12 +3,13 @@
    glibc 2.36 for 32-bit PowerPC reads the FPSCR in fegetround, fesetenv,
    fegetmode and fesetmode with mffsl, a Power ISA 3.0 instruction that older
    processors execute as mffs.  qemu-ppc 7.2 emulates only 32-bit processors
-   older than ISA 3.0 and raises SIGILL on it instead, so every call of those
-   functions (the library's kernels call fesetenv) kills the program under
-   emulation.  These definitions do the same job with mffs and mtfsf, which
-   every PowerPC FPU has, and are preloaded into the programs that CTest runs
-   through the emulator (see cmake/powerpc-linux-gnu.cmake).  Nothing here is
-   linked into the library.
+   older than ISA 3.0 and raises SIGILL on it instead, so a test that calls
+   one of them out of line (GCC inlines fegetround at -O2, not fesetenv) dies
+   under emulation.  The library itself reads and writes the FPSCR with mffs
+   and mtfsf (src/fp/fenv.h) and needs none of this.  These definitions do the
+   same job with mffs and mtfsf, and are preloaded into the programs that
+   CTest runs through the emulator (see cmake/powerpc-linux-gnu.cmake).
+   Nothing here is linked into the library.
 
    Simplification: exception traps are never enabled by this project, so
    fesetenv and fesetmode do not ask the kernel (prctl PR_SET_FPEXC) to switch

@@ -1,0 +1,84 @@
+// The two number types of the recurrence methods, binary64 (fast path) and
+// double-double (slow path), behind one set of names, with the rounding
+// error constant of every operation the methods use.  All bounds assume
+// round-to-nearest (the kernels' fp_env_guard) and carry a factor
+// (1 + 2^-40) or more of slack for the second-order terms.
+#pragma once
+
+#include <cmath>
+
+#include "elementary/elementary.h"
+#include "fp/dd.h"
+
+namespace besself::detail::small_order {
+
+inline double mag(double a) noexcept { return std::fabs(a); }
+inline double mag(dd a) noexcept { return std::fabs(a.hi + a.lo); }
+inline double lead(double a) noexcept { return a; }
+inline double lead(dd a) noexcept { return a.hi + a.lo; }
+
+// a - b for a recurrence step.  dd: exact TwoSum of the high words, then
+// the low words: |error| <= 3u^2 (|a| + |b|) (absolute, not relative to the
+// result, which is what the recurrences' error analysis asks for).
+inline double sub_step(double a, double b) noexcept { return a - b; }
+inline dd sub_step(dd a, dd b) noexcept {
+  dd s = two_sum(a.hi, -b.hi);
+  s.lo += a.lo - b.lo;
+  return fast_two_sum(s.hi, s.lo);
+}
+
+// 2/x: binary64 |error| <= u (2/x); double-double: q + r/x with the exact
+// residual 2 - q x (two_prod is exact, 2 - p.hi exact by Sterbenz), so the
+// only errors are the rounding of r and of r/x: <= 2.01u^2 (2/x).
+inline void two_over(double x, double& r) noexcept { r = 2.0 / x; }
+inline void two_over(double x, dd& r) noexcept {
+  double q = 2.0 / x;
+  dd p = two_prod(q, x);
+  double res = (2.0 - p.hi) - p.lo;
+  r = fast_two_sum(q, res / x);
+}
+
+template <class T>
+struct eps;
+
+// u = 2^-53.  step: |c_k y_k - z - computed| <= step (|c_k y_k| + |z|), with
+// c_k = k * (2/x): 2/x (u), times k (u), the product (u), the difference
+// (u): 4.01u.  add: one accumulated addition, relative to the partial sum.
+// mul, div: one product or quotient.  term: one series term t*s/m.  log:
+// elementary log, relative.  cst: a rounded constant (2/pi, gamma).
+template <>
+struct eps<double> {
+  static constexpr double u = 0x1p-53;
+  static constexpr double step = 4.01 * u;
+  static constexpr double add = 1.01 * u;
+  static constexpr double mul = 1.01 * u;
+  static constexpr double div = 1.01 * u;
+  static constexpr double term = 2.01 * u;
+  static constexpr double log = 0x1p-51;
+  static constexpr double cst = 1.01 * u;
+  // Truncation targets: Miller's start index and the power series stop once
+  // the neglected part is below this, relative to the result's scale.
+  static constexpr double target = 0x1p-60;
+};
+
+// u^2 = 2^-106.  step: 2/x (2.01u^2), times k (2u^2), dd*dd (5u^2), sub_step
+// (3u^2, absolute in |c y| + |z|): 12.1u^2, quoted 12.5.  add: accurate
+// dd + dd (3u^2).  mul: dd*dd (5u^2).  div: dd/dd (16u^2).  term: dd*double
+// then dd/double (18u^2).  log: 2^-100.  cst: the generated pairs (2^-106).
+template <>
+struct eps<dd> {
+  static constexpr double u = 0x1p-106;
+  static constexpr double step = 12.5 * u;
+  static constexpr double add = 3.01 * u;
+  static constexpr double mul = 5.01 * u;
+  static constexpr double div = 16.01 * u;
+  static constexpr double term = 18.01 * u;
+  static constexpr double log = 0x1p-100;
+  static constexpr double cst = 1.01 * u;
+  static constexpr double target = 0x1p-112;
+};
+
+inline double log_of(double x) noexcept { return detail::log(x); }
+inline dd log_of(dd x) noexcept { return detail::log(x); }
+
+}  // namespace besself::detail::small_order

@@ -1,0 +1,79 @@
+// Rigorous a-priori facts about J_nu and Y_nu that the recurrence methods
+// base their start indices, early returns and error bounds on.
+//
+// (F1) Nicholson's formula (DLMF 10.9.30), M_nu^2(x) = J^2 + Y^2 =
+//      (8/pi^2) int_0^inf K_0(2x sinh t) cosh(2 nu t) dt: M_nu(x) increases
+//      with nu.  (DLMF 10.18(ii)): x M_nu^2(x) decreases in x for nu > 1/2
+//      and increases to 2/pi for nu = 0.  Hence for 1 <= k <= x
+//        W_k(x) := (pi x/2) M_k(x)^2 <= (pi k/2) M_k(k)^2 <= 1.3 k^(1/3),
+//      the last step checked with MPFR for k <= 1000 (max ratio 0.971,
+//      tests/small_order), and (pi x/2) M_0(x)^2 <= 1.
+// (F2) Wronskian (DLMF 10.5.2): J_{k+1} Y_k - J_k Y_{k+1} = 2/(pi x).
+// (F3) No zeros in (0, nu] (DLMF 10.21.3): J_k(x) > 0 and Y_k(x) < 0 for
+//      k >= x.  With the recurrence J_k + J_{k+2} = (2(k+1)/x) J_{k+1} the
+//      ratio r_k = J_{k+1}/J_k = 1/(2(k+1)/x - r_{k+1}) lies in (0, 1) for
+//      k + 1 > x (downward induction from r_K -> 0), so
+//        J_{k+1}(x) <= J_k(x) x / (2(k+1) - x)     for k + 1 > x.
+// (F4) Siegel's bound (DLMF 10.14.5): 0 < J_nu(nu z) <= exp(nu f(z)) for
+//      0 < z <= 1, f(z) = ln z + sqrt(1 - z^2) - ln(1 + sqrt(1 - z^2)).
+#pragma once
+
+#include <cstdint>
+
+#include "bessel/small_order_constants.h"
+#include "fp/bits.h"
+
+namespace besself::detail::small_order {
+
+// ceil(t^(1/3)) for 0 <= t <= 2^30, as a double.
+inline double cbrt_up(double t) noexcept {
+  double c = 1.0;
+  while (c * c * c < t) c += 1.0;
+  return c;
+}
+
+// Upper bound of the amplification W = max (pi x/2) M_k^2 over 1 <= k <= kmax
+// (F1); kmax is the largest order at or below x that a recurrence visits.
+inline double amplification(double kmax) noexcept {
+  return 1.3 * cbrt_up(kmax < 1.0 ? 1.0 : kmax);
+}
+
+// Upper bound of M_n(x) for n <= x, x > 0 (F1): M_n^2 <= 2 W/(pi x).
+// 2 * 1.3/pi = 0.82761 < 0.83; 2/pi < 0.6367.
+inline double envelope_bound(std::uint32_t n, double x) noexcept {
+  double w = n == 0 ? 0.6367 : 0.83 * cbrt_up(n);
+  return std::sqrt(w / x) * (1.0 + 0x1p-50);
+}
+
+// Upper bound of ln J_n(x) for 0 < x < n (F4), or +0 when no useful bound:
+// n f(z) with z = x/n rounded up (f increases) and f bounded by the
+// tangents of kSiegelTangent, or for z < 1/64 by ln z + 1 - ln(1 + sqrt(1 -
+// 2^-12)) <= ln z + 0.30693 with ln z <= e ln 2 + (m - 1), z = m 2^e.
+inline double log_siegel_bound(std::uint32_t n, double x) noexcept {
+  double z = (x / n) * (1.0 + 0x1p-52);
+  double f;
+  if (z >= 1.0) return 0.0;
+  if (z < 0x1p-6) {
+    int e = biased_exponent(z) - 1023;
+    double m = scale2(z, -e);
+    // 0x1.62e42fefa39efp-1 < ln 2, and e < 0.
+    f = e * 0x1.62e42fefa39efp-1 + (m - 1.0) + 0.30693;
+  } else {
+    int i = static_cast<int>(z * 64.0);
+    const tangent& t = kSiegelTangent[i];
+    double d = z - i * 0x1p-6;  // exact (Sterbenz)
+    f = t.f + t.d * d;
+    f += (std::fabs(t.f) + t.d * d) * 0x1p-50;
+  }
+  double b = n * f;
+  return b + std::fabs(b) * 0x1p-50;
+}
+
+// H_j = 1 + 1/2 + ... + 1/j <= 1 + ln j <= 1 + 0.7 * bit_length(j).
+inline double harmonic_bound(std::uint32_t j) noexcept {
+  int bits = 0;
+  while (j >> bits) ++bits;
+  return 1.0 + 0.7 * bits;
+}
+
+}  // namespace besself::detail::small_order

@@ -1,0 +1,403 @@
+// J_n and Y_n for n <= kRecurrenceMaxOrder and every finite x > 0, written
+// once for both number types T (double: fast path, dd: slow path).
+//
+// Methods, by region (facts F1-F4 in small_order_bounds.h):
+//  - J_n, n > x, with Siegel's bound below 2^-152: the contract's tiny value.
+//  - J_0, J_1, J_2 for x <= 1: power series (DLMF 10.2.2), leading term
+//    1, x/2, x^2/8 exact, so that results next to a binary32 value keep the
+//    sign of their correction.
+//  - Large x against n^2: Hankel's expansion directly (bessel/hankel.h).
+//  - x past Hankel's threshold for orders 0 and 1: J_0, J_1, Y_0, Y_1 from
+//    it, then the forward recurrence (DLMF 10.6.1) for Y_n, and for J_n
+//    while n <= x (forward recursion of the minimal solution is stable only
+//    there, DLMF 3.6(ii)).
+//  - Otherwise Miller's backward recurrence (DLMF 3.6(iii), 10.74(iv))
+//    normalised by 1 = J_0 + 2 sum J_2k (10.12.4); for Y it also gives Y_0,
+//    Y_1 by Neumann's series (A&S 9.1.88, 9.1.89 with n = 1):
+//      (pi/2) Y_0 = (ln(x/2) + gamma) J_0 - 2 sum_{k>=1} (-1)^k J_2k / k,
+//      (pi/2) Y_1 = -J_0/x + (ln(x/2) + gamma - 1) J_1
+//                   - sum_{k>=1} (-1)^k (1/k + 1/(k+1)) J_{2k+1},
+//    (both checked against MPFR), then Y_n forward.
+//
+// Error propagation in a three-term recurrence (linear theory, e.g. Wimp,
+// "Computation with recurrence relations", 1984): a local error d injected
+// at index k reaches index j as d G(j, k) with
+// |G(j, k)| = (pi x/2) |J_j Y_k' - Y_j J_k'| (F2), k' the neighbour index.
+// A step's local error is <= step (|c_k y_k| + |y_k-1|) (small_order_arith.h).
+// In the oscillatory range (k <= x, c_k <= 2) that is <= 3 step M_k and
+// |G| <= pi x M_j M_k, so it reaches j as <= 6 step W M_j; past x, where
+// J decreases and Y grows (F3), the relative local error is <= 3 step and
+// the relative amplification (pi x/2) J_k |Y_k+1| <= 2W.  Every step thus
+// adds <= 6 step W to the error measured in the result's scale s_j: M_j
+// where j <= x, |J_j| (Miller) or |Y_j| (forward) where j > x.  W is the
+// amplification() bound; the measured errors stay far below (tests).
+#pragma once
+
+#include <cstdint>
+
+#include "bessel/hankel.h"
+#include "bessel/small_order_arith.h"
+#include "bessel/small_order_bounds.h"
+#include "bessel/small_order_constants.h"
+#include "fp/dd.h"
+#include "fp/round.h"
+
+namespace besself::detail::small_order {
+
+// An approximation in T with an absolute error bound.
+template <class T>
+struct value {
+  T v{};
+  double err = 0.0;
+};
+
+inline bool hankel(std::uint32_t nu, double x, value<double>& j, value<double>& y) noexcept {
+  approx a, b;
+  if (!hankel_fast(nu, x, a, b)) return false;
+  j = {a.v, a.err};
+  y = {b.v, b.err};
+  return true;
+}
+inline bool hankel(std::uint32_t nu, double x, value<dd>& j, value<dd>& y) noexcept {
+  approx_dd a, b;
+  if (!hankel_slow(nu, x, a, b)) return false;
+  j = {a.v, a.err};
+  y = {b.v, b.err};
+  return true;
+}
+
+// Below Hankel's thresholds for orders 0 and 1 (17.8, 34.9, bessel/hankel.h)
+// asking is useless; above them it always accepts, but a refusal is handled.
+template <class T>
+constexpr double kHankelLow = sizeof(T) == sizeof(double) ? 17.5 : 34.5;
+// Hankel for order n itself is worth trying above about 0.25 n^2 (fast) or
+// 0.31 n^2 (slow) plus the order-0 threshold: a heuristic, refusals cost
+// only time.
+template <class T>
+inline bool try_hankel_direct(std::uint32_t n, double x) noexcept {
+  double nn = static_cast<double>(n) * n;
+  return sizeof(T) == sizeof(double) ? x >= 17.5 + 0.24 * nn : x >= 34.5 + 0.3 * nn;
+}
+
+// ---------------------------------------------------------------------------
+// Power series (DLMF 10.2.2) for n <= 2, 0 < x <= 1:
+//   J_n(x) = P (1 + S),  P = (x/2)^n / n! in {1, x/2, x^2/8} (exact: x^2 has
+//   at most 48 bits), S = sum_{k>=1} t_k, t_k = t_{k-1} (-s) / (k (n+k)),
+//   s = x^2/4 <= 1/4 exact.
+// |t_k/t_{k-1}| <= 1/8: the terms alternate and decrease, so the remainder
+// after the last term kept is below the next one.  t_k errs by <= k term
+// (relative); each partial sum by add.  The result P + P S is formed so that
+// its error is relative to P S (see below), not to P.
+template <class T>
+value<T> j_series(std::uint32_t n, double x) {
+  using E = eps<T>;
+  const double s = x * x * 0.25;
+  const double p = n == 0 ? 1.0 : n == 1 ? 0.5 * x : 0.5 * s;
+  T t = T(1.0), sum = T(0.0);
+  double abs_sum = 0.0, weighted = 0.0, next = 0.0;
+  for (std::uint32_t k = 1;; ++k) {
+    t = t * s;
+    t = t / static_cast<double>(k * (n + k));
+    double at = mag(t);
+    sum = (k & 1) ? sum - t : sum + t;
+    abs_sum += at;
+    weighted += k * at;
+    next = at * s / ((k + 1.0) * (n + k + 1.0));
+    if (next <= E::target * 0x1p-8) break;
+  }
+  // |S - sum| <= term sum_k k |t_k| + add (K sum |t_k|) + next, with K <= 30
+  // terms in all cases (s <= 1/4).
+  double err_s = (E::term * weighted + 30.0 * E::add * abs_sum + next) * (1.0 + 0x1p-40);
+  value<T> r;
+  if constexpr (sizeof(T) == sizeof(double)) {
+    double ps = p * sum;
+    r.v = p + ps;
+    r.err = p * err_s + E::mul * std::fabs(ps) + E::add * std::fabs(r.v);
+  } else {
+    // p * sum: dd*double, 2u^2.  p + ps: TwoSum of p and ps.hi is exact,
+    // the low words' sum errs by <= u (|h.lo| + |ps.lo|) which is <= u^2 |v|
+    // and also <= 2u |ps|: relative to the correction.
+    dd ps = sum * p;
+    dd h = two_sum(p, ps.hi);
+    double lo = h.lo + ps.lo;
+    r.v = fast_two_sum(h.hi, lo);
+    r.err = p * err_s + 2.01 * E::u * mag(ps) + 0x1.01p-53 * (std::fabs(h.lo) + std::fabs(ps.lo));
+  }
+  return r;
+}
+
+// ---------------------------------------------------------------------------
+// Miller's algorithm.
+//
+// Start index.  With m = max(n, floor(x)) (so m + 1 > x), F3 gives
+// J_N+1 <= J_m / q with q = prod_{k=m}^{N} (2(k+1) - x)/x, and J_m <= 1
+// (J_m = J_n when n > x).  Starting from p_N+1 = 0, p_N = 1 the backward
+// recurrence yields exactly (F2)
+//   p_k = lambda (J_k - rho Y_k),   lambda = -(pi x/2) Y_N+1,
+//   rho = J_N+1 / Y_N+1,  |rho| <= (pi x/2) J_N J_N+1 (F2, F3: tiny),
+// and |rho Y_k| <= J_N+1 M_k / |Y_N+1| <= 1.01 J_N+1 (F1: M_k <= M_N+1).
+// The sum rule gives S = p_0 + 2 sum p_2j = lambda (1 - tau) with
+//   |tau| <= 2 sum_{2j > N} J_2j + |rho| |Y_0 + 2 sum_{2j<=N} Y_2j|
+//         <= (2 tf + 1.01 (N + 1)) J_N+1,   tf = 1/(1 - x/(2(N+2) - x)),
+// the tail being geometric by F3 and every |Y_k| <= M_N+1 <= 1.01 |Y_N+1|.
+// N is the first index at which q target >= g (N + 8), g = 1 when n > x
+// (relative to J_n) and 1.32 max(1, sqrt(x)) otherwise (relative to the
+// envelope, M_n >= 0.76/max(1, sqrt(x)) by F1).
+template <class T>
+struct miller_out {
+  value<T> jn;      // J_n
+  value<T> y0, y1;  // with want_y only
+  T j0{}, j1{};
+  double e_all = 0.0;  // error bound of every J_k, k <= N (want_y only)
+};
+
+template <class T>
+inline T inv_int(std::uint32_t j) noexcept {
+  if (j <= 128) {
+    if constexpr (sizeof(T) == sizeof(double)) return kInvInt[j].hi;
+    else return kInvInt[j];
+  }
+  return T(1.0) / static_cast<double>(j);
+}
+
+template <class T>
+miller_out<T> miller(std::uint32_t n, double x, bool want_y) {
+  using E = eps<T>;
+  const std::uint32_t fx = static_cast<std::uint32_t>(x);
+  const std::uint32_t m = n > fx ? n : fx;
+  const bool relative = n > x;
+  const double g = relative ? 1.0 : 1.32 * (x > 1.0 ? std::sqrt(x) : 1.0);
+  // A lower bound of 1/x; the products below round at most 2L <= 2^12
+  // times, hence the final factor (1 - 2^-40).
+  const double inv_x_lo = (1.0 / x) * (1.0 - 0x1p-52);
+  double q = 1.0;
+  std::uint32_t k = m;
+  while (q * E::target < g * (k + 8.0)) {
+    q *= (2.0 * (k + 1) - x) * inv_x_lo;
+    ++k;
+  }
+  q *= 1.0 - 0x1p-40;
+  std::uint32_t N = k - 1;   // J_N+1 <= J_m / q
+  N += N & 1;                // even (J_N+2 <= J_N+1 keeps the bound)
+  if (N < 2) N = 2;
+
+  T two_x;
+  two_over(x, two_x);
+  // Backward sweep, two steps per iteration: b = p_k (k even), a = p_k+1.
+  T a = T(0.0), b = T(1.0);
+  T s2 = T(0.0), a0 = T(0.0), a1 = T(0.0), pn = T(0.0);
+  double abs_p = 0.0;
+  for (std::uint32_t kk = N; kk >= 2; kk -= 2) {
+    const std::uint32_t j = kk / 2;
+    s2 = s2 + b;
+    abs_p += mag(b);
+    if (want_y) {
+      T w = b * inv_int<T>(j);
+      a0 = (j & 1) ? a0 - w : a0 + w;
+    }
+    if (kk == n) pn = b;
+    T odd = sub_step((two_x * static_cast<double>(kk)) * b, a);            // p_kk-1
+    T even = sub_step((two_x * static_cast<double>(kk - 1)) * odd, b);     // p_kk-2
+    if (kk - 1 == n) pn = odd;
+    if (want_y && j >= 2) {
+      // p_kk-1 = p_2j'+1 with j' = j - 1.
+      const std::uint32_t jp = j - 1;
+      T w = odd * (inv_int<T>(jp) + inv_int<T>(jp + 1));
+      a1 = (jp & 1) ? a1 - w : a1 + w;
+    }
+    a = odd;
+    b = even;
+  }
+  // Now b = p_0, a = p_1.
+  if (n == 0) pn = b;
+  T S = b + s2 * 2.0;
+
+  const double W = amplification(x);
+  const double e_rec = 6.0 * E::step * W * N;
+  // Scales s_k <= 1 for every k (|J_k| <= 1; M_k <= 0.91 for k <= x, x >= 1).
+  // The sum's scale: sum_k s_k over the terms of S, <= 1 + (N + 2) M_max,
+  // with M_max = envelope_bound(floor x) bounding M_k for k <= x (F1) and
+  // J_k for k > x (Landau's |J_k| <= 0.675 k^(-1/3), Landau 2000, J. London
+  // Math. Soc. 61); for x < 1, 2 J_2j <= x^2/4 (10.14.4).
+  const double m_max = x < 1.0 ? 0.13 : std::fmin(1.0, envelope_bound(fx, x));
+  const double sigma = 1.0 + (N + 2.0) * m_max;
+  const double beta = 1.0 / q;  // J_N+1 bound relative to J_m <= 1
+  const double tf = (2.0 * N + 4.0 - x) / (2.0 * N + 4.0 - 2.0 * x);
+  const double tau = (2.0 * tf + 1.01 * (N + 1.0)) * beta;
+  // Relative error of S / lambda, with the rounding of the sum itself.
+  const double eta = tau + (e_rec + E::add * (N / 2.0 + 2.0)) * sigma +
+                     E::add * (N / 2.0 + 2.0) * abs_p / mag(S);
+  const double grow = 1.0 / (1.0 - 2.0 * eta);  // 1/(1 - eta) and second order
+
+  miller_out<T> out;
+  out.jn.v = pn / S;
+  const double ajn = mag(out.jn.v);
+  if (relative) {
+    out.jn.err = ajn * (e_rec + eta + 1.01 * beta + E::div) * grow * grow;
+  } else {
+    double sn = x < 1.0 ? ajn * grow : std::fmax(ajn * grow, envelope_bound(n, x));
+    out.jn.err = (e_rec * sn + 1.01 * beta + ajn * grow * (eta + E::div)) * grow;
+  }
+  if (!want_y) return out;
+
+  // Y_0 and Y_1 by Neumann's series.  Every J_k (k <= N) errs by at most
+  // e_all (scales <= 1); the series beyond N add <= tf beta (tails of
+  // J_2j/j and (1/j + 1/(j+1)) J_2j+1 for 2j > N >= 2).
+  const T j0 = b / S, j1 = a / S;
+  out.j0 = j0;
+  out.j1 = j1;
+  const double e_all = (e_rec + 1.01 * beta + eta + E::div) * grow * grow;
+  out.e_all = e_all;
+  const double h = harmonic_bound(N / 2 + 1);
+  const T a0n = a0 / S, a1n = a1 / S;
+  // a0, a1 also carry their own summation rounding (<= add per term on
+  // partial sums bounded by sum |p_2j|/j <= lambda h sigma) and the
+  // products by 1/j (mul, and the table's 2^-106).
+  const double e_sum = (E::add * (N / 2.0 + 2.0) + E::mul + E::cst) * h * sigma * grow;
+  const double e_a0 = (e_all * h + tf * beta + e_sum) * (1.0 + 0x1p-40);
+  const double e_a1 = (2.0 * e_all * h + tf * beta + 2.0 * e_sum) * (1.0 + 0x1p-40);
+
+  T half_x;
+  if constexpr (sizeof(T) == sizeof(double)) half_x = 0.5 * x;
+  else half_x = dd(0.5 * x);
+  const T ln = log_of(half_x);  // x/2 exact
+  T el;
+  if constexpr (sizeof(T) == sizeof(double)) el = ln + kEulerGamma.hi;
+  else el = ln + kEulerGamma;
+  const double aln = mag(ln), ael = mag(el);
+  const double e_el = aln * E::log + ael * E::add + E::cst;
+  T ctp;
+  if constexpr (sizeof(T) == sizeof(double)) ctp = kTwoOverPi.hi;
+  else ctp = kTwoOverPi;
+
+  // (pi/2) Y_0 = el J_0 - 2 a0n.
+  {
+    T t1 = el * j0;
+    T t = t1 - a0n * 2.0;
+    const double e = ael * e_all + e_el * mag(j0) * grow + 2.0 * e_a0 +
+                     E::mul * mag(t1) + E::add * mag(t);
+    out.y0.v = ctp * t;
+    out.y0.err = 0.6367 * e * (1.0 + 0x1p-40) + (E::mul + E::cst) * mag(out.y0.v);
+  }
+  // (pi/2) Y_1 = -J_0/x + (el - 1) J_1 - a1n.
+  {
+    T t0 = j0 / x;
+    T c = el - 1.0;
+    T t1 = c * j1;
+    T t = (t1 - t0) - a1n;
+    const double e = e_all / x + E::div * mag(t0) + mag(c) * e_all + (e_el + E::add * mag(c)) * mag(j1) * grow +
+                     e_a1 + E::mul * mag(t1) + 2.0 * E::add * (mag(t1) + mag(t0) + mag(a1n));
+    out.y1.v = ctp * t;
+    out.y1.err = 0.6367 * e * (1.0 + 0x1p-40) + (E::mul + E::cst) * mag(out.y1.v);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Forward recurrence f_k+1 = (2k/x) f_k - f_k-1 from f_0, f_1 (errors e0,
+// e1) to f_n.  The initial errors reach n as w = A J + B Y with (F2)
+//   |A| <= (pi x/2)(e0 |Y_1| + e1 |Y_0|),  |B| <= (pi x/2)(e0 |J_1| + e1 |J_0|),
+// so |w_n| <= (|A| + |B|) M_n (M_n <= 1.5 |Y_n| past the turning point,
+// where |J_n| < |Y_n|); the steps add 6 step W s_n each.  For Y past x
+// (Y_k < 0 and |Y_k| growing, F3 with the recurrence: |Y_k+1| >=
+// (c_k - 1)|Y_k| >= |Y_k| once c_k >= 2 and |Y_k| >= |Y_k-1|), a value
+// beyond 2^131 proves |Y_n| > 2^130: huge.
+template <class T>
+struct forward_out {
+  value<T> f;
+  bool huge = false;
+};
+
+// Upper bounds of |J_0|, |J_1|, |Y_0|, |Y_1|.
+struct start_mags {
+  double j0, j1, y0, y1;
+};
+
+template <class T>
+forward_out<T> forward(std::uint32_t n, double x, const value<T>& f0, const value<T>& f1, const start_mags& sm,
+                       bool is_y) {
+  using E = eps<T>;
+  forward_out<T> out;
+  T two_x;
+  two_over(x, two_x);
+  T a = f0.v, b = f1.v;
+  for (std::uint32_t k = 1; k < n; ++k) {
+    T c = sub_step((two_x * static_cast<double>(k)) * b, a);
+    a = b;
+    b = c;
+    if (is_y && mag(b) > 0x1p131 && k >= x) {
+      // Relative errors here are far below 2^-20 (the bound below).
+      if (mag(b) * (1.0 - 0x1p-20) > mag(a) * (1.0 + 0x1p-20)) {
+        out.huge = true;
+        return out;
+      }
+    }
+  }
+  if (n == 0) {
+    out.f = f0;
+    return out;
+  }
+  if (n == 1) {
+    out.f = f1;
+    return out;
+  }
+  const double W = amplification(n < x ? n : x);
+  const double mn = n <= x ? envelope_bound(n, x) : 1.5 * mag(b) * (1.0 + 0x1p-20);
+  const double hx = 1.5707963267948967 * x * (1.0 + 0x1p-50);
+  const double coef = hx * (f0.err * (sm.y1 + sm.j1) + f1.err * (sm.y0 + sm.j0));
+  out.f.v = b;
+  out.f.err = (coef * mn + 6.0 * E::step * W * (n - 1.0) * mn) * (1.0 + 0x1p-40);
+  return out;
+}
+
+template <class T>
+start_mags mags(const value<T>& j0, const value<T>& j1, const value<T>& y0, const value<T>& y1) {
+  return {mag(j0.v) + j0.err, mag(j1.v) + j1.err, mag(y0.v) + y0.err, mag(y1.v) + y1.err};
+}
+
+// ---------------------------------------------------------------------------
+// The drivers.
+
+// J_n(x) or the contract's tiny value (2^-152, err 0) when Siegel's bound
+// proves J_n(x) < 2^-152 (ln 2^-152 = -105.358...).
+template <class T>
+value<T> j_small(std::uint32_t n, double x) {
+  if (n > x && n >= 2 && log_siegel_bound(n, x) < -105.36) return {T(0x1p-152), 0.0};
+  if (n <= 2 && x <= 1.0) return j_series<T>(n, x);
+  value<T> j, y;
+  if (n >= 2 && try_hankel_direct<T>(n, x) && hankel(n, x, j, y)) return j;
+  if (n <= x && x >= kHankelLow<T>) {
+    value<T> j0, y0, j1, y1;
+    if (hankel(0, x, j0, y0) && hankel(1, x, j1, y1)) {
+      if (n == 0) return j0;
+      if (n == 1) return j1;
+      return forward<T>(n, x, j0, j1, mags(j0, j1, y0, y1), false).f;
+    }
+  }
+  return miller<T>(n, x, false).jn;
+}
+
+// Y_n(x), or the contract's huge value (-2^131, err 0) when the forward
+// recurrence proves Y_n(x) < -2^130.
+template <class T>
+value<T> y_small(std::uint32_t n, double x) {
+  value<T> j, y;
+  if (n >= 2 && try_hankel_direct<T>(n, x) && hankel(n, x, j, y)) return y;
+  value<T> j0, y0, j1, y1;
+  bool have = false;
+  if (x >= kHankelLow<T>) have = hankel(0, x, j0, y0) && hankel(1, x, j1, y1);
+  if (!have) {
+    miller_out<T> mo = miller<T>(1, x, true);
+    y0 = mo.y0;
+    y1 = mo.y1;
+    j0 = {mo.j0, mo.e_all};
+    j1 = {mo.j1, mo.e_all};
+  }
+  if (n == 0) return y0;
+  if (n == 1) return y1;
+  forward_out<T> f = forward<T>(n, x, y0, y1, mags(j0, j1, y0, y1), true);
+  if (f.huge) return {T(-0x1p131), 0.0};
+  return f.f;
+}
+
+}  // namespace besself::detail::small_order

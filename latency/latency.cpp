@@ -6,8 +6,9 @@
 // n, next to zeros, huge, at the large-argument limit, subnormal), each in
 // the four rounding modes; then random inputs (order magnitude and x
 // log-uniform, x near n for a share of them) for a time budget; then local
-// refinement of the slowest: neighbouring x (ulps, relative steps) and
-// neighbouring orders, keeping each move that makes the call slower.  The
+// refinement of the slowest: neighbouring x (ulps, relative steps, random
+// points within 2^-6), neighbouring orders and the other rounding modes,
+// keeping each move that makes the call slower.  The
 // final times are medians over many repeats, remeasured for the report.
 //
 // The library's goal is under 20 microseconds for every input on the
@@ -150,13 +151,13 @@ struct search {
     if (rng() & 1) n = -n;
     c.n = static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
     const double nu = std::fabs(static_cast<double>(c.n));
+    c.origin = "random";
     if (rng() % 3 == 0 && nu >= 2) {
       const double f = std::uniform_real_distribution<double>(-12.0, 12.0)(rng);
       c.x = static_cast<float>(nu + f * std::cbrt(nu));
       c.origin = "random, near n";
     } else {
       c.x = std::bit_cast<float>(static_cast<std::uint32_t>(1 + rng() % 0x7f7fffffu));
-      c.origin = "random";
     }
     if (!(c.x > 0)) c.x = 1.0f;
     return c;
@@ -189,6 +190,16 @@ struct search {
       candidate m = c;
       m.rounding = (c.rounding + 1) % 4;
       moves.push_back(m);
+      // Random neighbours nearby: a slow path is triggered by inputs close
+      // to a rounding boundary, which are scattered; sampling the region
+      // finds the ones that are slowest there.
+      for (int k = 0; k < 64; ++k) {
+        candidate m3 = c;
+        const double f = std::uniform_real_distribution<double>(-0x1p-6, 0x1p-6)(rng);
+        m3.x = static_cast<float>(c.x * (1.0 + f));
+        m3.rounding = static_cast<int>(rng() % 4);
+        moves.push_back(m3);
+      }
       bool improved = false;
       for (candidate& m2 : moves) {
         if (!(m2.x > 0) || std::isinf(m2.x)) continue;

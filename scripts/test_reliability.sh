@@ -19,7 +19,7 @@ rm -rf "$work"
 mkdir -p "$work/corpus"
 # New inputs go to the first directory; the committed seeds stay as they are.
 build/fuzz/fuzz/besself_fuzz "$work/corpus" fuzz/corpus \
-  -max_total_time="${BESSELF_FUZZ_SECONDS:-120}" -timeout=10 -rss_limit_mb=2048 \
+  -max_total_time="${BESSELF_FUZZ_SECONDS:-120}" -max_len=10 -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$work/" -print_final_stats=1 2>"$work/log" || {
   tail -n 60 "$work/log"
   echo "fuzzing failed: see $work/log and the artifact in $work/" >&2

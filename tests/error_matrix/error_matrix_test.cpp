@@ -227,7 +227,7 @@ TEST(ErrorMatrix, KernelOverflowAndUnderflowInEveryMode) {
   }
 }
 
-// Y_184(87.26689) = -3.2943882...e38 sits just inside the range: no overflow
+// Y_184(87.26689) = -3.2943846...e38 (MPFR) sits just inside the range: no overflow
 // in any mode, and the four roundings bracket the value (toward zero is
 // upward for a negative value, nearest one of the two).
 TEST(ErrorMatrix, LargestFiniteYIsNotAnOverflow) {
@@ -243,7 +243,7 @@ TEST(ErrorMatrix, LargestFiniteYIsNotAnOverflow) {
       EXPECT_EQ(o.handler_calls, 0);
     }
     const float nearest = v[0], up = v[1], down = v[2], toward_zero = v[3];
-    EXPECT_NEAR(nearest / -3.2943882e38f, 1.0f, 3e-7f);  // identifies the value
+    EXPECT_NEAR(nearest / -3.2943846e38f, 1.0f, 3e-7f);  // identifies the value
     EXPECT_EQ(bits(down), bits(up) + 1) << "down and up not adjacent";
     EXPECT_EQ(bits(toward_zero), bits(up));
     EXPECT_TRUE(bits(nearest) == bits(up) || bits(nearest) == bits(down));

@@ -100,7 +100,7 @@ struct worker {
 TEST(Threads, ConcurrentCallsWhileTheModeChanges) {
   constexpr int kWorkers = 4;
   constexpr int kInputsPerWorker = 300;
-  constexpr int kPasses = 10;
+  constexpr int kPasses = 40;
   const int saved_mode = _mervo_version;
 
   std::vector<worker> workers(kWorkers);

@@ -1,0 +1,52 @@
+// J_nu(x) and Y_nu(x) together for x large against nu^2, by Hankel's
+// expansions (DLMF 10.17.3, 10.17.4), written as
+//
+//   J_nu(x) = (pi x)^(-1/2) (P sigma - Q delta),
+//   Y_nu(x) = (pi x)^(-1/2) (P delta + Q sigma),
+//
+// with P + iQ = sum_k i^k a_k(nu) / x^k (10.17.1), sigma = sqrt(2) cos(omega),
+// delta = sqrt(2) sin(omega), omega = x - (nu/2 + 1/4) pi (10.17.2).  The
+// envelope M_nu(x) = (J^2 + Y^2)^(1/2) equals (2/(pi x))^(1/2) |P + iQ|, and
+// |P + iQ| is within a few per cent of 1 wherever these functions accept.
+//
+// Both functions return false, leaving j and y unspecified, when the bound
+// they can prove at this (nu, x) is not below their target: the remainder
+// bound (DLMF 10.17(iv)) must fall below 2^-53 (fast) or 2^-103 (slow) in
+// units of A = (pi x)^(-1/2), and the sums of |k a_k(nu)/x^k| that drive
+// the rounding errors must stay below 8.  The resulting err, in units of A:
+//
+//   hankel_fast: about 11u (u = 2^-53) for small nu, i.e. ~2^-50 M, and at
+//     most about 57u (2^-47.2) right at the threshold for large nu;
+//   hankel_slow: about 2.8 2^-100 (~2^-99 M), dominated by the error bounds
+//     of rem_pio2 and of the double-double sin/cos, and at most about
+//     2^-97.5 at the threshold for large nu.
+//
+// Every term a_k(nu)/x^k and every error term shrinks as x grows, so each
+// function accepts exactly the binary32 x from a threshold x_min(nu) on
+// (found by bisection, checked by tests/hankel/acceptance_test.cpp):
+//
+//     nu        0      1      2      5     10     20     50    100   >= 100
+//     fast    17.72  17.75  17.87  18.70  29.94  123.4  777.3  3113  0.3114 nu^2
+//     slow    34.88  34.89  34.96  35.40  36.90  123.4  777.3  3113  0.3114 nu^2
+//
+// For small nu the truncation bound decides (the least term of the divergent
+// series, ~e^(-2x), must fall below the target); from nu ~ 10 on the
+// cancellation among the first terms, which grow like (nu^2/(2x))^k / k!,
+// does, for both functions alike.
+//
+// Precondition: x > 0 finite (a binary32 value, so exact in binary64 and up
+// to 0x1.fffffep127); any nu up to 2^31.  The results are in round-to-nearest
+// (the caller's fp_env_guard); J and Y never underflow here since
+// |J|, |Y| <= M and M > 2^-66 for every accepted binary32 x.
+#pragma once
+
+#include <cstdint>
+
+#include "fp/round.h"
+
+namespace besself::detail {
+
+bool hankel_fast(std::uint32_t nu, double x, approx& j, approx& y) noexcept;
+bool hankel_slow(std::uint32_t nu, double x, approx_dd& j, approx_dd& y) noexcept;
+
+}  // namespace besself::detail

@@ -84,19 +84,19 @@ struct precision<double> {
   // Phase and assembly (units of A = (pi x)^(-1/2)):
   //  - rem_pio2 gives r as a double-double within 2^-100 |r|; using r.hi
   //    alone adds |r.lo| <= 2^-54 (|r| < 1): angle error <= 0.5u + 2^-100.
-  //    sincos_reduced: sin and cos within 2^-60 + 2^-52 |value| each, so
-  //    the vector (s, c) within 2^-59.5 + 2u.  The sum and the difference
-  //    round by u each, u sqrt(2) as a vector.  A rotation by e moves (s, c)
-  //    by <= e.  (sigma, delta) is (s, c) rotated and scaled by sqrt(2):
-  //    its error vector is <= sqrt(2) (0.5u + 2.011u + u) = 4.966u, which
-  //    moves P sigma - Q delta by <= 4.966u N.
+  //    sincos_reduced: sin and cos within 1.63u relative each, so the
+  //    vector (s, c) within 1.63u.  The sum and the difference round by u
+  //    each, u sqrt(2) as a vector.  A rotation by e moves (s, c) by <= e.
+  //    (sigma, delta) is (s, c) rotated and scaled by sqrt(2): its error
+  //    vector is <= sqrt(2) (0.5u + 1.63u + u) = 4.43u (2^-100 included),
+  //    which moves P sigma - Q delta by <= 4.43u N.
   //  - The products P sigma, Q delta: u (|P sigma| + |Q delta|) <= 1.4143u N;
-  //    their sum: u |J'|.  Total for J': 1.4143 s.err + 6.39u N + u |J'|.
+  //    their sum: u |J'|.  Total for J': 1.4143 s.err + 5.85u N + u |J'|.
   //  - A = sqrt(hi(1/pi) / x): 0.56u (constant) and u (division), halved by
   //    the square root, plus its rounding u: relative <= 1.78u, so
   //    A <= hi(A) (1 + 2u).  J = A J' rounds once more:
   //    err_J <= hi(A) (1 + 2u) err_J' + 2.8u |J|.
-  static constexpr double kErrPhase = 6.39 * kU;  // per unit of N
+  static constexpr double kErrPhase = 5.85 * kU;  // per unit of N
   static constexpr double kErrSum = kU;           // per unit of |J'|
   static constexpr double kErrAmp = 2.8 * kU;     // per unit of |J|
   static constexpr double kAmpScale = 1.0 + 2 * kU;
@@ -136,7 +136,7 @@ struct precision<dd> {
 
 // The rounding errors of the sums grow with W (the large first terms of
 // large orders, |a_k(nu)/x^k| ~ (nu^2/(2x))^k / k!, cancel); accepting only
-// W <= 8 keeps them below 8 kErrW, that is the total below about 57u
+// W <= 8 keeps them below 8 kErrW, that is the total below about 56u
 // (2^-47.2) and 2^-97.5 in units of (pi x)^(-1/2).  W only grows with the
 // number of terms and shrinks as x grows, so the accepted set of x is an
 // interval [x_min(nu), inf).
@@ -239,30 +239,56 @@ void phase_vector(int k, std::uint32_t nu, const T& s, const T& c, T& sigma, T& 
 //     <= 1.4143 (eP + eQ), since |(sigma, delta)| = sqrt(2) up to 5u.
 //  2. Phase, products, amplitude: precision<T> above.
 //  3. The bound's own arithmetic (a dozen roundings): 2^-40.
-template <class T, class Out>
-bool hankel_eval(std::uint32_t nu, double x, Out& j, Out& y) noexcept {
+// x = k pi/2 + r: k mod 4, sin r, cos r, and A = (pi x)^(-1/2); shared by
+// all orders at the same x.
+template <class T>
+struct reduced_arg {
+  int k;
+  T s, c, amp;
+};
+
+template <class T>
+reduced_arg<T> reduce(double x) noexcept {
   using prec = precision<T>;
-  series<T> s;
-  if (!hankel_series(static_cast<double>(nu), x, s)) return false;
-
   dd rr;
-  const int k = rem_pio2(x, rr);
-  T sn, cs;
-  sincos_reduced(prec::reduced(rr), sn, cs);
-  T sigma, delta;
-  phase_vector(k, nu, sn, cs, sigma, delta);
+  reduced_arg<T> a;
+  a.k = rem_pio2(x, rr);
+  sincos_reduced(prec::reduced(rr), a.s, a.c);
+  a.amp = prec::amplitude(x);
+  return a;
+}
 
+template <class T, class Out>
+void assemble(std::uint32_t nu, const series<T>& s, const reduced_arg<T>& a, Out& j, Out& y) noexcept {
+  using prec = precision<T>;
+  T sigma, delta;
+  phase_vector(a.k, nu, a.s, a.c, sigma, delta);
   const T jp = s.p * sigma - s.q * delta;
   const T yp = s.p * delta + s.q * sigma;
   const double base = 1.4143 * s.err + prec::kErrPhase * s.norm;
   const double ej = base + prec::kErrSum * mag(jp), ey = base + prec::kErrSum * mag(yp);
-
-  const T amp = prec::amplitude(x);
-  j.v = amp * jp;
-  y.v = amp * yp;
-  const double scale = mag(amp) * prec::kAmpScale;
+  j.v = a.amp * jp;
+  y.v = a.amp * yp;
+  const double scale = mag(a.amp) * prec::kAmpScale;
   j.err = (scale * ej + prec::kErrAmp * mag(j.v)) * (1.0 + 0x1p-40);
   y.err = (scale * ey + prec::kErrAmp * mag(y.v)) * (1.0 + 0x1p-40);
+}
+
+template <class T, class Out>
+bool hankel_eval(std::uint32_t nu, double x, Out& j, Out& y) noexcept {
+  series<T> s;
+  if (!hankel_series(static_cast<double>(nu), x, s)) return false;
+  assemble(nu, s, reduce<T>(x), j, y);
+  return true;
+}
+
+template <class T, class Out>
+bool hankel_eval_pair(std::uint32_t nu, double x, Out& j0, Out& y0, Out& j1, Out& y1) noexcept {
+  series<T> s0, s1;
+  if (!hankel_series(static_cast<double>(nu), x, s0) || !hankel_series(nu + 1.0, x, s1)) return false;
+  const reduced_arg<T> a = reduce<T>(x);
+  assemble(nu, s0, a, j0, y0);
+  assemble(nu + 1, s1, a, j1, y1);
   return true;
 }
 
@@ -274,6 +300,15 @@ bool hankel_fast(std::uint32_t nu, double x, approx& j, approx& y) noexcept {
 
 bool hankel_slow(std::uint32_t nu, double x, approx_dd& j, approx_dd& y) noexcept {
   return hankel_eval<dd>(nu, x, j, y);
+}
+
+bool hankel_fast_pair(std::uint32_t nu, double x, approx& j0, approx& y0, approx& j1, approx& y1) noexcept {
+  return hankel_eval_pair<double>(nu, x, j0, y0, j1, y1);
+}
+
+bool hankel_slow_pair(std::uint32_t nu, double x, approx_dd& j0, approx_dd& y0, approx_dd& j1,
+                      approx_dd& y1) noexcept {
+  return hankel_eval_pair<dd>(nu, x, j0, y0, j1, y1);
 }
 
 }  // namespace besself::detail

@@ -15,8 +15,8 @@
 // units of A = (pi x)^(-1/2), and the sums of |k a_k(nu)/x^k| that drive
 // the rounding errors must stay below 8.  The resulting err, in units of A:
 //
-//   hankel_fast: about 11u (u = 2^-53) for small nu, i.e. ~2^-50 M, and at
-//     most about 57u (2^-47.2) right at the threshold for large nu;
+//   hankel_fast: about 10u (u = 2^-53) for small nu, i.e. ~2^-50 M, and at
+//     most about 56u (2^-47.2) right at the threshold for large nu;
 //   hankel_slow: about 2.8 2^-100 (~2^-99 M), dominated by the error bounds
 //     of rem_pio2 and of the double-double sin/cos, and at most about
 //     2^-97.5 at the threshold for large nu.
@@ -48,5 +48,13 @@ namespace besself::detail {
 
 bool hankel_fast(std::uint32_t nu, double x, approx& j, approx& y) noexcept;
 bool hankel_slow(std::uint32_t nu, double x, approx_dd& j, approx_dd& y) noexcept;
+
+// Orders nu (j0, y0) and nu + 1 (j1, y1) at the same x, sharing the argument
+// reduction and sin/cos (the larger part of the cost): the same values and
+// bounds, bit for bit, as two calls of the functions above, and true exactly
+// when both would be (nu + 1 <= 2^32 - 1).
+bool hankel_fast_pair(std::uint32_t nu, double x, approx& j0, approx& y0, approx& j1, approx& y1) noexcept;
+bool hankel_slow_pair(std::uint32_t nu, double x, approx_dd& j0, approx_dd& y0, approx_dd& j1,
+                      approx_dd& y1) noexcept;
 
 }  // namespace besself::detail

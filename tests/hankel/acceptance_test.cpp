@@ -115,5 +115,34 @@ TEST(HankelAcceptance, WronskianWithinBounds) {
   }
 }
 
+// The pair functions share the reduction and nothing else: bit for bit the
+// results of two separate calls, and the same acceptance.
+TEST(HankelAcceptance, PairsMatchSeparateCalls) {
+  auto same = [](const approx& a, const approx& b) { return a.v == b.v && a.err == b.err; };
+  auto same_dd = [](const approx_dd& a, const approx_dd& b) {
+    return a.v.hi == b.v.hi && a.v.lo == b.v.lo && a.err == b.err;
+  };
+  for (std::uint32_t nu : {0u, 1u, 2u, 3u, 9u, 100u, 4294967294u}) {
+    const double lo = std::fmax(10.0, 0.25 * double(nu) * nu);
+    for (int i = 0; i < 200; ++i) {
+      const float x = log_uniform(lo, i % 2 ? 8 * lo : FLT_MAX);
+      approx p[4], s[4];
+      const bool pair = hankel_fast_pair(nu, x, p[0], p[1], p[2], p[3]);
+      const bool sep0 = hankel_fast(nu, x, s[0], s[1]), sep1 = hankel_fast(nu + 1, x, s[2], s[3]);
+      ASSERT_EQ(pair, sep0 && sep1) << "nu = " << nu << " x = " << x;
+      if (pair) {
+        for (int k = 0; k < 4; ++k) EXPECT_TRUE(same(p[k], s[k])) << "nu = " << nu << " x = " << x << " k = " << k;
+      }
+      approx_dd pd[4], sd[4];
+      const bool pair_dd = hankel_slow_pair(nu, x, pd[0], pd[1], pd[2], pd[3]);
+      const bool sep_dd = hankel_slow(nu, x, sd[0], sd[1]) && hankel_slow(nu + 1, x, sd[2], sd[3]);
+      ASSERT_EQ(pair_dd, sep_dd) << "nu = " << nu << " x = " << x;
+      if (pair_dd) {
+        for (int k = 0; k < 4; ++k) EXPECT_TRUE(same_dd(pd[k], sd[k])) << "nu = " << nu << " x = " << x << " k = " << k;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace besself::detail

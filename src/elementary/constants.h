@@ -23,8 +23,8 @@ inline constexpr std::uint32_t kTwoOverPi[40] = {
 
 // pi/2 as a triple-double (hi, mid, lo).
 inline constexpr double kPio2[3] = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54, -0x1.f1976b7ed8fbcp-110};
-// pi/2 for Cody-Waite: 33 + 33 + 53 + 53 bits; k * kPio2Cw[0..1] are exact for |k| < 2^20.
-inline constexpr double kPio2Cw[4] = {0x1.921fb544p+0, 0x1.0b4611a6p-34, 0x1.3198a2e037073p-69, 0x1.129024e088a68p-123};
+// pi/2 for Cody-Waite: 33 + 33 + 33 + 53 bits; k * kPio2Cw[0..2] are exact for |k| < 2^20.
+inline constexpr double kPio2Cw[4] = {0x1.921fb544p+0, 0x1.0b4611a6p-34, 0x1.3198a2ep-69, 0x1.b839a252049c1p-104};
 // pi/4 as a triple-double.
 inline constexpr double kPio4[3] = {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55, -0x1.f1976b7ed8fbcp-111};
 // 2/pi rounded to binary64.

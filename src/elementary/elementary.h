@@ -17,7 +17,7 @@ namespace besself::detail {
 // returns k mod 4 (in 0..3).  r is a double-double with relative error
 // <= 2^-100 for every finite binary64 x with |x| < 2^130 (in fact for every
 // finite x): |x| <= pi/4 gives r = x exactly; Cody-Waite for |x| < 2^20
-// when |r| >= 2^-45, else Payne-Hanek with 256 bits of 2/pi, which is
+// when |r| >= 2^-30, else Payne-Hanek with 256 bits of 2/pi, which is
 // accurate to 2^-201 absolute in units of pi/2.  Relative accuracy needs
 // |r| >= 2^-98: no binary64 x with pi/4 < |x| < 2^130 comes closer than
 // 2^-60.49 to a multiple of pi/2 (2^-60.89 over all finite x; continued

@@ -1,7 +1,7 @@
 // Reduction modulo pi/2: x = k pi/2 + r, |r| <= pi/4 (1 + 2^-20).
 //
 // Two methods.  Cody-Waite for |x| < 2^20, with pi/2 split into
-// 33 + 33 + 53 + 53 bits (constants.h), accepted when |r| >= 2^-45 so that
+// 33 + 33 + 33 + 53 bits (constants.h), accepted when |r| >= 2^-30 so that
 // its absolute error becomes a relative one.  Otherwise Payne-Hanek in
 // integer arithmetic: x * 2/pi modulo 4 as a 256-bit fixed-point number with
 // 254 fraction bits, from the bits of 2/pi in constants.h.  Everything is
@@ -16,14 +16,55 @@
 namespace besself::detail {
 namespace {
 
-using u32 = std::uint32_t;
 using u64 = std::uint64_t;
 
-// A 256-bit two's complement fixed-point number, little-endian 32-bit limbs:
-// value = limbs * 2^-254 modulo 4.
+// The bits of 2/pi in 64-bit words, most significant first.
+constexpr auto kTwoOverPi64 = [] {
+  constexpr int n = sizeof(elem::kTwoOverPi) / sizeof(elem::kTwoOverPi[0]) / 2;
+  struct table {
+    u64 w[n];
+  } t{};
+  for (int i = 0; i < n; ++i) t.w[i] = (u64{elem::kTwoOverPi[2 * i]} << 32) | elem::kTwoOverPi[2 * i + 1];
+  return t;
+}();
+
+// The exact 128-bit product a b = hi 2^64 + lo.  The same integer on every
+// target; __int128 where the compiler has it, four 32-bit products
+// elsewhere (32-bit PowerPC).
+inline void mul64(u64 a, u64 b, u64& hi, u64& lo) noexcept {
+#if defined(__SIZEOF_INT128__)
+  unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+  hi = static_cast<u64>(p >> 64);
+  lo = static_cast<u64>(p);
+#else
+  u64 a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
+  u64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  u64 mid = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
+  lo = (mid << 32) | (p00 & 0xffffffffu);
+  hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+#endif
+}
+
+// A 256-bit two's complement fixed-point number, little-endian 64-bit limbs:
+// value = limbs 2^-254 modulo 4.
 struct fixed256 {
-  u32 w[8];
+  u64 w[4];
 };
+
+// w = -w modulo 2^256 when `yes`, without branches (the sign of a
+// remainder is unpredictable).
+void negate_if(u64 (&w)[4], bool yes) noexcept {
+  u64 mask = u64{0} - static_cast<u64>(yes);
+  u64 carry = static_cast<u64>(yes);
+  for (auto& v : w) {
+    u64 t = (v ^ mask) + carry;
+    carry = t < carry;
+    v = t;
+  }
+}
+
+// (hi:lo) >> s for 0 <= s <= 63, also defined for s = 0.
+inline u64 funnel_right(u64 hi, u64 lo, int s) noexcept { return (lo >> s) | ((hi << 1) << (63 - s)); }
 
 // q = floor(|x| 2/pi 2^254) modulo 2^256, negated (two's complement) for
 // x < 0.  The bits of 2/pi before index a = max(1, E - 1), where
@@ -47,50 +88,45 @@ fixed256 times_two_over_pi(double x) noexcept {
     e = be - 1075;
   }
   int a = e - 1 > 1 ? e - 1 : 1;
-  int word = (a - 1) / 32, shift = (a - 1) % 32;
-  // The window, least significant limb first.
-  u32 win[8];
-  for (int k = 0; k < 8; ++k) {
-    u64 two = (u64{elem::kTwoOverPi[word + k]} << 32) | elem::kTwoOverPi[word + k + 1];
-    win[7 - k] = static_cast<u32>(two >> (32 - shift));
+  int word = (a - 1) / 64, shift = (a - 1) % 64;
+  // The window, least significant word first; a <= 970 keeps word + 4 < 20.
+  u64 win[4];
+  for (int k = 0; k < 4; ++k) {
+    u64 w0 = kTwoOverPi64.w[word + k], w1 = kTwoOverPi64.w[word + k + 1];
+    win[3 - k] = (w0 << shift) | ((w1 >> 1) >> (63 - shift));
   }
-  // p = m * win, 10 limbs.
-  u32 p[10] = {};
-  const u32 m0 = static_cast<u32>(m), m1 = static_cast<u32>(m >> 32);
-  for (int i = 0; i < 8; ++i) {
-    u64 t0 = u64{win[i]} * m0 + p[i];
-    p[i] = static_cast<u32>(t0);
-    u64 t1 = u64{win[i]} * m1 + p[i + 1] + (t0 >> 32);
-    p[i + 1] = static_cast<u32>(t1);
-    // carry into p[i + 2]: p[i + 2] is still 0 here
-    p[i + 2] = static_cast<u32>(t1 >> 32);
+  // p = m win, 5 words.
+  u64 p[5];
+  u64 carry = 0;
+  for (int i = 0; i < 4; ++i) {
+    u64 hi, lo;
+    mul64(m, win[i], hi, lo);
+    lo += carry;
+    hi += lo < carry;
+    p[i] = lo;
+    carry = hi;
   }
-  // Shift right by Fr - 254 to get 254 fraction bits.
-  int s = a + 255 - e - 254;
-  int ls = s / 32, bs = s % 32;
-  for (int i = 0; i < 8; ++i) {
+  p[4] = carry;
+  // Shift right by Fr - 254 to keep 254 fraction bits.
+  int s = a + 1 - e;
+  int ls = s / 64, bs = s % 64;
+  for (int i = 0; i < 4; ++i) {
     int j = i + ls;
-    u64 lo = j < 10 ? p[j] : 0;
-    u64 hi = j + 1 < 10 ? p[j + 1] : 0;
-    q.w[i] = static_cast<u32>(((hi << 32) | lo) >> bs);
+    u64 lo = j < 5 ? p[j] : 0;
+    u64 hi = j + 1 < 5 ? p[j + 1] : 0;
+    q.w[i] = funnel_right(hi, lo, bs);
   }
-  if (negative) {
-    u64 carry = 1;
-    for (auto& v : q.w) {
-      u64 t = u64{static_cast<u32>(~v)} + carry;
-      v = static_cast<u32>(t);
-      carry = t >> 32;
-    }
-  }
+  negate_if(q.w, negative);
   return q;
 }
 
 void add(fixed256& a, const fixed256& b) noexcept {
   u64 carry = 0;
-  for (int i = 0; i < 8; ++i) {
-    u64 t = u64{a.w[i]} + b.w[i] + carry;
-    a.w[i] = static_cast<u32>(t);
-    carry = t >> 32;
+  for (int i = 0; i < 4; ++i) {
+    u64 t = a.w[i] + carry;
+    u64 c1 = t < carry;
+    a.w[i] = t + b.w[i];
+    carry = c1 + (a.w[i] < t);
   }
 }
 
@@ -101,69 +137,61 @@ void add(fixed256& a, const fixed256& b) noexcept {
 // relative), summed with one DWPlusFP (2u^2); the product with pi/2 as a
 // double-double (representation error < 2^-106.6 relative) costs 5u^2.  Total
 // relative error, on top of the error of y: < 2^-102.8.
-int finish(fixed256 q, dd& r) noexcept {
-  int k = static_cast<int>(q.w[7] >> 30);
-  u32 f[8];
-  for (int i = 7; i > 0; --i) f[i] = (q.w[i] << 2) | (q.w[i - 1] >> 30);
+int finish(const fixed256& q, dd& r) noexcept {
+  int k = static_cast<int>(q.w[3] >> 62);
+  u64 f[4];
+  for (int i = 3; i > 0; --i) f[i] = (q.w[i] << 2) | (q.w[i - 1] >> 62);
   f[0] = q.w[0] << 2;
-  bool negative = (f[7] >> 31) != 0;
-  if (negative) {
-    k += 1;
-    u64 carry = 1;
-    for (auto& v : f) {
-      u64 t = u64{static_cast<u32>(~v)} + carry;
-      v = static_cast<u32>(t);
-      carry = t >> 32;
-    }
-  }
-  int top = 7;
+  bool negative = (f[3] >> 63) != 0;
+  k += negative;
+  negate_if(f, negative);
+  int top = 3;
   while (top >= 0 && f[top] == 0) --top;
   if (top < 0) {
     r = dd(0.0);
     return k & 3;
   }
-  int lead = 32 * top + (31 - __builtin_clz(f[top]));  // index of the leading bit
+  int lead = 64 * top + (63 - __builtin_clzll(f[top]));  // index of the leading bit
   // The 53 bits of f with indices low .. low + 52 (indices below 0 read as
   // zeros), scaled to their value.
   auto bits53 = [&f](int low) -> double {
     int from = low < 0 ? 0 : low;
-    int li = from / 32, sh = from % 32;
-    u64 w0 = f[li];
-    u64 w1 = li + 1 < 8 ? f[li + 1] : 0;
-    u64 w2 = li + 2 < 8 ? f[li + 2] : 0;
-    u64 v = (w0 >> sh) | (w1 << (32 - sh));  // 64 - sh bits
-    if (sh != 0) v |= w2 << (64 - sh);
+    int li = from / 64, sh = from % 64;
+    u64 v = funnel_right(li + 1 < 4 ? f[li + 1] : 0, f[li], sh);
     int width = low + 53 - from;  // bits that exist
     if (width <= 0) return 0.0;
     v &= (u64{1} << width) - 1;
-    return scale2(static_cast<double>(v), from - 256);
+    // v < 2^53: the signed conversion is exact and cheaper than the unsigned one
+    return static_cast<double>(static_cast<std::int64_t>(v)) * pow2(from - 256);
   };
   double c1 = bits53(lead - 52), c2 = bits53(lead - 105), c3 = bits53(lead - 158);
   dd fr = fast_two_sum(c1, c2) + c3;
   dd pio2{elem::kPio2[0], elem::kPio2[1]};
   r = fr * pio2;
-  if (negative) r = -r;
+  double sign = negative ? -1.0 : 1.0;
+  r = {r.hi * sign, r.lo * sign};
   return k & 3;
 }
 
-// Cody-Waite for x = hi + lo, |hi| < 2^20, |lo| <= ulp(hi)/2.  With
-// k = nearest integer to hi 2/pi (|k| < 2^20): a = hi - k C0 is exact (both
-// are multiples of 2^-53 and |a| < 1), k C1 is exact (20 + 33 bits), k C2
-// is kept exactly by two_prod and k C3 (< 2^-102) is rounded (error
-// < 2^-155).  The double-double sums err by at most 2u^2 (|r| + 2^-48) and
-// 3u^2 (|r| + 2^-121), the split of pi/2 by k 2^-176 < 2^-156.  Total
-// < 2^-103.6 |r| + 2^-150, a relative error below 2^-102.9 when
-// |r| >= 2^-45; below that the caller uses Payne-Hanek.
+// Cody-Waite for x = hi + lo, |hi| < 2^20, |lo| <= ulp(hi)/2 (lo = 0 for
+// a binary64 argument).  With k = nearest integer to hi 2/pi (|k| < 2^20):
+// a = hi - k C0 is exact (both are multiples of 2^-53 and |a| < 1), k C1
+// and k C2 are exact (20 + 33 bits), k C3 < 2^-83 is rounded (error
+// < 2^-136), and the split of pi/2 is good to 2^-157, times k: 2^-137.
+// a - k C1 is exact by two_sum; adding lo, - k C2 and - k C3 (DWPlusFP)
+// costs 2u^2 (|r| + 2^-48) + 2u^2 (|r| + 2^-82) + 2u^2 |r|.  Total
+// < 6u^2 |r| + 2^-135.4, a relative error below 2^-103 when |r| >= 2^-30;
+// below that (a fraction 2^-29 of the arguments) the caller uses
+// Payne-Hanek.
+template <bool kWithLow>
 bool cody_waite(double hi, double lo, int& k, dd& r) noexcept {
   constexpr double kShifter = 0x1.8p52;
   double kd = (hi * elem::kTwoOverPiD[0] + kShifter) - kShifter;
-  double a = hi - kd * elem::kPio2Cw[0];
-  double b = kd * elem::kPio2Cw[1];
-  dd s = two_sum(a, -b);
-  s = s + lo;
-  s = s - two_prod(kd, elem::kPio2Cw[2]);
+  dd s = two_sum(hi - kd * elem::kPio2Cw[0], -(kd * elem::kPio2Cw[1]));
+  if constexpr (kWithLow) s = s + lo;
+  s = s - kd * elem::kPio2Cw[2];
   s = s - kd * elem::kPio2Cw[3];
-  if (std::fabs(s.hi) < 0x1p-45) return false;
+  if (std::fabs(s.hi) < 0x1p-30) return false;
   k = static_cast<int>(kd) & 3;
   r = s;
   return true;
@@ -184,7 +212,7 @@ int rem_pio2(double x, dd& r) noexcept {
     return 0;
   }
   int k;
-  if (ax < kCodyWaiteMax && cody_waite(x, 0.0, k, r)) return k;
+  if (ax < kCodyWaiteMax && cody_waite<false>(x, 0.0, k, r)) return k;
   return finish(times_two_over_pi(x), r);
 }
 
@@ -199,7 +227,7 @@ int rem_pio2(dd x, dd& r) noexcept {
     return 0;
   }
   int k;
-  if (ax < kCodyWaiteMax && cody_waite(x.hi, x.lo, k, r)) return k;
+  if (ax < kCodyWaiteMax && cody_waite<true>(x.hi, x.lo, k, r)) return k;
   fixed256 q = times_two_over_pi(x.hi);
   add(q, times_two_over_pi(x.lo));
   return finish(q, r);

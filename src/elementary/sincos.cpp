@@ -57,15 +57,23 @@ void sincos_poly(double rh, double rl, double& s, double& c) noexcept {
   c = w + ((e + (z * z) * pc) - rh * rl);
 }
 
-template <class T>
-void apply_quadrant(int k, T& s, T& c) noexcept {
-  T ss = s, cc = c;
-  switch (k & 3) {
-    case 0: break;
-    case 1: s = cc; c = -ss; break;
-    case 2: s = -ss; c = -cc; break;
-    default: s = -cc; c = ss; break;
-  }
+// (sin, cos)(k pi/2 + r) from (s, c) = (sin, cos)(r), without branches on
+// k (which is unpredictable): swap for odd k, then the signs.
+constexpr double kSign[4] = {1.0, 1.0, -1.0, -1.0};
+
+void apply_quadrant(int k, double& s, double& c) noexcept {
+  bool odd = (k & 1) != 0;
+  double a = odd ? c : s, b = odd ? s : c;
+  s = a * kSign[k & 3];
+  c = b * kSign[(k + 1) & 3];
+}
+
+void apply_quadrant(int k, dd& s, dd& c) noexcept {
+  bool odd = (k & 1) != 0;
+  dd a = odd ? c : s, b = odd ? s : c;
+  double sa = kSign[k & 3], sb = kSign[(k + 1) & 3];
+  s = {a.hi * sa, a.lo * sa};
+  c = {b.hi * sb, b.lo * sb};
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST(ElementaryIdentity, DigestOfOutputBits) {
     mix(atan(red));
     mixd(atan(dd(red)));
   }
-  EXPECT_EQ(h, 0xe5d76a9c6efbf11fu) << std::hex << h;
+  EXPECT_EQ(h, 0xce06fd9763a6b315u) << std::hex << h;
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ int main() {
   mpfr_div_2ui(x.v, pi.v, 1, MPFR_RNDN);
   print_split("kPio2", x.v, 3, 0, "pi/2 as a triple-double (hi, mid, lo).");
   print_split("kPio2Cw", x.v, 4, 33,
-              "pi/2 for Cody-Waite: 33 + 33 + 53 + 53 bits; k * kPio2Cw[0..1] are exact for |k| < 2^20.", 2);
+              "pi/2 for Cody-Waite: 33 + 33 + 33 + 53 bits; k * kPio2Cw[0..2] are exact for |k| < 2^20.", 3);
   mpfr_div_2ui(x.v, pi.v, 2, MPFR_RNDN);
   print_split("kPio4", x.v, 3, 0, "pi/4 as a triple-double.");
   mpfr_ui_div(x.v, 2, pi.v, MPFR_RNDN);

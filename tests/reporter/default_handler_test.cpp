@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cfloat>
+#include <cmath>
 
 #include "besself.h"
 #include "besself_mode.h"

@@ -19,5 +19,8 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/besselfConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/besselfConfig.cmake ${PROJECT_BINARY_DIR}/besselfConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/besself)
 
+# The .pc file finds the prefix relative to itself, so the installed tree
+# stays usable wherever it is installed or moved (cmake --install --prefix).
+file(RELATIVE_PATH BESSELF_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/besself.pc.in ${PROJECT_BINARY_DIR}/besself.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/besself.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -38,7 +38,9 @@ struct svid_case {
 
 double order_parity_sign(double n) noexcept {
   // n is an integer in [-2^31, 2^31); odd negative orders flip the sign.
-  auto k = static_cast<std::int64_t>(n);
+  // int32, not int64: 32-bit PowerPC converts double to int64 in libgcc,
+  // which raises a spurious inexact flag for |n| < 2^32.
+  auto k = static_cast<std::int32_t>(n);
   return (k < 0 && (k & 1) != 0) ? -1.0 : 1.0;
 }
 

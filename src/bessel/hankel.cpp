@@ -159,7 +159,9 @@ bool hankel_series(double nu, double x, series<T>& out) noexcept {
   // exp(|nu^2 - 1/4| / x) of the remainder bound; the four roundings of v
   // (nu^2, the subtraction, 1/x, the product) are covered by 5u.
   const double v = std::fabs(nu * nu - 0.25) * (1.0 / x) * (1.0 + 5 * kU);
-  if (!(v <= 4.0)) return false;  // x < (nu^2 - 1/4)/4: cancellation kills the sums anyway
+  // x < (nu^2 - 1/4)/4: cancellation kills the sums anyway.  Also rejects
+  // x <= 0, NaN and anything at or above 2^128 (beyond binary32).
+  if (!(v <= 4.0 && x > 0.0 && x < 0x1p128)) return false;
   // 2 ef |exact a_n/x^n| <= rf |r_n| (the relative error of r_n is < 2^-44
   // for n < kMaxTerms, inside the 2^-40).
   const double rf = 2.0 * exp_upper(v) * (1.0 + 0x1p-40);

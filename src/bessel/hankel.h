@@ -34,8 +34,8 @@
 // cancellation among the first terms, which grow like (nu^2/(2x))^k / k!,
 // does, for both functions alike.
 //
-// Precondition: x > 0 finite (a binary32 value, so exact in binary64 and up
-// to 0x1.fffffep127); any nu up to 2^31.  The results are in round-to-nearest
+// Domain: x a positive binary32 value (exact in binary64, up to
+// 0x1.fffffep127; other x, NaN included, give false); any nu up to 2^31.  The results are in round-to-nearest
 // (the caller's fp_env_guard); J and Y never underflow here since
 // |J|, |Y| <= M and M > 2^-66 for every accepted binary32 x.
 #pragma once

@@ -50,11 +50,12 @@ TEST(HankelAcceptance, Thresholds) {
     EXPECT_FALSE(fast_accepts(r.nu, static_cast<float>(0.99 * r.fast))) << "nu = " << r.nu;
     EXPECT_FALSE(slow_accepts(r.nu, static_cast<float>(0.99 * r.slow))) << "nu = " << r.nu;
   }
-  // Far below: small arguments and x < nu^2/4.
+  // Far below: small arguments and x < nu^2/4; and outside the domain.
   for (std::uint32_t nu : {0u, 3u, 1000u, 2147483647u}) {
-    EXPECT_FALSE(fast_accepts(nu, 1.0));
-    EXPECT_FALSE(slow_accepts(nu, 0x1p-149));
-    EXPECT_FALSE(fast_accepts(nu, 10.0));
+    for (double x : {0x1p-149, 1.0, 10.0, 0.0, -100.0, double(INFINITY), double(NAN), 0x1p128}) {
+      EXPECT_FALSE(fast_accepts(nu, x)) << "nu = " << nu << ", x = " << x;
+      EXPECT_FALSE(slow_accepts(nu, x)) << "nu = " << nu << ", x = " << x;
+    }
   }
 }
 

@@ -283,10 +283,11 @@ TEST(HankelOracle, SmallValuesAtHugeArguments) {
 // nu - 1/2 (where the simpler "first neglected term" rule of 10.17(iii)
 // does not apply).
 TEST(HankelOracle, RemainderBound) {
-  for (std::uint32_t nu : {0u, 1u, 4u, 10u, 30u}) {
+  for (std::uint32_t nu : {0u, 1u, 4u, 10u, 30u, 100u, 1000u}) {
     worst w{"remainder", nu};
-    for (double x : {2.0, 5.5, 12.0, 30.0, 100.0, 450.0}) {
-      if (x < 0.25 * nu * nu) continue;
+    const double nn = double(nu) * nu;
+    for (double x : {2.0, 5.5, 12.0, 30.0, 100.0, 450.0, 0.3 * nn, nn, 10 * nn}) {
+      if (x < 0.25 * nn || x < 2.0) continue;
       exact_jy e(nu, x);
       mp pi, omega, c, s, scale, re, im, t, tmp, bound;
       mpfr_const_pi(pi.v, MPFR_RNDN);

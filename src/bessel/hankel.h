@@ -23,7 +23,7 @@
 //
 // Every term a_k(nu)/x^k and every error term shrinks as x grows, so each
 // function accepts exactly the binary32 x from a threshold x_min(nu) on
-// (found by bisection, checked by tests/hankel/acceptance_test.cpp):
+// (tools/hankel/thresholds.cpp, checked by tests/hankel/acceptance_test.cpp):
 //
 //     nu        0      1      2      5     10     20     50    100   >= 100
 //     fast    17.72  17.75  17.87  18.70  29.94  123.4  777.3  3113  0.3114 nu^2

@@ -2,6 +2,7 @@
 #include "elementary/constants.h"
 #include "elementary/elementary.h"
 #include "elementary/polys.h"
+#include "elementary/series.h"
 #include "fp/poly.h"
 
 namespace besself::detail {
@@ -11,12 +12,12 @@ using elem::kAtanEighths;
 using elem::kInvOdd;
 
 // atan t = t sum_{j=0}^{13} (-1)^j t^(2j)/(2j+1) for |t| <= 1/16 (w = t^2
-// <= 2^-8; truncation < 2^-116 relative).  Horner errs by < 8.3u^2 relative,
+// <= 2^-8; truncation < 2^-116 relative; the terms from j = 7 on, < 2^-59.9,
+// in binary64 by elem::series: 2^-107).  Horner errs by < 8.8u^2 relative,
 // w by 5u^2 times 0.004, the product by 5u^2: < 14u^2.
 dd atan_small(dd t) noexcept {
   dd v = -(t * t);
-  dd p = kInvOdd[13];
-  for (int j = 12; j >= 0; --j) p = p * v + kInvOdd[j];
+  dd p = elem::series(v, 14, 7, [](int j) { return kInvOdd[j]; });
   return t * p;
 }
 

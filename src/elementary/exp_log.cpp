@@ -2,6 +2,7 @@
 #include "elementary/constants.h"
 #include "elementary/elementary.h"
 #include "elementary/polys.h"
+#include "elementary/series.h"
 #include "fp/bits.h"
 #include "fp/poly.h"
 
@@ -26,15 +27,15 @@ dd k_ln2(double k) noexcept {
 
 // log(1 + f) for f in [2^-1/2 - 1, 2^1/2 - 1] as 2 atanh(s), s = f/(2 + f)
 // (DLMF 4.6.4 with z = 1 + f): 2 s sum_{j=0}^{20} s^(2j)/(2j+1), |s| <= 0.1716,
-// w = s^2 <= 0.02944.  Truncation: w^21/43 < 2^-112.  The terms are all
-// positive: Horner errs by < 8.1u^2 relative, w by 5u^2 (times w dA/dw / A
+// w = s^2 <= 0.02944.  Truncation: w^21/43 < 2^-112; the terms from j = 11
+// on (< 2^-60.4) are summed in binary64 (elem::series: 2^-107).  The terms
+// are all positive: Horner errs by < 8.6u^2 relative, w by 5u^2 (times w dA/dw / A
 // < 0.01), s by 2u^2 (2 + f) and 16u^2 (quotient), the final product by
-// 5u^2: < 32u^2 = 2^-101 relative.
+// 5u^2: < 32.5u^2 = 2^-101 relative.
 dd log1p_reduced(dd f) noexcept {
   dd s = f / (f + 2.0);
   dd w = s * s;
-  dd p = kInvOdd[20];
-  for (int j = 19; j >= 0; --j) p = p * w + kInvOdd[j];
+  dd p = elem::series(w, 21, 11, [](int j) { return kInvOdd[j]; });
   return (s * p) * 2.0;
 }
 
@@ -45,9 +46,10 @@ dd log1p_reduced(dd f) noexcept {
 // q <- q (q + 2).  x_hi - k kLn2[0] is exact (a multiple of 2^-54 below
 // 1/2, or x_hi itself when k = 0); the rest of r costs < 2^-106 absolute.
 // expm1(t), |t| <= 0.0055, by its Taylor series to t^11/11! (next term
-// < 2^-119 |t|): Horner errs by < 8u^2 relative.  Each doubling keeps the
+// < 2^-111 |t|; the terms from t^8/8! on, < 2^-67 |t|, in binary64 by
+// elem::series: 2^-107): Horner errs by < 8.5u^2 relative.  Each doubling keeps the
 // relative error of q (it multiplies it by (2 + 2q)/(2 + q) <= 1.2) and adds
-// 7u^2: < 1.2 * 8 + 6 * 7 * 1.2 < 61u^2 relative for q, < 61u^2 |q|/(1 + q)
+// 7u^2: < 1.2 * 8.5 + 6 * 7 * 1.2 < 61u^2 relative for q, < 61u^2 |q|/(1 + q)
 // + 3u^2 < 28u^2 for 1 + q (|q| <= 0.42).  With r: < 29u^2 = 2^-101.1
 // relative, while the result and its low word are normal binary64 values.
 dd exp(dd x) noexcept {
@@ -59,9 +61,7 @@ dd exp(dd x) noexcept {
   r = r - two_prod(k, kLn2[1]);
   r = r - k * kLn2[2];
   dd t{r.hi * 0x1p-6, r.lo * 0x1p-6};
-  dd q = kInvFactorial[11];
-  for (int n = 10; n >= 1; --n) q = q * t + kInvFactorial[n];
-  q = q * t;
+  dd q = t * elem::series(t, 11, 7, [](int n) { return kInvFactorial[n + 1]; });
   for (int i = 0; i < 6; ++i) q = q * (q + 2.0);
   dd e = q + 1.0;
   int ki = static_cast<int>(k);

@@ -4,6 +4,7 @@
 #include "elementary/constants.h"
 #include "elementary/elementary.h"
 #include "elementary/polys.h"
+#include "elementary/series.h"
 #include "fp/poly.h"
 
 namespace besself::detail {
@@ -11,26 +12,33 @@ namespace {
 
 using elem::kInvFactorial;
 
-// sin r = r sum_{j=0}^{14} (-1)^j u^j/(2j+1)!, cos r = sum_{j=0}^{15}
-// (-1)^j u^j/(2j)!, u = r^2 <= 0.64.  Truncation: the first omitted terms
-// are below 0.64^15/31! < 2^-121 and 0.64^16/32! < 2^-127 (relative to
-// sin r / r >= 0.89 and cos r >= 0.69).  Horner in double-double: each step
-// p <- p u + c costs at most 5u^2 |p u| + 3u^2 |p u + c| (u = 2^-53 here),
-// and the error of step j is multiplied by u^j afterwards, so the sums of the
-// partial magnitudes, <= 1.12 (sin) and <= 1.35 (cos), bound the total:
-// < 9u^2 for the sine polynomial, < 11u^2 for the cosine one, plus 5u^2 for
-// u itself times |dS/du| u / S <= 0.12 (sin), 0.5 (cos), plus 5u^2 for the
-// final product r S.  Relative: < (9 + 0.6 + 5)/0.89 u^2 < 17u^2 for sin,
-// < (11 + 2.5)/0.69 u^2 < 20u^2 for cos; both < 2^-101.6.
+// With h = r/2 (|h| <= 0.4, u = h^2 <= 0.16): sin h = h sum_{j=0}^{11}
+// (-u)^j/(2j+1)!, cos h = sum_{j=0}^{11} (-u)^j/(2j)!; the first omitted
+// terms are below 0.16^12/25! < 2^-115 and 0.16^12/24! < 2^-111.  The terms
+// from j = 7 (sin, < 2^-58.8) and j = 8 (cos, < 2^-65.4) on are summed in
+// binary64 (elem::series: 2^-107).  Horner in double-double: each step
+// p <- p v + c costs at most 5u^2 |p v| + 3u^2 |p v + c| (u = 2^-53 here),
+// and the error of step j is multiplied by u^j afterwards: < 8.3u^2 for the
+// sine polynomial (>= 0.97), < 8.7u^2 for the cosine one (>= 0.92); u
+// itself (5u^2) enters with weights 0.03 and 0.09, the product h S 5u^2:
+// sin h to 14u^2, cos h to 10.5u^2 relative.  Then sin r = 2 sin h cos h
+// (one product, 5u^2): < 29.5u^2 = 2^-101.1; cos r = 1 - 2 sin^2 h, where
+// 2 sin^2 h <= 0.303 and cos r >= 0.69: (2 * 14 + 5) u^2 * 0.44 + 2u^2
+// < 16.5u^2 = 2^-102.
 void sincos_dd(dd r, dd& s, dd& c) noexcept {
-  dd u = r * r;
-  dd v = -u;
-  dd ps = kInvFactorial[29];
-  for (int j = 13; j >= 0; --j) ps = ps * v + kInvFactorial[2 * j + 1];
-  dd pc = kInvFactorial[30];
-  for (int j = 14; j >= 0; --j) pc = pc * v + kInvFactorial[2 * j];
-  s = r * ps;
-  c = pc;
+  if (std::fabs(r.hi) < 0x1p-500) {  // sin r = r, cos r = 1 within 2^-1000 (and r/2 could underflow)
+    s = r;
+    c = dd(1.0);
+    return;
+  }
+  dd h{r.hi * 0.5, r.lo * 0.5};
+  dd v = -(h * h);
+  dd sh = h * elem::series(v, 12, 7, [](int j) { return kInvFactorial[2 * j + 1]; });
+  dd ch = elem::series(v, 12, 8, [](int j) { return kInvFactorial[2 * j]; });
+  dd sc = sh * ch;
+  dd s2 = sh * sh;
+  s = {2.0 * sc.hi, 2.0 * sc.lo};
+  c = 1.0 - dd{2.0 * s2.hi, 2.0 * s2.lo};
 }
 
 // sin and cos of r = rh + rl, |rh| <= 0.8, |rl| <= 2^-53 |rh| (rl = 0 for a

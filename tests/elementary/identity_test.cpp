@@ -128,7 +128,7 @@ TEST(ElementaryIdentity, DigestOfOutputBits) {
     mix(atan(red));
     mixd(atan(dd(red)));
   }
-  EXPECT_EQ(h, 0xce06fd9763a6b315u) << std::hex << h;
+  EXPECT_EQ(h, 0x2e690453324c19afu) << std::hex << h;
 }
 
 }  // namespace

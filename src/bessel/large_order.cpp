@@ -105,14 +105,18 @@ bool debye_below(const geometry& g, double nd, bool is_j, result<T>& out) noexce
 
   // Prefactor: exp errs by eps_elem plus the absolute error of rho; the
   // square root by half the relative error of its argument plus eps.
-  const T rho = to_t<T>(g.rho);
-  const double rho_abs_err = g.rho_err + kConv<T> * std::fabs(g.rho.hi);
-  T pre;
-  if (is_j) {
-    pre = exp(-rho) / sqrt_t((t * nd) * from_dd<T>(kPi) * 2.0);
+  // In binary64, e^(-+rho) = e^(-+rho.hi) (1 -+ rho.lo) to within rho.lo^2
+  // < 2^-100: the low part of rho is not lost.
+  T ex;
+  double rho_abs_err = g.rho_err;
+  if constexpr (std::is_same_v<T, double>) {
+    ex = is_j ? exp(-g.rho.hi) * (1.0 - g.rho.lo) : exp(g.rho.hi) * (1.0 + g.rho.lo);
+    rho_abs_err += 2 * eps + 0x1p-100;
   } else {
-    pre = -exp(rho) / sqrt_t((t * nd) * from_dd<T>(kPi) * 0.5);
+    ex = exp(is_j ? -g.rho : g.rho);
   }
+  const T pre = is_j ? ex / sqrt_t((t * nd) * from_dd<T>(kPi) * 2.0)
+                     : -ex / sqrt_t((t * nd) * from_dd<T>(kPi) * 0.5);
   const double pre_rel = kEpsElem<T> + rho_abs_err + (g.t_rel + kConv<T> + 4 * eps) / 2 + 3 * eps;
   out.v = pre * sum;
   out.env = std::fabs(hi_of(out.v));

@@ -62,6 +62,20 @@ void forward_y(std::uint32_t nu, double x, mpfr_prec_t prec, mpfr_t out) {
 
 bool oracle_bessel_large(char fn, std::uint32_t nu, double x, mpfr_t out) {
   const mpfr_prec_t p = mpfr_get_prec(out);
+  if (x > 2e5 && x >= 100.0 * nu) {
+    // Far beyond the turning point MPFR's own asymptotic method is fast and
+    // correctly rounded.
+    mpfr_t xm;
+    mpfr_init2(xm, 64);
+    mpfr_set_d(xm, x, MPFR_RNDN);
+    if (fn == 'j') {
+      mpfr_jn(out, static_cast<long>(nu), xm, MPFR_RNDN);
+    } else {
+      mpfr_yn(out, static_cast<long>(nu), xm, MPFR_RNDN);
+    }
+    mpfr_clear(xm);
+    return true;
+  }
   const double m = std::fmax(static_cast<double>(nu), x);
   const double cm = std::cbrt(m);
   mpfr_t a, b, d;

@@ -4,7 +4,9 @@
 // recurrence from mpfr_y0 / mpfr_y1 for Y, each run twice (different working
 // precision and start index) and accepted only when both agree to the
 // precision of out plus 16 bits, relative to the local envelope.  Cost O(nu + x)
-// multiprecision steps: fine up to orders and arguments of about 10^5.
+// multiprecision steps: fine up to orders and arguments of about 10^5.  For
+// x > 2 10^5 and x >= 100 nu, mpfr_jn / mpfr_yn are fast (asymptotic) and used
+// instead.
 #pragma once
 
 #include <mpfr.h>

@@ -1,0 +1,205 @@
+// The large-order methods against an independent reference (MPFR
+// recurrences, tools/large_order/oracle_large.h): every answer must satisfy
+// |exact - v| <= err, tiny and huge answers must follow the contract of
+// bessel/methods.h, and above order 1000 the methods must always answer.
+// The observed/claimed ratios are printed per test: they show how tight the
+// bounds are.
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "bessel/large_order.h"
+#include "bessel/methods.h"
+#include "../../tools/large_order/oracle_large.h"
+
+namespace {
+
+using namespace besself::detail;
+
+struct ratios {
+  double fast = 0, slow = 0;
+  int n_fast = 0, n_slow = 0, tiny_huge = 0;
+  ~ratios() {
+    std::printf("    checked %d fast, %d slow answers (%d tiny/huge); max observed/claimed: fast %.3g, slow %.3g\n",
+                n_fast, n_slow, tiny_huge, fast, slow);
+  }
+};
+
+class Mp {
+ public:
+  explicit Mp(mpfr_prec_t p) { mpfr_init2(v, p); }
+  ~Mp() { mpfr_clear(v); }
+  mpfr_t v;
+};
+
+// |oracle - (hi + lo)| / err, or 0 when both vanish.
+double ratio(const mpfr_t o, double hi, double lo, double err) {
+  Mp d(400);
+  mpfr_sub_d(d.v, o, hi, MPFR_RNDN);
+  mpfr_sub_d(d.v, d.v, lo, MPFR_RNDN);
+  mpfr_abs(d.v, d.v, MPFR_RNDN);
+  if (mpfr_zero_p(d.v)) return 0.0;
+  Mp e(64);
+  mpfr_set_d(e.v, err, MPFR_RNDN);
+  mpfr_div(d.v, d.v, e.v, MPFR_RNDN);
+  return mpfr_get_d(d.v, MPFR_RNDU);
+}
+
+int cmpabs_2exp(const mpfr_t o, long e) {
+  Mp a(64);
+  mpfr_abs(a.v, o, MPFR_RNDN);
+  return mpfr_cmp_ui_2exp(a.v, 1, e);
+}
+
+// The contract for results outside the binary32 range (methods.h).
+void check_tiny_huge(char fn, const mpfr_t o, double v, std::uint32_t nu, double x) {
+  SCOPED_TRACE(testing::Message() << fn << " nu=" << nu << " x=" << std::hexfloat << x);
+  ASSERT_EQ(mpfr_sgn(o) > 0, v > 0);
+  if (std::fabs(v) <= 0x1p-152) {
+    EXPECT_GT(std::fabs(v), 0.0);
+    EXPECT_LT(cmpabs_2exp(o, -152), 0) << "claimed tiny, oracle " << mpfr_get_d(o, MPFR_RNDN);
+  } else {
+    EXPECT_GT(std::fabs(v), 0x1p130);
+    EXPECT_LT(std::fabs(v), 0x1p1000);
+    EXPECT_GT(cmpabs_2exp(o, 130), 0) << "claimed huge, oracle " << mpfr_get_d(o, MPFR_RNDN);
+  }
+}
+
+void check(char fn, std::uint32_t nu, float xf, ratios& r) {
+  const double x = xf;
+  Mp o(200);
+  ASSERT_TRUE(oracle_bessel_large(fn, nu, x, o.v)) << fn << " nu=" << nu << " x=" << x;
+  approx f;
+  approx_dd s;
+  const bool okf = fn == 'j' ? j_large_fast(nu, x, f) : y_large_fast(nu, x, f);
+  const bool oks = fn == 'j' ? j_large_slow(nu, x, s) : y_large_slow(nu, x, s);
+  if (nu > kRecurrenceMaxOrder) {
+    EXPECT_TRUE(okf) << fn << " nu=" << nu << " x=" << x;
+    EXPECT_TRUE(oks) << fn << " nu=" << nu << " x=" << x;
+  }
+  SCOPED_TRACE(testing::Message() << fn << " nu=" << nu << " x=" << std::hexfloat << x << std::defaultfloat
+                                  << " oracle=" << mpfr_get_d(o.v, MPFR_RNDN));
+  if (okf) {
+    if (f.err == 0.0) {
+      check_tiny_huge(fn, o.v, f.v, nu, x);
+      ++r.tiny_huge;
+    } else {
+      const double q = ratio(o.v, f.v, 0.0, f.err);
+      EXPECT_LE(q, 1.0) << "fast v=" << f.v << " err=" << f.err;
+      r.fast = std::fmax(r.fast, q);
+      ++r.n_fast;
+    }
+  }
+  if (oks) {
+    if (s.err == 0.0) {
+      check_tiny_huge(fn, o.v, s.v.hi, nu, x);
+    } else {
+      const double q = ratio(o.v, s.v.hi, s.v.lo, s.err);
+      EXPECT_LE(q, 1.0) << "slow v=" << s.v.hi << " + " << s.v.lo << " err=" << s.err;
+      r.slow = std::fmax(r.slow, q);
+      ++r.n_slow;
+    }
+  }
+}
+
+void check_both(std::uint32_t nu, float x, ratios& r) {
+  check('j', nu, x, r);
+  check('y', nu, x, r);
+}
+
+// Random orders 50..3000 over the transition band (a = (x - nu)/nu^(1/3)
+// from -30 to 40), the exponentially small/large side down to x = nu/5, and
+// the oscillatory side up to 10 nu.
+TEST(LargeOrderOracle, RandomAcrossRegions) {
+  std::mt19937_64 rng(20261222);
+  std::uniform_real_distribution<double> lognu(std::log(50.0), std::log(3000.0));
+  std::uniform_real_distribution<double> uni(0.0, 1.0);
+  ratios r;
+  for (int i = 0; i < 150; ++i) {
+    const auto nu = static_cast<std::uint32_t>(std::exp(lognu(rng)));
+    const double c = std::cbrt(static_cast<double>(nu));
+    double x;
+    switch (i % 3) {
+      case 0: x = std::fmax(nu + (-30.0 + 70.0 * uni(rng)) * c, 0.05 * nu); break;
+      case 1: x = nu * (0.2 + 0.8 * uni(rng)); break;
+      default: x = nu * (1.0 + 9.0 * uni(rng)); break;
+    }
+    check_both(nu, static_cast<float>(x), r);
+  }
+}
+
+// Consecutive binary32 values around the first zeros of J_nu and Y_nu
+// (DLMF 10.21.40 with the coefficients of math.md 6.8), where the value is
+// tiny against the envelope and only an absolute bound can hold.
+TEST(LargeOrderOracle, NearFirstZeros) {
+  ratios r;
+  for (std::uint32_t nu : {60u, 150u, 500u, 1001u, 2500u, 4000u}) {
+    const double c = std::cbrt(static_cast<double>(nu));
+    const double jz = nu + 1.8557571 * c + 1.033150 / c - 0.00397 / nu;
+    const double yz = nu + 0.9315768 * c + 0.260351 / c + 0.01198 / nu;
+    for (auto [fn, z] : {std::pair{'j', jz}, std::pair{'y', yz}}) {
+      float xf = static_cast<float>(z);
+      for (int k = 0; k < 4; ++k) xf = std::nextafter(xf, 0.0f);
+      for (int k = 0; k < 9; ++k, xf = std::nextafter(xf, INFINITY)) check(fn, nu, xf, r);
+    }
+  }
+}
+
+// The switches between formulas: rho = kRhoDebye (uniform / Debye),
+// q = 1/16 (series / closed forms of rho), T = 1 (the phase's quarter turn),
+// rho = kRhoUnderflowJ and kRhoOverflowY (early returns).  Five binary32
+// values on each side of each switch.
+float x_at_rho(std::uint32_t nu, double rho, bool below) {
+  double lo = below ? 0.05 * nu : nu, hi = below ? nu : 20.0 * nu;
+  for (int i = 0; i < 200; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    const double r = large_order::make_geometry(nu, mid).rho.hi;
+    // rho decreases towards x = nu from below and increases above.
+    if ((r > rho) == below) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return static_cast<float>(0.5 * (lo + hi));
+}
+
+TEST(LargeOrderOracle, SwitchPoints) {
+  ratios r;
+  for (std::uint32_t nu : {400u, 1200u, 3000u}) {
+    std::vector<std::pair<float, int>> points = {
+        {x_at_rho(nu, large_order::kRhoDebye, true), 0},
+        {x_at_rho(nu, large_order::kRhoDebye, false), 0},
+        {x_at_rho(nu, large_order::kRhoUnderflowJ, true), 'j'},
+        {x_at_rho(nu, large_order::kRhoOverflowY, true), 'y'},
+        {static_cast<float>(nu * std::sqrt(15.0 / 16.0)), 0},
+        {static_cast<float>(nu * std::sqrt(17.0 / 16.0)), 0},
+        {static_cast<float>(nu * std::sqrt(2.0)), 0},
+    };
+    for (auto [x0, which] : points) {
+      float xf = x0;
+      for (int k = 0; k < 5; ++k) xf = std::nextafter(xf, 0.0f);
+      for (int k = 0; k < 11; ++k, xf = std::nextafter(xf, INFINITY)) {
+        if (which != 'y') check('j', nu, xf, r);
+        if (which != 'j') check('y', nu, xf, r);
+      }
+    }
+  }
+}
+
+// Far beyond the turning point (Debye with the reduced reversed
+// polynomials, the phase split x + B) and far below it (early returns).
+TEST(LargeOrderOracle, ExtremeArguments) {
+  ratios r;
+  for (std::uint32_t nu : {50u, 777u, 1001u, 2999u}) {
+    for (float x : {1.0e5f, 3.3e7f, 1.0e12f, 7.7e20f, 1.0e30f, 3.4e38f}) check_both(nu, x, r);
+    for (float x : {0x1p-149f, 1.0e-30f, 1.0e-3f, 1.0f, 0.1f * nu}) check_both(nu, x, r);
+  }
+}
+
+}  // namespace

@@ -139,6 +139,9 @@ TEST(RemPio2, DoubleRelativeErrorBelowBound) {
   }
   for (int i = 0; i < 20000; ++i) check_rem(dd(log_uniform(-2, 130, true)), true, w);
   for (int i = 0; i < 2000; ++i) check_rem(dd(log_uniform(-1074, -2, true)), true, w);
+  for (int i = 0; i < 2000; ++i) check_rem(dd(log_uniform(130, 1023.99, true)), true, w);  // beyond the promise
+  check_rem(dd(0x1.fffffffffffffp+1023), true, w);
+  check_rem(dd(0x1.6ac5b262ca1ffp+849), true, w);  // 6381956970095103 2^797: 2^-60.9 from k pi/2
   EXPECT_LT(w.ratio, 1.0);
 }
 

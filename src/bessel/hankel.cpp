@@ -223,15 +223,23 @@ bool hankel_series(double nu, double x, series<T>& out) noexcept {
 // x = k pi/2 + r.  With phi = x - nu pi/2 = r + (k - nu) pi/2 and
 // omega = phi - pi/4: sigma = sin phi + cos phi, delta = sin phi - cos phi.
 // Quarter turns by m = (k - nu) mod 4 are exact; nu pi/2 needs only nu mod 4.
+inline double with_sign(double v, double sign) noexcept { return v * sign; }
+inline dd with_sign(const dd& v, double sign) noexcept { return {v.hi * sign, v.lo * sign}; }
+
+// The quarter turn m is as good as random, so it selects by indexing rather
+// than by a branch; the multiplications by +-1 are exact.
+//   m = 0: phi = r,          sigma = s + c,    delta = s - c
+//   m = 1: sin phi = c,  cos phi = -s:  sigma = -(s - c), delta = s + c
+//   m = 2: sin phi = -s, cos phi = -c:  sigma = -(s + c), delta = -(s - c)
+//   m = 3: sin phi = -c, cos phi = s:   sigma = s - c,    delta = -(s + c)
 template <class T>
 void phase_vector(int k, std::uint32_t nu, const T& s, const T& c, T& sigma, T& delta) noexcept {
-  const T sum = s + c, diff = s - c;
-  switch ((k - static_cast<int>(nu & 3)) & 3) {
-    case 0: sigma = sum; delta = diff; break;    // phi = r
-    case 1: sigma = -diff; delta = sum; break;   // sin phi = c, cos phi = -s
-    case 2: sigma = -sum; delta = -diff; break;  // sin phi = -s, cos phi = -c
-    default: sigma = diff; delta = -sum; break;  // sin phi = -c, cos phi = s
-  }
+  static constexpr double kSigmaSign[4] = {1.0, -1.0, -1.0, 1.0};
+  static constexpr double kDeltaSign[4] = {1.0, 1.0, -1.0, -1.0};
+  const T sum_diff[2] = {s + c, s - c};
+  const unsigned m = static_cast<unsigned>(k - static_cast<int>(nu & 3)) & 3u;
+  sigma = with_sign(sum_diff[m & 1u], kSigmaSign[m]);
+  delta = with_sign(sum_diff[(m & 1u) ^ 1u], kDeltaSign[m]);
 }
 
 // J = A (P sigma - Q delta), Y = A (P delta + Q sigma).  Error budget in

@@ -4,9 +4,11 @@
 // 33 + 33 + 33 + 53 bits (constants.h), accepted when |r| >= 2^-30 so that
 // its absolute error becomes a relative one.  Otherwise Payne-Hanek in
 // integer arithmetic: x * 2/pi modulo 4 as a 256-bit fixed-point number with
-// 254 fraction bits, from the bits of 2/pi in constants.h.  Everything is
-// integer or error-free floating-point arithmetic except the final
-// conversion, so every platform gets the same bits.
+// 254 fraction bits, from the bits of 2/pi in constants.h.  Only integer
+// arithmetic and basic IEEE operations in round-to-nearest (FMA only inside
+// the exact two_prod), so every platform gets the same bits.
+#include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "elementary/constants.h"
@@ -151,7 +153,7 @@ int finish(const fixed256& q, dd& r) noexcept {
     r = dd(0.0);
     return k & 3;
   }
-  int lead = 64 * top + (63 - __builtin_clzll(f[top]));  // index of the leading bit
+  int lead = 64 * top + (63 - std::countl_zero(f[top]));  // index of the leading bit
   // The 53 bits of f with indices low .. low + 52 (indices below 0 read as
   // zeros), scaled to their value.
   auto bits53 = [&f](int low) -> double {
@@ -218,7 +220,7 @@ int rem_pio2(double x, dd& r) noexcept {
 
 int rem_pio2(dd x, dd& r) noexcept {
   double ax = std::fabs(x.hi);
-  if (ax <= elem::kPio4[0]) {  // |x| <= pi/4 (1 + 2^-53)
+  if (ax <= elem::kPio4[0]) {  // kPio4[0] < pi/4
     r = x;
     return 0;
   }

@@ -1,6 +1,8 @@
 // sin and cos: Taylor series (DLMF 4.19.1, 4.19.2) in double-double and
 // minimax polynomials in binary64 on the reduced argument, quadrant from
 // rem_pio2.
+#include <cmath>
+
 #include "elementary/constants.h"
 #include "elementary/elementary.h"
 #include "elementary/polys.h"
@@ -17,8 +19,8 @@ using elem::kInvFactorial;
 // terms are below 0.16^12/25! < 2^-115 and 0.16^12/24! < 2^-111.  The terms
 // from j = 7 (sin, < 2^-58.8) and j = 8 (cos, < 2^-65.4) on are summed in
 // binary64 (elem::series: 2^-107).  Horner in double-double: each step
-// p <- p v + c costs at most 5u^2 |p v| + 3u^2 |p v + c| (u = 2^-53 here),
-// and the error of step j is multiplied by u^j afterwards: < 8.3u^2 for the
+// p <- p v + c costs at most 6.3u^2 |p v + c| (elem::mul_add; u = 2^-53
+// here), and the error of step j is multiplied by u^j afterwards: < 8.3u^2 for the
 // sine polynomial (>= 0.97), < 8.7u^2 for the cosine one (>= 0.92); u
 // itself (5u^2) enters with weights 0.03 and 0.09, the product h S 5u^2:
 // sin h to 14u^2, cos h to 10.5u^2 relative.  Then sin r = 2 sin h cos h
@@ -49,11 +51,10 @@ void sincos_dd(dd r, dd& s, dd& c) noexcept {
 // sum by u |sin|; with |rh| <= 1.115 |sin r| and the polynomial's 2^-60.8:
 // |error| < 1.63u |sin r|.
 // cos = w + (e + z^2 Q(z) - rh rl) with w = 1 - z/2 rounded and e = (1 - w)
-// - z/2 its exact rounding error (1 - w is exact by Sterbenz, and so is the
-// second subtraction).  z errs by u z, i.e. u z/2 <= 0.32u absolute; the
+// - z/2 its exact rounding error (Fast2Sum, as 1 >= z/2).  z errs by u z, i.e. u z/2 <= 0.32u absolute; the
 // tail, below 2^-53 + z^2/24 <= 0.018, costs < 3u times that; the final sum
 // u |cos|; cos r >= 0.69 and the polynomial's 2^-59.9: |error| < 1.56u |cos r|.
-// Both: relative error < 2^-52.29.
+// Both: relative error < 1.63u = 2^-52.29.
 void sincos_poly(double rh, double rl, double& s, double& c) noexcept {
   double z = rh * rh;
   double hz = 0.5 * z;

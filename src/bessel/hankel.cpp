@@ -12,16 +12,19 @@
 // is tiny against M.
 //
 // Remainder.  With H^(1)_nu(x) = (2/(pi x))^(1/2) e^(i omega)
-// (sum_{k<n} i^k a_k(nu) / x^k + R_n), DLMF 10.17.13-10.17.15 give, for real
-// nu and x > 0 (DLMF 10.17(iv); the variation of t^-n along [x, +inf) is x^-n):
+// (sum_{k<n} i^k a_k(nu) / x^k + R_n), DLMF 10.17(iv) (10.17.13-10.17.15)
+// gives, for real nu and x > 0 (the variation of t^-n along [x, +inf) is
+// x^-n):
 //   |R_n| <= 2 |a_n(nu)| x^-n exp(|nu^2 - 1/4| / x).
 // It follows from the Volterra equation for the remainder of
-// w'' + 2i w' = ((nu^2 - 1/4)/t^2) w (Olver, Asymptotics and Special
-// Functions, ch. 7 sec. 13): the forcing term of the truncated series is
-// 2 i n A_n t^(-n-1), the kernel is bounded by 1 on the real axis, and
-// Gronwall's lemma brings the exponential.  J = Re, Y = Im of the same
-// complex expression, so the bound holds for both.  tests/hankel checks it
-// against MPFR, including truncation points below nu - 1/2.
+// L(t) = (pi t/2)^(1/2) e^(-i omega(t)) H^(1)_nu(t), which solves
+// L'' + 2i L' = ((nu^2 - 1/4)/t^2) L (Olver, Asymptotics and Special
+// Functions, ch. 7 sec. 13): the truncated series leaves the forcing term
+// 2i n i^n a_n t^(-n-1), the kernel (1 - e^(2i(s-t)))/(2i) is bounded by 1
+// on the real axis, and Gronwall's lemma brings the exponential.  J = Re,
+// Y = Im of the same complex expression, so the bound holds for both.
+// tests/hankel checks it against MPFR, including truncation points below
+// nu - 1/2, where the simpler rule of 10.17(iii) does not apply.
 //
 // Notation in the error budgets: u = 2^-53 (binary64, round-to-nearest),
 // U = u^2 = 2^-106 (double-double, dd.h's bounds), r_k = i^k-signed term

@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "bessel/small_order_constants.h"
+#include "elementary/elementary.h"
 #include "fp/bits.h"
 
 namespace besself::detail::small_order {
@@ -46,18 +47,18 @@ inline double envelope_bound(std::uint32_t n, double x) noexcept {
 }
 
 // Upper bound of ln J_n(x) for 0 < x < n (F4), or +0 when no useful bound:
-// n f(z) with z = x/n rounded up (f increases) and f bounded by the
-// tangents of kSiegelTangent, or for z < 1/64 by ln z + 1 - ln(1 + sqrt(1 -
-// 2^-12)) <= ln z + 0.30693 with ln z <= e ln 2 + (m - 1), z = m 2^e.
+// n f(z) with z = x/n rounded up (f increases).  For z >= 1/8 f is bounded
+// by the tangents of kSiegelTangent (they exceed f by <= f''(z) 2^-13 <=
+// 2^-7 there); below, s - ln(1 + s) with s = sqrt(1 - z^2) increases in s,
+// so f(z) <= ln z + 1 - ln 2 < ln z + 0.30686 (excess <= z^2/4 <= 2^-8),
+// with ln z from the library's log (relative error <= 2^-51).
 inline double log_siegel_bound(std::uint32_t n, double x) noexcept {
   double z = (x / n) * (1.0 + 0x1p-52);
   double f;
   if (z >= 1.0) return 0.0;
-  if (z < 0x1p-6) {
-    int e = biased_exponent(z) - 1023;
-    double m = scale2(z, -e);
-    // 0x1.62e42fefa39efp-1 < ln 2, and e < 0.
-    f = e * 0x1.62e42fefa39efp-1 + (m - 1.0) + 0.30693;
+  if (z < 0.125) {
+    double l = detail::log(z);
+    f = l + std::fabs(l) * 0x1p-50 + 0.30686;
   } else {
     int i = static_cast<int>(z * 64.0);
     const tangent& t = kSiegelTangent[i];

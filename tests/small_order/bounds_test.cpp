@@ -1,0 +1,61 @@
+// The a-priori facts behind the recurrence methods' start indices and
+// error bounds (bessel/small_order_bounds.h), checked against the MPFR
+// reference: the amplification bound (pi k/2) M_k(k)^2 <= 1.3 k^(1/3)
+// (F1), the envelope bound for n <= x, and Siegel's bound (F4) as the
+// tangent table evaluates it.
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+#include "bessel/small_order_bounds.h"
+#include "reference.h"
+
+namespace besself::detail::small_order {
+namespace {
+
+TEST(SmallOrderBounds, AmplificationAtTheTurningPoint) {
+  // W_k(x) is largest at x = k (it decreases in x for k >= 1): check there.
+  for (std::uint32_t k = 1; k <= 1000; k += (k < 64 ? 1 : 13)) {
+    test::ref_pair p = test::reference_pair(k, k);
+    double w = 1.5707963267948966 * k * (p.j * p.j + p.y * p.y);
+    EXPECT_LE(w, amplification(k)) << "k=" << k;
+    EXPECT_LE(w, 1.3 * std::cbrt(k)) << "k=" << k;  // the constant itself, not just its rounded-up use
+  }
+}
+
+TEST(SmallOrderBounds, EnvelopeAndSiegelBoundsHold) {
+  std::mt19937_64 rng(42);
+  std::uniform_int_distribution<std::uint32_t> nd(0, 1000);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (int i = 0; i < 400; ++i) {
+    std::uint32_t n = nd(rng);
+    // n <= x: the envelope bound, x from n to 40 n + 50.
+    double x = static_cast<float>(n + u(rng) * (40.0 * n + 50.0));
+    if (x < 1e-3) x = 1e-3;
+    test::ref_pair p = test::reference_pair(n, x);
+    EXPECT_LE(std::hypot(p.j, p.y), envelope_bound(n, x)) << "n=" << n << " x=" << x;
+    // x < n: ln J_n(x) <= log_siegel_bound, x log-uniform in [2^-40 n, n).
+    if (n < 2) continue;
+    double z = std::exp2(-40.0 * u(rng));
+    double xs = static_cast<float>(n * z * (1.0 - 1e-7));
+    mpfr_t r;
+    mpfr_init2(r, test::kRefPrec);
+    test::reference('j', n, xs, r);
+    ASSERT_GT(mpfr_sgn(r), 0);
+    mpfr_log(r, r, MPFR_RNDN);
+    double lj = mpfr_get_d(r, MPFR_RNDN);
+    double b = log_siegel_bound(n, xs);
+    EXPECT_LE(lj, b) << "n=" << n << " x=" << xs;
+    // Useful, not just true: within 3 + ln(n)/2 + n 2^-7 of ln J_n (the
+    // bound omits the factor (2 pi n tanh a)^(-1/2), and the evaluation of
+    // f exceeds it by <= 2^-7 per unit of n).
+    EXPECT_LE(b - lj, 3.0 + 0.5 * std::log(n) + n * 0x1p-7) << "n=" << n << " x=" << xs;
+    mpfr_clear(r);
+  }
+}
+
+}  // namespace
+}  // namespace besself::detail::small_order

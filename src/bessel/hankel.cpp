@@ -139,8 +139,8 @@ struct precision<dd> {
 
 // The rounding errors of the sums grow with W (the large first terms of
 // large orders, |a_k(nu)/x^k| ~ (nu^2/(2x))^k / k!, cancel); accepting only
-// W <= 8 keeps them below 8 kErrW, that is the total below about 56u
-// (2^-47.2) and 2^-97.5 in units of (pi x)^(-1/2).  W only grows with the
+// W <= 8 keeps them below 8 kErrW, that is the total below about 58u
+// (2^-47.1) and 2^-97.1 in units of (pi x)^(-1/2).  W only grows with the
 // number of terms and shrinks as x grows, so the accepted set of x is an
 // interval [x_min(nu), inf).
 constexpr double kMaxW = 8.0;

@@ -12,14 +12,14 @@
 // Both functions return false, leaving j and y unspecified, when the bound
 // they can prove at this (nu, x) is not below their target: the remainder
 // bound (DLMF 10.17(iv)) must fall below 2^-53 (fast) or 2^-103 (slow) in
-// units of A = (pi x)^(-1/2), and the sums of |k a_k(nu)/x^k| that drive
+// units of A = (pi x)^(-1/2), and the sum of k |a_k(nu)/x^k| that drives
 // the rounding errors must stay below 8.  The resulting err, in units of A:
 //
-//   hankel_fast: about 10u (u = 2^-53) for small nu, i.e. ~2^-50 M, and at
-//     most about 56u (2^-47.2) right at the threshold for large nu;
-//   hankel_slow: about 2.8 2^-100 (~2^-99 M), dominated by the error bounds
-//     of rem_pio2 and of the double-double sin/cos, and at most about
-//     2^-97.5 at the threshold for large nu.
+//   hankel_fast: 10u to 13u (u = 2^-53) for small nu, i.e. ~2^-49.8 M, and
+//     up to about 58u (2^-47.1) right at the threshold for large nu;
+//   hankel_slow: about 3.2 2^-100 (~2^-98.8 M), dominated by the error
+//     bounds of rem_pio2 and of the double-double sin/cos, and up to about
+//     2^-97.1 at the threshold for large nu.
 //
 // Every term a_k(nu)/x^k and every error term shrinks as x grows, so each
 // function accepts exactly the binary32 x from a threshold x_min(nu) on
@@ -35,9 +35,9 @@
 // does, for both functions alike.
 //
 // Domain: x a positive binary32 value (exact in binary64, up to
-// 0x1.fffffep127; other x, NaN included, give false); any nu up to 2^31.  The results are in round-to-nearest
-// (the caller's fp_env_guard); J and Y never underflow here since
-// |J|, |Y| <= M and M > 2^-66 for every accepted binary32 x.
+// 0x1.fffffep127; other x, NaN included, give false), any nu up to 2^31.
+// The functions assume round-to-nearest (the caller's fp_env_guard).  J and
+// Y never underflow here: |J|, |Y| <= M and M > 2^-65 for every binary32 x.
 #pragma once
 
 #include <cstdint>

@@ -160,8 +160,8 @@ inline T inv_int(std::uint32_t j) noexcept {
   return T(1.0) / static_cast<double>(j);
 }
 
-template <class T>
-miller_out<T> miller(std::uint32_t n, double x, bool want_y) {
+template <class T, bool want_y>
+miller_out<T> miller(std::uint32_t n, double x) {
   using E = eps<T>;
   const std::uint32_t fx = static_cast<std::uint32_t>(x);
   const std::uint32_t m = n > fx ? n : fx;
@@ -191,7 +191,7 @@ miller_out<T> miller(std::uint32_t n, double x, bool want_y) {
     const std::uint32_t j = kk / 2;
     s2 = s2 + b;
     abs_p += mag(b);
-    if (want_y) {
+    if constexpr (want_y) {
       T w = b * inv_int<T>(j);
       a0 = (j & 1) ? a0 - w : a0 + w;
     }
@@ -199,7 +199,7 @@ miller_out<T> miller(std::uint32_t n, double x, bool want_y) {
     T odd = sub_step((two_x * static_cast<double>(kk)) * b, a);            // p_kk-1
     T even = sub_step((two_x * static_cast<double>(kk - 1)) * odd, b);     // p_kk-2
     if (kk - 1 == n) pn = odd;
-    if (want_y && j >= 2) {
+    if constexpr (want_y) if (j >= 2) {
       // p_kk-1 = p_2j'+1 with j' = j - 1.
       const std::uint32_t jp = j - 1;
       T w = odd * (inv_int<T>(jp) + inv_int<T>(jp + 1));
@@ -238,7 +238,7 @@ miller_out<T> miller(std::uint32_t n, double x, bool want_y) {
     double sn = x < 1.0 ? ajn * grow : std::fmax(ajn * grow, envelope_bound(n, x));
     out.jn.err = (e_rec * sn + 1.01 * beta + ajn * grow * (eta + E::div)) * grow;
   }
-  if (!want_y) return out;
+  if constexpr (!want_y) return out;
 
   // Y_0 and Y_1 by Neumann's series.  Every J_k (k <= N) errs by at most
   // e_all (scales <= 1); the series beyond N add <= tf beta (tails of
@@ -374,7 +374,7 @@ value<T> j_small(std::uint32_t n, double x) {
       return forward<T>(n, x, j0, j1, mags(j0, j1, y0, y1), false).f;
     }
   }
-  return miller<T>(n, x, false).jn;
+  return miller<T, false>(n, x).jn;
 }
 
 // Y_n(x), or the contract's huge value (-2^131, err 0) when the forward
@@ -387,7 +387,7 @@ value<T> y_small(std::uint32_t n, double x) {
   bool have = false;
   if (x >= kHankelLow<T>) have = hankel(0, x, j0, y0) && hankel(1, x, j1, y1);
   if (!have) {
-    miller_out<T> mo = miller<T>(1, x, true);
+    miller_out<T> mo = miller<T, true>(1, x);
     y0 = mo.y0;
     y1 = mo.y1;
     j0 = {mo.j0, mo.e_all};

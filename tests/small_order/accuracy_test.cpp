@@ -2,7 +2,10 @@
 // random (n, x) in every sub-region, |exact - v| <= err for the fast and the
 // slow versions of J and Y, and err small enough to be useful: measured in
 // the result's scale (the envelope M = sqrt(J^2 + Y^2), or |J| where n > x
-// and J has no zeros), fast err <= 2^-30 and slow err <= 2^-78 everywhere.
+// and J has no zeros), err/scale below a per-region limit about one bit
+// above what the a-priori bounds reach there (so that a regression in a
+// bound shows), from 2^-47/2^-97 (Hankel) to 2^-25/2^-76 (Miller near the
+// turning point of order 1000).
 // The summary printed per region gives the largest observed/err ratio and
 // the largest err/scale, the figures quoted in the docs.
 #include <gtest/gtest.h>
@@ -28,6 +31,7 @@ struct region {
   std::uint32_t n_lo, n_hi;
   double x_lo, x_hi;  // log-uniform in [x_lo, x_hi], rounded to binary32
   int count;
+  double fast_limit, slow_limit;  // largest log2(err/scale) the bounds may reach
 };
 
 struct stats {
@@ -110,10 +114,10 @@ TEST_P(SmallOrderAccuracy, ErrorBoundsHoldAndAreTight) {
       c = j_small_slow(n, x);
       d = y_small_slow(n, x);
     }
-    check("J fast", ej, scale_j, a.v, 0, a.err, -30, jf, n, xf);
-    check("Y fast", ey, M, b.v, 0, b.err, -30, yf, n, xf);
-    check("J slow", ej, scale_j, c.v.hi, c.v.lo, c.err, -78, js, n, xf);
-    check("Y slow", ey, M, d.v.hi, d.v.lo, d.err, -78, ys, n, xf);
+    check("J fast", ej, scale_j, a.v, 0, a.err, rg.fast_limit, jf, n, xf);
+    check("Y fast", ey, M, b.v, 0, b.err, rg.fast_limit, yf, n, xf);
+    check("J slow", ej, scale_j, c.v.hi, c.v.lo, c.err, rg.slow_limit, js, n, xf);
+    check("Y slow", ey, M, d.v.hi, d.v.lo, d.err, rg.slow_limit, ys, n, xf);
     ++jf.samples;
   }
   mpfr_clear(ej);
@@ -125,16 +129,16 @@ TEST_P(SmallOrderAccuracy, ErrorBoundsHoldAndAreTight) {
 }
 
 const region kRegions[] = {
-    {"tiny_x", 0, 12, 0x1p-149, 0x1p-20, 300},
-    {"series", 0, 2, 0x1p-20, 1.0, 300},
-    {"miller_small", 0, 50, 1.0, 17.8, 400},
-    {"miller_to_hankel", 0, 50, 17.8, 35.0, 300},
-    {"hankel_forward", 0, 50, 35.0, 3000.0, 300},
-    {"large_x", 0, 30, 3000.0, 0x1p127, 200},
-    {"order_above_x", 20, 200, 1.0, 200.0, 300},
-    {"turning_point", 100, 1000, 80.0, 1300.0, 150},
-    {"large_order_far", 300, 1000, 1000.0, 4e5, 60},
-    {"huge_y", 5, 1000, 0x1p-30, 100.0, 200},
+    {"tiny_x", 0, 12, 0x1p-149, 0x1p-20, 300, -35, -86},
+    {"series", 0, 2, 0x1p-20, 1.0, 300, -34, -85},
+    {"miller_small", 0, 50, 1.0, 17.8, 400, -27, -77},
+    {"miller_to_hankel", 0, 50, 17.8, 35.0, 300, -32, -76},
+    {"hankel_forward", 0, 50, 35.0, 3000.0, 300, -33, -83},
+    {"large_x", 0, 30, 3000.0, 0x1p127, 200, -48, -97},
+    {"order_above_x", 20, 200, 1.0, 200.0, 300, -27, -76},
+    {"turning_point", 100, 1000, 80.0, 1300.0, 150, -26, -77},
+    {"large_order_far", 300, 1000, 1000.0, 4e5, 60, -31, -82},
+    {"huge_y", 5, 1000, 0x1p-30, 100.0, 200, -32, -83},
 };
 
 INSTANTIATE_TEST_SUITE_P(Regions, SmallOrderAccuracy, ::testing::ValuesIn(kRegions),

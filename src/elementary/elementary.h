@@ -35,6 +35,9 @@ int rem_pio2(dd x, dd& r) noexcept;
 // absolute error is <= 2^-52 |result|.  dd: relative error <= 2^-100.
 void sincos_reduced(double r, double& s, double& c) noexcept;
 void sincos_reduced(dd r, dd& s, dd& c) noexcept;
+// binary64 sin and cos of a double-double |r| <= 0.8 (as rem_pio2 returns
+// it): r.lo is taken into account, relative error of each <= 1.63u.
+void sincos_reduced(dd r, double& s, double& c) noexcept;
 
 // sin and cos of any finite x with |x| < 2^130 (reduction included).
 // double: relative error of each <= 1.63u, as sincos_reduced.

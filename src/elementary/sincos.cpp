@@ -90,6 +90,7 @@ void apply_quadrant(int k, dd& s, dd& c) noexcept {
 void sincos_reduced(dd r, dd& s, dd& c) noexcept { sincos_dd(r, s, c); }
 
 void sincos_reduced(double r, double& s, double& c) noexcept { sincos_poly(r, 0.0, s, c); }
+void sincos_reduced(dd r, double& s, double& c) noexcept { sincos_poly(r.hi, r.lo, s, c); }
 
 // The reduction's relative error 2^-100 adds nothing visible to 2^-52.29.
 void sincos(double x, double& s, double& c) noexcept {

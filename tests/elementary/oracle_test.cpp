@@ -220,16 +220,29 @@ struct sincos_check {
 TEST(SinCos, ReducedArguments) {
   sincos_check one{sincos_reduced, sincos_reduced, 0x1p-100, 0.0, {"sincos_reduced(dd) sin"},
                    {"sincos_reduced(dd) cos"}, {"sincos_reduced(double) sin"}, {"sincos_reduced(double) cos"}};
-  for (double r : {0.8, -0.8, 0x1.921fb54442d18p-1, 0x1p-30, 0x1p-1074, 0.0}) one(dd(r));
+  // The binary64 results of a double-double argument.
+  worst ws{"sincos_reduced(dd->double) sin"}, wc{"sincos_reduced(dd->double) cos"};
+  auto both = [&](dd r) {
+    one(r);
+    mp es, ec;
+    exact_sincos(r, es.v, ec.v);
+    double s, c;
+    sincos_reduced(r, s, c);
+    ws.update(ratio(dd(s), es.v, kSinCosDoubleBound, 0.0), r);
+    wc.update(ratio(dd(c), ec.v, kSinCosDoubleBound, 0.0), r);
+  };
+  for (double r : {0.8, -0.8, 0x1.921fb54442d18p-1, 0x1p-30, 0x1p-1074, 0.0}) both(dd(r));
   for (int i = 0; i < 30000; ++i) {
     double hi = uniform(-0.8, 0.8);
-    one({hi, low_word(hi)});
+    both({hi, low_word(hi)});
   }
   for (int i = 0; i < 3000; ++i) {
     double hi = log_uniform(-60, -1, true);
-    one({hi, low_word(hi)});
+    both({hi, low_word(hi)});
   }
   one.expect_below_bounds();
+  EXPECT_LT(ws.ratio, 1.0);
+  EXPECT_LT(wc.ratio, 1.0);
 }
 
 TEST(SinCos, FullRange) {

@@ -55,6 +55,28 @@ TEST(ElementaryIdentity, PythagorasAndQuadrants) {
   EXPECT_LT(worst_shift, 0x1p-97);
 }
 
+// sin and atan are odd, cos even, bit for bit: the reductions and the
+// polynomials treat x and -x alike (round-to-nearest is symmetric).
+TEST(ElementaryIdentity, Symmetry) {
+  xorshift g;
+  for (int i = 0; i < 2000; ++i) {
+    double x = g.binade(-30, 129);
+    dd xd{x, std::ldexp(g.uniform(-0.5, 0.5), std::ilogb(x) - 52)};
+    double s1, c1, s2, c2;
+    sincos(x, s1, c1);
+    sincos(-x, s2, c2);
+    EXPECT_EQ(to_bits(s1), to_bits(-s2)) << std::hexfloat << x;
+    EXPECT_EQ(to_bits(c1), to_bits(c2)) << std::hexfloat << x;
+    dd sd1, cd1, sd2, cd2;
+    sincos(xd, sd1, cd1);
+    sincos(-xd, sd2, cd2);
+    EXPECT_TRUE(sd1.hi == -sd2.hi && sd1.lo == -sd2.lo && cd1.hi == cd2.hi && cd1.lo == cd2.lo) << std::hexfloat << x;
+    EXPECT_EQ(to_bits(atan(x)), to_bits(-atan(-x))) << std::hexfloat << x;
+    dd a1 = atan(xd), a2 = atan(-xd);
+    EXPECT_TRUE(a1.hi == -a2.hi && a1.lo == -a2.lo) << std::hexfloat << x;
+  }
+}
+
 TEST(ElementaryIdentity, ExpLogAtan) {
   xorshift g;
   const dd pio2{elem::kPio2[0], elem::kPio2[1]};

@@ -288,6 +288,11 @@ TEST(ExpLog, Exp) {
   // dd results need a normal low word: x >= -670.
   std::vector<double> x = {0.0, 0x1p-1074, -0x1p-60, 0x1.62e42fefa39efp-2, 0x1.62e42fefa39efp-1, 1.0, -1.0,
                            709.0, 0x1.62e42fefa39eep+9, -670.0};
+  // Where k = round(x/ln 2) switches, x = (j + 1/2) ln 2.
+  for (int j : {0, 1, 2, 10, 100, 1000, -1, -2, -100, -966}) {
+    double b = (j + 0.5) * 0x1.62e42fefa39efp-1;
+    for (double v : {std::nextafter(b, -1e9), b, std::nextafter(b, 1e9)}) x.push_back(v);
+  }
   for (int i = 0; i < 20000; ++i) x.push_back(uniform(-670, 709.7));
   for (int i = 0; i < 3000; ++i) x.push_back(log_uniform(-60, 0, true));
   check_fn("exp", [](dd a) { return exp(a); }, [](double a) { return exp(a); }, mpfr_exp, with_low_words(x));
@@ -326,6 +331,17 @@ TEST(ExpLog, Log1p) {
 TEST(Atan, Atan) {
   std::vector<double> x = {0.0, 1.0, -1.0, 0x1p-1074, 0.0625, 0x1.fffffffffffffp-5, 0x1.0000000000001p-4,
                            0.1875, 0x1.7ffffffffffffp-3, 1e300, 0x1p1000, 0x1.fffffffffffffp1023};
+  // Where the reduction switches: the eighths' midpoints (2k+1)/16, 1/12 (the
+  // end of the direct polynomial), 2^-27, and their reciprocals.
+  std::vector<double> switches = {0x1.5555555555555p-4, 0x1p-27};
+  for (int k = 0; k < 8; ++k) switches.push_back((2 * k + 1) / 16.0);
+  for (double b : switches) {
+    for (double v : {std::nextafter(b, 0.0), b, std::nextafter(b, 1.0)}) {
+      x.push_back(v);
+      x.push_back(-v);
+      x.push_back(1.0 / v);
+    }
+  }
   for (int i = 0; i < 20000; ++i) x.push_back(uniform(-1.2, 1.2));
   for (int i = 0; i < 10000; ++i) x.push_back(log_uniform(-80, 80, true));
   check_fn("atan", [](dd v) { return atan(v); }, [](double v) { return atan(v); }, mpfr_atan, with_low_words(x));

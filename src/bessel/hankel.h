@@ -46,6 +46,21 @@
 
 namespace besself::detail {
 
+// Lower bounds of x_min(nu), for dispatchers that want to skip calls bound
+// to fail: below them the functions return false, and x_min(nu) is at most
+// 1.11 (fast) and 1.06 (slow) times them (the acceptance test checks both
+// for every nu up to 3000 and a sample above).  For nu >= 8 the ratios
+// x_min/nu^2 are at least 0.2966 (fast, nu = 9) and 0.3029 (slow, nu = 12),
+// tending to 0.31137.
+constexpr double hankel_fast_min_x(std::uint32_t nu) noexcept {
+  const double b = 0.2965 * (static_cast<double>(nu) * nu);
+  return b > 17.71 ? b : 17.71;
+}
+constexpr double hankel_slow_min_x(std::uint32_t nu) noexcept {
+  const double b = 0.3029 * (static_cast<double>(nu) * nu);
+  return b > 34.87 ? b : 34.87;
+}
+
 bool hankel_fast(std::uint32_t nu, double x, approx& j, approx& y) noexcept;
 bool hankel_slow(std::uint32_t nu, double x, approx_dd& j, approx_dd& y) noexcept;
 

@@ -59,6 +59,23 @@ TEST(HankelAcceptance, Thresholds) {
   }
 }
 
+// The dispatch bounds of hankel.h: at the binary32 value just below them
+// (and so, acceptance being monotone, everywhere below) both functions
+// refuse, and 1.11 (fast) or 1.06 (slow) times them they accept.
+TEST(HankelAcceptance, MinXBoundsBracketTheThresholds) {
+  std::mt19937_64 g(99);
+  for (int i = 0; i <= 3500; ++i) {
+    const std::uint32_t nu = i <= 3000 ? std::uint32_t(i) : std::uint32_t(g() >> 33);
+    const double bf = hankel_fast_min_x(nu), bs = hankel_slow_min_x(nu);
+    const float below_f = std::nextafter(static_cast<float>(bf), 0.0f);
+    const float below_s = std::nextafter(static_cast<float>(bs), 0.0f);
+    EXPECT_FALSE(fast_accepts(nu, below_f)) << "nu = " << nu;
+    EXPECT_FALSE(slow_accepts(nu, below_s)) << "nu = " << nu;
+    EXPECT_TRUE(fast_accepts(nu, static_cast<float>(1.11 * bf))) << "nu = " << nu;
+    EXPECT_TRUE(slow_accepts(nu, static_cast<float>(1.06 * bs))) << "nu = " << nu;
+  }
+}
+
 std::mt19937_64& rng() {
   static std::mt19937_64 g(7);
   return g;

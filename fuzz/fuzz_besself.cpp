@@ -15,8 +15,8 @@
 //    overflow only with a result at the edge of the range, underflow only
 //    with a result below the smallest normal;
 //  - in IEEE mode errno untouched, Y_n(x < 0) a NaN, and the exported
-//    functions return the kernels' values; in POSIX-like modes they do too,
-//    except for ynf at and below zero.
+//    functions return the kernels' values and flags; in POSIX-like modes
+//    they do too, except for ynf at and below zero.
 #include <bit>
 #include <cerrno>
 #include <cfenv>
@@ -151,13 +151,13 @@ void check_function(bool is_y, const fuzz_input& in) {
   // The exported function against the kernel, by mode.
   const outcome k = call(kernel, n, x, in.rounding);
   if (in.mode == MERVO_IEEE) {
-    check(same(k.v, r.v), name, "IEEE mode: not the kernel's value");
+    check(same(k.v, r.v) && k.flags == r.flags, name, "IEEE mode: not the kernel's value and flags");
     check(r.error == kSentinelErrno, name, "IEEE mode: errno written");
     if (is_y && x < 0.0f) check(std::isnan(r.v), name, "IEEE mode: Y_n(x < 0) not a NaN");
   }
   const bool posix_like = in.mode != MERVO_IEEE && in.mode != MERVO_SVID && in.mode != MERVO_XOPEN;
   if (posix_like && !(is_y && x <= 0.0f)) {
-    check(same(k.v, r.v), name, "POSIX mode: not the kernel's value");
+    check(same(k.v, r.v) && k.flags == r.flags, name, "POSIX mode: not the kernel's value and flags");
     check(r.error == kSentinelErrno, name, "POSIX mode: errno written outside the four codes");
   }
   check(k.error == kSentinelErrno, name, "the kernel wrote errno");

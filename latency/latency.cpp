@@ -7,9 +7,9 @@
 // the four rounding modes; then random inputs (order magnitude and x
 // log-uniform, x near n for a share of them) for a time budget; then local
 // refinement of the slowest: neighbouring x (ulps, relative steps, random
-// points within 2^-6), neighbouring orders and the other rounding modes,
-// keeping each move that makes the call slower.  The
-// final times are medians over many repeats, remeasured for the report.
+// points within 2^-6 to 2^-18), neighbouring orders and the other rounding
+// modes, keeping each move that makes the call slower.  The final times are
+// medians over many repeats, remeasured for the report.
 //
 // The library's goal is under 20 microseconds for every input on the
 // development machine; the tool reports and never asserts it.
@@ -195,7 +195,8 @@ struct search {
       // finds the ones that are slowest there.
       for (int k = 0; k < 64; ++k) {
         candidate m3 = c;
-        const double f = std::uniform_real_distribution<double>(-0x1p-6, 0x1p-6)(rng);
+        const double w = std::ldexp(1.0, -6 - 4 * (k % 4));  // 2^-6 down to 2^-18
+        const double f = std::uniform_real_distribution<double>(-w, w)(rng);
         m3.x = static_cast<float>(c.x * (1.0 + f));
         m3.rounding = static_cast<int>(rng() % 4);
         moves.push_back(m3);

@@ -25,4 +25,4 @@ build/fuzz/fuzz/besself_fuzz "$work/corpus" fuzz/corpus \
   echo "fuzzing failed: see $work/log and the artifact in $work/" >&2
   exit 1
 }
-grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|#[0-9]+ +DONE)' "$work/log" || true
+grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$work/log" || true

@@ -15,6 +15,7 @@
 
 #include "bessel/large_order.h"
 #include "bessel/methods.h"
+#include "../../tools/large_order/oracle_integral.h"
 #include "../../tools/large_order/oracle_large.h"
 
 namespace {
@@ -70,10 +71,13 @@ void check_tiny_huge(char fn, const mpfr_t o, double v, std::uint32_t nu, double
   }
 }
 
+// Orders above 3 10^4 use the integral oracle (the recurrences cost O(nu)).
 void check(char fn, std::uint32_t nu, float xf, ratios& r) {
   const double x = xf;
-  Mp o(200);
-  ASSERT_TRUE(oracle_bessel_large(fn, nu, x, o.v)) << fn << " nu=" << nu << " x=" << x;
+  Mp o(160);
+  const bool ok_oracle =
+      nu > 30000 ? oracle_bessel_integral(fn, nu, x, o.v) : oracle_bessel_large(fn, nu, x, o.v);
+  ASSERT_TRUE(ok_oracle) << fn << " nu=" << nu << " x=" << x;
   approx f;
   approx_dd s;
   const bool okf = fn == 'j' ? j_large_fast(nu, x, f) : y_large_fast(nu, x, f);
@@ -199,6 +203,26 @@ TEST(LargeOrderOracle, ExtremeArguments) {
   for (std::uint32_t nu : {50u, 777u, 1001u, 2999u}) {
     for (float x : {1.0e5f, 3.3e7f, 1.0e12f, 7.7e20f, 1.0e30f, 3.4e38f}) check_both(nu, x, r);
     for (float x : {0x1p-149f, 1.0e-30f, 1.0e-3f, 1.0f, 0.1f * nu}) check_both(nu, x, r);
+  }
+}
+
+// Huge orders by the integral oracle: the transition band (a from -20 to
+// 25, where the uniform expansion and the switch to Debye live) and the
+// binary32 values next to the first zeros.  Orders 10^7 and 2^31 - 1 cost
+// tens of seconds per oracle value; tools/large_order/check_huge.cpp covers them.
+TEST(LargeOrderOracle, HugeOrdersByIntegrals) {
+  ratios r;
+  for (std::uint32_t nu : {10000u, 100000u}) {
+    const double c = std::cbrt(static_cast<double>(nu));
+    for (double a : {-20.0, -8.0, -2.0, 0.0, 1.0, 3.0, 8.0, 25.0}) {
+      check_both(nu, static_cast<float>(nu + a * c), r);
+    }
+    const double jz = nu + 1.8557571 * c + 1.033150 / c;
+    const double yz = nu + 0.9315768 * c + 0.260351 / c;
+    for (auto [fn, z] : {std::pair{'j', jz}, std::pair{'y', yz}}) {
+      float xf = std::nextafter(static_cast<float>(z), 0.0f);
+      for (int k = 0; k < 3; ++k, xf = std::nextafter(xf, INFINITY)) check(fn, nu, xf, r);
+    }
   }
 }
 

@@ -140,7 +140,7 @@ value<T> j_series(std::uint32_t n, double x) {
 //   |tau| <= 2 sum_{2j > N} J_2j + |rho| |Y_0 + 2 sum_{2j<=N} Y_2j|
 //         <= (2 tf + 1.01 (N + 1)) J_N+1,   tf = 1/(1 - x/(2(N+2) - x)),
 // the tail being geometric by F3 and every |Y_k| <= M_N+1 <= 1.01 |Y_N+1|.
-// N is the first index at which q target >= g (N + 8), g = 1 when n > x
+// N is about the first index at which q target >= g (N + 8), g = 1 when n > x
 // (relative to J_n) and 1.32 max(1, sqrt(x)) otherwise (relative to the
 // envelope, M_n >= 0.76/max(1, sqrt(x)) by F1).
 template <class T>
@@ -160,26 +160,58 @@ inline T inv_int(std::uint32_t j) noexcept {
   return T(1.0) / static_cast<double>(j);
 }
 
+// The start index: the first k >= m, stepping by two, with
+// (q target)^2 >= g2 (k + 8)^2, q = prod_{j=m}^{k-1} (2(j+1) - x)/x rounded
+// downwards (a lower bound of 1/x, and at most 2^12 roundings: the factor
+// 1 - 2^-40).  Returns N = k - 1 made even (J_N+1 <= J_m / q) and q.
+struct miller_start {
+  std::uint32_t N;
+  double q;
+};
+
+template <class T>
+constexpr miller_start find_start(std::uint32_t m, double x, double g2) {
+  const double inv_x_lo = (1.0 / x) * (1.0 - 0x1p-52);
+  double q = 1.0;
+  std::uint32_t k = m;
+  for (;;) {
+    const double t = q * eps<T>::target, kk = k + 8.0;
+    if (t * t >= g2 * kk * kk) break;
+    const double r1 = (2.0 * (k + 1) - x) * inv_x_lo, r2 = (2.0 * (k + 2) - x) * inv_x_lo;
+    q *= r1 * r2;
+    k += 2;
+  }
+  std::uint32_t N = k - 1;
+  N += N & 1;  // even (J_N+2 <= J_N+1 keeps the bound)
+  if (N < 2) N = 2;
+  return {N, q * (1.0 - 0x1p-40)};
+}
+
+// For n <= x, 1 <= x < 36 the start depends on floor(x) and x only, and
+// the search at x = i + 1 (with m = i) serves all x in [i, i + 1): every
+// factor (2(j+1) - x)/x decreases in x and g2 = 1.32^2 x increases.
+template <class T>
+struct start_table {
+  miller_start e[36]{};
+  constexpr start_table() {
+    for (std::uint32_t i = 1; i < 36; ++i) e[i] = find_start<T>(i, i + 1.0, 1.7424 * (i + 1.0));
+  }
+};
+template <class T>
+inline constexpr start_table<T> kStartTable{};
+
 template <class T, bool want_y>
 miller_out<T> miller(std::uint32_t n, double x) {
   using E = eps<T>;
   const std::uint32_t fx = static_cast<std::uint32_t>(x);
   const std::uint32_t m = n > fx ? n : fx;
   const bool relative = n > x;
-  const double g = relative ? 1.0 : 1.32 * (x > 1.0 ? std::sqrt(x) : 1.0);
-  // A lower bound of 1/x; the products below round at most 2L <= 2^12
-  // times, hence the final factor (1 - 2^-40).
-  const double inv_x_lo = (1.0 / x) * (1.0 - 0x1p-52);
-  double q = 1.0;
-  std::uint32_t k = m;
-  while (q * E::target < g * (k + 8.0)) {
-    q *= (2.0 * (k + 1) - x) * inv_x_lo;
-    ++k;
-  }
-  q *= 1.0 - 0x1p-40;
-  std::uint32_t N = k - 1;   // J_N+1 <= J_m / q
-  N += N & 1;                // even (J_N+2 <= J_N+1 keeps the bound)
-  if (N < 2) N = 2;
+  // g = 1 when n > x, 1.32 max(1, sqrt(x)) otherwise (1.32^2 = 1.7424).
+  miller_start st;
+  if (!relative && x >= 1.0 && x < 36.0) st = kStartTable<T>.e[fx];
+  else st = find_start<T>(m, x, relative ? 1.0 : 1.7424 * (x > 1.0 ? x : 1.0));
+  const std::uint32_t N = st.N;
+  const double q = st.q;
 
   T two_x;
   two_over(x, two_x);

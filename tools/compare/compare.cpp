@@ -94,14 +94,54 @@ float correctly_rounded(char fn, int n, float x, const mpfr_t v, int mi) {
   return fn == 'j' ? oracle_jnf(n, x, kModes[mi]) : oracle_ynf(n, x, kModes[mi]);
 }
 
+// Beyond this x, mpfr_jn / mpfr_yn can take minutes or try to allocate
+// hundreds of GB for some small orders (measured: MPFR 4.2.0, x around 2^38
+// and above), while Arb's asymptotic expansions answer in microseconds.
+// Only where the oracle would use MPFR: large orders keep its own method.
+constexpr float kArbFromX = 0x1p20f;
+
+// The reference from Arb's balls alone: refined until both ends agree to 64
+// bits and round to the same binary32 value in every mode (rounding is
+// monotonic, so the exact value rounds there too).
+bool reference_from_balls(char fn, const input& in, const mpfr_t xm, reference& ref) {
+  for (long prec = 96; prec <= (1L << 14); prec *= 2) {
+    mpfr_t lo, hi, a, b;
+    mpfr_inits2(prec + 16, lo, hi, nullptr);
+    mpfr_inits2(kExactBits, a, b, nullptr);
+    enclose(fn, in.n, xm, prec, lo, hi, method::arb);
+    bool done = !mpfr_nan_p(lo) && !mpfr_nan_p(hi);
+    if (done) {
+      mpfr_set(a, lo, MPFR_RNDN);
+      mpfr_set(b, hi, MPFR_RNDN);
+      done = mpfr_equal_p(a, b) != 0;
+      for (int mi = 0; done && mi < 4; ++mi) {
+        const float fl = round_to_binary32(lo, 0, kModes[mi]), fh = round_to_binary32(hi, 0, kModes[mi]);
+        done = std::bit_cast<std::uint32_t>(fl) == std::bit_cast<std::uint32_t>(fh);
+        ref.rounded[mi] = fl;
+      }
+      if (done) mpfr_set(ref.v, a, MPFR_RNDN);
+    }
+    mpfr_clears(lo, hi, a, b, nullptr);
+    if (done) return true;
+  }
+  return false;
+}
+
 void compute_reference(char fn, const input& in, reference& ref) {
   mpfr_init2(ref.v, kExactBits);
   mpfr_t xm;
   mpfr_init2(xm, 24);
   mpfr_set_flt(xm, in.x, MPFR_RNDN);
   try {
+    if (std::fabs(in.x) >= kArbFromX && choose_method(fn, in.n, in.x) == method::mpfr) {
+      if (!reference_from_balls(fn, in, xm, ref)) throw oracle_failure("Arb's ball did not shrink enough");
+      ref.exact_hi = mpfr_get_d(ref.v, MPFR_RNDN);
+      ref.ok = true;
+      mpfr_clear(xm);
+      return;
+    }
     oracle_bessel(fn, in.n, xm, ref.v);
-    if (mpfr_nan_p(ref.v) || mpfr_zero_p(ref.v)) throw besself::oracle::oracle_failure("no value");
+    if (mpfr_nan_p(ref.v) || mpfr_zero_p(ref.v)) throw oracle_failure("no value");
     for (int mi = 0; mi < 4; ++mi) ref.rounded[mi] = correctly_rounded(fn, in.n, in.x, ref.v, mi);
     ref.exact_hi = mpfr_get_d(ref.v, MPFR_RNDN);
     ref.ok = true;
@@ -237,7 +277,12 @@ region_result measure(region r, char fn, const options& opt) {
     for (std::size_t l = 0; l < libs.size(); ++l) {
       const float y = (fn == 'j' ? libs[l].j : libs[l].y)(in[i].n, in[i].x);
       const bool cr = std::bit_cast<std::uint32_t>(y) == std::bit_cast<std::uint32_t>(refs[i].rounded[0]);
-      res.per_library[l].add(ulp_error(y, refs[i]), cr);
+      const double err = ulp_error(y, refs[i]);
+      if (!std::isfinite(err) && res.per_library[l].failures < 2)
+        std::fprintf(stderr, "failure, %s: %c_%d(%a) = %a, correctly rounded %a\n", std::string(libs[l].name).c_str(),
+                     fn, in[i].n, static_cast<double>(in[i].x), static_cast<double>(y),
+                     static_cast<double>(refs[i].rounded[0]));
+      res.per_library[l].add(err, cr);
     }
     for (int mi = 0; mi < 4; ++mi) {
       const float y = call_in_mode(fn == 'j' ? jnf : ynf, in[i].n, in[i].x, kModes[mi]);
@@ -382,10 +427,6 @@ region parse_region(const std::string& s) {
 
 options parse(int argc, char** argv) {
   options o;
-  // Defaults measured with this oracle: large orders cost milliseconds per
-  // value (contour integrals), medium orders at large x up to tens of ms.
-  o.every[region::large] = 4;
-  o.every[region::order1e6] = 4;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {

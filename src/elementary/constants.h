@@ -23,6 +23,8 @@ inline constexpr std::uint32_t kTwoOverPi[40] = {
 
 // pi/2 as a triple-double (hi, mid, lo).
 inline constexpr double kPio2[3] = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54, -0x1.f1976b7ed8fbcp-110};
+// floor(pi/2 2^126) = kPio2Fixed[0] 2^64 + kPio2Fixed[1] (relative error < 2^-126).
+inline constexpr std::uint64_t kPio2Fixed[2] = {0x6487ed5110b4611a, 0x62633145c06e0e68};
 // pi/2 for Cody-Waite: 33 + 33 + 33 + 53 bits; k * kPio2Cw[0..2] are exact for |k| < 2^20.
 inline constexpr double kPio2Cw[4] = {0x1.921fb544p+0, 0x1.0b4611a6p-34, 0x1.3198a2ep-69, 0x1.b839a252049c1p-104};
 // pi/4 as a triple-double.

@@ -175,6 +175,60 @@ int finish(const fixed256& q, dd& r) noexcept {
   return k & 3;
 }
 
+// finish() for a binary64 x: |f| >= 2^-61.5 (no binary64 comes closer than
+// 2^-60.89 to a multiple of pi/2, see elementary.h), so the leading bit of
+// f lies in its top word.  F = the leading 128 bits of |f| (truncation
+// < 2^-127 relative; for f < 0 |f| is taken as the one's complement, off by
+// 2^-192 absolute < 2^-130 relative), times floor(pi/2 2^126) (< 2^-126)
+// exactly in integers; the leading 106 bits of the product become an exact
+// double-double (truncation < 2^-105).  Relative error < 2^-104.9, on top
+// of y's 2^-201/2^-61.5 = 2^-139.  No floating-point product: cheaper than
+// a double-double multiplication without FMA.  Falls back to finish() if
+// the top word is zero.
+int finish_double(const fixed256& q, dd& r) noexcept {
+  u64 f3 = (q.w[3] << 2) | (q.w[2] >> 62), f2 = (q.w[2] << 2) | (q.w[1] >> 62), f1 = (q.w[1] << 2) | (q.w[0] >> 62);
+  bool negative = (f3 >> 63) != 0;
+  u64 mask = u64{0} - static_cast<u64>(negative);
+  f3 ^= mask;
+  f2 ^= mask;
+  f1 ^= mask;
+  if (f3 == 0) return finish(q, r);
+  int z = std::countl_zero(f3);
+  u64 fh = (f3 << z) | ((f2 >> 1) >> (63 - z));
+  u64 fl = (f2 << z) | ((f1 >> 1) >> (63 - z));
+  // (fh:fl) (P0:P1), 256 bits in p3:p2:p1:p0 (p0 is not needed).
+  u64 hh, hl, lh, ll, mh, ml, xh, xl;
+  mul64(fh, elem::kPio2Fixed[0], hh, hl);
+  mul64(fh, elem::kPio2Fixed[1], mh, ml);
+  mul64(fl, elem::kPio2Fixed[0], xh, xl);
+  mul64(fl, elem::kPio2Fixed[1], lh, ll);
+  (void)ll;
+  u64 p1 = ml + xl;
+  u64 c1 = p1 < ml;
+  p1 += lh;
+  c1 += p1 < lh;
+  u64 p2 = hl + mh;
+  u64 c2 = p2 < hl;
+  p2 += xh;
+  c2 += p2 < xh;
+  p2 += c1;
+  c2 += p2 < c1;
+  u64 p3 = hh + c2;
+  // The product lies in [2^253, 2^255): its leading bit is bit 62 or 61 of p3.
+  int z2 = std::countl_zero(p3);
+  u64 h = (p3 << z2) | (p2 >> (64 - z2));
+  u64 l = (p2 << z2) | (p1 >> (64 - z2));
+  // |r| = (fh:fl) 2^(lead - 127 - 256) (P0:P1) 2^-126, lead = 255 - z.
+  int e1 = (255 - z2) - 52 + (255 - z) - 127 - 256 - 126;
+  double d1 = static_cast<double>(static_cast<std::int64_t>(h >> 11)) * pow2(e1);
+  u64 next = ((h & 0x7ff) << 42) | (l >> 22);
+  double d2 = static_cast<double>(static_cast<std::int64_t>(next)) * pow2(e1 - 53);
+  r = fast_two_sum(d1, d2);
+  double sign = negative ? -1.0 : 1.0;
+  r = {r.hi * sign, r.lo * sign};
+  return (static_cast<int>(q.w[3] >> 62) + negative) & 3;
+}
+
 // Cody-Waite for x = hi + lo, |hi| < 2^20, |lo| <= ulp(hi)/2 (lo = 0 for
 // a binary64 argument).  With k = nearest integer to hi 2/pi (|k| < 2^20):
 // a = hi - k C0 is exact (both are multiples of 2^-53 and |a| < 1), k C1
@@ -215,7 +269,7 @@ int rem_pio2(double x, dd& r) noexcept {
   }
   int k;
   if (ax < kCodyWaiteMax && cody_waite<false>(x, 0.0, k, r)) return k;
-  return finish(times_two_over_pi(x), r);
+  return finish_double(times_two_over_pi(x), r);
 }
 
 int rem_pio2(dd x, dd& r) noexcept {

@@ -150,7 +150,7 @@ TEST(ElementaryIdentity, DigestOfOutputBits) {
     mix(atan(red));
     mixd(atan(dd(red)));
   }
-  EXPECT_EQ(h, 0x2e690453324c19afu) << std::hex << h;
+  EXPECT_EQ(h, 0x415d1aeeae4cc162u) << std::hex << h;
 }
 
 }  // namespace

@@ -96,6 +96,28 @@ int main() {
 
   mpfr_div_2ui(x.v, pi.v, 1, MPFR_RNDN);
   print_split("kPio2", x.v, 3, 0, "pi/2 as a triple-double (hi, mid, lo).");
+  {
+    // floor(pi/2 2^126) in two 64-bit words, most significant first.
+    big t(kPrec);
+    mpfr_mul_2ui(t.v, x.v, 126 - 64, MPFR_RNDN);
+    unsigned long long w[2];
+    for (auto& v : w) {
+      mpfr_t i;
+      mpfr_init2(i, 64);
+      mpfr_floor(i, t.v);
+      mpz_t z;
+      mpz_init(z);
+      mpfr_get_z(z, i, MPFR_RNDN);
+      v = 0;
+      for (int b = 63; b >= 0; --b) v = (v << 1) | static_cast<unsigned long long>(mpz_tstbit(z, b));
+      mpz_clear(z);
+      mpfr_sub(t.v, t.v, i, MPFR_RNDN);
+      mpfr_mul_2ui(t.v, t.v, 64, MPFR_RNDN);
+      mpfr_clear(i);
+    }
+    std::printf("// floor(pi/2 2^126) = kPio2Fixed[0] 2^64 + kPio2Fixed[1] (relative error < 2^-126).\n");
+    std::printf("inline constexpr std::uint64_t kPio2Fixed[2] = {0x%016llx, 0x%016llx};\n", w[0], w[1]);
+  }
   print_split("kPio2Cw", x.v, 4, 33,
               "pi/2 for Cody-Waite: 33 + 33 + 33 + 53 bits; k * kPio2Cw[0..2] are exact for |k| < 2^20.", 3);
   mpfr_div_2ui(x.v, pi.v, 2, MPFR_RNDN);

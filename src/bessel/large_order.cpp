@@ -168,7 +168,7 @@ bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, resul
   if (k == kDebyeTerms) --k;
   err += (k + 1) * eps * v_sum + 2 * v;
 
-  const phase ph = debye_phase(nu, x, g);
+  const phase ph = debye_phase(nu, x, g, std::is_same_v<T, double>);
   const T c = to_t<T>(ph.c), s = to_t<T>(ph.s);
   const double ph_err = ph.err + 2 * kConv<T>;
   const T amp = sqrt_t(2.0 / ((t * nd) * from_dd<T>(kPi)));
@@ -296,17 +296,34 @@ bool uniform(const geometry& g, double nd, bool is_j, result<T>& out) noexcept {
   return true;
 }
 
+// A binary64 estimate of rho for x < nu, enough to take the early returns
+// without the double-double geometry: for t <= 1/2 it is nu t^3 / 3, a lower
+// bound (atanh t - t = t^3/3 + t^5/5 + ...); beyond, nu (log((1 + t) nu/x) - t)
+// with a relative error below 2^-40 (cancellation at most 12).  Rounding
+// errors stay far below the margin of 1/2 used by the caller.
+double rho_estimate_below(double nd, double x) noexcept {
+  const double q = ((nd - x) / nd) * ((nd + x) / nd);
+  const double t = std::sqrt(q);
+  if (t <= 0.5) return nd * t * q * (1.0 / 3.0);
+  return nd * (log((1.0 + t) * nd / x) - t) * (1.0 - 0x1p-40);
+}
+
+template <class T>
+bool early_return(bool is_j, result<T>& out) noexcept {
+  // J_nu > 0 and Y_nu < 0 on (0, nu] (no zeros there, DLMF 10.21.3).
+  out.v = is_j ? T(0x1p-152) : T(-0x1p131);
+  out.err = 0.0;
+  out.env = 0.0;
+  return true;
+}
+
 template <class T>
 bool evaluate(std::uint32_t nu, double x, bool is_j, result<T>& out) noexcept {
   const double nd = nu;
+  const double rho_cut = is_j ? kRhoUnderflowJ : kRhoOverflowY;
+  if (x < nd && rho_estimate_below(nd, x) > rho_cut + 0.5) return early_return<T>(is_j, out);
   const geometry g = make_geometry(nu, x);
-  if (g.below && g.rho.hi > (is_j ? kRhoUnderflowJ : kRhoOverflowY)) {
-    // J_nu > 0 and Y_nu < 0 on (0, nu] (no zeros there, DLMF 10.21.3).
-    out.v = is_j ? T(0x1p-152) : T(-0x1p131);
-    out.err = 0.0;
-    out.env = 0.0;
-    return true;
-  }
+  if (g.below && g.rho.hi > rho_cut) return early_return<T>(is_j, out);
   if (g.q.hi != 0.0 && g.rho.hi >= kRhoDebye) {
     return g.below ? debye_below<T>(g, nd, is_j, out) : debye_above<T>(nu, x, g, is_j, out);
   }

@@ -51,11 +51,13 @@ struct geometry {
 geometry make_geometry(std::uint32_t nu, double x) noexcept;
 
 // Cosine and sine of xi = nu (T - atan T) - pi/4 (x > nu), with one absolute
-// error bound for both.
+// error bound for both; fast: binary64 sine and cosine of the double-double
+// reduced argument (absolute error about 2^-48), else double-double (2^-96
+// plus the error of the argument).
 struct phase {
   dd c, s;
   double err = 0;
 };
-phase debye_phase(std::uint32_t nu, double x, const geometry& g) noexcept;
+phase debye_phase(std::uint32_t nu, double x, const geometry& g, bool fast) noexcept;
 
 }  // namespace besself::detail::large_order

@@ -7,6 +7,7 @@
 
 #include "bessel/large_order.h"
 #include "bessel/large_order_arith.h"
+#include "elementary/constants.h"
 
 namespace besself::detail::large_order {
 namespace {
@@ -21,12 +22,14 @@ constexpr double eps_elem = kEpsElem<dd>;
 // or of decreasing alternating terms (s = -1, sum >= 0.32, absolute sum
 // <= 0.356) errs by at most (3n + 4) eps relative, plus n q_rel for the
 // error of q.
+// (For q <= 1/16, n <= 27: the table of 1/(2k+1) reaches k = 31.)
 dd odd_series(dd q, int s, double q_rel, double& rel) noexcept {
+  using elem::kInvOdd;
   int n = 0;
-  for (double p = q.hi; p > 0x1p-110 && n < 47; p *= q.hi) ++n;
-  dd r = kRecipOdd[n];
+  for (double p = q.hi; p > 0x1p-110 && n < 30; p *= q.hi) ++n;
+  dd r = kInvOdd[n + 1];
   const dd sq = s > 0 ? q : -q;
-  for (int k = n; k-- > 0;) r = r * sq + kRecipOdd[k];
+  for (int k = n; k-- > 0;) r = r * sq + kInvOdd[k + 1];
   rel = (3 * n + 4) * eps + n * q_rel + 0x1p-110;
   return r;
 }
@@ -99,7 +102,7 @@ geometry make_geometry(std::uint32_t nu, double x) noexcept {
   return g;
 }
 
-phase debye_phase(std::uint32_t nu, double x, const geometry& g) noexcept {
+phase debye_phase(std::uint32_t nu, double x, const geometry& g, bool fast) noexcept {
   // theta = k pi/2 + r1 + r2, the sum of one or two reduced parts.
   dd r1, r2;
   int k;
@@ -114,13 +117,33 @@ phase debye_phase(std::uint32_t nu, double x, const geometry& g) noexcept {
     err = g.big_b_err + 0x1p-100 * (std::fabs(r1.hi) + std::fabs(r2.hi)) + 0x1p-159;
   }
   dd s, c;
-  sincos_reduced(r1, s, c);
-  if (g.big_b_valid) {
-    dd s2, c2;
-    sincos_reduced(r2, s2, c2);
-    const dd cc = c * c2 - s * s2;
-    s = s * c2 + c * s2;
-    c = cc;
+  // Binary64 sin and cos of the double-double remainders (fast) err by
+  // 1.63u relative each, 2^-52.29 absolute; the angle addition then by
+  // 2^-50.2 and its three roundings 3 2^-53.  Double-double: 2^-100 each.
+  double sincos_err;
+  if (fast) {
+    double sf, cf;
+    sincos_reduced(r1, sf, cf);
+    if (g.big_b_valid) {
+      double s2, c2;
+      sincos_reduced(r2, s2, c2);
+      const double cc = cf * c2 - sf * s2;
+      sf = sf * c2 + cf * s2;
+      cf = cc;
+    }
+    s = sf;
+    c = cf;
+    sincos_err = 0x1p-49;
+  } else {
+    sincos_reduced(r1, s, c);
+    if (g.big_b_valid) {
+      dd s2, c2;
+      sincos_reduced(r2, s2, c2);
+      const dd cc = c * c2 - s * s2;
+      s = s * c2 + c * s2;
+      c = cc;
+    }
+    sincos_err = 0x1p-97;
   }
   // Quarter turns.
   switch (k & 3) {
@@ -130,13 +153,12 @@ phase debye_phase(std::uint32_t nu, double x, const geometry& g) noexcept {
     default: break;
   }
   // xi = theta - pi/4: cos xi = (c + s)/sqrt 2, sin xi = (s - c)/sqrt 2.
-  // sincos_reduced errs by 2^-100 relative (so absolute) on each factor, the
-  // angle addition by 2 2^-100 + 4 eps; the rotation multiplies the sum of
-  // the two errors by 1/sqrt 2 and adds 2^-105.
+  // The rotation multiplies the sum of the two errors by 1/sqrt 2 and adds
+  // 2^-105.
   phase p;
   p.c = (c + s) * kSqrtHalf;
   p.s = (s - c) * kSqrtHalf;
-  p.err = (err + 0x1p-97) * 1.5;
+  p.err = (err + sincos_err) * 1.5;
   return p;
 }
 

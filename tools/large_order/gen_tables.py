@@ -320,12 +320,7 @@ consts = [
 o.write("\n// Constants as double-doubles (relative error < 2^-106).\n")
 for name, v, what in consts:
     o.write("inline constexpr dd %s = %s;  // %s\n" % (name, emit_dd(v), what))
-o.write("\n// 1/(2k+3), k = 0..47: the series of atanh(t) - t and t - atan(t).\n")
-o.write("inline constexpr dd kRecipOdd[48] = {\n")
-for k in range(48):
-    o.write("    %s,\n" % emit_dd(Decimal(1) / (2 * k + 3)))
-o.write("};\n")
-o.write("// 1/((k+1)(k+2)), k = 0..47: the Taylor recurrence of Airy's equation.\n")
+o.write("\n// 1/((k+1)(k+2)), k = 0..47: the Taylor recurrence of Airy's equation.\n")
 o.write("inline constexpr dd kRecipPair[48] = {\n")
 for k in range(48):
     o.write("    %s,\n" % emit_dd(Decimal(1) / ((k + 1) * (k + 2))))

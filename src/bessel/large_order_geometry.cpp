@@ -34,6 +34,16 @@ dd odd_series(dd q, int s, double q_rel, double& rel) noexcept {
   return r;
 }
 
+// (s, c) = (sin, cos)(a) becomes (sin, cos)(a + r), |r| <= 0.8.
+template <class F>
+void add_angle(dd r, F& s, F& c) noexcept {
+  F s2, c2;
+  sincos_reduced(r, s2, c2);
+  const F cc = c * c2 - s * s2;
+  s = s * c2 + c * s2;
+  c = cc;
+}
+
 }  // namespace
 
 geometry make_geometry(std::uint32_t nu, double x) noexcept {
@@ -124,25 +134,13 @@ phase debye_phase(std::uint32_t nu, double x, const geometry& g, bool fast) noex
   if (fast) {
     double sf, cf;
     sincos_reduced(r1, sf, cf);
-    if (g.big_b_valid) {
-      double s2, c2;
-      sincos_reduced(r2, s2, c2);
-      const double cc = cf * c2 - sf * s2;
-      sf = sf * c2 + cf * s2;
-      cf = cc;
-    }
+    if (g.big_b_valid) add_angle<double>(r2, sf, cf);
     s = sf;
     c = cf;
     sincos_err = 0x1p-49;
   } else {
     sincos_reduced(r1, s, c);
-    if (g.big_b_valid) {
-      dd s2, c2;
-      sincos_reduced(r2, s2, c2);
-      const dd cc = c * c2 - s * s2;
-      s = s * c2 + c * s2;
-      c = cc;
-    }
+    if (g.big_b_valid) add_angle<dd>(r2, s, c);
     sincos_err = 0x1p-97;
   }
   // Quarter turns.

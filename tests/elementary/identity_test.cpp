@@ -84,7 +84,8 @@ TEST(ElementaryIdentity, ExpLogAtan) {
   double w_explog = 0, w_add = 0, w_atan = 0, w_log1p = 0;
   for (int i = 0; i < 2000; ++i) {
     dd x = g.uniform(-300.0, 300.0);
-    w_explog = std::fmax(w_explog, rel_diff(log(exp(x)), x));
+    // exp's relative error becomes an absolute one in log: measure against 1 + |x|.
+    w_explog = std::fmax(w_explog, std::fabs((log(exp(x)) - x).hi) / (1.0 + std::fabs(x.hi)));
     // exp(a) exp(b) = exp(a + b) for a + b exact.
     double a = std::ldexp(std::floor(g.uniform(-1, 1) * 0x1p40), -32), b = std::ldexp(std::floor(g.uniform(-1, 1) * 0x1p40), -32);
     w_add = std::fmax(w_add, rel_diff(exp(dd(a)) * exp(dd(b)), exp(dd(a + b))));
@@ -95,7 +96,7 @@ TEST(ElementaryIdentity, ExpLogAtan) {
     double t = std::ldexp(std::floor(g.uniform(-0.5, 1) * 0x1p30), -30);
     if (t != 0.0) w_log1p = std::fmax(w_log1p, rel_diff(log1p(dd(t)), log(dd(1.0 + t))));
   }
-  EXPECT_LT(w_explog, 0x1p-96);  // log's error times |x| plus exp's
+  EXPECT_LT(w_explog, 0x1p-98);  // 2^-100 |x| for log, 2^-100 for exp, plus roundings
   EXPECT_LT(w_add, 0x1p-98);
   EXPECT_LT(w_atan, 0x1p-98);
   EXPECT_LT(w_log1p, 0x1p-98);

@@ -149,6 +149,7 @@ struct miller_out {
   value<T> y0, y1;  // with want_y only
   T j0{}, j1{};
   double e_all = 0.0;  // error bound of every J_k, k <= N (want_y only)
+  double eta = 0.0;    // relative error common to y0 and y1, not in their err
 };
 
 template <class T>
@@ -218,11 +219,16 @@ miller_out<T> miller(std::uint32_t n, double x) {
   // Backward sweep, two steps per iteration: b = p_k (k even), a = p_k+1.
   T a = T(0.0), b = T(1.0);
   T s2 = T(0.0), a0 = T(0.0), a1 = T(0.0), pn = T(0.0);
-  double abs_p = 0.0;
+  double abs_p = 0.0, abs_hi = 0.0;  // sum |p_2j| over all j >= 1, over 2j > x
+  // Steps i >= K (see the error analysis below): acc_a = sum_i S_high,i,
+  // acc_b = sum_i (i + 2) |p_i|, acc_c = sum_i |p_i|.
+  const std::uint32_t K = std::max(fx + 2, n + 1);
+  double acc_a = 0.0, acc_b = 0.0, acc_c = 0.0;
   for (std::uint32_t kk = N; kk >= 2; kk -= 2) {
     const std::uint32_t j = kk / 2;
     s2 = s2 + b;
     abs_p += mag(b);
+    if (kk > x) abs_hi = abs_p;
     if constexpr (want_y) {
       T w = b * inv_int<T>(j);
       a0 = (j & 1) ? a0 - w : a0 + w;
@@ -231,6 +237,13 @@ miller_out<T> miller(std::uint32_t n, double x) {
     T odd = sub_step((two_x * static_cast<double>(kk)) * b, a);            // p_kk-1
     T even = sub_step((two_x * static_cast<double>(kk - 1)) * odd, b);     // p_kk-2
     if (kk - 1 == n) pn = odd;
+    if (kk >= K) {
+      // Steps kk (making p_kk-1) and kk - 1, S_high = 2 sum_{2j >= kk} |p_2j|.
+      const double two_steps = kk - 1 >= K ? 2.0 : 1.0;
+      acc_a += two_steps * 2.0 * abs_p;
+      acc_b += (kk + 2.0) * mag(b) + (kk + 1.0) * mag(odd);
+      acc_c += mag(b) + mag(odd);
+    }
     if constexpr (want_y) if (j >= 2) {
       // p_kk-1 = p_2j'+1 with j' = j - 1.
       const std::uint32_t jp = j - 1;
@@ -244,21 +257,34 @@ miller_out<T> miller(std::uint32_t n, double x) {
   if (n == 0) pn = b;
   T S = b + s2 * 2.0;
 
+  // Local errors.  Steps i < K (at most K - 1 of them) count as in the
+  // general analysis: e_rec in each p_k's scale.  A step i >= K (i - 1 > x,
+  // i > n) injects d_i <= step (|p_i-1| + 2|p_i+1|) <= 3 step lambda J_i-1
+  // into p_i-1, which reaches every p_k, k < i, as a_i J_k + b_i Y_k with
+  // a_i = (pi x/2) Y_i d_i, b_i = (pi x/2) J_i d_i (F2): |a_i| <= 3 step P_i
+  // lambda and |b_i| <= 3 step P_i lambda J_i / |Y_i|, P_i = (pi x/2)
+  // J_i-1 |Y_i| <= W.  The a part scales all the outputs (J_n, the Neumann
+  // sums) and the part of S below i alike, so only S_high,i = 2 sum_{2j>=i}
+  // |p_2j| escapes the scaling: relative error <= 3 step W S_high,i / S.  The
+  // b part adds b_i Y_k: to S at most |b_i| (i + 1) 1.5 |Y_i| (|Y_k| <= M_k <=
+  // M_i <= 1.5 |Y_i|, F1), to J_n at most |b_i| 1.01 |Y_i|: <= 4.5 step W
+  // (i + 2) J_i relative.  These are e_high, common to all outputs.
   const double W = amplification(x);
-  const double e_rec = 6.0 * E::step * W * N;
+  const double e_rec = 6.0 * E::step * W * std::min(K, N);
   // Scales s_k <= 1 for every k (|J_k| <= 1; M_k <= 0.91 for k <= x, x >= 1).
-  // The sum's scale: sum_k s_k over the terms of S, <= 1 + (N + 2) M_max,
-  // with M_max = envelope_bound(floor x) bounding M_k for k <= x (F1) and
-  // J_k for k > x (Landau's |J_k| <= 0.675 k^(-1/3), Landau 2000, J. London
-  // Math. Soc. 61); for x < 1, 2 J_2j <= x^2/4 (10.14.4).
-  const double m_max = x < 1.0 ? 0.13 : std::fmin(1.0, envelope_bound(fx, x));
-  const double sigma = 1.0 + (N + 2.0) * m_max;
+  // The sum's scale sigma = sum of s_k over the terms of S: s_0 <= 1, the
+  // 2j <= x terms (x >= 1) 2 M_2j <= 2 M_max, M_max = envelope_bound(floor x)
+  // (F1), and the 2j > x terms 2 J_2j <= 2 |p_2j|/|S| (1 + 2^-40).
+  const double m_max = std::fmin(1.0, envelope_bound(fx, x));
+  const double sigma = 1.0 + (x >= 1.0 ? (fx + 2.0) * m_max : 0.0) + 2.01 * abs_hi / mag(S);
   const double beta = 1.0 / q;  // J_N+1 bound relative to J_m <= 1
   const double tf = (2.0 * N + 4.0 - x) / (2.0 * N + 4.0 - 2.0 * x);
   const double tau = (2.0 * tf + 1.01 * (N + 1.0)) * beta;
-  // Relative error of S / lambda, with the rounding of the sum itself.
+  // Relative error of S / lambda, with the rounding of the sum itself.  It
+  // is common to all the normalised values p_k / S.
+  const double e_high = E::step * W * (3.0 * acc_a + 4.5 * acc_b) / mag(S) * (1.0 + 0x1p-40);
   const double eta = tau + (e_rec + E::add * (N / 2.0 + 2.0)) * sigma +
-                     E::add * (N / 2.0 + 2.0) * abs_p / mag(S);
+                     E::add * (N / 2.0 + 2.0) * abs_p / mag(S) + e_high;
   const double grow = 1.0 / (1.0 - 2.0 * eta);  // 1/(1 - eta) and second order
 
   miller_out<T> out;
@@ -272,22 +298,35 @@ miller_out<T> miller(std::uint32_t n, double x) {
   }
   if constexpr (!want_y) return out;
 
-  // Y_0 and Y_1 by Neumann's series.  Every J_k (k <= N) errs by at most
-  // e_all (scales <= 1); the series beyond N add <= tf beta (tails of
-  // J_2j/j and (1/j + 1/(j+1)) J_2j+1 for 2j > N >= 2).
+  // Y_0 and Y_1 by Neumann's series.  Both are linear in the J_k, so the
+  // normalisation's error eta (common to all p_k / S) makes a relative error
+  // eta in them, kept apart in out.eta: a relative error common to Y_0 and
+  // Y_1 stays one in every Y_n of the forward recurrence.  Beyond it each
+  // J_k (k <= N) errs by at most e_ind (scales <= 1) plus the rounding of
+  // its own division; the series beyond N add <= tf beta (tails of J_2j/j
+  // and (1/j + 1/(j+1)) J_2j+1 for 2j > N >= 2).
   const T j0 = b / S, j1 = a / S;
   out.j0 = j0;
   out.j1 = j1;
-  const double e_all = (e_rec + 1.01 * beta + eta + E::div) * grow * grow;
-  out.e_all = e_all;
+  const double e_ind = (e_rec + 1.01 * beta) * grow;
+  out.e_all = (e_ind + eta + E::div) * grow;
+  out.eta = eta * grow;  // |1/(1 - eta) - 1|
   const double h = harmonic_bound(N / 2 + 1);
   const T a0n = a0 / S, a1n = a1 / S;
   // a0, a1 also carry their own summation rounding (<= add per term on
   // partial sums bounded by sum |p_2j|/j <= lambda h sigma) and the
   // products by 1/j (mul, and the table's 2^-106).
   const double e_sum = (E::add * (N / 2.0 + 2.0) + E::mul + E::cst) * h * sigma * grow;
-  const double e_a0 = (e_all * h + tf * beta + e_sum) * (1.0 + 0x1p-40);
-  const double e_a1 = (2.0 * e_all * h + tf * beta + 2.0 * e_sum) * (1.0 + 0x1p-40);
+  // The steps i >= K also perturb the Neumann sums by their terms above i
+  // (escaping the a scaling, <= 3 step W S_high,i / S as for S) and by the
+  // b parts on the terms below i (<= 4.5 step W J_i (|el| + 2h) |Y|-weights,
+  // as for S): e_nh, with el's bound |el| <= |ln(x/2)| + 0.58.
+  const double e_nh = E::step * W * (3.0 * acc_a + 4.5 * (2.0 * h + 1.0) * acc_c) / mag(S) * (1.0 + 0x1p-40);
+  const double e_a0 = (e_ind * h + tf * beta + e_sum + E::div * mag(a0n) + e_nh) * (1.0 + 0x1p-40);
+  const double e_a1 = (2.0 * e_ind * h + tf * beta + 2.0 * e_sum + E::div * mag(a1n) + 2.0 * e_nh) * (1.0 + 0x1p-40);
+  // b parts of the steps i >= K on J_0 and J_1 themselves: <= e_b each.
+  const double e_b = 4.5 * E::step * W * acc_c / mag(S) * (1.0 + 0x1p-40);
+  const double e_j0 = e_ind + E::div * mag(j0) + e_b, e_j1 = e_ind + E::div * mag(j1) + e_b;
 
   T half_x;
   if constexpr (sizeof(T) == sizeof(double)) half_x = 0.5 * x;
@@ -306,7 +345,7 @@ miller_out<T> miller(std::uint32_t n, double x) {
   {
     T t1 = el * j0;
     T t = t1 - a0n * 2.0;
-    const double e = ael * e_all + e_el * mag(j0) * grow + 2.0 * e_a0 +
+    const double e = ael * e_j0 + e_el * mag(j0) * grow + 2.0 * e_a0 +
                      E::mul * mag(t1) + E::add * mag(t);
     out.y0.v = ctp * t;
     out.y0.err = 0.6367 * e * (1.0 + 0x1p-40) + (E::mul + E::cst) * mag(out.y0.v);
@@ -317,7 +356,7 @@ miller_out<T> miller(std::uint32_t n, double x) {
     T c = el - 1.0;
     T t1 = c * j1;
     T t = (t1 - t0) - a1n;
-    const double e = e_all / x + E::div * mag(t0) + mag(c) * e_all + (e_el + E::add * mag(c)) * mag(j1) * grow +
+    const double e = e_j0 / x + E::div * mag(t0) + mag(c) * e_j1 + (e_el + E::add * mag(c)) * mag(j1) * grow +
                      e_a1 + E::mul * mag(t1) + 2.0 * E::add * (mag(t1) + mag(t0) + mag(a1n));
     out.y1.v = ctp * t;
     out.y1.err = 0.6367 * e * (1.0 + 0x1p-40) + (E::mul + E::cst) * mag(out.y1.v);
@@ -416,20 +455,28 @@ value<T> y_small(std::uint32_t n, double x) {
   value<T> j, y;
   if (n >= 2 && try_hankel_direct<T>(n, x) && hankel(n, x, j, y)) return y;
   value<T> j0, y0, j1, y1;
+  double eta = 0.0;
   bool have = false;
   if (x >= kHankelLow<T>) have = hankel(0, x, j0, y0) && hankel(1, x, j1, y1);
   if (!have) {
     miller_out<T> mo = miller<T, true>(1, x);
     y0 = mo.y0;
     y1 = mo.y1;
+    eta = mo.eta;
     j0 = {mo.j0, mo.e_all};
     j1 = {mo.j1, mo.e_all};
   }
-  if (n == 0) return y0;
-  if (n == 1) return y1;
+  // A relative error eta common to Y_0 and Y_1 (Miller's normalisation) is
+  // the same relative error in Y_n: (1 + eta) Y_k solves the recurrence.
+  auto with_eta = [eta](value<T> r) {
+    r.err += eta * (mag(r.v) + r.err) * (1.0 + 0x1p-40);
+    return r;
+  };
+  if (n == 0) return with_eta(y0);
+  if (n == 1) return with_eta(y1);
   forward_out<T> f = forward<T>(n, x, y0, y1, mags(j0, j1, y0, y1), true);
   if (f.huge) return {T(-0x1p131), 0.0};
-  return f.f;
+  return with_eta(f.f);
 }
 
 }  // namespace besself::detail::small_order

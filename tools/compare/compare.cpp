@@ -72,8 +72,6 @@ struct reference {
   mpfr_t v;
 };
 
-bool odd(int n) { return (n & 1) != 0; }
-
 // The binary32 value of the 64-bit approximation v in mode m, when that is
 // the correct rounding of the exact value: v must not be a binary32 value
 // (then the exact value's side of it is unknown) nor, to nearest, a midpoint
@@ -250,15 +248,17 @@ std::string percent(std::size_t part, std::size_t whole) {
 }
 
 struct region_result {
-  region r;
-  char fn;
+  region r = region::small;
+  char fn = 'j';
   std::size_t inputs = 0, used = 0, oracle_failed = 0;
   std::vector<stats> per_library;
   mode_stats modes[4];
 };
 
 region_result measure(region r, char fn, const options& opt) {
-  region_result res{r, fn};
+  region_result res;
+  res.r = r;
+  res.fn = fn;
   std::vector<input> all = besself::bench::make_inputs(r, fn);
   res.inputs = all.size();
   std::vector<input> in;
@@ -307,6 +307,13 @@ void plot(char fn, const options& opt) {
   std::vector<input> in;
   for (int i = 1; i <= opt.plot_points; ++i)
     in.push_back({opt.plot_order, static_cast<float>(opt.plot_max * i / opt.plot_points)});
+  // And the binary32 neighbours of the order's zeros in range, where
+  // cancellation shows.
+  for (const auto& z : besself::bench::zeros_of(fn))
+    if (z.n == opt.plot_order && z.above <= opt.plot_max) {
+      in.push_back({z.n, z.below});
+      in.push_back({z.n, z.above});
+    }
   const std::string fname = fn == 'j' ? "jnf" : "ynf";
   std::vector<reference> refs = references(fn, in, opt.threads, fname + "/plot");
   const auto libs = besself::bench::libraries();
@@ -317,7 +324,7 @@ void plot(char fn, const options& opt) {
   gp << "set terminal pngcairo noenhanced size 1200,750 font ',11'\n"
      << "set output '" << png << "'\n"
      << "set title '" << (fn == 'j' ? "J" : "Y") << "_" << opt.plot_order
-     << "(x) in binary32: error of each library against the MPFR oracle (round to nearest)'\n"
+     << "(x) in binary32: error against the MPFR/Arb oracle, round to nearest'\n"
      << "set xlabel 'x'\nset ylabel 'error (ulp of the exact value)'\n"
      << "set logscale y\nset yrange [" << floor / 1.5 << ":*]\nset xrange [0:" << opt.plot_max << "]\n"
      << "set key below horizontal\nset grid\n"
@@ -412,7 +419,9 @@ void report(const std::vector<region_result>& results, const options& opt) {
   for (const auto& res : results) failed += res.oracle_failed;
   if (failed) md << "\nThe oracle could not decide " << failed << " inputs; they are left out.\n";
   md << "\n## Plots\n\nError against x for n = " << opt.plot_order << ", " << opt.plot_points
-     << " points evenly spaced in (0, " << opt.plot_max << "], round to nearest; the dashed line is 0.5 ulp.\n\n"
+     << " points evenly spaced in (0, " << opt.plot_max
+     << "] and the binary32 neighbours of the zeros there (bench/zeros.inc), round to nearest; the dashed "
+        "line is 0.5 ulp.\n\n"
      << "![jnf](accuracy_jnf.png)\n\n![ynf](accuracy_ynf.png)\n";
   std::ofstream(opt.docs + "/accuracy.md") << md.str();
   std::fputs(md.str().c_str(), stdout);

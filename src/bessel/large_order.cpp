@@ -257,14 +257,20 @@ bool uniform(const geometry& g, double nd, bool is_j, result<T>& out) noexcept {
   const double ainv2 = std::fabs(hi_of(inv2)) * (1 + 0x1p-50);
   T sa = T(1.0), sb = T(0.0), pw = T(1.0);
   double sa_err = 0.0, sb_err = 0.0, apw = 1.0;
+  // Maclaurin terms: up to N, fewer when |zeta|^n nu^-2k has dropped below
+  // the target (the coefficients' tail bound is part of uniform_coef).
+  const double azeta = std::fabs(hi_of(zeta));
   for (int k = 0; k < K; ++k) {
     double ea, eb;
+    int n = 4;
+    const double z2 = azeta * azeta;
+    for (double p = apw * 0x1p-6 * z2 * z2; n < N && p > kTermTol<T>; ++n) p *= azeta;
     if (k > 0) {
-      T a = uniform_coef<T>(kUniformA[k], N, zeta, zeta_err, ea);
+      T a = uniform_coef<T>(kUniformA[k], n, zeta, zeta_err, ea);
       sa = sa + a * pw;
       sa_err += (ea + std::fabs(hi_of(a)) * (4 * k + 2) * eps) * apw;
     }
-    T b = uniform_coef<T>(kUniformB[k], N, zeta, zeta_err, eb);
+    T b = uniform_coef<T>(kUniformB[k], n, zeta, zeta_err, eb);
     sb = sb + b * pw;
     sb_err += (eb + std::fabs(hi_of(b)) * (4 * k + 2) * eps) * apw;
     pw = pw * inv2;
@@ -322,7 +328,8 @@ bool evaluate(std::uint32_t nu, double x, bool is_j, result<T>& out) noexcept {
   const double nd = nu;
   const double rho_cut = is_j ? kRhoUnderflowJ : kRhoOverflowY;
   if (x < nd && rho_estimate_below(nd, x) > rho_cut + 0.5) return early_return<T>(is_j, out);
-  const geometry g = make_geometry(nu, x);
+  geometry g;
+  if (!std::is_same_v<T, double> || !make_geometry_fast(nu, x, g)) g = make_geometry(nu, x);
   if (g.below && g.rho.hi > rho_cut) return early_return<T>(is_j, out);
   if (g.q.hi != 0.0 && g.rho.hi >= kRhoDebye) {
     return g.below ? debye_below<T>(g, nd, is_j, out) : debye_above<T>(nu, x, g, is_j, out);

@@ -49,6 +49,9 @@ struct geometry {
 };
 
 geometry make_geometry(std::uint32_t nu, double x) noexcept;
+// The same in binary64 where that is accurate enough for the fast methods
+// (x < nu, or x > nu with q <= 1/16 and rho < kRhoDebye); false elsewhere.
+bool make_geometry_fast(std::uint32_t nu, double x, geometry& g) noexcept;
 
 // Cosine and sine of xi = nu (T - atan T) - pi/4 (x > nu), with one absolute
 // error bound for both; fast: binary64 sine and cosine of the double-double

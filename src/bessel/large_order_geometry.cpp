@@ -112,6 +112,53 @@ geometry make_geometry(std::uint32_t nu, double x) noexcept {
   return g;
 }
 
+// The same in binary64 (eps = 2^-53 per operation), for the fast methods,
+// except where the phase or its parts need double-double: returns false for
+// x > nu unless q <= 1/16 and rho < kRhoDebye.
+//   q: nu -+ x, nu + x, two divisions and a product: 5 eps (6 quoted);
+//   t: half of that plus the root's eps;
+//   rho: the series as in odd_series, or nu (log((1+t) nu/x) - t) with the
+//   library's log (2^-51).
+bool make_geometry_fast(std::uint32_t nu, double x, geometry& g) noexcept {
+  constexpr double e = kEps<double>;
+  const double nd = nu;
+  g = geometry{};
+  g.below = x < nd;
+  const double q = ((g.below ? nd - x : x - nd) / nd) * ((nd + x) / nd);
+  g.q = dd(q);
+  g.q_rel = 6 * e;
+  if (q == 0.0) {
+    g.rho_exact = true;
+    return true;
+  }
+  const double t = std::sqrt(q);
+  g.t = dd(t);
+  g.t_rel = 4 * e;
+  if (q <= 0.0625) {
+    int n = 0;
+    for (double p = q; p > 0x1p-58 && n < 30; p *= q) ++n;
+    const double sq = g.below ? q : -q;
+    double r = elem::kInvOdd[n + 1].hi;
+    for (int k = n; k-- > 0;) r = r * sq + elem::kInvOdd[k + 1].hi;
+    // Coefficients rounded to binary64 add eps each: (3n + 4) eps covers them
+    // with the Horner steps; the tail is below 2^-58.
+    const double s_rel = (3 * n + 5) * e + n * g.q_rel + 0x1p-58;
+    const double rho = t * q * r * nd;
+    g.rho = dd(rho);
+    g.rho_err = rho * (s_rel + g.t_rel + g.q_rel + 4 * e) * (1 + 0x1p-40);
+    g.rho_exact = true;
+    return g.below || rho < kRhoDebye;
+  }
+  if (!g.below) return false;
+  const double L = log((1.0 + t) * nd / x);
+  const double L_err = (g.t_rel + 3 * e) * 1.01 + 0x1p-51 * std::fabs(L);
+  const double rho = (L - t) * nd;
+  g.rho = dd(rho);
+  g.rho_err = (nd * (L_err + t * g.t_rel) + 2 * e * std::fabs(rho) + 0x1p-1000) * (1 + 0x1p-40);
+  g.rho_exact = true;
+  return true;
+}
+
 phase debye_phase(std::uint32_t nu, double x, const geometry& g, bool fast) noexcept {
   // theta = k pi/2 + r1 + r2, the sum of one or two reduced parts.
   dd r1, r2;

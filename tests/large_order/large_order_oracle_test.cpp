@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "besself_internal.h"
 #include "bessel/large_order.h"
 #include "bessel/methods.h"
 #include "../../tools/large_order/oracle_integral.h"
@@ -204,6 +205,32 @@ TEST(LargeOrderOracle, ExtremeArguments) {
     for (float x : {1.0e5f, 3.3e7f, 1.0e12f, 7.7e20f, 1.0e30f, 3.4e38f}) check_both(nu, x, r);
     for (float x : {0x1p-149f, 1.0e-30f, 1.0e-3f, 1.0f, 0.1f * nu}) check_both(nu, x, r);
   }
+}
+
+// Through the kernels, for orders above 1000 (where these methods answer
+// alone): random points of the band and of both sides must give the
+// oracle's value rounded to nearest, bit for bit.  Values outside the normal
+// binary32 range are left to the contract checks above.
+TEST(LargeOrderOracle, KernelsRoundCorrectly) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> uni(0.0, 1.0);
+  Mp o(160);
+  int compared = 0;
+  for (int i = 0; i < 300; ++i) {
+    const auto nu = static_cast<std::uint32_t>(1001 + 4000 * uni(rng));
+    const double c = std::cbrt(static_cast<double>(nu));
+    const float x = static_cast<float>(i % 4 == 3 ? nu * (1.1 + 4 * uni(rng)) : nu + (-25 + 65 * uni(rng)) * c);
+    for (char fn : {'j', 'y'}) {
+      ASSERT_TRUE(oracle_bessel_large(fn, nu, x, o.v));
+      if (cmpabs_2exp(o.v, -126) < 0 || cmpabs_2exp(o.v, 127) > 0) continue;
+      const float expect = mpfr_get_flt(o.v, MPFR_RNDN);
+      const float got = fn == 'j' ? __ieee754_jnf(static_cast<int>(nu), x) : __ieee754_ynf(static_cast<int>(nu), x);
+      EXPECT_EQ(got, expect) << fn << " n=" << nu << " x=" << std::hexfloat << x << " got " << got << " oracle "
+                             << expect;
+      ++compared;
+    }
+  }
+  std::printf("    %d values compared\n", compared);
 }
 
 // Huge orders by the integral oracle: the transition band (a from -20 to

@@ -175,17 +175,17 @@ int finish(const fixed256& q, dd& r) noexcept {
   return k & 3;
 }
 
-// finish() for a binary64 x: |f| >= 2^-61.5 (no binary64 comes closer than
-// 2^-60.89 to a multiple of pi/2, see elementary.h), so the leading bit of
-// f lies in its top word.  F = the leading 128 bits of |f| (truncation
-// < 2^-127 relative; for f < 0 |f| is taken as the one's complement, off by
-// 2^-192 absolute < 2^-130 relative), times floor(pi/2 2^126) (< 2^-126)
-// exactly in integers; the leading 106 bits of the product become an exact
-// double-double (truncation < 2^-105).  Relative error < 2^-104.9, on top
-// of y's 2^-201/2^-61.5 = 2^-139.  No floating-point product: cheaper than
-// a double-double multiplication without FMA.  Falls back to finish() if
-// the top word is zero.
-int finish_double(const fixed256& q, dd& r) noexcept {
+// finish() when |f| >= 2^-64, i.e. its leading bit lies in the top word
+// (always so for a binary64 x: none comes closer than 2^-60.89 to a
+// multiple of pi/2, see elementary.h).  F = the leading 128 bits of |f|
+// (truncation < 2^-127 relative; for f < 0 |f| is taken as the one's
+// complement, off by 2^-192 absolute < 2^-128 relative), times
+// floor(pi/2 2^126) (< 2^-126) exactly in integers; the leading 106 bits of
+// the product become an exact double-double (truncation < 2^-105).
+// Relative error < 2^-104.9, on top of the error of y.  No floating-point
+// product: cheaper than a double-double multiplication without FMA.  Falls
+// back to finish() if the top word is zero.
+int finish_fast(const fixed256& q, dd& r) noexcept {
   u64 f3 = (q.w[3] << 2) | (q.w[2] >> 62), f2 = (q.w[2] << 2) | (q.w[1] >> 62), f1 = (q.w[1] << 2) | (q.w[0] >> 62);
   bool negative = (f3 >> 63) != 0;
   u64 mask = u64{0} - static_cast<u64>(negative);
@@ -269,7 +269,7 @@ int rem_pio2(double x, dd& r) noexcept {
   }
   int k;
   if (ax < kCodyWaiteMax && cody_waite<false>(x, 0.0, k, r)) return k;
-  return finish_double(times_two_over_pi(x), r);
+  return finish_fast(times_two_over_pi(x), r);
 }
 
 int rem_pio2(dd x, dd& r) noexcept {
@@ -286,7 +286,7 @@ int rem_pio2(dd x, dd& r) noexcept {
   if (ax < kCodyWaiteMax && cody_waite<true>(x.hi, x.lo, k, r)) return k;
   fixed256 q = times_two_over_pi(x.hi);
   add(q, times_two_over_pi(x.lo));
-  return finish(q, r);
+  return finish_fast(q, r);
 }
 
 }  // namespace besself::detail

@@ -151,7 +151,7 @@ TEST(ElementaryIdentity, DigestOfOutputBits) {
     mix(atan(red));
     mixd(atan(dd(red)));
   }
-  EXPECT_EQ(h, 0x415d1aeeae4cc162u) << std::hex << h;
+  EXPECT_EQ(h, 0xdff717ab4b113f00u) << std::hex << h;
 }
 
 }  // namespace

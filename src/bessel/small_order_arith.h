@@ -14,17 +14,20 @@ namespace besself::detail::small_order {
 
 inline double mag(double a) noexcept { return std::fabs(a); }
 inline double mag(dd a) noexcept { return std::fabs(a.hi + a.lo); }
-inline double lead(double a) noexcept { return a; }
-inline double lead(dd a) noexcept { return a.hi + a.lo; }
 
-// a - b for a recurrence step.  dd: exact TwoSum of the high words, then
-// the low words: |error| <= 3u^2 (|a| + |b|) (absolute, not relative to the
-// result, which is what the recurrences' error analysis asks for).
-inline double sub_step(double a, double b) noexcept { return a - b; }
-inline dd sub_step(dd a, dd b) noexcept {
-  dd s = two_sum(a.hi, -b.hi);
-  s.lo += a.lo - b.lo;
-  return fast_two_sum(s.hi, s.lo);
+// c b - a, one recurrence step.  dd: the exact product of the high words
+// and the exact difference of its high word and a.hi, the remaining words
+// summed once, then an exact TwoSum.  With |x.lo| <= u |x.hi| for the
+// inputs, |error| <= 13.1u^2 |c b| + 4.04u^2 |a|: c.lo b.lo dropped (u^2),
+// t (4.01u^2), p.lo + t (3.01u^2), s.lo - a.lo (u^2 (|c b| + 2|a|)), the
+// last addition (u^2 (4.03 |c b| + 2.02 |a|)).
+inline double step_of(double c, double b, double a) noexcept { return c * b - a; }
+inline dd step_of(const dd& c, const dd& b, const dd& a) noexcept {
+  dd p = two_prod(c.hi, b.hi);
+  double t = c.hi * b.lo + c.lo * b.hi;
+  dd s = two_sum(p.hi, -a.hi);
+  double lo = (p.lo + t) + (s.lo - a.lo);
+  return two_sum(s.hi, lo);
 }
 
 // 2/x: binary64 |error| <= u (2/x); double-double: q + r/x with the exact
@@ -61,14 +64,14 @@ struct eps<double> {
   static constexpr double target = 0x1p-60;
 };
 
-// u^2 = 2^-106.  step: 2/x (2.01u^2), times k (2u^2), dd*dd (5u^2), sub_step
-// (3u^2, absolute in |c y| + |z|): 12.1u^2, quoted 12.5.  add: accurate
+// u^2 = 2^-106.  step: 2/x (2.01u^2), times k (2u^2), step_of (13.1u^2,
+// absolute in |c y| + |z|): 17.2u^2, quoted 17.5.  add: accurate
 // dd + dd (3u^2).  mul: dd*dd (5u^2).  div: dd/dd (16u^2).  term: dd*double
 // then dd/double (18u^2).  log: 2^-100.  cst: the generated pairs (2^-106).
 template <>
 struct eps<dd> {
   static constexpr double u = 0x1p-106;
-  static constexpr double step = 12.5 * u;
+  static constexpr double step = 17.5 * u;
   static constexpr double add = 3.01 * u;
   static constexpr double mul = 5.01 * u;
   static constexpr double div = 16.01 * u;

@@ -234,8 +234,8 @@ miller_out<T> miller(std::uint32_t n, double x) {
       a0 = (j & 1) ? a0 - w : a0 + w;
     }
     if (kk == n) pn = b;
-    T odd = sub_step((two_x * static_cast<double>(kk)) * b, a);            // p_kk-1
-    T even = sub_step((two_x * static_cast<double>(kk - 1)) * odd, b);     // p_kk-2
+    T odd = step_of(two_x * static_cast<double>(kk), b, a);         // p_kk-1
+    T even = step_of(two_x * static_cast<double>(kk - 1), odd, b);  // p_kk-2
     if (kk - 1 == n) pn = odd;
     if (kk >= K) {
       // Steps kk (making p_kk-1) and kk - 1, S_high = 2 sum_{2j >= kk} |p_2j|.
@@ -393,7 +393,7 @@ forward_out<T> forward(std::uint32_t n, double x, const value<T>& f0, const valu
   two_over(x, two_x);
   T a = f0.v, b = f1.v;
   for (std::uint32_t k = 1; k < n; ++k) {
-    T c = sub_step((two_x * static_cast<double>(k)) * b, a);
+    T c = step_of(two_x * static_cast<double>(k), b, a);
     a = b;
     b = c;
     if (is_y && mag(b) > 0x1p131 && k >= x) {

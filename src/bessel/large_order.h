@@ -50,7 +50,7 @@ struct geometry {
 
 geometry make_geometry(std::uint32_t nu, double x) noexcept;
 // The same in binary64 where that is accurate enough for the fast methods
-// (x < nu, or x > nu with q <= 1/16 and rho < kRhoDebye); false elsewhere.
+// (q <= 1/16, and rho < kRhoDebye when x > nu); false elsewhere.
 bool make_geometry_fast(std::uint32_t nu, double x, geometry& g) noexcept;
 
 // Cosine and sine of xi = nu (T - atan T) - pi/4 (x > nu), with one absolute

@@ -18,10 +18,12 @@ constexpr double eps_elem = kEpsElem<dd>;
 // sum_{k>=0} s^k q^k / (2k+3) for s = +1 (atanh t - t = t^3 times this, with
 // q = t^2) or s = -1 (T - atan T), 0 <= q <= 1/16.  Terms are kept while
 // q^k > 2^-110; the tail is then below 2^-110 * 3/5 / (1 - q) < 2^-110 of the
-// sum (which is >= 1/3 - 1/80).  Horner on coefficients of one sign (s = 1)
-// or of decreasing alternating terms (s = -1, sum >= 0.32, absolute sum
-// <= 0.356) errs by at most (3n + 4) eps relative, plus n q_rel for the
-// error of q.
+// sum (which is >= 1/3 - 1/80).  Rounding: Horner step j errs by 2 eps of
+// its partial value r_j, which reaches the result multiplied by q^j, and
+// |r_j| q^j <= sum_{i>=j} |c_i| q^i, so the total is below 2 eps (1/3) /
+// (1 - q)^2 / S <= 2.7 eps of the sum S >= 0.32 (3 eps quoted; the rounded
+// coefficients add their own eps).  The error of q enters with the
+// logarithmic derivative of S, below (3/5) q / (1 - q)^2 / 0.32 < 1, so q_rel.
 // (For q <= 1/16, n <= 27: the table of 1/(2k+1) reaches k = 31.)
 dd odd_series(dd q, int s, double q_rel, double& rel) noexcept {
   using elem::kInvOdd;
@@ -30,7 +32,7 @@ dd odd_series(dd q, int s, double q_rel, double& rel) noexcept {
   dd r = kInvOdd[n + 1];
   const dd sq = s > 0 ? q : -q;
   for (int k = n; k-- > 0;) r = r * sq + kInvOdd[k + 1];
-  rel = (3 * n + 4) * eps + n * q_rel + 0x1p-110;
+  rel = 4 * eps + q_rel + 0x1p-110;
   return r;
 }
 
@@ -113,12 +115,11 @@ geometry make_geometry(std::uint32_t nu, double x) noexcept {
 }
 
 // The same in binary64 (eps = 2^-53 per operation), for the fast methods,
-// except where the phase or its parts need double-double: returns false for
-// x > nu unless q <= 1/16 and rho < kRhoDebye.
+// where q <= 1/16 and, for x > nu, rho < kRhoDebye (beyond, the phase needs
+// double-double); false elsewhere.
 //   q: nu -+ x, nu + x, two divisions and a product: 5 eps (6 quoted);
 //   t: half of that plus the root's eps;
-//   rho: the series as in odd_series, or nu (log((1+t) nu/x) - t) with the
-//   library's log (2^-51).
+//   rho: the series as in odd_series.
 bool make_geometry_fast(std::uint32_t nu, double x, geometry& g) noexcept {
   constexpr double e = kEps<double>;
   const double nd = nu;
@@ -140,23 +141,18 @@ bool make_geometry_fast(std::uint32_t nu, double x, geometry& g) noexcept {
     const double sq = g.below ? q : -q;
     double r = elem::kInvOdd[n + 1].hi;
     for (int k = n; k-- > 0;) r = r * sq + elem::kInvOdd[k + 1].hi;
-    // Coefficients rounded to binary64 add eps each: (3n + 4) eps covers them
-    // with the Horner steps; the tail is below 2^-58.
-    const double s_rel = (3 * n + 5) * e + n * g.q_rel + 0x1p-58;
+    // As in odd_series, with coefficients rounded to binary64 (eps each,
+    // weighted like the steps): 5 eps, q_rel, and the tail below 2^-58.
+    const double s_rel = 5 * e + g.q_rel + 0x1p-58;
     const double rho = t * q * r * nd;
     g.rho = dd(rho);
     g.rho_err = rho * (s_rel + g.t_rel + g.q_rel + 4 * e) * (1 + 0x1p-40);
     g.rho_exact = true;
     return g.below || rho < kRhoDebye;
   }
-  if (!g.below) return false;
-  const double L = log((1.0 + t) * nd / x);
-  const double L_err = (g.t_rel + 3 * e) * 1.01 + 0x1p-51 * std::fabs(L);
-  const double rho = (L - t) * nd;
-  g.rho = dd(rho);
-  g.rho_err = (nd * (L_err + t * g.t_rel) + 2 * e * std::fabs(rho) + 0x1p-1000) * (1 + 0x1p-40);
-  g.rho_exact = true;
-  return true;
+  // Beyond, nu (log((1 + t) nu / x) - t) would lose log2(nu t / rho) bits
+  // to cancellation in binary64: the double-double geometry does it.
+  return false;
 }
 
 phase debye_phase(std::uint32_t nu, double x, const geometry& g, bool fast) noexcept {

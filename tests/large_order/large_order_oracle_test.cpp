@@ -89,6 +89,20 @@ void check(char fn, std::uint32_t nu, float xf, ratios& r) {
   }
   SCOPED_TRACE(testing::Message() << fn << " nu=" << nu << " x=" << std::hexfloat << x << std::defaultfloat
                                   << " oracle=" << mpfr_get_d(o.v, MPFR_RNDN));
+  // Above order 1000 the answers must also be useful: the fast bound within
+  // 2^-40 of the envelope, the slow one within 2^-75 (orders up to 10^5).
+  // The envelope: |value| below the turning point, the modulus (at least
+  // sqrt(2/(pi x))) beyond it.
+  if (nu > kRecurrenceMaxOrder) {
+    double env = std::fabs(mpfr_get_d(o.v, MPFR_RNDN));
+    if (x > nu) env = std::fmax(env, std::sqrt(2.0 / (M_PI * x)));
+    if (okf && f.err != 0.0) {
+      EXPECT_LE(f.err, 0x1p-40 * env) << "fast bound too wide: " << f.err;
+    }
+    if (oks && s.err != 0.0) {
+      EXPECT_LE(s.err, 0x1p-75 * env) << "slow bound too wide: " << s.err;
+    }
+  }
   if (okf) {
     if (f.err == 0.0) {
       check_tiny_huge(fn, o.v, f.v, nu, x);

@@ -70,8 +70,10 @@ void register_all() {
         auto* l = benchmark::RegisterBenchmark((base + "/latency").c_str(), latency, f, in);
         for (auto* b : {t, l}) {
           b->Unit(benchmark::kMicrosecond);
+          // Costs that grow with the order (Boost; libstdc++'s Y below the
+          // turning point: milliseconds per call at n = 10^6): one pass.
           const bool large_orders = r == region::large || r == region::order1e6;
-          if (large_orders && lib.linear_in_order) b->Iterations(1);
+          if ((large_orders && lib.linear_in_order) || (r == region::early && !lib.ours)) b->Iterations(1);
         }
       }
     }

@@ -23,11 +23,14 @@ struct input {
 };
 
 // order3 and order1e6 put one order at the same place relative to its
-// turning point, to compare the cost of a small and a huge order.
-enum class region { small, medium, large, zeros, huge, tiny, order3, order1e6 };
+// turning point, to compare the cost of a small and a huge order.  early
+// holds arguments where J underflows and Y overflows, the kernels' cheapest
+// path (an early return), so that the wrapper's own cost stands out there.
+enum class region { small, medium, large, zeros, huge, tiny, order3, order1e6, early };
 
-inline constexpr region all_regions[] = {region::small, region::medium, region::large,  region::zeros,
-                                         region::huge,  region::tiny,   region::order3, region::order1e6};
+inline constexpr region all_regions[] = {region::small, region::medium, region::large,
+                                         region::zeros, region::huge,   region::tiny,
+                                         region::order3, region::order1e6, region::early};
 
 constexpr std::string_view region_name(region r) {
   switch (r) {
@@ -39,6 +42,7 @@ constexpr std::string_view region_name(region r) {
     case region::tiny: return "tiny";
     case region::order3: return "n3";
     case region::order1e6: return "n1e6";
+    case region::early: return "early";
   }
   return "?";
 }
@@ -56,6 +60,8 @@ constexpr std::string_view region_description(region r) {
     case region::tiny: return "|n| <= 5, x log-uniform in [2^-40, 2^-10]";
     case region::order3: return "n = 3, x uniform in [n/2, 2n]";
     case region::order1e6: return "n = 10^6, x uniform in [n/2, 2n]";
+    case region::early:
+      return "n log-uniform in [10^3, 10^7], x log-uniform in [2^-10, 1]: J underflows, Y overflows";
   }
   return "?";
 }
@@ -97,7 +103,13 @@ std::span<const zero_bracket> zeros_of(char fn);
 // that the slowest peers finish (Boost's cost grows linearly with n, about
 // 30 ms per call at n = 10^7, hence the shorter large-order set).
 constexpr std::size_t region_size(region r) {
-  return r == region::large || r == region::order3 || r == region::order1e6 ? 256 : 1024;
+  switch (r) {
+    case region::large:
+    case region::order3:
+    case region::order1e6:
+    case region::early: return 256;
+    default: return 1024;
+  }
 }
 
 // The inputs of region r for function fn ('j' or 'y').  Only the near-zero
@@ -141,6 +153,10 @@ inline std::vector<input> make_inputs(region r, char fn) {
       case region::tiny:
         v.n = static_cast<int>(g.integer(-5, 5));
         v.x = static_cast<float>(g.log_uniform(0x1p-40, 0x1p-10));
+        break;
+      case region::early:
+        v.n = static_cast<int>(std::lround(g.log_uniform(1e3, 1e7)));
+        v.x = static_cast<float>(g.log_uniform(0x1p-10, 1.0));
         break;
       case region::zeros: break;
     }

@@ -31,6 +31,7 @@ REGIONS = [
     ("tiny", "|n| <= 5, x log-uniform in [2^-40, 2^-10]"),
     ("n3", "n = 3, x in [n/2, 2n]"),
     ("n1e6", "n = 10^6, x in [n/2, 2n]"),
+    ("early", "n log-uniform in [10^3, 10^7], x in [2^-10, 1]: J underflows, Y overflows (early returns)"),
 ]
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
@@ -114,14 +115,15 @@ def targets(times):
         small = times.get((fn, "n3", "besself", "throughput"))
         big = times.get((fn, "n1e6", "besself", "throughput"))
         cells["scale"].append(f"{big / small:.2f}" if small and big else "-")
-        over = []
-        for region, _ in REGIONS:
-            w = times.get((fn, region, "besself", "throughput"))
-            k = times.get((fn, region, "kernel", "throughput"))
-            if w and k:
-                over.append(w - k)
-        cells["wrap"].append(
-            f"{sum(over) / len(over):+.2f} ns mean, {max(over):+.2f} ns max over regions" if over else "-")
+        # The wrapper's cost is a few instructions: it shows only where the
+        # kernel is cheap (the early returns); elsewhere the difference is
+        # noise of the order of a percent of the call.
+        w = times.get((fn, "early", "besself", "throughput"))
+        k = times.get((fn, "early", "kernel", "throughput"))
+        wl = times.get((fn, "early", "besself", "latency"))
+        kl = times.get((fn, "early", "kernel", "latency"))
+        cells["wrap"].append(f"{w - k:+.2f} ns throughput, {wl - kl:+.2f} ns latency (region early)"
+                             if w and k and wl and kl else "-")
     out.append("| fastest peer / besself, throughput (goal >= 3 in every region) | " + " | ".join(cells["ratio"]) + " |")
     out.append("| time per call, n = 10^6 over n = 3 (goal <= 3) | " + " | ".join(cells["scale"]) + " |")
     out.append("| wrapper overhead, besself - kernel (goal < 1 ns) | " + " | ".join(cells["wrap"]) + " |")
@@ -136,7 +138,9 @@ PEER_NOTES = """How the peers are called (bench/libraries.cpp):
   ignored), so no exceptions; "double" is `promote_float<true>` (Boost's
   default: evaluated in double, rounded to float), "float" is
   `promote_float<false>`.  Boost's cost grows linearly with the order: at
-  large orders (`large`, `n1e6`) it runs a single pass over the inputs.
+  large orders (`large`, `n1e6`) it runs a single pass over the inputs, and
+  so does every peer in `early` (libstdc++'s Y takes milliseconds per call
+  there).
 - GSL 2.7: `gsl_sf_bessel_Jn` / `gsl_sf_bessel_Yn` in double, rounded to
   float, with `gsl_set_error_handler_off()`.
 - libstdc++ (GCC 12): `std::cyl_bessel_jf` / `std::cyl_neumannf` on |n| and

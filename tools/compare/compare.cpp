@@ -418,7 +418,8 @@ void report(const std::vector<region_result>& results, const options& opt) {
   std::size_t failed = 0;
   for (const auto& res : results) failed += res.oracle_failed;
   if (failed) md << "\nThe oracle could not decide " << failed << " inputs; they are left out.\n";
-  md << "\n## Plots\n\nError against x for n = " << opt.plot_order << ", " << opt.plot_points
+  if (opt.plot_points > 0)
+    md << "\n## Plots\n\nError against x for n = " << opt.plot_order << ", " << opt.plot_points
      << " points evenly spaced in (0, " << opt.plot_max
      << "] and the binary32 neighbours of the zeros there (bench/zeros.inc), round to nearest; the dashed "
         "line is 0.5 ulp.\n\n"

@@ -2,7 +2,7 @@
 // correctly rounded binary32 value in all four rounding modes, against the
 // MPFR reference rounded once to binary32 (precision 24, binary32 exponent
 // range, mpfr_subnormalize).  Inputs: random (n, x) over the small-order
-// regions, and the binary32 values next to the first 50 zeros of J_0, J_1,
+// regions (orders up to 1000, whose slow path is the recurrences), and the binary32 values next to the first 50 zeros of J_0, J_1,
 // Y_0, Y_1 and J_5, where the result is small against its ingredients.
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -88,6 +88,7 @@ TEST(SmallOrderRounding, RandomInputs) {
       {0, 49, 0, 5.2, 600},    // Miller
       {0, 49, 5.2, 12, 300},   // Hankel plus forward recurrences, Miller above x
       {0, 49, 12, 127, 150},   // Hankel
+      {50, 1000, 5.6, 11, 200},  // large orders: asymptotic fast paths, recurrences behind them
   };
   std::mt19937_64 rng(7);
   for (const band& b : bands) {

@@ -130,7 +130,11 @@ def targets(times):
     return out
 
 
-PEER_NOTES = """How the peers are called (bench/libraries.cpp):
+PEER_NOTES = """Reproduce: `bench/run_reports.sh` (builds the `bench` preset's targets,
+runs `besself_bench` with three repetitions, takes the medians, and
+rebuilds this file and docs/accuracy.md).
+
+How the peers are called (bench/libraries.cpp):
 
 - Boost.Math 1.74: `cyl_bessel_j` / `cyl_neumann` with a float order and a
   float argument, policy `errno_on_error` for domain, pole, overflow,

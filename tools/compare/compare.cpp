@@ -372,7 +372,9 @@ void report(const std::vector<region_result>& results, const options& opt) {
      << "so a correctly rounded result errs by at most 0.5 ulp to nearest. "
      << "\"Correctly rounded\" compares the result bit for bit with the oracle's correctly rounded binary32 value. "
      << "\"Failures\" are NaN results, or infinities where the correctly rounded value is finite (or the wrong "
-     << "infinity); they are left out of the max and mean columns. Peers run in round-to-nearest only.\n\n";
+     << "infinity); they are left out of the max and mean columns. Peers run in round-to-nearest only. "
+     << "Reproduce: `bench/run_reports.sh`, or `besself_compare --docs docs` in a build with "
+     << "BESSELF_BENCH=ON.\n\n";
   for (char fn : {'j', 'y'}) {
     md << "## " << (fn == 'j' ? "jnf" : "ynf") << ", round to nearest\n\n"
        << "| region | points | library | max ulp | mean ulp | correctly rounded | failures |\n"

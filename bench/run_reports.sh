@@ -1,0 +1,22 @@
+#!/bin/sh
+# Rebuilds the benchmark and accuracy reports in docs/:
+#   docs/benchmarks.md          (besself_bench, bench/summarize.py)
+#   docs/accuracy.md, docs/accuracy_jnf.png, docs/accuracy_ynf.png
+#                               (besself_compare: MPFR/Arb oracle, gnuplot)
+# Usage: bench/run_reports.sh [BUILD_DIR] [extra besself_bench options]
+# The build directory defaults to build/bench (the bench preset's).  Use a
+# quiet machine: the benchmark's numbers are only as good as the load lets
+# them be (the report records the load average at the start).
+set -eu
+src=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$src/build/bench}
+[ $# -gt 0 ] && shift
+cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBESSELF_BENCH=ON >/dev/null
+cmake --build "$build" -j2 --target besself_bench besself_compare
+mkdir -p "$build/reports"
+cd "$build/reports"
+"$build/bench/besself_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  --benchmark_out=bench.json --benchmark_out_format=json "$@"
+python3 "$src/bench/summarize.py" bench.json >"$src/docs/benchmarks.md"
+"$build/bench/compare/besself_compare" --threads 2 --docs "$src/docs" >/dev/null
+echo "wrote $src/docs/benchmarks.md, accuracy.md, accuracy_jnf.png, accuracy_ynf.png"

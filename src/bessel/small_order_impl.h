@@ -25,12 +25,17 @@
 // |G(j, k)| = (pi x/2) |J_j Y_k' - Y_j J_k'| (F2), k' the neighbour index.
 // A step's local error is <= step (|c_k y_k| + |y_k-1|) (small_order_arith.h).
 // In the oscillatory range (k <= x, c_k <= 2) that is <= 3 step M_k and
-// |G| <= pi x M_j M_k, so it reaches j as <= 6 step W M_j; past x, where
-// J decreases and Y grows (F3), the relative local error is <= 3 step and
-// the relative amplification (pi x/2) J_k |Y_k+1| <= 2W.  Every step thus
-// adds <= 6 step W to the error measured in the result's scale s_j: M_j
-// where j <= x, |J_j| (Miller) or |Y_j| (forward) where j > x.  W is the
-// amplification() bound; the measured errors stay far below (tests).
+// |G| <= pi x M_j M_k, so it reaches j as <= 6 step W M_j (F1).  Past x,
+// where J decreases and Y grows (F3), the relative local error is <= 3 step
+// and the relative amplification is <= 2 P_k, P_k = (pi x/2) J_k |Y_k+1|;
+// P_k <= W is the one step taken from the asymptotics rather than proven:
+// P is about 0.54 x^(1/3) at k = x (DLMF 10.19.8) and, by F2,
+// P_k = 1/(1 - J_k+1 |Y_k| / (J_k |Y_k+1|)) falls to 1 beyond; the MPFR
+// tests check every bound built on it.  Every step thus adds <= 6 step W
+// to the error measured in the result's scale s_j: M_j where j <= x, |J_j|
+// (Miller) or |Y_j| (forward) where j > x.  W is the amplification() bound.
+// Miller's analysis below refines this for the steps above x and n, whose
+// errors mostly scale all outputs alike.
 #pragma once
 
 #include <cstdint>

@@ -57,8 +57,10 @@ struct pt {
 double re_f(double x, double nu, pt w) { return x * std::sinh(w.u) * std::cos(w.v) - nu * w.u; }
 
 // Integral of e^f along the polygon, into res (added).
-void integrate_polygon(const std::vector<pt>& poly, double x, double nu, double scale_log, slong prec,
-                       acb_t res) {
+// goal: bits wanted relative to e^scale_log; prec: working precision (higher,
+// since f itself is of the size of nu).
+void integrate_polygon(const std::vector<pt>& poly, double x, double nu, double scale_log, slong goal,
+                       slong prec, acb_t res) {
   seg p;
   arb_init(p.x);
   arb_init(p.nu);
@@ -74,8 +76,8 @@ void integrate_polygon(const std::vector<pt>& poly, double x, double nu, double 
   acb_one(one);
   mag_t tol;
   mag_init(tol);
-  // Absolute tolerance: 2^-(prec-30) times e^scale_log.
-  mag_set_d(tol, std::ldexp(1.0, -static_cast<int>(prec - 30)));
+  // Absolute tolerance: 2^-goal times e^scale_log.
+  mag_set_d(tol, std::ldexp(1.0, -static_cast<int>(goal)));
   {
     mag_t e;
     mag_init(e);
@@ -96,7 +98,7 @@ void integrate_polygon(const std::vector<pt>& poly, double x, double nu, double 
     acb_set_d_d(p.a, poly[i].u, poly[i].v);
     acb_set_d_d(b, poly[i + 1].u, poly[i + 1].v);
     acb_sub(p.d, b, p.a, prec);
-    acb_calc_integrate(piece, integrand, &p, zero, one, prec, tol, opt, prec);
+    acb_calc_integrate(piece, integrand, &p, zero, one, goal, tol, opt, prec);
     acb_add(res, res, piece, prec);
   }
   mag_clear(tol);
@@ -128,6 +130,7 @@ bool oracle_bessel_integral(char fn, std::uint32_t nu_i, double x, mpfr_t out) {
   const double nu = nu_i;
   const slong prec = mpfr_get_prec(out) + 64 + 2 * static_cast<slong>(std::log2(nu + x + 2.0));
   const double cut = (mpfr_get_prec(out) + 64 + 40) * std::log(2.0);
+  const slong goal = mpfr_get_prec(out) + 40;
   acb_t iu;
   acb_init(iu);
   arb_t val, pi;
@@ -148,7 +151,7 @@ bool oracle_bessel_integral(char fn, std::uint32_t nu_i, double x, mpfr_t out) {
       up.push_back({u, y});
       if (re_f(x, nu, up.back()) < f0 - cut) break;
     }
-    integrate_polygon(up, x, nu, f0, prec, iu);
+    integrate_polygon(up, x, nu, f0, goal, prec, iu);
     // Omitted: vertical segment up to pi and the tail: < e^(Re f(cut)) (pi + 1).
     const double omit_log2 = (re_f(x, nu, up.back()) + std::log(M_PI + 1.0)) / std::log(2.0) + 1;
     if (fn == 'j') {
@@ -174,7 +177,7 @@ bool oracle_bessel_integral(char fn, std::uint32_t nu_i, double x, mpfr_t out) {
       real.push_back({alpha, 0.0});
       acb_t r;
       acb_init(r);
-      integrate_polygon(real, x, nu, peak, prec, r);
+      integrate_polygon(real, x, nu, peak, goal, prec, r);
       arb_add(val, acb_realref(r), acb_realref(iu), prec);
       arb_neg(val, val);
       // Omitted: the upper cut (as for J) and the left tail, below
@@ -207,7 +210,7 @@ bool oracle_bessel_integral(char fn, std::uint32_t nu_i, double x, mpfr_t out) {
       poly.push_back({u_of(beta + o), beta + o});
       if (re_f(x, nu, poly.back()) < -cut) break;
     }
-    integrate_polygon(poly, x, nu, 0.0, prec, iu);
+    integrate_polygon(poly, x, nu, 0.0, goal, prec, iu);
     // H = -i I / pi: J = Im I / pi, Y = -Re I / pi.
     if (fn == 'j') {
       arb_set(val, acb_imagref(iu));

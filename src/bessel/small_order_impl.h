@@ -157,13 +157,17 @@ struct miller_out {
   double eta = 0.0;    // relative error common to y0 and y1, not in their err
 };
 
+// Neumann's weights (-1)^j/j and (-1)^j (1/j + 1/(j+1)), from the tables
+// (within 2^-106) or, beyond them, computed (one or two divisions).
 template <class T>
-inline T inv_int(std::uint32_t j) noexcept {
+inline T neumann_weight(const dd (&table)[129], std::uint32_t j, bool second) noexcept {
   if (j <= 128) {
-    if constexpr (sizeof(T) == sizeof(double)) return kInvInt[j].hi;
-    else return kInvInt[j];
+    if constexpr (sizeof(T) == sizeof(double)) return table[j].hi;
+    else return table[j];
   }
-  return T(1.0) / static_cast<double>(j);
+  T w = T(1.0) / static_cast<double>(j);
+  if (second) w = w + T(1.0) / static_cast<double>(j + 1);
+  return (j & 1) ? T(0.0) - w : w;
 }
 
 // The start index: the first k >= m, stepping by two, with
@@ -234,10 +238,7 @@ miller_out<T> miller(std::uint32_t n, double x) {
     s2 = s2 + b;
     abs_p += mag(b);
     if (kk > x) abs_hi = abs_p;
-    if constexpr (want_y) {
-      T w = b * inv_int<T>(j);
-      a0 = (j & 1) ? a0 - w : a0 + w;
-    }
+    if constexpr (want_y) a0 = a0 + b * neumann_weight<T>(kNeumann0, j, false);
     if (kk == n) pn = b;
     T odd = step_of(two_x * static_cast<double>(kk), b, a);         // p_kk-1
     T even = step_of(two_x * static_cast<double>(kk - 1), odd, b);  // p_kk-2
@@ -249,12 +250,8 @@ miller_out<T> miller(std::uint32_t n, double x) {
       acc_b += (kk + 2.0) * mag(b) + (kk + 1.0) * mag(odd);
       acc_c += mag(b) + mag(odd);
     }
-    if constexpr (want_y) if (j >= 2) {
-      // p_kk-1 = p_2j'+1 with j' = j - 1.
-      const std::uint32_t jp = j - 1;
-      T w = odd * (inv_int<T>(jp) + inv_int<T>(jp + 1));
-      a1 = (jp & 1) ? a1 - w : a1 + w;
-    }
+    // p_kk-1 = p_2j'+1 with j' = j - 1.
+    if constexpr (want_y) if (j >= 2) a1 = a1 + odd * neumann_weight<T>(kNeumann1, j - 1, true);
     a = odd;
     b = even;
   }
@@ -320,8 +317,10 @@ miller_out<T> miller(std::uint32_t n, double x) {
   const T a0n = a0 / S, a1n = a1 / S;
   // a0, a1 also carry their own summation rounding (<= add per term on
   // partial sums bounded by sum |p_2j|/j <= lambda h sigma) and the
-  // products by 1/j (mul, and the table's 2^-106).
-  const double e_sum = (E::add * (N / 2.0 + 2.0) + E::mul + E::cst) * h * sigma * grow;
+  // products by the weights (mul, and the weights' own rounding e_w: cst
+  // for the tables, <= 2 div + add beyond them).
+  const double e_w = N > 256 ? 2.0 * E::div + E::add : E::cst;
+  const double e_sum = (E::add * (N / 2.0 + 2.0) + E::mul + e_w) * h * sigma * grow;
   // The steps i >= K also perturb the Neumann sums by their terms above i
   // (escaping the a scaling, <= 3 step W S_high,i / S as for S) and by the
   // b parts on the terms below i (<= 4.5 step W J_i (|el| + 2h) |Y|-weights,

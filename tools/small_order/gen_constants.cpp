@@ -46,10 +46,22 @@ int main() {
   std::printf("// psi(2) = 1 - gamma (DLMF 5.4.13).\ninline constexpr dd kPsi2");
   print_dd("", t, ";\n\n");
 
-  std::printf("// 1/j for j = 1 .. 128 (index 0 unused).\ninline constexpr dd kInvInt[129] = {\n    {0x0p+0, 0x0p+0},\n");
+  // Neumann's series for Y_0 and Y_1 (A&S 9.1.88-9.1.89): the weights of
+  // J_2j and J_2j+1.
+  std::printf("// (-1)^j / j for j = 1 .. 128 (index 0 unused): weights of J_2j in Y_0.\n"
+              "inline constexpr dd kNeumann0[129] = {\n    {0x0p+0, 0x0p+0},\n");
   for (int j = 1; j <= 128; ++j) {
-    mpfr_set_ui(t, 1, MPFR_RNDN);
+    mpfr_set_si(t, (j & 1) ? -1 : 1, MPFR_RNDN);
     mpfr_div_ui(t, t, j, MPFR_RNDN);
+    print_dd("    ", t, j < 128 ? ",\n" : "};\n\n");
+  }
+  std::printf("// (-1)^j (1/j + 1/(j+1)) for j = 1 .. 128 (index 0 unused): weights of\n"
+              "// J_2j+1 in Y_1.\ninline constexpr dd kNeumann1[129] = {\n    {0x0p+0, 0x0p+0},\n");
+  for (int j = 1; j <= 128; ++j) {
+    mpfr_set_ui(t, 2 * j + 1, MPFR_RNDN);
+    mpfr_div_ui(t, t, j, MPFR_RNDN);
+    mpfr_div_ui(t, t, j + 1, MPFR_RNDN);
+    if (j & 1) mpfr_neg(t, t, MPFR_RNDN);
     print_dd("    ", t, j < 128 ? ",\n" : "};\n\n");
   }
 

@@ -17,6 +17,6 @@ mkdir -p "$build/reports"
 cd "$build/reports"
 "$build/bench/besself_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   --benchmark_out=bench.json --benchmark_out_format=json "$@"
-python3 "$src/bench/summarize.py" bench.json >"$src/docs/benchmarks.md"
 "$build/bench/compare/besself_compare" --threads 2 --docs "$src/docs" >/dev/null
+python3 "$src/bench/summarize.py" bench.json --accuracy "$src/docs/accuracy.json" >"$src/docs/benchmarks.md"
 echo "wrote $src/docs/benchmarks.md, accuracy.md, accuracy_jnf.png, accuracy_ynf.png"

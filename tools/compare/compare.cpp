@@ -14,8 +14,9 @@
 //                   [--plot-order N] [--plot-max X] [--plot-points K]
 //                   [--every REGION=K]      (keep every K-th input)
 //
-// Writes DIR/accuracy.md, DIR/accuracy_jnf.png, DIR/accuracy_ynf.png (and
-// the plot's data files in the current directory).
+// Writes DIR/accuracy.md, DIR/accuracy.json (the table's numbers, for
+// bench/summarize.py), DIR/accuracy_jnf.png, DIR/accuracy_ynf.png (and the
+// plot's data files in the current directory).
 #include <mpfr.h>
 
 #include <algorithm>
@@ -427,6 +428,22 @@ void report(const std::vector<region_result>& results, const options& opt) {
         "line is 0.5 ulp.\n\n"
      << "![jnf](accuracy_jnf.png)\n\n![ynf](accuracy_ynf.png)\n";
   std::ofstream(opt.docs + "/accuracy.md") << md.str();
+  // The same numbers for bench/summarize.py, which marks failing peers.
+  std::ostringstream js;
+  js << "{\n";
+  bool first = true;
+  for (const auto& res : results) {
+    for (std::size_t l = 0; l < libs.size(); ++l) {
+      const stats& s = res.per_library[l];
+      js << (first ? "" : ",\n") << "  \"" << (res.fn == 'j' ? "jnf" : "ynf") << '/'
+         << besself::bench::region_name(res.r) << '/' << libs[l].id << "\": {\"points\": " << s.points
+         << ", \"correct\": " << s.correct << ", \"failures\": " << s.failures << ", \"max_ulp\": " << s.max_err
+         << ", \"mean_ulp\": " << (s.finite ? s.sum_err / static_cast<double>(s.finite) : 0.0) << "}";
+      first = false;
+    }
+  }
+  js << "\n}\n";
+  std::ofstream(opt.docs + "/accuracy.json") << js.str();
   std::fputs(md.str().c_str(), stdout);
 }
 

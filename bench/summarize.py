@@ -97,6 +97,8 @@ def marks(accuracy, fn, region, lib):
 def table(times, fn, mode, accuracy):
     out = []
     head = ["region", "besself", "kernel"] + [n for l, n in LIBRARIES[2:]] + ["fastest peer / besself"]
+    if accuracy:
+        head.append("fastest peer without &dagger; / besself")
     out.append("| " + " | ".join(head) + " |")
     out.append("|" + "---|" * len(head))
     for region, _ in REGIONS:
@@ -105,12 +107,17 @@ def table(times, fn, mode, accuracy):
             continue
         row = [region, fmt_ns(ours), fmt_ns(times.get((fn, region, "kernel", mode)))]
         best = None
+        usable = None
         for lib in PEERS:
             t = times.get((fn, region, lib, mode))
-            row.append(f"{fmt_ns(t)} ({fmt_ratio(t / ours)}){marks(accuracy, fn, region, lib)}" if t else "-")
+            m = marks(accuracy, fn, region, lib)
+            row.append(f"{fmt_ns(t)} ({fmt_ratio(t / ours)}){m}" if t else "-")
             if t and (best is None or t < best[0]):
                 best = (t, lib)
-        row.append(f"**{fmt_ratio(best[0] / ours)}** ({dict(LIBRARIES)[best[1]]})" if best else "-")
+            if t and "&dagger;" not in m and (usable is None or t < usable[0]):
+                usable = (t, lib)
+        for b in (best, usable) if accuracy else (best,):
+            row.append(f"**{fmt_ratio(b[0] / ours)}** ({dict(LIBRARIES)[b[1]]})" if b else "-")
         out.append("| " + " | ".join(row) + " |")
     return out
 
@@ -211,7 +218,8 @@ def main():
     if accuracy:
         lines.append(f"&dagger;: more than {FAILING:.0%} of that peer's results in the region are NaN or wrong "
                      f"infinities; &Dagger;: fewer than {FEW_CORRECT:.0%} are correctly rounded "
-                     "(docs/accuracy.md, same inputs). The fastest-peer column does not skip them.")
+                     "(docs/accuracy.md, same inputs). The fastest-peer column does not skip them; the last column skips "
+                     "the peers marked &dagger;.")
         lines.append("")
     lines.append("## Targets")
     lines.append("")

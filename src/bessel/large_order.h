@@ -37,7 +37,6 @@ struct geometry {
   dd t;                // sqrt(q)
   double q_rel = 0;    // relative error bounds of q and t
   double t_rel = 0;
-  bool rho_exact = false;  // rho below carries the bound rho_err
   dd rho;                  // nu (atanh t - t) or nu (T - atan T)
   double rho_err = 0;      // absolute error bound of rho
   // x > nu with T > 1/4: rho = x + big_b - [quarter] nu pi/2 (see

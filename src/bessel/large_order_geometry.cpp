@@ -59,7 +59,6 @@ geometry make_geometry(std::uint32_t nu, double x) noexcept {
   g.q = (diff / nd) * (sum / nd);
   g.q_rel = 0x1p-100;
   if (g.q.hi == 0.0) {  // x == nu
-    g.rho_exact = true;
     return g;
   }
   g.t = sqrt(g.q);
@@ -72,7 +71,6 @@ geometry make_geometry(std::uint32_t nu, double x) noexcept {
     dd s = odd_series(g.q, g.below ? 1 : -1, g.q_rel, s_rel);
     g.rho = (g.t * g.q) * s * nd;
     g.rho_err = std::fabs(g.rho.hi) * (s_rel + t_rel + g.q_rel + 4 * eps) * (1 + 0x1p-40);
-    g.rho_exact = true;
     g.big_b_valid = false;
     return g;
   }
@@ -84,7 +82,6 @@ geometry make_geometry(std::uint32_t nu, double x) noexcept {
     g.rho = (L - g.t) * nd;
     g.rho_err = nd * (L_err + g.t.hi * t_rel) + 2 * eps * std::fabs(g.rho.hi) + 0x1p-1000;
     g.rho_err *= 1 + 0x1p-40;
-    g.rho_exact = true;
     return g;
   }
   // x > nu, T > 1/4: nu T = s = sqrt(x^2 - nu^2) = x + d with
@@ -102,15 +99,12 @@ geometry make_geometry(std::uint32_t nu, double x) noexcept {
   g.big_b_err = (std::fabs(d.hi) * (t_rel + 4 * eps) +
                  std::fabs(nat.hi) * (eps_elem + t_rel + 2 * eps) + eps * std::fabs(g.big_b.hi)) *
                 (1 + 0x1p-40);
-  if (!g.quarter) {
-    g.rho = g.big_b + x;
-    g.rho_err = g.big_b_err + 2 * eps * std::fabs(g.rho.hi);
-    g.rho_exact = true;
-  } else {
-    // Only an estimate, to choose the method: rho >= nu (1 - pi/4).
-    g.rho = dd(nd * (g.t.hi - atan(g.t.hi)));
-    g.rho_exact = false;
-  }
+  // rho itself (the uniform expansion needs it below kRhoDebye, which with
+  // T > 1 happens for nu < 365 only): x + B cancels exactly inside two_sum,
+  // nu pi/2 carries 2u^2 of its size.
+  g.rho = g.big_b + x;
+  if (g.quarter) g.rho = g.rho - kPiOver2 * nd;
+  g.rho_err = g.big_b_err + 4 * eps * (x + 1.6 * nd);
   return g;
 }
 
@@ -129,7 +123,6 @@ bool make_geometry_fast(std::uint32_t nu, double x, geometry& g) noexcept {
   g.q = dd(q);
   g.q_rel = 6 * e;
   if (q == 0.0) {
-    g.rho_exact = true;
     return true;
   }
   const double t = std::sqrt(q);
@@ -147,7 +140,6 @@ bool make_geometry_fast(std::uint32_t nu, double x, geometry& g) noexcept {
     const double rho = t * q * r * nd;
     g.rho = dd(rho);
     g.rho_err = rho * (s_rel + g.t_rel + g.q_rel + 4 * e) * (1 + 0x1p-40);
-    g.rho_exact = true;
     return g.below || rho < kRhoDebye;
   }
   // Beyond, nu (log((1 + t) nu / x) - t) would lose log2(nu t / rho) bits

@@ -172,7 +172,8 @@ TEST(LargeOrderOracle, NearFirstZeros) {
 // The switches between formulas: rho = kRhoDebye (uniform / Debye),
 // q = 1/16 (series / closed forms of rho), T = 1 (the phase's quarter turn),
 // rho = kRhoUnderflowJ and kRhoOverflowY (early returns).  Five binary32
-// values on each side of each switch.
+// values on each side of each switch.  At order 340 the uniform expansion
+// still reaches T = 1 (rho = 340 (1 - pi/4) < kRhoDebye).
 float x_at_rho(std::uint32_t nu, double rho, bool below) {
   double lo = below ? 0.05 * nu : nu, hi = below ? nu : 20.0 * nu;
   for (int i = 0; i < 200; ++i) {
@@ -190,7 +191,7 @@ float x_at_rho(std::uint32_t nu, double rho, bool below) {
 
 TEST(LargeOrderOracle, SwitchPoints) {
   ratios r;
-  for (std::uint32_t nu : {400u, 1200u, 3000u}) {
+  for (std::uint32_t nu : {340u, 400u, 1200u, 3000u}) {
     std::vector<std::pair<float, int>> points = {
         {x_at_rho(nu, large_order::kRhoDebye, true), 0},
         {x_at_rho(nu, large_order::kRhoDebye, false), 0},

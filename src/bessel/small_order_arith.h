@@ -14,6 +14,8 @@ namespace besself::detail::small_order {
 
 inline double mag(double a) noexcept { return std::fabs(a); }
 inline double mag(dd a) noexcept { return std::fabs(a.hi + a.lo); }
+inline double lead(double a) noexcept { return a; }
+inline double lead(dd a) noexcept { return a.hi + a.lo; }
 
 // c b - a, one recurrence step.  dd: the exact product of the high words
 // and the exact difference of its high word and a.hi, the remaining words

@@ -210,8 +210,15 @@ struct start_table {
 template <class T>
 inline constexpr start_table<T> kStartTable{};
 
+// The values of J_0, J_1, Y_0, Y_1 from Hankel's expansion, for the
+// normalisation of Miller's sequence when x is past Hankel's threshold.
+template <class T>
+struct hankel01 {
+  value<T> j0, j1, y0, y1;
+};
+
 template <class T, bool want_y>
-miller_out<T> miller(std::uint32_t n, double x) {
+miller_out<T> miller(std::uint32_t n, double x, const hankel01<T>* h01 = nullptr) {
   using E = eps<T>;
   const std::uint32_t fx = static_cast<std::uint32_t>(x);
   const std::uint32_t m = n > fx ? n : fx;
@@ -290,6 +297,33 @@ miller_out<T> miller(std::uint32_t n, double x) {
   const double grow = 1.0 / (1.0 - 2.0 * eta);  // 1/(1 - eta) and second order
 
   miller_out<T> out;
+  if (h01 != nullptr && relative) {
+    // Normalised by Hankel's J_0, J_1 instead of the sum rule:
+    // lambda' = (p_0 J_0 + p_1 J_1)/(J_0^2 + J_1^2), J_n = p_n / lambda'.
+    // With p_k = (lambda - alpha_k) J_k + B_k Y_k (alpha_k, B_k the sums
+    // of the a and b parts of the local errors above k, see e_high) the a
+    // parts above n cancel, those of the steps 1 .. n leave <= 3 step W
+    // each; the b parts of the steps 1 .. n + 1 (<= 3 step W lambda each)
+    // reach lambda' through (|Y_0 J_0| + |Y_1 J_1|)/(J_0^2 + J_1^2) <=
+    // (|Y_0| + |Y_1|)/rj, those above n (<= 3 step W^2 lambda J_i in Y_n
+    // terms) reach J_n with |Y_n|/|Y_i| <= 1 and lambda' with the same
+    // factor; the truncation adds 1.01/q (rho |Y_n| <= 1.01 J_n+1 M_n/...,
+    // relative to J_n as m = n), Hankel's errors (e_J0 + e_J1)/rj.  No sum
+    // of oscillating terms enters, unlike the sum rule.
+    const hankel01<T>& hk = *h01;
+    const T num = b * hk.j0.v + a * hk.j1.v;
+    const T den = hk.j0.v * hk.j0.v + hk.j1.v * hk.j1.v;
+    const T lam = num / den;
+    out.jn.v = pn / lam;
+    const double rj = std::sqrt(lead(den)) * (1.0 - 0x1p-40) - (hk.j0.err + hk.j1.err);
+    const double ys = mag(hk.y0.v) + mag(hk.y1.v) + hk.y0.err + hk.y1.err;
+    const double above = acc_c / mag(lam);  // sum_{i>n} J_i (1 + o(1))
+    const double rel = (3.0 * E::step * W * ((n + 1.0) + ((n + 2.0) + W * above) * ys / rj + W * acc_c / mag(pn)) +
+                        1.01 / q + 1.01 * (hk.j0.err + hk.j1.err) / rj + 8.0 * E::mul + 2.0 * E::div) *
+                       (1.0 + 0x1p-30);
+    out.jn.err = mag(out.jn.v) * rel / (1.0 - 2.0 * rel);
+    return out;
+  }
   out.jn.v = pn / S;
   const double ajn = mag(out.jn.v);
   if (relative) {
@@ -448,6 +482,10 @@ value<T> j_small(std::uint32_t n, double x) {
       if (n == 1) return j1;
       return forward<T>(n, x, j0, j1, mags(j0, j1, y0, y1), false).f;
     }
+  }
+  if (n > x && x >= kHankelLow<T>) {
+    hankel01<T> h;
+    if (hankel(0, x, h.j0, h.y0) && hankel(1, x, h.j1, h.y1)) return miller<T, false>(n, x, &h).jn;
   }
   return miller<T, false>(n, x).jn;
 }

@@ -226,6 +226,7 @@ void print(const candidate& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // progress lines show up when redirected
   double seconds = 60;
   std::uint64_t seed = 20261222;
   for (int i = 1; i < argc; ++i) {

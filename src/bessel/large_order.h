@@ -10,7 +10,21 @@
 // * rho < kRhoDebye: Olver's uniform expansion 10.20.4-5, whose Airy argument
 //   nu^(2/3) zeta = +-(3 rho / 2)^(2/3) then stays within the Airy table
 //   (|t| <= 24); it needs |zeta| <= kZetaMax for its Maclaurin coefficients,
-//   i.e. nu >= 333.  Below that the Debye sum is tried with its own bound.
+//   i.e. nu >= 333 for the whole band.  Below that the Debye sum is tried
+//   with its own bound.
+//
+// Bounds, relative to the envelope (|value| for x < nu, the modulus beyond),
+// as the methods return them: fast about 2^-43 to 2^-47 everywhere (2^-40 at
+// worst next to the early returns); slow 2^-86 to 2^-94 in the band and on
+// the side x < nu, and on the side x > nu beyond the band limited by the
+// double-double phase: its absolute error grows like nu 2^-100 (2^-75 at
+// nu = 10^6, 2^-69 at nu = 2^31, x = 1.5 nu).  Truncation of each
+// asymptotic sum is bounded by its last included term (see large_order.cpp).
+// They return false only for nu <= 1000, where the recurrences take over:
+// in the band for nu < 333 when |zeta| > kZetaMax and the Debye terms stop
+// decreasing, and where the Debye sum with p = coth(alpha) near 1 (x well
+// below nu, small nu) has a rounding bound (absolute sums) above 2^-36
+// (fast) or 2^-80 (slow) of the value.
 #pragma once
 
 #include <cstdint>

@@ -14,8 +14,8 @@
 //   with its own bound.
 //
 // Bounds, relative to the envelope (|value| for x < nu, the modulus beyond),
-// as the methods return them: fast about 2^-43 to 2^-47 everywhere (2^-40 at
-// worst next to the early returns); slow 2^-86 to 2^-94 in the band and on
+// as the methods return them: fast about 2^-45 to 2^-47 in the band and
+// beyond it, 2^-42 at worst next to the early returns; slow 2^-86 to 2^-94 in the band and on
 // the side x < nu, and on the side x > nu beyond the band limited by the
 // double-double phase: its absolute error grows like nu 2^-100 (2^-75 at
 // nu = 10^6, 2^-69 at nu = 2^31, x = 1.5 nu).  Truncation of each

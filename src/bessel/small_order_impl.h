@@ -483,7 +483,10 @@ value<T> j_small(std::uint32_t n, double x) {
       return forward<T>(n, x, j0, j1, mags(j0, j1, y0, y1), false).f;
     }
   }
-  if (n > x && x >= kHankelLow<T>) {
+  // Hankel's normalisation costs two more expansions: worth it where the
+  // sum rule's bound has grown (x >= 128) and only on the fast path, whose
+  // bound decides how often the slow path runs.
+  if (sizeof(T) == sizeof(double) && n > x && x >= 128.0) {
     hankel01<T> h;
     if (hankel(0, x, h.j0, h.y0) && hankel(1, x, h.j1, h.y1)) return miller<T, false>(n, x, &h).jn;
   }

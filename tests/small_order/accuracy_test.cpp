@@ -4,7 +4,7 @@
 // the result's scale (the envelope M = sqrt(J^2 + Y^2), or |J| where n > x
 // and J has no zeros), err/scale below a per-region limit about one bit
 // above what the a-priori bounds reach there (so that a regression in a
-// bound shows), from 2^-48/2^-97 (Hankel) to 2^-31/2^-82 (orders near 1000).
+// bound shows), from 2^-48/2^-97 (Hankel) to 2^-31/2^-78 (orders near 1000).
 // The summary printed per region gives the largest observed/err ratio and
 // the largest err/scale, the figures quoted in the docs.
 #include <gtest/gtest.h>
@@ -131,13 +131,13 @@ const region kRegions[] = {
     {"tiny_x", 0, 12, 0x1p-149, 0x1p-20, 300, -39, -90},
     {"series", 0, 2, 0x1p-20, 1.0, 300, -40, -91},
     {"miller_small", 0, 50, 1.0, 17.8, 400, -33, -84},
-    {"miller_to_hankel", 0, 50, 17.8, 35.0, 300, -38, -82},
-    {"hankel_forward", 0, 50, 35.0, 3000.0, 300, -38, -88},
+    {"miller_to_hankel", 0, 50, 17.8, 35.0, 300, -35, -82},
+    {"hankel_forward", 0, 50, 35.0, 3000.0, 300, -35, -86},
     {"large_x", 0, 30, 3000.0, 0x1p127, 200, -48, -97},
-    {"order_above_x", 20, 200, 1.0, 200.0, 300, -33, -82},
-    {"turning_point", 100, 1000, 80.0, 1300.0, 150, -32, -83},
+    {"order_above_x", 20, 200, 1.0, 200.0, 300, -32, -82},
+    {"turning_point", 100, 1000, 80.0, 1300.0, 150, -32, -78},
     {"large_order_far", 300, 1000, 1000.0, 4e5, 60, -31, -82},
-    {"huge_y", 5, 1000, 0x1p-30, 100.0, 200, -38, -89},
+    {"huge_y", 5, 1000, 0x1p-30, 100.0, 200, -35, -86},
 };
 
 INSTANTIATE_TEST_SUITE_P(Regions, SmallOrderAccuracy, ::testing::ValuesIn(kRegions),

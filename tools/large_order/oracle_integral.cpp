@@ -9,7 +9,8 @@
 // (rigorous balls), and bound the omitted pieces (the final vertical
 // segment and the tail along Im w = pi or towards -inf) by
 // e^(Re f at the cut vertex) * (pi + 1), where the cut vertex is chosen with
-// Re f <= Re f(saddle) - (prec + 40) log 2.
+// Re f <= Re f(saddle) - (prec(out) + 60) log 2 (the value may sit 2^17
+// below e^(Re f(saddle)): the factor (2 pi nu t)^(1/2) of 10.19.3).
 //   x <= nu: the path of J is w = u(y) + i y, cosh u = nu y / (x sin y),
 //     |y| < pi, symmetric, so J = Im(I_up) / pi with I_up the integral from
 //     alpha = acosh(nu/x) upwards.  H^(1) follows the real axis from -inf
@@ -129,7 +130,7 @@ std::vector<double> offsets(double sigma, double max) {
 bool oracle_bessel_integral(char fn, std::uint32_t nu_i, double x, mpfr_t out) {
   const double nu = nu_i;
   const slong prec = mpfr_get_prec(out) + 64 + 2 * static_cast<slong>(std::log2(nu + x + 2.0));
-  const double cut = (mpfr_get_prec(out) + 64 + 40) * std::log(2.0);
+  const double cut = (mpfr_get_prec(out) + 60) * std::log(2.0);
   const slong goal = mpfr_get_prec(out) + 40;
   acb_t iu;
   acb_init(iu);

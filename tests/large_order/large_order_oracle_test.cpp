@@ -251,7 +251,8 @@ TEST(LargeOrderOracle, KernelsRoundCorrectly) {
 // Huge orders by the integral oracle: the transition band (a from -20 to
 // 25, where the uniform expansion and the switch to Debye live) and the
 // binary32 values next to the first zeros.  Orders 10^7 and 2^31 - 1 cost
-// tens of seconds per oracle value; tools/large_order/check_huge.cpp covers them.
+// tens of seconds per oracle value near the turning point;
+// tools/large_order/check_huge.cpp covers them there.
 TEST(LargeOrderOracle, HugeOrdersByIntegrals) {
   ratios r;
   for (std::uint32_t nu : {10000u, 100000u}) {
@@ -266,6 +267,9 @@ TEST(LargeOrderOracle, HugeOrdersByIntegrals) {
       for (int k = 0; k < 3; ++k, xf = std::nextafter(xf, INFINITY)) check(fn, nu, xf, r);
     }
   }
+  // Order 2^31 - 1 far beyond the turning point (phase split x + B, reversed
+  // Debye polynomials), where the integral is cheap.
+  check_both(2147483647u, 1.0e12f, r);
 }
 
 }  // namespace

@@ -62,8 +62,10 @@ struct eps<double> {
   static constexpr double log = 0x1p-51;
   static constexpr double cst = 1.01 * u;
   // Truncation targets: Miller's start index and the power series stop once
-  // the neglected part is below this, relative to the result's scale.
-  static constexpr double target = 0x1p-60;
+  // the neglected part is below this, relative to the result's scale; the
+  // rounding errors' bound is >= 2^-47 in the Miller region (six steps at
+  // least), so truncation adds less than 1% to it.
+  static constexpr double target = 0x1p-56;
 };
 
 // u^2 = 2^-106.  step: 2/x (2.01u^2), times k (2u^2), step_of (13.1u^2,
@@ -80,7 +82,7 @@ struct eps<dd> {
   static constexpr double term = 18.01 * u;
   static constexpr double log = 0x1p-100;
   static constexpr double cst = 1.01 * u;
-  static constexpr double target = 0x1p-112;
+  static constexpr double target = 0x1p-104;  // rounding bound >= 2^-97.9
 };
 
 inline double log_of(double x) noexcept { return detail::log(x); }

@@ -23,25 +23,16 @@
 #include <vector>
 
 #include "oracle.h"
+#include "splitmix64.h"
 #include "zeros.h"
 
 namespace {
 
 using besself::oracle::bessel_zeros;
 
-struct splitmix64 {
-  std::uint64_t s;
-  std::uint64_t next() {
-    std::uint64_t z = (s += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-  }
-  double uniform() { return static_cast<double>(next() >> 11) * 0x1p-53; }  // [0, 1)
-  std::int64_t range(std::int64_t lo, std::int64_t hi) {                    // [lo, hi]
-    return lo + static_cast<std::int64_t>(next() % static_cast<std::uint64_t>(hi - lo + 1));
-  }
-};
+std::int64_t range(splitmix64& g, std::int64_t lo, std::int64_t hi) {  // [lo, hi]
+  return lo + static_cast<std::int64_t>(g.next() % static_cast<std::uint64_t>(hi - lo + 1));
+}
 
 std::uint32_t bits(float f) {
   std::uint32_t u;
@@ -57,7 +48,7 @@ float from_bits(std::uint32_t u) {
 // A binary32 of random magnitude over every binade (subnormals included),
 // exponent 2^emin .. 2^emax.
 float random_scale(splitmix64& g, int emin = -150, int emax = 127) {
-  const int e = static_cast<int>(g.range(emin, emax));
+  const int e = static_cast<int>(range(g, emin, emax));
   const std::uint32_t mant = static_cast<std::uint32_t>(g.next() & 0x7fffff);
   if (e < -126) return from_bits(mant ? mant : 1);  // subnormal band
   return from_bits((static_cast<std::uint32_t>(e + 127) << 23) | mant);
@@ -67,6 +58,7 @@ const int kModes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
 const char kModeName[4] = {'N', 'U', 'D', 'Z'};
 
 struct writer {
+  explicit writer(std::FILE* f) : out(f) {}
   std::FILE* out;
   splitmix64 modes{0x5eed0001};
   long lines = 0, failures = 0;
@@ -123,12 +115,12 @@ std::vector<float> around(double z) {
 }
 
 int random_order(splitmix64& g, double lo, double hi) {
-  const double l = std::exp(std::log(lo) + g.uniform() * (std::log(hi) - std::log(lo)));
+  const double l = std::exp(std::log(lo) + g.unit() * (std::log(hi) - std::log(lo)));
   return static_cast<int>(std::min(std::floor(l), 2147483647.0));
 }
 
 void table(std::FILE* out) {
-  writer w{out};
+  writer w(out);
   splitmix64 g{0xbe55e1f0001ull};
   const float inf = INFINITY, nan = NAN;
 
@@ -141,7 +133,7 @@ void table(std::FILE* out) {
   for (int n = -40; n <= 40; ++n)
     for (int k = 0; k < 90; ++k) {
       // Half over every binade, half over [0, 128) where the zeros are.
-      float x = k % 2 ? random_scale(g) : static_cast<float>(128.0 * g.uniform());
+      float x = k % 2 ? random_scale(g) : static_cast<float>(128.0 * g.unit());
       if (x == 0.0f) x = 1.0f;
       const bool neg = g.next() % 4 == 0;
       w.point('j', n, neg ? -x : x);
@@ -165,7 +157,7 @@ void table(std::FILE* out) {
   for (int n : {1, 2, 3, 4, 5, 7, 10, 15, 20, 30, 40, -1, -2, -3, 100, 1000}) {
     const double nu = std::abs(n);
     for (int k = 0; k < 16; ++k) {
-      const double target = -152 + 28 * g.uniform();  // log2 of the result
+      const double target = -152 + 28 * g.unit();  // log2 of the result
       const double lx = (target * std::log(2.0) + std::lgamma(nu + 1)) / nu;
       const float x = static_cast<float>(2 * std::exp(lx));
       if (!(x > 0.0f) || std::isinf(x)) continue;
@@ -178,7 +170,7 @@ void table(std::FILE* out) {
   for (int n : {1, 2, 3, 5, 10, 20, 40, -1, -3, -7, 100, 500}) {
     const double nu = std::abs(n);
     for (int k = 0; k < 12; ++k) {
-      const double target = 124 + 8 * g.uniform();
+      const double target = 124 + 8 * g.unit();
       const double lx = (std::lgamma(nu) - std::log(M_PI) - target * std::log(2.0)) / nu;
       const float x = static_cast<float>(2 * std::exp(lx));
       if (!(x > 0.0f) || std::isinf(x)) continue;
@@ -193,9 +185,9 @@ void table(std::FILE* out) {
     const double nu = std::abs(n);
     float x;
     switch (k % 4) {
-      case 0: x = static_cast<float>(std::sqrt(nu) * 0.5 * g.uniform()); break;             // series
-      case 1: x = static_cast<float>(nu * (0.5 + 1.5 * g.uniform())); break;                // turning
-      case 2: x = static_cast<float>(nu * std::exp(g.uniform() * std::log(100.0))); break;  // oscillatory
+      case 0: x = static_cast<float>(std::sqrt(nu) * 0.5 * g.unit()); break;             // series
+      case 1: x = static_cast<float>(nu * (0.5 + 1.5 * g.unit())); break;                // turning
+      case 2: x = static_cast<float>(nu * std::exp(g.unit() * std::log(100.0))); break;  // oscillatory
       default: x = random_scale(g, 0, 127); break;
     }
     if (x == 0.0f) x = 1.0f;
@@ -215,7 +207,7 @@ void table(std::FILE* out) {
     const double nu = std::fabs(static_cast<double>(n));
     // x = nu + a nu^(1/3), a over the band where J and Y are neither
     // underflowed nor overflowed, and a little beyond (math.md 6.9).
-    const double a = -26 + 40 * g.uniform();
+    const double a = -26 + 40 * g.unit();
     const float x = static_cast<float>(nu + a * std::cbrt(nu));
     w.point('j', n, x);
     w.point('y', n, x);
@@ -230,14 +222,14 @@ void table(std::FILE* out) {
     int n = random_order(g, 1e4, 2147483647.0);
     if (g.next() % 4 == 0) n = -n;
     const double nu = std::fabs(static_cast<double>(n));
-    const float x = static_cast<float>(nu * std::exp(g.uniform() * std::log(1e6)));
+    const float x = static_cast<float>(nu * std::exp(g.unit() * std::log(1e6)));
     w.point('j', n, x);
     w.point('y', n, x);
   }
 
   w.begin("x above 1.4e16");
   for (int k = 0; k < 300; ++k) {
-    int n = k % 3 == 0 ? static_cast<int>(g.range(-40, 40))
+    int n = k % 3 == 0 ? static_cast<int>(range(g, -40, 40))
                        : (k % 3 == 1 ? random_order(g, 41, 1000) : random_order(g, 1000, 2147483647.0));
     if (k % 3 && g.next() % 2) n = -n;
     const float x = random_scale(g, 54, 127);

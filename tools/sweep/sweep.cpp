@@ -1,0 +1,367 @@
+// besself_sweep: every binary32 x in chosen binades, for chosen orders and
+// rounding modes, __ieee754_jnf / __ieee754_ynf against a fast independent
+// reference (Taylor models from MPFR grid values, reference.h), with MPFR
+// deciding every value the reference cannot round by itself.
+//
+//   besself_sweep [--fn j|y|jy] [--n 0,1,-7] [--binades -20:20] [--modes NUDZ]
+//                 [--threads 2] [--sample K] [--validate K]
+//
+// J is swept over both signs of x, Y over positive x.  --sample K takes
+// every K-th binary32 value (by bit pattern) instead of all of them.
+// --validate K checks the reference's error bound against MPFR at K random
+// points per order and function, and stops.  Prints a progress line on
+// stderr and a summary (Markdown) per binade and mode on stdout.
+#include <atomic>
+#include <bit>
+#include <cfenv>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "besself_internal.h"
+#include "oracle.h"
+#include "reference.h"
+
+using namespace besself::sweep;
+
+namespace {
+
+const int kModes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+const char kModeName[4] = {'N', 'U', 'D', 'Z'};
+
+struct options {
+  std::string fns = "jy";
+  std::vector<long> orders{0, 1, 2, 3, 10, -7, 100};
+  int e0 = -20, e1 = 20;
+  std::vector<int> modes{0, 1, 2, 3};  // indices into kModes
+  unsigned threads = 2;
+  std::uint32_t sample = 1;
+  long validate = 0;
+};
+
+struct stat {
+  long count = 0, bad = 0, oracle = 0;
+  long long max_ulp = 0;
+  float worst_x = 0;
+  int worst_n = 0;
+  char worst_fn = 0;
+  void merge(const stat& o) {
+    count += o.count;
+    bad += o.bad;
+    oracle += o.oracle;
+    if (o.max_ulp > max_ulp) {
+      max_ulp = o.max_ulp;
+      worst_x = o.worst_x;
+      worst_n = o.worst_n;
+      worst_fn = o.worst_fn;
+    }
+  }
+};
+
+// One unit of work: a grid cell of one binade for one order and function.
+struct cell {
+  char fn;
+  long n;
+  int e;           // binade [2^e, 2^(e+1))
+  double lo, h;    // the cell [lo, lo + h)
+};
+
+double cell_width(int e) {
+  // Short against the distance to the singular point 0 (radius <= c/32) and
+  // against the oscillation (at most 8 for large x, about 2.5 periods).
+  return std::min(std::ldexp(1.0, e - 4), 8.0);
+}
+
+std::vector<cell> make_cells(const options& o) {
+  std::vector<cell> v;
+  for (char fn : o.fns)
+    for (long n : o.orders)
+      for (int e = o.e0; e < o.e1; ++e) {
+        const double h = cell_width(e);
+        const double start = std::ldexp(1.0, e), end = std::ldexp(1.0, e + 1);
+        for (double lo = start; lo < end; lo += h) v.push_back({fn, n, e, lo, h});
+      }
+  return v;
+}
+
+struct shared_state {
+  std::atomic<std::size_t> next{0};
+  std::atomic<long> values{0}, bad{0}, oracle_calls{0}, cells_done{0};
+  std::mutex mu;
+  std::vector<std::string> failures;  // first few, for the report
+};
+
+// The kernels' value, in mode m.
+float kernel(char fn, int n, float x, int m) {
+  std::fesetround(kModes[m]);
+  const float r = fn == 'j' ? __ieee754_jnf(n, x) : __ieee754_ynf(n, x);
+  std::fesetround(FE_TONEAREST);
+  return r;
+}
+
+void record(stat& s, shared_state& sh, char fn, int n, float x, int m, float got, float want) {
+  ++s.count;
+  const bool same = std::isnan(want) ? std::isnan(got) : std::bit_cast<std::uint32_t>(got) == std::bit_cast<std::uint32_t>(want);
+  if (same) return;
+  ++s.bad;
+  sh.bad.fetch_add(1, std::memory_order_relaxed);
+  const long long d = ulp_distance(got, want);
+  if (d > s.max_ulp) {
+    s.max_ulp = d;
+    s.worst_x = x;
+    s.worst_n = n;
+    s.worst_fn = fn;
+  }
+  std::lock_guard<std::mutex> lock(sh.mu);
+  if (sh.failures.size() < 100) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "%c n=%d x=%a (0x%08x) mode %c: ours %a, correct %a, %lld ulp", fn, n,
+                  static_cast<double>(x), std::bit_cast<std::uint32_t>(x), kModeName[m], static_cast<double>(got),
+                  static_cast<double>(want), d);
+    sh.failures.push_back(buf);
+  }
+}
+
+// stats[binade - e0][mode]
+using stat_table = std::vector<std::vector<stat>>;
+
+void run_cell(const options& o, const cell& c, stat_table& st, shared_state& sh) {
+  const std::uint32_t b0 = std::bit_cast<std::uint32_t>(static_cast<float>(c.lo));
+  const std::uint32_t b1 = std::bit_cast<std::uint32_t>(static_cast<float>(c.lo + c.h));
+  std::vector<float> xs;
+  for (std::uint32_t b = b0; b < b1; ++b)
+    if (b % o.sample == 0) xs.push_back(std::bit_cast<float>(b));
+  if (xs.empty()) return;
+  const long nu = c.n < 0 ? -c.n : c.n;
+  const bool odd = nu & 1;
+  const int n = static_cast<int>(c.n);
+  auto& row = st[c.e - o.e0];
+  // Signs to sweep, and the factor (-1)^... between C_n(sx) and C_nu(x).
+  std::vector<int> signs{1};
+  if (c.fn == 'j') signs.push_back(-1);
+  auto factor = [&](int sx) {
+    int f = 1;
+    if (c.n < 0 && odd) f = -f;
+    if (sx < 0 && odd) f = -f;
+    return f;
+  };
+  cell_model model;
+  const bool fast = xs.size() >= 8 && build_cell(c.fn, nu, c.lo + c.h / 2, c.h / 2, model);
+  for (float x : xs) {
+    double lo = 0, hi = 0;
+    if (fast) evaluate(model, static_cast<double>(x) - model.c, lo, hi);
+    for (int sx : signs) {
+      const float xx = sx > 0 ? x : -x;
+      const int f = factor(sx);
+      for (int m : o.modes) {
+        const float got = kernel(c.fn, n, xx, m);
+        float want;
+        bool decided = false;
+        if (fast) {
+          const double l = f > 0 ? lo : -hi, h = f > 0 ? hi : -lo;
+          const float a = round_binary32(l, kModes[m]), b = round_binary32(h, kModes[m]);
+          if (std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b)) {
+            want = a;
+            decided = true;
+          }
+        }
+        if (!decided) {
+          auto r = besself::oracle::evaluate(c.fn, n, xx, kModes[m]);
+          ++row[m].oracle;
+          sh.oracle_calls.fetch_add(1, std::memory_order_relaxed);
+          if (!r) {
+            std::lock_guard<std::mutex> lock(sh.mu);
+            char buf[120];
+            std::snprintf(buf, sizeof buf, "oracle undecided: %c n=%d x=%a mode %c", c.fn, n, static_cast<double>(xx),
+                          kModeName[m]);
+            sh.failures.push_back(buf);
+            continue;
+          }
+          want = r->value;
+        }
+        record(row[m], sh, c.fn, n, xx, m, got, want);
+      }
+    }
+  }
+  sh.values.fetch_add(static_cast<long>(xs.size() * signs.size() * o.modes.size()), std::memory_order_relaxed);
+}
+
+std::vector<long> parse_orders(const char* s) {
+  std::vector<long> v;
+  while (*s) {
+    char* end;
+    v.push_back(std::strtol(s, &end, 10));
+    s = *end == ',' ? end + 1 : end;
+    if (end == s && *s) break;
+  }
+  return v;
+}
+
+// Reference error against MPFR at random points: observed / claimed.
+int validate(const options& o) {
+  std::uint64_t state = 0x7a11da7e;
+  auto next = [&] {
+    std::uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+  };
+  int violations = 0;
+  for (char fn : o.fns)
+    for (long n : o.orders) {
+      const long nu = n < 0 ? -n : n;
+      double worst = 0;
+      long tried = 0;
+      for (long k = 0; k < o.validate; ++k) {
+        const int e = o.e0 + static_cast<int>(next() % static_cast<std::uint64_t>(o.e1 - o.e0));
+        const double h = cell_width(e);
+        const double lo = std::ldexp(1.0, e) + h * static_cast<double>(next() % static_cast<std::uint64_t>(std::ldexp(1.0, e) / h));
+        cell_model m;
+        if (!build_cell(fn, nu, lo + h / 2, h / 2, m)) continue;
+        const double x = static_cast<double>(static_cast<float>(lo + h * (static_cast<double>(next() >> 11) * 0x1p-53)));
+        double l, hh;
+        evaluate(m, x - m.c, l, hh);
+        mpfr_t xm, v, d;
+        mpfr_inits2(160, xm, v, d, nullptr);
+        mpfr_set_d(xm, x, MPFR_RNDN);
+        oracle_bessel(fn, nu, xm, v);
+        // Distance to the interval's centre over its half-width, in MPFR
+        // (the ends are clamped beyond the binary32 range: skip those).
+        if (std::fabs(l) > 0x1p-900 && std::fabs(hh) < 0x1p900) {
+          mpfr_set_d(d, 0.5 * l + 0.5 * hh, MPFR_RNDN);
+          mpfr_sub(d, v, d, MPFR_RNDN);
+          const double ratio = std::fabs(mpfr_get_d(d, MPFR_RNDN)) / (0.5 * (hh - l));
+          worst = std::max(worst, ratio);
+          ++tried;
+          if (ratio > 1) {
+            ++violations;
+            std::printf("  bound violated: %c n=%ld x=%a ratio %.3g\n", fn, n, x, ratio);
+          }
+        }
+        mpfr_clears(xm, v, d, nullptr);
+      }
+      std::printf("validate %c n=%ld: %ld points, max observed/claimed error %.3g\n", fn, n, tried, worst);
+    }
+  return violations ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  options o;
+  for (int i = 1; i < argc; ++i) {
+    auto arg = [&](const char* name) { return !std::strcmp(argv[i], name) && i + 1 < argc; };
+    if (arg("--fn")) {
+      o.fns = argv[++i];
+    } else if (arg("--n")) {
+      o.orders = parse_orders(argv[++i]);
+    } else if (arg("--binades")) {
+      if (std::sscanf(argv[++i], "%d:%d", &o.e0, &o.e1) != 2 || o.e1 <= o.e0) return 2;
+    } else if (arg("--modes")) {
+      o.modes.clear();
+      for (const char* p = argv[++i]; *p; ++p)
+        for (int m = 0; m < 4; ++m)
+          if (*p == kModeName[m]) o.modes.push_back(m);
+    } else if (arg("--threads")) {
+      o.threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
+    } else if (arg("--sample")) {
+      o.sample = static_cast<std::uint32_t>(std::max(1, std::atoi(argv[++i])));
+    } else if (arg("--validate")) {
+      o.validate = std::atol(argv[++i]);
+    } else {
+      std::fprintf(stderr,
+                   "usage: besself_sweep [--fn j|y|jy] [--n 0,1,-7] [--binades E0:E1] [--modes NUDZ]\n"
+                   "                     [--threads T] [--sample K] [--validate K]\n");
+      return 2;
+    }
+  }
+  if (o.e0 < -126 || o.e1 > 24) {
+    std::fprintf(stderr, "binades must lie in -126:24 (the grid needs normal x and cells above an ulp)\n");
+    return 2;
+  }
+  if (o.validate > 0) return validate(o);
+
+  const auto cells = make_cells(o);
+  shared_state sh;
+  const int nb = o.e1 - o.e0;
+  std::vector<stat_table> per_thread(o.threads, stat_table(nb, std::vector<stat>(4)));
+  // Per (fn, n) tables for the summary.
+  struct key_stats {
+    char fn;
+    long n;
+    stat_table t;
+  };
+  std::vector<key_stats> keyed;
+  for (char fn : o.fns)
+    for (long n : o.orders) keyed.push_back({fn, n, stat_table(nb, std::vector<stat>(4))});
+  std::vector<std::vector<key_stats>> per_thread_keyed(o.threads, keyed);
+
+  const auto t0 = std::chrono::steady_clock::now();
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < o.threads; ++t)
+    pool.emplace_back([&, t] {
+      for (;;) {
+        const std::size_t i = sh.next.fetch_add(1);
+        if (i >= cells.size()) return;
+        const cell& c = cells[i];
+        std::size_t k = 0;
+        while (per_thread_keyed[t][k].fn != c.fn || per_thread_keyed[t][k].n != c.n) ++k;
+        run_cell(o, c, per_thread_keyed[t][k].t, sh);
+        sh.cells_done.fetch_add(1);
+      }
+    });
+  std::thread progress([&] {
+    while (sh.cells_done.load() < static_cast<long>(cells.size())) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      const long done = sh.cells_done.load();
+      const double eta = done ? s * (static_cast<double>(cells.size()) / done - 1) : 0;
+      std::fprintf(stderr, "\rcells %ld/%zu  values %ld  misrounded %ld  MPFR calls %ld  %.0f values/s  ETA %.0f s   ",
+                   done, cells.size(), sh.values.load(), sh.bad.load(), sh.oracle_calls.load(),
+                   sh.values.load() / std::max(s, 1e-9), eta);
+    }
+    std::fprintf(stderr, "\n");
+  });
+  for (auto& th : pool) th.join();
+  progress.join();
+  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+  for (std::size_t k = 0; k < keyed.size(); ++k)
+    for (unsigned t = 0; t < o.threads; ++t)
+      for (int b = 0; b < nb; ++b)
+        for (int m = 0; m < 4; ++m) keyed[k].t[b][m].merge(per_thread_keyed[t][k].t[b][m]);
+
+  std::printf("Sweep: binades [2^%d, 2^%d), sample 1/%u, modes ", o.e0, o.e1, o.sample);
+  for (int m : o.modes) std::printf("%c", kModeName[m]);
+  std::printf(", %u threads, %.0f s, %ld values, %ld MPFR calls\n\n", o.threads, secs, sh.values.load(),
+              sh.oracle_calls.load());
+  for (const auto& k : keyed) {
+    std::printf("%c n=%ld%s\n\n| binade | mode | values | misrounded | max ulp | worst x | MPFR calls |\n"
+                "|---|---|---|---|---|---|---|\n",
+                k.fn, k.n, k.fn == 'j' ? " (x of both signs)" : "");
+    stat total;
+    for (int b = 0; b < nb; ++b)
+      for (int m : o.modes) {
+        const stat& s = k.t[b][m];
+        total.merge(s);
+        if (s.count == 0) continue;
+        char worst[64] = "-";
+        if (s.max_ulp) std::snprintf(worst, sizeof worst, "%a", static_cast<double>(s.worst_x));
+        std::printf("| [2^%d, 2^%d) | %c | %ld | %ld | %lld | %s | %ld |\n", o.e0 + b, o.e0 + b + 1, kModeName[m],
+                    s.count, s.bad, s.max_ulp, worst, s.oracle);
+      }
+    std::printf("| all | | %ld | %ld | %lld | | %ld |\n\n", total.count, total.bad, total.max_ulp, total.oracle);
+  }
+  if (!sh.failures.empty()) {
+    std::printf("First failures:\n\n");
+    for (const auto& f : sh.failures) std::printf("    %s\n", f.c_str());
+  }
+  return sh.bad.load() ? 1 : 0;
+}

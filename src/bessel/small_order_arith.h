@@ -43,6 +43,35 @@ inline void two_over(double x, dd& r) noexcept {
   r = fast_two_sum(q, res / x);
 }
 
+// The coefficients c_k = k (2/x) of the recurrence, for integers
+// 0 <= k < 2^26.  dd: 2/x's high word is split once (Veltkamp) into h1 + h2
+// of at most 26 and 27 bits, so that Dekker's product with the 26-bit k
+// gives k (2/x).hi = p + e exactly; k (2/x).lo (u^2 |c_k|) and e + that
+// (2u^2 |c_k|) are rounded, the last FastTwoSum is exact: <= 3u^2 |c_k|,
+// without splitting k and 2/x again at every step.
+struct coefficients_d {
+  double t;
+  explicit coefficients_d(double two_x) : t(two_x) {}
+  double operator()(double k) const noexcept { return t * k; }
+};
+struct coefficients_dd {
+  dd t;
+  double h1, h2;
+  explicit coefficients_dd(const dd& two_x) : t(two_x) {
+    constexpr double split = 0x1p27 + 1.0;
+    double c = split * t.hi;
+    h1 = c - (c - t.hi);
+    h2 = t.hi - h1;
+  }
+  dd operator()(double k) const noexcept {
+    double p = t.hi * k;
+    double e = (h1 * k - p) + h2 * k;
+    return fast_two_sum(p, e + t.lo * k);
+  }
+};
+inline coefficients_d coefficients(double two_x) noexcept { return coefficients_d(two_x); }
+inline coefficients_dd coefficients(const dd& two_x) noexcept { return coefficients_dd(two_x); }
+
 template <class T>
 struct eps;
 
@@ -68,14 +97,14 @@ struct eps<double> {
   static constexpr double target = 0x1p-56;
 };
 
-// u^2 = 2^-106.  step: 2/x (2.01u^2), times k (2u^2), step_of (13.1u^2,
-// absolute in |c y| + |z|): 17.2u^2, quoted 17.5.  add: accurate
+// u^2 = 2^-106.  step: 2/x (2.01u^2), times k (3u^2, coefficients), step_of
+// (13.1u^2, absolute in |c y| + |z|): 18.2u^2, quoted 18.5.  add: accurate
 // dd + dd (3u^2).  mul: dd*dd (5u^2).  div: dd/dd (16u^2).  term: dd*double
 // then dd/double (18u^2).  log: 2^-100.  cst: the generated pairs (2^-106).
 template <>
 struct eps<dd> {
   static constexpr double u = 0x1p-106;
-  static constexpr double step = 17.5 * u;
+  static constexpr double step = 18.5 * u;
   static constexpr double add = 3.01 * u;
   static constexpr double mul = 5.01 * u;
   static constexpr double div = 16.01 * u;

@@ -232,6 +232,7 @@ miller_out<T> miller(std::uint32_t n, double x, const hankel01<T>* h01 = nullptr
 
   T two_x;
   two_over(x, two_x);
+  const auto ck = coefficients(two_x);
   // Backward sweep, two steps per iteration: b = p_k (k even), a = p_k+1.
   T a = T(0.0), b = T(1.0);
   T s2 = T(0.0), a0 = T(0.0), a1 = T(0.0), pn = T(0.0);
@@ -247,8 +248,8 @@ miller_out<T> miller(std::uint32_t n, double x, const hankel01<T>* h01 = nullptr
     if (kk > x) abs_hi = abs_p;
     if constexpr (want_y) a0 = a0 + b * neumann_weight<T>(kNeumann0, j, false);
     if (kk == n) pn = b;
-    T odd = step_of(two_x * static_cast<double>(kk), b, a);         // p_kk-1
-    T even = step_of(two_x * static_cast<double>(kk - 1), odd, b);  // p_kk-2
+    T odd = step_of(ck(kk), b, a);         // p_kk-1
+    T even = step_of(ck(kk - 1.0), odd, b);  // p_kk-2
     if (kk - 1 == n) pn = odd;
     if (kk >= K) {
       // Steps kk (making p_kk-1) and kk - 1, S_high = 2 sum_{2j >= kk} |p_2j|.
@@ -429,9 +430,10 @@ forward_out<T> forward(std::uint32_t n, double x, const value<T>& f0, const valu
   forward_out<T> out;
   T two_x;
   two_over(x, two_x);
+  const auto ck = coefficients(two_x);
   T a = f0.v, b = f1.v;
   for (std::uint32_t k = 1; k < n; ++k) {
-    T c = step_of(two_x * static_cast<double>(k), b, a);
+    T c = step_of(ck(k), b, a);
     a = b;
     b = c;
     if (is_y && mag(b) > 0x1p131 && k >= x) {

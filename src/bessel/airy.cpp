@@ -11,7 +11,7 @@
 // derivative's the same with k ab_k |h|^(k-1).  Truncation after K: the
 // remainder is bounded by 2 (ab_{K+1}|h|^(K+1) + ab_{K+2}|h|^(K+2)) since
 // from k = 10 on three steps of the recurrence shrink terms by more than 100
-// (|c| h^2 <= 1.51/4, |h|^3 <= 2^-9, divided by (k+1)(k+2) >= 132).
+// (|c| h^2 <= 1/2, |h|^3 <= 2^-9, divided by (k+1)(k+2) >= 132).
 #include "bessel/airy.h"
 
 #include <cmath>
@@ -22,9 +22,9 @@
 namespace besself::detail::large_order {
 namespace {
 
-// Terms kept: (0.62)^K / K! is below 2^-55 at K = 16 and 2^-117 at K = 28.
+// Terms kept: (0.71)^K / K! is below 2^-61 at K = 18 and 2^-112 at K = 28.
 template <class T>
-inline constexpr int kAiryTerms = std::is_same_v<T, double> ? 16 : 28;
+inline constexpr int kAiryTerms = std::is_same_v<T, double> ? 18 : 28;
 
 template <class T>
 airy_values<T> airy_taylor(T t) noexcept {

@@ -1,4 +1,4 @@
-// Airy functions Ai, Ai', Bi, Bi' of a real argument |t| <= 24.125, for the
+// Airy functions Ai, Ai', Bi, Bi' of a real argument |t| <= 32.125, for the
 // uniform large-order expansion (bessel/large_order.cpp).
 //
 // Method: Taylor expansion around the nearest table centre c (a multiple of
@@ -6,7 +6,7 @@
 // y'' = t y (DLMF 9.2.1) gives the coefficients of y(c + h) = sum a_k h^k:
 //   a_0 = y(c), a_1 = y'(c), a_2 = c a_0 / 2,
 //   a_{k+2} = (c a_k + a_{k-1}) / ((k+1)(k+2)).
-// The series converges like (|c|^(1/2) |h|)^k / k! with |c|^(1/2)|h| <= 0.62.
+// The series converges like (|c|^(1/2) |h|)^k / k! with |c|^(1/2)|h| <= 0.71.
 #pragma once
 
 #include "fp/dd.h"
@@ -21,7 +21,7 @@ struct airy_values {
   double err[4];
 };
 
-inline constexpr double kAiryMaxArg = 24.125;
+inline constexpr double kAiryMaxArg = 32.125;
 
 airy_values<double> airy(double t) noexcept;
 airy_values<dd> airy(dd t) noexcept;

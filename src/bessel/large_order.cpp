@@ -6,7 +6,7 @@
 // kEps<T> is one operation's relative error.  Truncation of an asymptotic
 // sum is bounded by the magnitude of its last included term once the terms
 // decrease (the first omitted one is smaller by the term ratio, <= 1/3 for
-// Debye at rho >= 78 up to k = 20 and about nu^-2 for the uniform sums, so
+// Debye at rho >= 120 up to k = 20 and about nu^-2 for the uniform sums, so
 // this bound carries a safety factor of 3 or more).
 #include <cmath>
 #include <cstdint>
@@ -221,11 +221,14 @@ bool uniform(const geometry& g, double nd, bool is_j, result<T>& out) noexcept {
   T ta = T(0.0), zeta = T(0.0), phi = from_dd<T>(kCbrt2);
   double ta_err = 0.0, zeta_err = 0.0, phi_rel = eps;
   if (g.q.hi != 0.0) {
-    const T rho = to_t<T>(g.rho);
-    const double rho_rel = (g.rho_err + kConv<T> * std::fabs(g.rho.hi)) / std::fabs(g.rho.hi);
-    const T cb = cbrt_t(rho * 1.5);
-    ta = cb * cb;
-    const double ta_rel = (2.0 / 3.0) * rho_rel + 2 * cbrt_rel + 3 * eps;
+    // t_A carries the phase of the Airy functions on the oscillatory side:
+    // an error delta in t_A moves it by |t_A|^(1/2) delta = (3/2) rho times
+    // the relative error, so t_A is formed in double-double in both
+    // precisions (cube root 2^-99, square 5u^2) and rounded once.
+    const double rho_rel = g.rho_err / std::fabs(g.rho.hi);
+    const dd cb = cbrt_t(g.rho * 1.5);
+    ta = to_t<T>(cb * cb);
+    const double ta_rel = (2.0 / 3.0) * rho_rel + 2 * 0x1p-99 + 0x1p-100 + kConv<T>;
     zeta = ta * n13 * n13;
     const double zeta_rel = ta_rel + 2 * n_rel + 2 * eps;
     if (std::fabs(hi_of(zeta)) > kZetaMax) return false;

@@ -9,19 +9,22 @@
 // * rho >= kRhoDebye: Debye's expansions, 10.19.3 (x < nu) and 10.19.6 (x > nu).
 // * rho < kRhoDebye: Olver's uniform expansion 10.20.4-5, whose Airy argument
 //   nu^(2/3) zeta = +-(3 rho / 2)^(2/3) then stays within the Airy table
-//   (|t| <= 24); it needs |zeta| <= kZetaMax for its Maclaurin coefficients,
-//   i.e. nu >= 333 for the whole band.  Below that the Debye sum is tried
-//   with its own bound.
+//   (|t| <= 32); it needs |zeta| <= kZetaMax for its Maclaurin coefficients,
+//   i.e. nu >= 512 for the whole band.  Below that the Debye sum is tried
+//   with its own bound.  Since kRhoDebye exceeds both early-return
+//   thresholds, Debye's 10.19.3 serves only those small orders.
 //
 // Bounds, relative to the envelope (|value| for x < nu, the modulus beyond),
-// as the methods return them: fast about 2^-45 to 2^-47 in the band and
-// beyond it, 2^-42 at worst next to the early returns; slow 2^-86 to 2^-94 in the band and on
-// the side x < nu, and on the side x > nu beyond the band limited by the
-// double-double phase: its absolute error grows like nu 2^-100 (2^-75 at
-// nu = 10^6, 2^-69 at nu = 2^31, x = 1.5 nu).  Truncation of each
-// asymptotic sum is bounded by its last included term (see large_order.cpp).
+// as the methods return them (measured over the regions for nu = 1000 to
+// 4000): fast 2^-44 to 2^-47, 2^-42 at worst next to the early returns;
+// slow 2^-86 to 2^-94 where rho comes from the series (q <= 1/16, |x - nu|
+// below 3% of nu), while beyond the closed forms of rho and of the phase in
+// double-double limit it to an absolute error of the exponent or phase
+// about nu 2^-98 (2^-84 at nu = 4000, 2^-75 at nu = 10^6, 2^-69 at
+// nu = 2^31).  Truncation of each asymptotic sum is bounded by its last
+// included term (see large_order.cpp).
 // They return false only for nu <= 1000, where the recurrences take over:
-// in the band for nu < 333 when |zeta| > kZetaMax and the Debye terms stop
+// in the band for nu < 512 when |zeta| > kZetaMax and the Debye terms stop
 // decreasing, and where the Debye sum with p = coth(alpha) near 1 (x well
 // below nu, small nu) has a rounding bound (absolute sums) above 2^-36
 // (fast) or 2^-80 (slow) of the value.
@@ -34,9 +37,10 @@
 
 namespace besself::detail::large_order {
 
-// (3/2 * 78.38)^(2/3) = 24.0: the edge of the Airy table.  With U_0..U_20 the
-// Debye remainder there is about |D_20(0)| / (3 rho)^20 = 2^-91.7.
-inline constexpr double kRhoDebye = 78.375;
+// (3/2 * 120.5)^(2/3) = 31.97: the edge of the Airy table.  With U_0..U_20
+// the Debye remainder there is about |D_20(0)| / (3 rho)^20 = 2^-104 for
+// small q, and below 2^-100 up to q = 1 (nu >= 560 there).
+inline constexpr double kRhoDebye = 120.5;
 // e^-106 < 2^-152.9.
 inline constexpr double kRhoUnderflowJ = 106.0;
 // e^103 / sqrt(pi nu t / 2) > 2^148.6 / 2^15.8 > 2^132 for nu <= 2^31.
@@ -63,7 +67,7 @@ struct geometry {
 
 geometry make_geometry(std::uint32_t nu, double x) noexcept;
 // The same in binary64 where that is accurate enough for the fast methods
-// (q <= 1/16, and rho < kRhoDebye when x > nu); false elsewhere.
+// (q <= 1/16 and rho <= 8: the core of the band); false elsewhere.
 bool make_geometry_fast(std::uint32_t nu, double x, geometry& g) noexcept;
 
 // Cosine and sine of xi = nu (T - atan T) - pi/4 (x > nu), with one absolute

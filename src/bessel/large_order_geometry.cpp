@@ -109,8 +109,7 @@ geometry make_geometry(std::uint32_t nu, double x) noexcept {
 }
 
 // The same in binary64 (eps = 2^-53 per operation), for the fast methods,
-// where q <= 1/16 and, for x > nu, rho < kRhoDebye (beyond, the phase needs
-// double-double); false elsewhere.
+// where q <= 1/16 and rho <= 8; false elsewhere.
 //   q: nu -+ x, nu + x, two divisions and a product: 5 eps (6 quoted);
 //   t: half of that plus the root's eps;
 //   rho: the series as in odd_series.
@@ -140,7 +139,10 @@ bool make_geometry_fast(std::uint32_t nu, double x, geometry& g) noexcept {
     const double rho = t * q * r * nd;
     g.rho = dd(rho);
     g.rho_err = rho * (s_rel + g.t_rel + g.q_rel + 4 * e) * (1 + 0x1p-40);
-    return g.below || rho < kRhoDebye;
+    // rho's relative error (about 2^-48.4) becomes an absolute error of the
+    // result's logarithm (x < nu) or of its phase (x > nu, through t_A):
+    // small enough only while rho <= 8.
+    return rho <= 8.0;
   }
   // Beyond, nu (log((1 + t) nu / x) - t) would lose log2(nu t / rho) bits
   // to cancellation in binary64: the double-double geometry does it.

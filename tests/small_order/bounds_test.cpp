@@ -26,6 +26,27 @@ TEST(SmallOrderBounds, AmplificationAtTheTurningPoint) {
   }
 }
 
+// The two steps of the error analysis taken from the asymptotics
+// (bessel/small_order_impl.h): past the turning point, P_k = (pi x/2)
+// J_k-1(x) |Y_k(x)| <= W = amplification(x), and |J_k(x)| <= |Y_k(x)| (so
+// that M_k <= 1.5 |Y_k|).  P is largest just past k = x: scan k from
+// ceil(x) over 4 x^(1/3) + 8 orders, for x from 1 to 1000.
+TEST(SmallOrderBounds, PastTheTurningPoint) {
+  for (double x = 1.0; x <= 1000.0; x *= 1.37) {
+    const double xf = static_cast<float>(x);
+    const std::uint32_t k0 = static_cast<std::uint32_t>(std::ceil(xf));
+    const std::uint32_t k1 = k0 + static_cast<std::uint32_t>(4.0 * std::cbrt(xf)) + 8;
+    test::ref_pair prev = test::reference_pair(k0 - 1, xf);
+    for (std::uint32_t k = k0; k <= k1; ++k) {
+      test::ref_pair p = test::reference_pair(k, xf);
+      double pk = 1.5707963267948966 * xf * std::fabs(prev.j) * std::fabs(p.y);
+      if (k >= k0 + 1) EXPECT_LE(pk, amplification(xf)) << "k=" << k << " x=" << xf;
+      EXPECT_LE(std::fabs(p.j), std::fabs(p.y)) << "k=" << k << " x=" << xf;
+      prev = p;
+    }
+  }
+}
+
 TEST(SmallOrderBounds, EnvelopeAndSiegelBoundsHold) {
   std::mt19937_64 rng(42);
   std::uniform_int_distribution<std::uint32_t> nd(0, 1000);

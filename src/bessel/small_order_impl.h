@@ -309,9 +309,10 @@ miller_out<T> miller(std::uint32_t n, double x, const hankel01<T>* h01 = nullptr
     // reach lambda' through (|Y_0 J_0| + |Y_1 J_1|)/(J_0^2 + J_1^2) <=
     // (|Y_0| + |Y_1|)/rj, those above n (<= 3 step W^2 lambda J_i in Y_n
     // terms) reach J_n with |Y_n|/|Y_i| <= 1 and lambda' with the same
-    // factor; the truncation adds 1.01/q (rho |Y_n| <= 1.01 J_n+1 M_n/...,
-    // relative to J_n as m = n), Hankel's errors (e_J0 + e_J1)/rj.  No sum
-    // of oscillating terms enters, unlike the sum rule.
+    // factor.  The truncation (|rho Y_k| <= 1.01 J_N+1 <= 1.01 J_n/q, m = n)
+    // adds 1.01/q to J_n and 2.02/(q rj) to lambda', Hankel's errors
+    // (e_J0 + e_J1)/rj.  No sum of oscillating terms enters, unlike the sum
+    // rule.
     const hankel01<T>& hk = *h01;
     const T num = b * hk.j0.v + a * hk.j1.v;
     const T den = hk.j0.v * hk.j0.v + hk.j1.v * hk.j1.v;
@@ -321,7 +322,8 @@ miller_out<T> miller(std::uint32_t n, double x, const hankel01<T>* h01 = nullptr
     const double ys = mag(hk.y0.v) + mag(hk.y1.v) + hk.y0.err + hk.y1.err;
     const double above = acc_c / mag(lam);  // sum_{i>n} J_i (1 + o(1))
     const double rel = (3.0 * E::step * W * ((n + 1.0) + ((n + 2.0) + W * above) * ys / rj + W * acc_c / mag(pn)) +
-                        1.01 / q + 1.01 * (hk.j0.err + hk.j1.err) / rj + 8.0 * E::mul + 2.0 * E::div) *
+                        1.01 / q + 2.02 / (q * rj) + 1.01 * (hk.j0.err + hk.j1.err) / rj + 8.0 * E::mul +
+                        2.0 * E::div) *
                        (1.0 + 0x1p-30);
     out.jn.err = mag(out.jn.v) * rel / (1.0 - 2.0 * rel);
     return out;

@@ -6,7 +6,8 @@
 # Usage: bench/run_reports.sh [BUILD_DIR] [extra besself_bench options]
 # The build directory defaults to build/bench (the bench preset's).  Use a
 # quiet machine: the benchmark's numbers are only as good as the load lets
-# them be (the report records the load average at the start).
+# them be (the report records the load average at the start); a note for
+# the report's preamble may be passed in BESSELF_REPORT_NOTE.
 set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build/bench}
@@ -18,5 +19,6 @@ cd "$build/reports"
 "$build/bench/besself_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   --benchmark_out=bench.json --benchmark_out_format=json "$@"
 "$build/bench/compare/besself_compare" --threads 2 --docs "$src/docs" >/dev/null
-python3 "$src/bench/summarize.py" bench.json --accuracy "$src/docs/accuracy.json" >"$src/docs/benchmarks.md"
+python3 "$src/bench/summarize.py" bench.json --accuracy "$src/docs/accuracy.json" \
+  ${BESSELF_REPORT_NOTE:+--note "$BESSELF_REPORT_NOTE"} >"$src/docs/benchmarks.md"
 echo "wrote $src/docs/benchmarks.md, accuracy.md, accuracy_jnf.png, accuracy_ynf.png"

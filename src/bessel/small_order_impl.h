@@ -39,7 +39,9 @@
 // errors mostly scale all outputs alike.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "bessel/hankel.h"
 #include "bessel/small_order_arith.h"
@@ -221,6 +223,14 @@ struct hankel01 {
 template <class T, bool want_y>
 miller_out<T> miller(std::uint32_t n, double x, const hankel01<T>* h01 = nullptr) {
   using E = eps<T>;
+  miller_out<T> out;
+  // The drivers call Miller only below Hankel's thresholds (x < 35) or for
+  // n > x (x < 1000); were Hankel ever to refuse a large x, an infinite
+  // bound makes the rounding test fail instead of the index overflowing.
+  if (!(x < 4096.0)) {
+    out.jn.err = out.y0.err = out.y1.err = std::numeric_limits<double>::infinity();
+    return out;
+  }
   const std::uint32_t fx = static_cast<std::uint32_t>(x);
   const std::uint32_t m = n > fx ? n : fx;
   const bool relative = n > x;
@@ -298,7 +308,6 @@ miller_out<T> miller(std::uint32_t n, double x, const hankel01<T>* h01 = nullptr
                      E::add * (N / 2.0 + 2.0) * abs_p / mag(S) + e_high;
   const double grow = 1.0 / (1.0 - 2.0 * eta);  // 1/(1 - eta) and second order
 
-  miller_out<T> out;
   if (h01 != nullptr && relative) {
     // Normalised by Hankel's J_0, J_1 instead of the sum rule:
     // lambda' = (p_0 J_0 + p_1 J_1)/(J_0^2 + J_1^2), J_n = p_n / lambda'.

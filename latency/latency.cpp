@@ -36,10 +36,10 @@ constexpr int kRounding[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO
 const char* const kRoundingName[] = {"nearest", "upward", "downward", "toward-zero"};
 
 struct candidate {
-  bool y;
-  int n;
-  float x;
-  int rounding;  // index into kRounding
+  bool y = false;
+  int n = 0;
+  float x = 0;
+  int rounding = 0;  // index into kRounding
   double ns = 0;
   const char* origin = "";
 };
@@ -112,17 +112,34 @@ std::vector<float> structured_xs(int n) {
   return out;
 }
 
+// Regions for the summary: order class x (x against nu = |n|).
+constexpr const char* kOrderClass[] = {"|n| <= 30", "|n| <= 1000", "|n| > 1000"};
+constexpr const char* kXClass[] = {"x <= nu/2", "nu/2 < x <= 2 nu", "2 nu < x <= 1e6", "x > 1e6"};
+
+int region_of(const candidate& c) {
+  const double nu = std::fabs(static_cast<double>(c.n));
+  const int o = nu <= 30 ? 0 : nu <= 1000 ? 1 : 2;
+  const double x = c.x, m = std::max(nu, 1.0);
+  const int r = x > 1e6 ? 3 : x > 2 * m ? 2 : x > m / 2 ? 1 : 0;
+  return o * 4 + r;
+}
+
 struct search {
   std::mt19937_64 rng;
   std::vector<candidate> best;  // the slowest seen, by quick timing
   std::size_t keep = 40;
   std::uint64_t timed = 0;
+  candidate region_max[12];  // the slowest per region, by quick timing
+  std::uint64_t region_count[12] = {};
 
   explicit search(std::uint64_t seed) : rng(seed) {}
 
   void offer(candidate c) {
     c.ns = quick(c);
     ++timed;
+    const int g = region_of(c);
+    ++region_count[g];
+    if (c.ns > region_max[g].ns) region_max[g] = c;
     if (best.size() < keep || c.ns > best.back().ns) {
       // One entry per (function, order, x): keep the slowest rounding mode.
       for (candidate& b : best) {
@@ -269,6 +286,15 @@ int main(int argc, char** argv) {
     ++random_count;
   }
   std::printf("random candidates: %llu timed (%.0f s)\n", static_cast<unsigned long long>(random_count), elapsed());
+
+  std::printf("\nslowest per region, structured and random candidates (quick timing, median of 7 x 4 calls):\n");
+  for (int g = 0; g < 12; ++g) {
+    if (s.region_count[g] == 0) continue;
+    std::printf("%-12s %-17s %10llu inputs, max ", kOrderClass[g / 4], kXClass[g % 4],
+                static_cast<unsigned long long>(s.region_count[g]));
+    print(s.region_max[g]);
+  }
+  std::printf("\n");
 
   std::vector<candidate> top = s.best;
   for (candidate& c : top) c = s.refine(c, 20);

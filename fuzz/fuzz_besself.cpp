@@ -52,8 +52,12 @@ const fuzz_input* g_current;
 
 [[noreturn]] void fail(const char* fn, const char* what) {
   const fuzz_input& in = *g_current;
-  std::fprintf(stderr, "besself_fuzz: %s(%d, %a) [x bits 0x%08x, error mode %d, rounding %d]: %s\n", fn, in.n,
-               static_cast<double>(in.x), std::bit_cast<std::uint32_t>(in.x), in.mode, in.rounding, what);
+  const char* rounding = in.rounding == FE_TONEAREST ? "nearest"
+                         : in.rounding == FE_UPWARD   ? "upward"
+                         : in.rounding == FE_DOWNWARD ? "downward"
+                                                      : "toward zero";
+  std::fprintf(stderr, "besself_fuzz: %s(%d, %a) [x bits 0x%08x, error mode %d, rounding %s]: %s\n", fn, in.n,
+               static_cast<double>(in.x), std::bit_cast<std::uint32_t>(in.x), in.mode, rounding, what);
   std::abort();
 }
 

@@ -12,8 +12,9 @@
 // (F3) No zeros in (0, nu] (DLMF 10.21.3): J_k(x) > 0 and Y_k(x) < 0 for
 //      k >= x.  With the recurrence J_k + J_{k+2} = (2(k+1)/x) J_{k+1} the
 //      ratio r_k = J_{k+1}/J_k = 1/(2(k+1)/x - r_{k+1}) lies in (0, 1) for
-//      k + 1 > x (downward induction from r_K -> 0), so
-//        J_{k+1}(x) <= J_k(x) x / (2(k+1) - x)     for k + 1 > x.
+//      k + 1 > x (downward induction from r_K -> 0), so r_k < 1/(c - 1) and,
+//      one level further down the continued fraction,
+//        J_{k+1}(x) / J_k(x) <= 1 / (2(k+1)/x - x/(2(k+2) - x))   for k + 1 > x.
 // (F4) Siegel's bound (DLMF 10.14.5): 0 < J_nu(nu z) <= exp(nu f(z)) for
 //      0 < z <= 1, f(z) = ln z + sqrt(1 - z^2) - ln(1 + sqrt(1 - z^2)).
 #pragma once

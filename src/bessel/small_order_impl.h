@@ -138,7 +138,7 @@ value<T> j_series(std::uint32_t n, double x) {
 // Miller's algorithm.
 //
 // Start index.  With m = max(n, floor(x)) (so m + 1 > x), F3 gives
-// J_N+1 <= J_m / q with q = prod_{k=m}^{N} (2(k+1) - x)/x, and J_m <= 1
+// J_N+1 <= J_m / q with q = prod_{k=m}^{N} 1/r_k bounded below, and J_m <= 1
 // (J_m = J_n when n > x).  Starting from p_N+1 = 0, p_N = 1 the backward
 // recurrence yields exactly (F2)
 //   p_k = lambda (J_k - rho Y_k),   lambda = -(pi x/2) Y_N+1,
@@ -147,7 +147,8 @@ value<T> j_series(std::uint32_t n, double x) {
 // The sum rule gives S = p_0 + 2 sum p_2j = lambda (1 - tau) with
 //   |tau| <= 2 sum_{2j > N} J_2j + |rho| |Y_0 + 2 sum_{2j<=N} Y_2j|
 //         <= (2 tf + 1.01 (N + 1)) J_N+1,   tf = 1/(1 - x/(2(N+2) - x)),
-// the tail being geometric by F3 and every |Y_k| <= M_N+1 <= 1.01 |Y_N+1|.
+// the tail being geometric by F3 (ratio <= x/(2(N+2) - x)) and every
+// |Y_k| <= M_N+1 <= 1.01 |Y_N+1|.
 // N is about the first index at which q target >= g (N + 8), g = 1 when n > x
 // (relative to J_n) and 1.32 max(1, sqrt(x)) otherwise (relative to the
 // envelope, M_n >= 0.76/max(1, sqrt(x)) by F1).
@@ -174,24 +175,29 @@ inline T neumann_weight(const dd (&table)[129], std::uint32_t j, bool second) no
 }
 
 // The start index: the first k >= m, stepping by two, with
-// (q target)^2 >= g2 (k + 8)^2, q = prod_{j=m}^{k-1} (2(j+1) - x)/x rounded
-// downwards (a lower bound of 1/x, and at most 2^12 roundings: the factor
+// (q target)^2 >= g2 (k + 8)^2, q = prod_{j=m}^{k-1} 1/r_j bounded below
+// (inverse_ratio_lo, and at most 2^12 roundings of the product: the factor
 // 1 - 2^-40).  Returns N = k - 1 made even (J_N+1 <= J_m / q) and q.
 struct miller_start {
   std::uint32_t N;
   double q;
 };
 
+// 1/r_k >= 2(k+1)/x - x/(2(k+2) - x) (F3), evaluated downwards: the two
+// terms err by <= u each (relative), hence the subtracted (a + b) 2^-51.
+constexpr double inverse_ratio_lo(std::uint32_t k, double x) {
+  const double a = 2.0 * (k + 1) / x, b = x / (2.0 * (k + 2) - x);
+  return (a - b) - (a + b) * 0x1p-51;
+}
+
 template <class T>
 constexpr miller_start find_start(std::uint32_t m, double x, double g2) {
-  const double inv_x_lo = (1.0 / x) * (1.0 - 0x1p-52);
   double q = 1.0;
   std::uint32_t k = m;
   for (;;) {
     const double t = q * eps<T>::target, kk = k + 8.0;
     if (t * t >= g2 * kk * kk) break;
-    const double r1 = (2.0 * (k + 1) - x) * inv_x_lo, r2 = (2.0 * (k + 2) - x) * inv_x_lo;
-    q *= r1 * r2;
+    q *= inverse_ratio_lo(k, x) * inverse_ratio_lo(k + 1, x);
     k += 2;
   }
   std::uint32_t N = k - 1;
@@ -202,7 +208,8 @@ constexpr miller_start find_start(std::uint32_t m, double x, double g2) {
 
 // For n <= x, 1 <= x < 36 the start depends on floor(x) and x only, and
 // the search at x = i + 1 (with m = i) serves all x in [i, i + 1): every
-// factor (2(j+1) - x)/x decreases in x and g2 = 1.32^2 x increases.
+// factor 2(j+1)/x - x/(2(j+2) - x) decreases in x and g2 = 1.32^2 x
+// increases.
 template <class T>
 struct start_table {
   miller_start e[36]{};

@@ -40,7 +40,9 @@ TEST(SmallOrderBounds, PastTheTurningPoint) {
     for (std::uint32_t k = k0; k <= k1; ++k) {
       test::ref_pair p = test::reference_pair(k, xf);
       double pk = 1.5707963267948966 * xf * std::fabs(prev.j) * std::fabs(p.y);
-      if (k >= k0 + 1) EXPECT_LE(pk, amplification(xf)) << "k=" << k << " x=" << xf;
+      if (k >= k0 + 1) {
+        EXPECT_LE(pk, amplification(xf)) << "k=" << k << " x=" << xf;
+      }
       EXPECT_LE(std::fabs(p.j), std::fabs(p.y)) << "k=" << k << " x=" << xf;
       prev = p;
     }

@@ -130,6 +130,7 @@ TEST_P(SmallOrderAccuracy, ErrorBoundsHoldAndAreTight) {
 const region kRegions[] = {
     {"tiny_x", 0, 12, 0x1p-149, 0x1p-20, 300, -39, -90},
     {"series", 0, 2, 0x1p-20, 1.0, 300, -40, -91},
+    {"small_x_orders", 3, 60, 0x1p-20, 1.0, 300, -40, -91},
     {"miller_small", 0, 50, 1.0, 17.8, 400, -33, -84},
     {"miller_to_hankel", 0, 50, 17.8, 35.0, 300, -35, -82},
     {"hankel_forward", 0, 50, 35.0, 3000.0, 300, -35, -86},

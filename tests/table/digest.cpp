@@ -25,10 +25,14 @@
 
 namespace {
 
-// FNV-1a over 32-bit words, byte order fixed (little end first).
+// FNV-1a over 32-bit words, byte order fixed (little end first).  Every
+// NaN counts as the same word: IEEE 754 leaves the sign and payload of an
+// invalid operation's NaN to the platform (x86-64 makes it negative,
+// PowerPC positive).
 struct fnv {
   std::uint64_t h = 0xcbf29ce484222325ull;
   void add(std::uint32_t w) {
+    if (is_nan_bits(w)) w = 0x7fc00000u;
     for (int i = 0; i < 4; ++i) {
       h ^= (w >> (8 * i)) & 0xff;
       h *= 0x100000001b3ull;

@@ -92,12 +92,16 @@ void arb_set_interval_2exp(arb_t ball, long e1, long e2, int sgn) {
 // and, for any order, where x^2/4 is small against the order (the series
 // converges at once, or underflows); mpfr_yn is O(n) at small x and minutes
 // near the turning point of large orders.  Arb's Bessel functions cost a few
-// milliseconds up to order 1000; beyond, the contour integral (about 20 ms
-// per value at any order) is the only affordable method.
+// milliseconds up to order 1000 and for x beyond 1024 nu^2 at any order;
+// elsewhere above order 1000 the contour integral (about 20 ms per value at
+// any order) is the only affordable method.
 method choose_method_finite(char fn, double nu, double ax) {
   if (nu <= 50) return method::mpfr;
   if (fn == 'j' && ax * ax < 0.25 * nu) return method::mpfr;
-  if (nu <= 1000) return method::arb;
+  // Far beyond nu^2 Arb's large-argument expansion is fast, while the
+  // integral's path (computed in double precision) can no longer resolve
+  // the saddle, whose width is x^(-1/2).
+  if (nu <= 1000 || ax > 1024 * nu * nu) return method::arb;
   return method::integral;
 }
 

@@ -514,10 +514,18 @@ value<T> j_small(std::uint32_t n, double x) {
   return miller<T, false>(n, x).jn;
 }
 
-// Y_n(x), or the contract's huge value (-2^131, err 0) when the forward
-// recurrence proves Y_n(x) < -2^130.
+// Y_n(x), or the contract's huge value (-2^131, err 0) when the Wronskian
+// or the forward recurrence proves Y_n(x) < -2^130.
 template <class T>
 value<T> y_small(std::uint32_t n, double x) {
+  // Early overflow: for n - 1 >= x, F2 with the signs of F3 gives
+  // J_n-1 |Y_n| - J_n |Y_n-1| = 2/(pi x), so |Y_n| >= 2/(pi x J_n-1), and
+  // Siegel's bound (F4) caps J_n-1.  ln(2/pi) > -0.4517; ln 2^131 < 90.81.
+  if (n >= 2 && n - 1 >= x) {
+    const double lx = detail::log(x);
+    const double lower = -0.4517 - (lx + std::fabs(lx) * 0x1p-50) - log_siegel_bound(n - 1, x);
+    if (lower > 90.81) return {T(-0x1p131), 0.0};
+  }
   value<T> j, y;
   if (n >= 2 && try_hankel_direct<T>(n, x) && hankel(n, x, j, y)) return y;
   value<T> j0, y0, j1, y1;

@@ -17,7 +17,8 @@
 //     to alpha, then J's upper path: Y = -(R + Re I_up) / pi, R real.
 //   x > nu: H^(1)'s path through i beta (cos beta = nu/x) is w = u(v) + i v,
 //     cosh u = (xi + nu v) / (x sin v), xi = x sin beta - nu beta, with u < 0
-//     for v < beta (towards -inf) and u > 0 above (towards inf + pi i).
+//     for v < beta (towards -inf) and u > 0 above (towards inf + pi i); when
+//     beta is below the saddle's width the lower part is the real axis.
 #include "oracle_integral.h"
 
 #include <acb_calc.h>
@@ -199,13 +200,26 @@ bool oracle_bessel_integral(char fn, std::uint32_t nu_i, double x, mpfr_t out) {
       double u = arg > 1 ? std::acosh(arg) : 0.0;
       return v < beta ? -u : u;
     };
-    std::vector<double> lower;
-    for (double o : offsets(sigma, beta - 1e-12)) {
-      lower.push_back(beta - o);
-      if (re_f(x, nu, {u_of(beta - o), beta - o}) < -cut) break;
-    }
     std::vector<pt> poly;
-    for (size_t i = lower.size(); i-- > 0;) poly.push_back({u_of(lower[i]), lower[i]});
+    if (beta >= sigma) {
+      std::vector<double> lower;
+      for (double o : offsets(sigma, beta - 1e-12)) {
+        lower.push_back(beta - o);
+        if (re_f(x, nu, {u_of(beta - o), beta - o}) < -cut) break;
+      }
+      for (size_t i = lower.size(); i-- > 0;) poly.push_back({u_of(lower[i]), lower[i]});
+    } else {
+      // Next to the turning point the saddle i beta lies within one width of
+      // 0, where the lower branch leaves along the negative real axis (the
+      // cubic saddle of x sinh w - nu w): follow the real axis, on which f is
+      // real and increasing, then one chord to i beta.
+      std::vector<double> left;
+      for (double o : offsets(sigma, 60.0)) {
+        left.push_back(-o);
+        if (re_f(x, nu, {-o, 0.0}) < -cut) break;
+      }
+      for (size_t i = left.size(); i-- > 0;) poly.push_back({left[i], 0.0});
+    }
     poly.push_back({0.0, beta});
     for (double o : offsets(sigma, M_PI - 1e-3 - beta)) {
       poly.push_back({u_of(beta + o), beta + o});

@@ -32,7 +32,9 @@ int main(int argc, char** argv) {
   int failures = 0;
   double worst_fast = 0, worst_slow = 0;
   std::uint32_t orders[] = {1000000u, 10000000u, 2147483647u};
+  // Optional: first order index (0..2) and first point index, to resume.
   int first = argc > 1 ? std::atoi(argv[1]) : 0;
+  int first_point = argc > 2 ? std::atoi(argv[2]) : 0;
   for (int oi = first; oi < 3; ++oi) {
     const std::uint32_t nu = orders[oi];
     const double c = std::cbrt(static_cast<double>(nu));
@@ -40,7 +42,8 @@ int main(int argc, char** argv) {
     const double yz = nu + 0.9315768 * c + 0.260351 / c;
     std::pair<char, double> pts[] = {{'b', nu - 15 * c}, {'b', nu - 3 * c}, {'b', nu}, {'j', jz}, {'y', yz},
                                      {'b', nu + 10 * c}, {'b', nu + 40 * c}, {'b', 1.5 * nu}};
-    for (auto [which, xd] : pts) {
+    for (int pi = oi == first ? first_point : 0; pi < 8; ++pi) {
+      const auto [which, xd] = pts[pi];
       const float xf = static_cast<float>(xd);
       for (char fn : {'j', 'y'}) {
         if (which != 'b' && which != fn) continue;

@@ -3,9 +3,11 @@
 // the slow method, in the transition band, next to the first zeros and on
 // both sides.  Tens of seconds per value at the largest orders, so a tool run
 // by hand, not a test.  Build from the repository root (after building the
-// library into BUILD):
-//   g++ -O2 -std=c++20 -Isrc -Iinclude -I/usr/include/flint tools/large_order/check_huge.cpp \
-//     tools/large_order/oracle_integral.cpp BUILD/libbesself.a -lflint-arb -lflint -lmpfr -lgmp
+// library into BUILD), on one line:
+//   g++ -O2 -std=c++20 -Isrc -Iinclude -I/usr/include/flint
+//     tools/large_order/check_huge.cpp tools/large_order/oracle_integral.cpp
+//     BUILD/libbesself.a -lflint-arb -lflint -lmpfr -lgmp
+// Arguments (optional, to resume): first order index 0..2, first point 0..7.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

@@ -124,7 +124,7 @@ std::pair<float, float> neighbours(double z) {
 TEST(KernelsVsOracle, SmallOrdersEveryScale) {
   splitmix64 g{0x0a11};
   checker c;
-  for (int i = 0; i < 12000; ++i) {
+  for (int i = 0; i < 60000; ++i) {
     const int n = random_sign(g, static_cast<int>(g.next() % 41));
     const float x = (i & 1) ? random_scale(g, -150, 127) : static_cast<float>(200.0 * g.unit());
     c.check('j', n, (g.next() & 1) ? -x : x, random_mode(g));
@@ -135,7 +135,7 @@ TEST(KernelsVsOracle, SmallOrdersEveryScale) {
 TEST(KernelsVsOracle, MediumOrders) {
   splitmix64 g{0x0a12};
   checker c;
-  for (int i = 0; i < 1200; ++i) {
+  for (int i = 0; i < 2400; ++i) {
     const int n = random_sign(g, log_order(g, 41, 1001));
     const double nu = std::abs(n);
     float x;
@@ -153,7 +153,7 @@ TEST(KernelsVsOracle, MediumOrders) {
 TEST(KernelsVsOracle, LargeOrders) {
   splitmix64 g{0x0a13};
   checker c;
-  for (int i = 0; i < 240; ++i) {
+  for (int i = 0; i < 480; ++i) {
     const int n = random_sign(g, log_order(g, 1001, 2147483647.0));
     const double nu = std::fabs(static_cast<double>(n));
     float x;
@@ -172,7 +172,7 @@ TEST(KernelsVsOracle, LargeOrders) {
 TEST(KernelsVsOracle, WholeRange) {
   splitmix64 g{0x0a14};
   checker c;
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < 2000; ++i) {
     const int n = static_cast<int>(static_cast<std::uint32_t>(g.next()));
     const float x = std::bit_cast<float>(static_cast<std::uint32_t>(g.next()));
     c.check('j', n, x, random_mode(g));

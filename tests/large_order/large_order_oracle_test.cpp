@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "besself_internal.h"
+#include "bessel/airy.h"
 #include "bessel/large_order.h"
 #include "bessel/methods.h"
 #include "../../tools/large_order/oracle_integral.h"
@@ -246,6 +247,29 @@ TEST(LargeOrderOracle, KernelsRoundCorrectly) {
     }
   }
   std::printf("    %d values compared\n", compared);
+}
+
+// Ai from the Airy tables and their Taylor expansion against mpfr_ai, in
+// both precisions, over the whole table range: |Ai(t) - v| <= err.
+TEST(LargeOrderOracle, AiryAi) {
+  std::mt19937_64 rng(99);
+  std::uniform_real_distribution<double> uni(-large_order::kAiryMaxArg, large_order::kAiryMaxArg);
+  Mp o(200), tm(64);
+  double worst_f = 0, worst_s = 0;
+  for (int i = 0; i < 400; ++i) {
+    const double t = uni(rng);
+    mpfr_set_d(tm.v, t, MPFR_RNDN);
+    mpfr_ai(o.v, tm.v, MPFR_RNDN);
+    const auto f = large_order::airy(t);
+    const auto s = large_order::airy(dd(t));
+    const double qf = ratio(o.v, f.v[0], 0.0, f.err[0]);
+    const double qs = ratio(o.v, s.v[0].hi, s.v[0].lo, s.err[0]);
+    EXPECT_LE(qf, 1.0) << "t=" << t;
+    EXPECT_LE(qs, 1.0) << "t=" << t;
+    worst_f = std::fmax(worst_f, qf);
+    worst_s = std::fmax(worst_s, qs);
+  }
+  std::printf("    Ai: max observed/claimed fast %.3g, slow %.3g\n", worst_f, worst_s);
 }
 
 // Huge orders by the integral oracle: the transition band (a from -20 to

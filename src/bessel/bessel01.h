@@ -1,0 +1,48 @@
+// J_0, J_1, Y_0, Y_1 together in binary64 for 0 < x < 32, by table lookup
+// and one polynomial per function, each with a rigorous error bound.
+//
+// Method (tools/bessel01/gen_bessel01.cpp has the derivation of every
+// bound; the coefficients and bounds are in bessel/bessel01_table.h):
+//  - x < 1/2: power series in s = x^2 (DLMF 10.2.2, 10.8.2, 10.8.1),
+//      J_0 = 1 + s A(s),  J_1 = x (1/2 + s B(s)),
+//      Y_0 = (2/pi) ln(x/2) J_0 + C(s),  Y_1 = (2/pi) (ln(x/2) J_1 - 1/x) + x D(s),
+//    A, B, C, D minimax polynomials on [0, 1/4] and ln the library's log;
+//    the bounds are relative to the results (no cancellation: there
+//    Y_0 < 0 and ln(x/2) J_0 < 0 < C, and the terms of Y_1 add up).
+//  - 1/2 <= x < 32: 80 pieces (eight per octave below 4, width 1/2 above),
+//    each with a polynomial per function in d = x - c.  c is the zero of
+//    the function when one lies in the piece or within half its width, and
+//    then the polynomial is d q(d), so the error is relative to d and stays
+//    relative to the value next to the zero; elsewhere c is the midpoint.
+//
+// Measured against MPFR (tests/bessel01): every |exact - v| below err, and
+// err at most about 2^-51.5 times the envelope sqrt(J^2 + Y^2) in the table
+// region, 2^-50.5 |Y_0| below 1/2 (the library log's 2^-51 dominates), and
+// relative to |value| within ~3.3u of it next to the zeros.
+//
+// Domain: x a binary32 value (24 significant bits: x^2 and x - c are then
+// exact in binary64) with 0 < x < kBessel01MaxX, subnormal x included (J_1
+// is then ~x/2 with a relative bound, Y_1 ~ -2/(pi x) < 2^149 in
+// magnitude).  Round-to-nearest (the kernels' fp_env_guard).
+#pragma once
+
+#include "fp/round.h"
+
+namespace besself::detail {
+
+inline constexpr double kBessel01MaxX = 32.0;
+
+// |exact - v| <= err for each.
+struct bessel01 {
+  approx j0, j1, y0, y1;
+};
+bessel01 bessel01_fast(double x) noexcept;
+
+// J_0 and J_1 alone (half the work, and no logarithm below 1/2): the same
+// values and bounds as bessel01_fast's.
+struct bessel01_j {
+  approx j0, j1;
+};
+bessel01_j bessel01_j_fast(double x) noexcept;
+
+}  // namespace besself::detail

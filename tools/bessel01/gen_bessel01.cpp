@@ -1,0 +1,718 @@
+// Generates src/bessel/bessel01_table.h: the piecewise binary64 polynomials
+// of J_0, J_1, Y_0, Y_1 on 0 < x < 32 behind bessel/bessel01.cpp, with a
+// rigorous error bound for each piece.
+//
+//   g++ -O2 -std=c++20 -I/usr/include/flint tools/bessel01/gen_bessel01.cpp
+//     -lflint-arb -lflint -lmpfr -lgmp -lpthread -o /tmp/gen_bessel01
+//   /tmp/gen_bessel01 tools/bessel01/fit.sollya /tmp/bessel01_work
+//     > src/bessel/bessel01_table.h
+//
+// Everything below is computed with Arb balls (rigorous enclosures); the
+// minimax fits are Sollya's (tools/bessel01/fit.sollya, one run per piece)
+// and their errors are Sollya's rigorous supnorms.
+//
+// Pieces.  [1/2, 4): eight per octave, [2^e (1 + j/8), 2^e (1 + (j+1)/8)),
+// narrow enough against the distance to the singularity of Y at 0;
+// [4, 32): width 1/2.  On each piece every function f gets its own centre
+// c: the zero of f when one lies in the piece widened by half its width on
+// both sides, else the midpoint of the piece.
+//   - Midpoint: c is a short binary64 value and d = x - c is exact for every
+//     binary32 x in the piece.  f(c + d) = T(d) + R(d), T the Taylor
+//     polynomial of degree K = 60 with Arb's coefficient balls, R the
+//     remainder; p fits T.
+//   - Zero: c = c_hi + c_lo (double-double of the zero, to about 2^-106),
+//     d = (x - c_hi) - c_lo, x - c_hi exact (Sterbenz: c/2 <= x <= 2c).
+//     f(c + d) = f(c) + d Q(d), |f(c)| tiny; q fits Q, p(d) = d q(d) is
+//     stored with p_0 = 0, so that the evaluation errs relatively to d.
+// Taylor coefficients about c from the Bessel equation x^2 y'' + x y' +
+// (x^2 - n^2) y = 0 (DLMF 10.2.1) with x = c + t:
+//   c^2 (k+1)(k+2) a_k+2 = -[c (k+1)(2k+1) a_k+1 + (k^2 + c^2 - n^2) a_k
+//                            + 2c a_k-1 + a_k-2],
+// a_0 = f(c), a_1 = f'(c) (J_0' = -J_1, J_1' = J_0 - J_1/x, the same for Y;
+// DLMF 10.6.2).  Remainder (Cauchy's estimate on the circle |w - c| = R):
+// |a_k| <= M/R^k with M >= max |f| there, from DLMF 10.14.4,
+// |J_n(w)| <= |w/2|^n e^|Im w| (n = 0, 1), and from DLMF 10.9.7 (with
+// sinh t >= t), |Y_n(w)| <= e^|Im w| + 2/(pi Re w) for n = 0, 1, Re w > 0.
+//
+// Small x, (0, 1/2): s = x^2 (exact for binary32 x), power series in s
+// (DLMF 10.2.2, 10.8.2, 10.8.1):
+//   J_0 = 1 + s A(s),   J_1 = x (1/2 + s B(s)),
+//   Y_0 = (2/pi) ln(x/2) J_0 + C(s),
+//   Y_1 = (2/pi) (ln(x/2) J_1 - 1/x) + x D(s),
+//   A = sum_k>=0 (-1)^(k+1) s^k / (4^(k+1) (k+1)!^2),
+//   B = sum_k>=0 (-1)^(k+1) s^k / (2 4^(k+1) (k+1)! (k+2)!),
+//   C = (2/pi) sum_k>=0 (-1)^k (gamma - H_k) (s/4)^k / k!^2,
+//   D = -(1/(2 pi)) sum_k>=0 (-1)^k (H_k + H_k+1 - 2 gamma) (s/4)^k / (k! (k+1)!),
+// H_k the harmonic numbers (psi(k+1) = H_k - gamma).
+//
+// Rounding errors of the binary64 evaluation (u = 2^-53, round-to-nearest),
+// bounded over 256 subintervals of each piece by Arb interval evaluation of
+// the partial Horner sums P_i = p_i + d P_i+1 of the stored coefficients:
+// with e_i >= |computed P_i - P_i|, e_n = 0,
+//   e_i = (1 + u) (e_i+1 |d| (1 + u) + u |P_i+1 d|) + u |P_i|.
+// Each piece then carries err = E0 + E1 |d| (E1 = 0 on midpoint pieces):
+//   midpoint: E0 = supnorm(p - T) + radii + remainder + max e_0;
+//   zero:     E0 = |f(c)|,  E1 (1 - u) = supnorm(q - Q) + radii +
+//             remainder/|d| + u max|q + d q'| + (1 + u) e_q
+//             + u (1 + u) (max|q| + e_q)
+// (d computed = d (1 + theta), |theta| <= u; the terms are, in order, the
+// fit, the Taylor data, the error of d, Horner, the final product), both
+// rounded up and multiplied by 1 + 2^-50 for the runtime's two roundings
+// of E0 + E1 |d|.
+#include <arb.h>
+#include <arb_hypgeom.h>
+#include <mpfr.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr slong kPrec = 384;
+constexpr int kK = 60;        // Taylor degree handed to Sollya
+constexpr int kMaxDeg = 18;   // fits stop here
+constexpr double kU = 0x1p-53;
+constexpr int kTargetBits = 58;  // zero pieces; midpoint pieces one bit less
+
+const char* kNames[4] = {"J0", "J1", "Y0", "Y1"};
+
+struct ball {
+  arb_t v;
+  ball() { arb_init(v); }
+  ball(const ball& o) {
+    arb_init(v);
+    arb_set(v, o.v);
+  }
+  ball& operator=(const ball& o) {
+    arb_set(v, o.v);
+    return *this;
+  }
+  ~ball() { arb_clear(v); }
+};
+
+// f in 0..3: J_0, J_1, Y_0, Y_1 at z.
+void bessel(arb_t r, int f, const arb_t z) {
+  arb_t nu;
+  arb_init(nu);
+  arb_set_si(nu, f & 1);
+  if (f < 2) arb_hypgeom_bessel_j(r, nu, z, kPrec);
+  else arb_hypgeom_bessel_y(r, nu, z, kPrec);
+  arb_clear(nu);
+}
+
+double ubound(const arb_t x) {
+  arf_t t;
+  arf_init(t);
+  arb_get_abs_ubound_arf(t, x, 64);
+  double d = arf_get_d(t, ARF_RND_UP);
+  arf_clear(t);
+  return d;
+}
+double up(double v, int ulps = 1) {
+  for (int i = 0; i < ulps; ++i) v = std::nextafter(v, INFINITY);
+  return v;
+}
+
+int sign_at(int f, const arf_t x) {
+  ball z, r;
+  arb_set_arf(z.v, x);
+  bessel(r.v, f, z.v);
+  if (arb_is_positive(r.v)) return 1;
+  if (arb_is_negative(r.v)) return -1;
+  return 0;
+}
+
+// Zeros of f in (lo, hi) by a scan (step 0.05, zeros are > 2 apart) and
+// bisection to ~2^-120 relative.
+std::vector<std::pair<double, double>> zeros(int f, double lo, double hi) {
+  std::vector<std::pair<double, double>> out;
+  for (double a = lo; a < hi; a += 0.05) {
+    arf_t x0, x1, m;
+    arf_init(x0);
+    arf_init(x1);
+    arf_init(m);
+    arf_set_d(x0, a);
+    arf_set_d(x1, a + 0.05);
+    int s0 = sign_at(f, x0), s1 = sign_at(f, x1);
+    if (s0 * s1 < 0) {
+      for (int it = 0; it < 130; ++it) {
+        arf_add(m, x0, x1, kPrec, ARF_RND_NEAR);
+        arf_mul_2exp_si(m, m, -1);
+        int sm = sign_at(f, m);
+        if (sm == 0) break;
+        if (sm == s0) arf_set(x0, m);
+        else arf_set(x1, m);
+      }
+      double h = arf_get_d(x0, ARF_RND_NEAR);
+      arf_t r, hh;
+      arf_init(r);
+      arf_init(hh);
+      arf_set_d(hh, h);
+      arf_sub(r, x0, hh, kPrec, ARF_RND_NEAR);
+      out.push_back({h, arf_get_d(r, ARF_RND_NEAR)});
+      arf_clear(r);
+      arf_clear(hh);
+    }
+    arf_clear(x0);
+    arf_clear(x1);
+    arf_clear(m);
+  }
+  return out;
+}
+
+struct piece {
+  int interval = 0, f = 0;
+  double a = 0, b = 0;
+  double c_hi = 0, c_lo = 0;
+  bool zero = false;
+  // Sollya input
+  std::string poly, dom;
+  double target = 0;
+  int n0 = 0;
+  double rmax = 0;    // max |d|
+  double radii = 0;   // coefficient radii and remainder, in units of the fitted function
+  double f_at_c = 0;  // |f(c)| upper bound (zero pieces)
+  // Sollya output
+  int deg = 0;
+  double fit_err = 0;
+  std::vector<double> p;  // coefficients k_0..k_deg, k_0 = p[0] + p0_lo
+  double p0_lo = 0;
+  double e0 = 0, e1 = 0;
+  double env = 0;  // envelope at c (for the report)
+};
+
+std::string arf_str(const arf_t x) {
+  fmpz_t m, e;
+  fmpz_init(m);
+  fmpz_init(e);
+  arf_get_fmpz_2exp(m, e, x);
+  char* ms = fmpz_get_str(nullptr, 10, m);
+  char* es = fmpz_get_str(nullptr, 10, e);
+  std::string s = std::string("(") + ms + ")*2^(" + es + ")";
+  flint_free(ms);
+  flint_free(es);
+  fmpz_clear(m);
+  fmpz_clear(e);
+  return s;
+}
+
+// Cauchy bound M(R) for f on |w - c| = R (see the header comment).
+void cauchy_m(arb_t M, int f, const arb_t c, const arb_t R) {
+  arb_t t, s;
+  arb_init(t);
+  arb_init(s);
+  arb_exp(M, R, kPrec);  // e^|Im w| <= e^R
+  if (f == 1) {
+    arb_add(t, c, R, kPrec);
+    arb_mul_2exp_si(t, t, -1);
+    arb_mul(M, M, t, kPrec);
+  } else if (f >= 2) {
+    arb_sub(t, c, R, kPrec);  // Re w >= c - R > 0
+    arb_const_pi(s, kPrec);
+    arb_mul(t, t, s, kPrec);
+    arb_set_ui(s, 2);
+    arb_div(t, s, t, kPrec);
+    arb_add(M, M, t, kPrec);
+  }
+  arb_clear(t);
+  arb_clear(s);
+}
+
+// Sets the Sollya input of a table piece.
+void prepare_table_piece(piece& pc) {
+  const int n = pc.f & 1;
+  ball c, a0, a1, t, u2, z;
+  arb_set_d(c.v, pc.c_hi);
+  arb_set_d(t.v, pc.c_lo);
+  arb_add(c.v, c.v, t.v, kPrec);  // exact
+  std::vector<ball> a(kK + 3);
+  bessel(a[0].v, pc.f, c.v);
+  // f' from the pair (DLMF 10.6.2)
+  if (n == 0) {
+    bessel(a[1].v, pc.f + 1, c.v);
+    arb_neg(a[1].v, a[1].v);
+  } else {
+    bessel(t.v, pc.f - 1, c.v);
+    arb_div(u2.v, a[0].v, c.v, kPrec);
+    arb_sub(a[1].v, t.v, u2.v, kPrec);
+  }
+  {
+    ball other;
+    bessel(other.v, pc.f ^ 2, c.v);  // J <-> Y, same order
+    arb_sqr(t.v, a[0].v, kPrec);
+    arb_sqr(u2.v, other.v, kPrec);
+    arb_add(t.v, t.v, u2.v, kPrec);
+    arb_sqrt(t.v, t.v, kPrec);
+    pc.env = arf_get_d(arb_midref(t.v), ARF_RND_NEAR);
+  }
+  ball c2, num, tmp, den;
+  arb_sqr(c2.v, c.v, kPrec);
+  for (int k = 0; k + 2 <= kK + 1; ++k) {
+    // c (k+1)(2k+1) a_k+1 + (k^2 + c^2 - n^2) a_k + 2c a_k-1 + a_k-2
+    arb_mul_si(num.v, a[k + 1].v, (k + 1) * (2 * k + 1), kPrec);
+    arb_mul(num.v, num.v, c.v, kPrec);
+    arb_add_si(tmp.v, c2.v, k * k - n * n, kPrec);
+    arb_mul(tmp.v, tmp.v, a[k].v, kPrec);
+    arb_add(num.v, num.v, tmp.v, kPrec);
+    if (k >= 1) {
+      arb_mul(tmp.v, a[k - 1].v, c.v, kPrec);
+      arb_mul_2exp_si(tmp.v, tmp.v, 1);
+      arb_add(num.v, num.v, tmp.v, kPrec);
+    }
+    if (k >= 2) arb_add(num.v, num.v, a[k - 2].v, kPrec);
+    arb_mul_si(den.v, c2.v, (k + 1) * (k + 2), kPrec);
+    arb_div(a[k + 2].v, num.v, den.v, kPrec);
+    arb_neg(a[k + 2].v, a[k + 2].v);
+  }
+  // Domain of d.
+  ball lo, hi;
+  arb_set_d(lo.v, pc.a);
+  arb_sub(lo.v, lo.v, c.v, kPrec);
+  arb_set_d(hi.v, pc.b);
+  arb_sub(hi.v, hi.v, c.v, kPrec);
+  double dlo = arf_get_d(arb_midref(lo.v), ARF_RND_DOWN), dhi = arf_get_d(arb_midref(hi.v), ARF_RND_UP);
+  // Outward by 2^-50 relative (covers the rounding of d on zero pieces).
+  dlo = dlo < 0 ? dlo * (1 + 0x1p-50) : dlo * (1 - 0x1p-50);
+  dhi = dhi > 0 ? dhi * (1 + 0x1p-50) : dhi * (1 - 0x1p-50);
+  dlo = std::nextafter(dlo, -INFINITY);
+  dhi = std::nextafter(dhi, INFINITY);
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "[%a; %a]", dlo, dhi);
+  pc.dom = buf;
+  pc.rmax = std::fmax(std::fabs(dlo), std::fabs(dhi));
+  // Remainder: sum_{k > K} M (r/R)^k = M (r/R)^(K+1) / (1 - r/R), R chosen
+  // among a few candidates.
+  double best = INFINITY;
+  for (double fr : {0.5, 0.6, 0.7, 0.8, 0.9}) {
+    ball R, M, q, s, one;
+    double Rd;
+    if (pc.f >= 2) Rd = fr * pc.c_hi;
+    else Rd = pc.rmax * (2 + 20 * fr);
+    if (Rd <= pc.rmax * 1.01) continue;
+    arb_set_d(R.v, Rd);
+    cauchy_m(M.v, pc.f, c.v, R.v);
+    arb_set_d(q.v, pc.rmax);
+    arb_div(q.v, q.v, R.v, kPrec);
+    arb_pow_ui(s.v, q.v, kK + (pc.zero ? 0 : 1), kPrec);
+    arb_mul(s.v, s.v, M.v, kPrec);
+    arb_one(one.v);
+    arb_sub(one.v, one.v, q.v, kPrec);
+    arb_div(s.v, s.v, one.v, kPrec);
+    if (pc.zero) arb_div(s.v, s.v, R.v, kPrec);  // remainder / |d|
+    best = std::fmin(best, ubound(s.v));
+  }
+  // Polynomial: midpoints rounded to 200 bits, radii (and rounding) kept.
+  double radii = best;
+  std::string poly;
+  const int first = pc.zero ? 1 : 0;
+  ball rpow;
+  arb_one(rpow.v);
+  ball rm;
+  arb_set_d(rm.v, pc.rmax);
+  double est = 0;
+  for (int k = first; k <= kK; ++k) {
+    arf_t m;
+    arf_init(m);
+    arf_set_round(m, arb_midref(a[k].v), 200, ARF_RND_NEAR);
+    ball diff;
+    arb_set_arf(diff.v, m);
+    arb_sub(diff.v, a[k].v, diff.v, kPrec);
+    arb_mul(diff.v, diff.v, rpow.v, kPrec);
+    radii += ubound(diff.v) * (1 + 0x1p-40);
+    if (!poly.empty()) poly += " + ";
+    poly += arf_str(m) + "*x^" + std::to_string(k - first);
+    arb_mul(rpow.v, rpow.v, rm.v, kPrec);
+    arf_clear(m);
+  }
+  pc.radii = radii;
+  pc.poly = poly;
+  if (pc.zero) {
+    pc.f_at_c = ubound(a[0].v);
+    pc.target = std::ldexp(std::fabs(arf_get_d(arb_midref(a[1].v), ARF_RND_NEAR)), -kTargetBits);
+  } else {
+    pc.target = std::ldexp(pc.env, 1 - kTargetBits);
+  }
+  // Degree estimate, a pessimistic one (r = max |d|, as if centred): the
+  // least n with |a_(n+1)| r^(n+1) / 2^n below the target; the fits start
+  // three below it.
+  pc.n0 = kMaxDeg;
+  for (int n2 = 3; n2 < kMaxDeg; ++n2) {
+    const int k = n2 + 1 + first;
+    est = std::fabs(arf_get_d(arb_midref(a[k].v), ARF_RND_NEAR)) * std::pow(pc.rmax / 2, n2 + 1) * 2;
+    if (est < pc.target) {
+      pc.n0 = n2;
+      break;
+    }
+  }
+  pc.n0 = pc.n0 > 6 ? pc.n0 - 3 : 3;
+}
+
+// Small-x series in s (see the header): fn 0..3 = A, B, C, D.
+void prepare_small_piece(piece& pc, int fn) {
+  const int N = 40;
+  std::vector<ball> co(N);
+  ball t, h, gam, pi, fact, f1;
+  arb_const_euler(gam.v, kPrec);
+  arb_const_pi(pi.v, kPrec);
+  for (int k = 0; k < N; ++k) {
+    ball hk, hk1, kf, k1f, k2f, p4;
+    arb_zero(hk.v);
+    for (int j = 1; j <= k; ++j) {
+      arb_set_ui(t.v, j);
+      arb_inv(t.v, t.v, kPrec);
+      arb_add(hk.v, hk.v, t.v, kPrec);
+    }
+    arb_set_ui(t.v, k + 1);
+    arb_inv(t.v, t.v, kPrec);
+    arb_add(hk1.v, hk.v, t.v, kPrec);
+    arb_fac_ui(kf.v, k, kPrec);
+    arb_fac_ui(k1f.v, k + 1, kPrec);
+    arb_fac_ui(k2f.v, k + 2, kPrec);
+    arb_set_ui(p4.v, 4);
+    arb_pow_ui(p4.v, p4.v, k, kPrec);  // 4^k
+    ball& r = co[k];
+    const int sg = (k & 1) ? -1 : 1;
+    switch (fn) {
+      case 0:  // (-1)^(k+1) / (4^(k+1) (k+1)!^2)
+        arb_sqr(r.v, k1f.v, kPrec);
+        arb_mul(r.v, r.v, p4.v, kPrec);
+        arb_mul_2exp_si(r.v, r.v, 2);
+        arb_inv(r.v, r.v, kPrec);
+        if (sg > 0) arb_neg(r.v, r.v);
+        break;
+      case 1:  // (-1)^(k+1) / (2 4^(k+1) (k+1)! (k+2)!)
+        arb_mul(r.v, k1f.v, k2f.v, kPrec);
+        arb_mul(r.v, r.v, p4.v, kPrec);
+        arb_mul_2exp_si(r.v, r.v, 3);
+        arb_inv(r.v, r.v, kPrec);
+        if (sg > 0) arb_neg(r.v, r.v);
+        break;
+      case 2:  // (2/pi) (-1)^k (gamma - H_k) / (4^k k!^2)
+        arb_sub(r.v, gam.v, hk.v, kPrec);
+        arb_sqr(t.v, kf.v, kPrec);
+        arb_mul(t.v, t.v, p4.v, kPrec);
+        arb_mul(t.v, t.v, pi.v, kPrec);
+        arb_div(r.v, r.v, t.v, kPrec);
+        arb_mul_2exp_si(r.v, r.v, 1);
+        if (sg < 0) arb_neg(r.v, r.v);
+        break;
+      case 3:  // -(1/(2 pi)) (-1)^k (H_k + H_k+1 - 2 gamma) / (4^k k! (k+1)!)
+        arb_add(r.v, hk.v, hk1.v, kPrec);
+        arb_mul_2exp_si(t.v, gam.v, 1);
+        arb_sub(r.v, r.v, t.v, kPrec);
+        arb_mul(t.v, kf.v, k1f.v, kPrec);
+        arb_mul(t.v, t.v, p4.v, kPrec);
+        arb_mul(t.v, t.v, pi.v, kPrec);
+        arb_mul_2exp_si(t.v, t.v, 1);
+        arb_div(r.v, r.v, t.v, kPrec);
+        if (sg > 0) arb_neg(r.v, r.v);
+        break;
+    }
+  }
+  // Tail beyond N terms with s <= 1/4: every term is below
+  // (1/16)^k (2 H_k+1 + 2) / k!^2 and they decrease by more than half.
+  pc.rmax = 0.25;
+  double radii = 1e-200;
+  std::string poly;
+  double pw = 1.0;
+  for (int k = 0; k < N; ++k) {
+    arf_t m;
+    arf_init(m);
+    arf_set_round(m, arb_midref(co[k].v), 200, ARF_RND_NEAR);
+    ball diff;
+    arb_set_arf(diff.v, m);
+    arb_sub(diff.v, co[k].v, diff.v, kPrec);
+    radii += ubound(diff.v) * pw * (1 + 0x1p-40);
+    pw *= 0.25;
+    if (!poly.empty()) poly += " + ";
+    poly += arf_str(m) + "*x^" + std::to_string(k);
+    arf_clear(m);
+  }
+  pc.radii = radii;
+  pc.poly = poly;
+  pc.dom = "[0; 0x1p-2]";
+  pc.target = std::ldexp(fn == 0 ? 0.25 : fn == 1 ? 0.0625 : fn == 2 ? 0.36 : 0.024, -kTargetBits);
+  pc.n0 = 5;
+}
+
+// Runs Sollya on a piece.
+void fit(piece& pc, const std::string& fitfile, const std::string& work, int id) {
+  std::string path = work + "/piece" + std::to_string(id) + ".sollya";
+  FILE* fp = std::fopen(path.c_str(), "w");
+  std::fprintf(fp, "execute(\"%s\");\n", fitfile.c_str());
+  std::string p = pc.poly;
+  std::fprintf(fp, "verbosity = 0;\nfitpiece(%s, %s, %a, %d, %d);\nquit;\n", p.c_str(), pc.dom.c_str(), pc.target,
+               pc.n0, kMaxDeg);
+  std::fclose(fp);
+  std::string cmd = "sollya " + path + " 2>&1";
+  FILE* pp = popen(cmd.c_str(), "r");
+  char line[1 << 16];
+  bool ok = false;
+  while (std::fgets(line, sizeof line, pp)) {
+    if (std::strncmp(line, "RESULT ", 7) != 0) continue;
+    char* s = line + 7;
+    char* e;
+    pc.deg = static_cast<int>(std::strtod(s, &e));
+    s = e;
+    pc.fit_err = std::strtod(s, &e);
+    s = e;
+    pc.p.assign(pc.deg + 1, 0.0);
+    for (int i = 0; i <= pc.deg; ++i) {
+      pc.p[i] = std::strtod(s, &e);
+      if (i == 0) {
+        // the double-double constant: exact in 256-bit MPFR, then split
+        mpfr_t m, r;
+        mpfr_init2(m, 256);
+        mpfr_init2(r, 256);
+        std::string tok(s, e);
+        mpfr_set_str(m, tok.c_str(), 0, MPFR_RNDN);
+        pc.p[0] = mpfr_get_d(m, MPFR_RNDN);
+        mpfr_sub_d(r, m, pc.p[0], MPFR_RNDN);
+        pc.p0_lo = mpfr_get_d(r, MPFR_RNDN);
+        mpfr_add_d(r, r, -pc.p0_lo, MPFR_RNDN);
+        if (!mpfr_zero_p(r)) {
+          std::fprintf(stderr, "constant not a double-double, piece %d\n", id);
+          std::exit(1);
+        }
+        mpfr_clear(m);
+        mpfr_clear(r);
+      }
+      if (e == s) {
+        std::fprintf(stderr, "parse error piece %d\n", id);
+        std::exit(1);
+      }
+      s = e;
+    }
+    ok = true;
+  }
+  pclose(pp);
+  if (!ok) {
+    std::fprintf(stderr, "sollya failed on piece %d (%s)\n", id, path.c_str());
+    std::exit(1);
+  }
+}
+
+// Error analysis of the evaluation S = k_0 + d R(d), R by Horner over
+// k_1..k_n, k_0 = hi + lo, as (hi + (lo + d R)) over [lo, hi] (see the
+// header comment for the Horner steps; the last one adds lo, then hi, each
+// rounded).  Returns max |computed S - S|, max |S| and max |S + d S'|.
+struct horner_bounds {
+  double e = 0, pmax = 0, dmax = 0;
+};
+horner_bounds analyse(const std::vector<double>& p, double p0_lo, double lo, double hi) {
+  horner_bounds hb;
+  const int S = 256;
+  const int n = static_cast<int>(p.size()) - 1;
+  for (int s = 0; s < S; ++s) {
+    ball d, P, e, t, dp;
+    ball l, h;
+    arb_set_d(l.v, lo);
+    arb_set_d(h.v, hi);
+    arb_sub(t.v, h.v, l.v, kPrec);
+    ball a1, a2;
+    arb_mul_si(a1.v, t.v, s, kPrec);
+    arb_div_si(a1.v, a1.v, S, kPrec);
+    arb_add(a1.v, a1.v, l.v, kPrec);
+    arb_mul_si(a2.v, t.v, s + 1, kPrec);
+    arb_div_si(a2.v, a2.v, S, kPrec);
+    arb_add(a2.v, a2.v, l.v, kPrec);
+    arb_union(d.v, a1.v, a2.v, kPrec);
+    const double ad = ubound(d.v);
+    arb_set_d(P.v, p[n]);
+    arb_zero(e.v);
+    arb_zero(dp.v);  // derivative of the partial sum
+    for (int i = n - 1; i >= 0; --i) {
+      // dp <- P + d dp; P <- k_i + d P
+      ball nd, np, pd;
+      arb_mul(nd.v, dp.v, d.v, kPrec);
+      arb_add(nd.v, nd.v, P.v, kPrec);
+      arb_mul(pd.v, P.v, d.v, kPrec);
+      arb_set_d(t.v, p[i]);
+      if (i == 0) {
+        ball lw;
+        arb_set_d(lw.v, p0_lo);
+        arb_add(t.v, t.v, lw.v, kPrec);
+      }
+      arb_add(np.v, pd.v, t.v, kPrec);
+      const double ei = ubound(e.v);
+      const double ea = up(ei * ad * (1 + kU) + kU * ubound(pd.v), 2);  // the product
+      double v;
+      if (i > 0) {
+        v = ea + kU * (ubound(np.v) + ea);  // plus k_i
+      } else {
+        ball b, lw;
+        arb_set_d(lw.v, p0_lo);
+        arb_add(b.v, pd.v, lw.v, kPrec);
+        const double eb = up(ea + kU * (ubound(b.v) + ea), 2);  // plus lo
+        v = eb + kU * (ubound(np.v) + eb);                       // plus hi
+      }
+      arb_set_d(e.v, up(v, 2));
+      arb_set(dp.v, nd.v);
+      arb_set(P.v, np.v);
+    }
+    hb.e = std::fmax(hb.e, ubound(e.v));
+    hb.pmax = std::fmax(hb.pmax, ubound(P.v));
+    ball dq;
+    arb_mul(dq.v, dp.v, d.v, kPrec);
+    arb_add(dq.v, dq.v, P.v, kPrec);
+    hb.dmax = std::fmax(hb.dmax, ubound(dq.v));
+  }
+  return hb;
+}
+
+void finish_table_piece(piece& pc) {
+  double lo, hi;
+  std::sscanf(pc.dom.c_str(), "[%la; %la]", &lo, &hi);
+  horner_bounds hb = analyse(pc.p, pc.p0_lo, lo, hi);
+  if (pc.zero) {
+    double eq = hb.e;
+    double t = pc.fit_err + pc.radii + kU * hb.dmax + (1 + kU) * eq + kU * (1 + kU) * (hb.pmax + eq);
+    t = up(t * (1 + 0x1p-50) / (1 - kU), 4);
+    pc.e1 = up(t * (1 + 0x1p-50), 2);
+    pc.e0 = up(pc.f_at_c * (1 + 0x1p-50), 2);
+  } else {
+    double t = pc.fit_err + pc.radii + hb.e;
+    pc.e0 = up(t * (1 + 0x1p-50), 4);
+    pc.e1 = 0.0;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s fit.sollya workdir\n", argv[0]);
+    return 1;
+  }
+  const std::string fitfile = argv[1], work = argv[2];
+  std::system(("mkdir -p " + work).c_str());
+  std::vector<std::vector<std::pair<double, double>>> zs(4);
+  for (int f = 0; f < 4; ++f) zs[f] = zeros(f, 0.4, 33.0);
+  // Intervals.
+  std::vector<std::pair<double, double>> iv;
+  for (int e = -1; e <= 1; ++e)
+    for (int j = 0; j < 8; ++j) iv.push_back({std::ldexp(1 + j / 8.0, e), std::ldexp(1 + (j + 1) / 8.0, e)});
+  for (double a = 4.0; a < 32.0; a += 0.5) iv.push_back({a, a + 0.5});
+  std::vector<piece> pieces;
+  for (std::size_t i = 0; i < iv.size(); ++i) {
+    for (int f = 0; f < 4; ++f) {
+      piece pc;
+      pc.interval = static_cast<int>(i);
+      pc.f = f;
+      pc.a = iv[i].first;
+      pc.b = iv[i].second;
+      const double w = pc.b - pc.a;
+      pc.c_hi = 0.5 * (pc.a + pc.b);
+      for (auto z : zs[f])
+        if (z.first >= pc.a - w / 2 && z.first <= pc.b + w / 2) {
+          pc.zero = true;
+          pc.c_hi = z.first;
+          pc.c_lo = z.second;
+        }
+      pieces.push_back(pc);
+    }
+  }
+  std::vector<piece> small(4);
+  for (int fn = 0; fn < 4; ++fn) {
+    small[fn].f = fn;
+    prepare_small_piece(small[fn], fn);
+  }
+  // Prepare and fit, two threads.
+  std::mutex mu;
+  std::size_t next = 0;
+  const std::size_t total = pieces.size() + small.size();
+  auto worker = [&]() {
+    for (;;) {
+      std::size_t k;
+      {
+        std::lock_guard<std::mutex> g(mu);
+        if (next >= total) return;
+        k = next++;
+      }
+      if (k < pieces.size()) {
+        prepare_table_piece(pieces[k]);
+        fit(pieces[k], fitfile, work, static_cast<int>(k));
+        finish_table_piece(pieces[k]);
+        std::lock_guard<std::mutex> g(mu);
+        std::fprintf(stderr, "piece %3zu %s [%g, %g) %s deg %2d fit %.3g target %.3g E0 %.3g E1 %.3g env %.3g\n",
+                     k, kNames[pieces[k].f], pieces[k].a, pieces[k].b, pieces[k].zero ? "zero" : "mid ",
+                     pieces[k].deg, pieces[k].fit_err, pieces[k].target, pieces[k].e0, pieces[k].e1,
+                     pieces[k].env);
+      } else {
+        piece& pc = small[k - pieces.size()];
+        fit(pc, fitfile, work, static_cast<int>(k));
+        horner_bounds hb = analyse(pc.p, pc.p0_lo, 0.0, 0.25);
+        pc.e0 = up((pc.fit_err + pc.radii + hb.e) * (1 + 0x1p-50), 4);
+        pc.env = hb.pmax;
+        std::lock_guard<std::mutex> g(mu);
+        std::fprintf(stderr, "small %c deg %d fit %.3g E %.3g max %.6g\n", "ABCD"[pc.f], pc.deg, pc.fit_err,
+                     pc.e0, pc.env);
+      }
+    }
+  };
+  std::thread t1(worker), t2(worker);
+  t1.join();
+  t2.join();
+  // Header.
+  int maxdeg = 0;
+  for (auto& pc : pieces) maxdeg = std::max(maxdeg, static_cast<int>(pc.p.size()) - 1);
+  std::printf("// Generated by tools/bessel01/gen_bessel01.cpp (fits by tools/bessel01/fit.sollya):\n");
+  std::printf("//   /tmp/gen_bessel01 tools/bessel01/fit.sollya /tmp/bessel01_work > src/bessel/bessel01_table.h\n");
+  std::printf("// Do not edit.  The method and the error analysis behind E0, E1 and the\n");
+  std::printf("// small-x bounds are in the generator's header comment.\n");
+  std::printf("#pragma once\n\nnamespace besself::detail::bessel01_table {\n\n");
+  std::printf("// Pieces: 24 on [1/2, 4) (eight per octave), then width 1/2 up to 32.\n");
+  std::printf("inline constexpr int kPieces = %zu;\n", iv.size());
+  std::printf("inline constexpr int kDegree = %d;  // k_0..k_kDegree, unused top ones 0\n\n", maxdeg);
+  std::printf("// f(x) = m (k_0 + d (k_1 + d (k_2 + ...))) with d = (x - c_hi) - c_lo,\n");
+  std::printf("// k_0 = k[0] + k0_lo, m = d on pieces centred at a zero of f (at_zero),\n");
+  std::printf("// m = 1 elsewhere (c_lo = 0, d exact); |f(x) - computed| <= e0 + e1 |d|.\n");
+  std::printf("struct poly {\n  double c_hi, c_lo, k0_lo, e0, e1;\n  double k[kDegree + 1];\n  bool at_zero;\n};\n\n");
+  std::printf("// kPoly[i][f], f = J_0, J_1, Y_0, Y_1.  Per piece: interval, centre,\n");
+  std::printf("// fitted degree, Sollya's supnorm of the fit, envelope at the centre.\n");
+  std::printf("inline constexpr poly kPoly[kPieces][4] = {\n");
+  for (std::size_t i = 0; i < iv.size(); ++i) {
+    std::printf("  {\n");
+    for (int f = 0; f < 4; ++f) {
+      const piece& pc = pieces[i * 4 + f];
+      std::printf("    // %s on [%g, %g): %s, degree %d, fit error %.3g, envelope %.4g\n", kNames[f], pc.a, pc.b,
+                  pc.zero ? "centred at its zero" : "centred at the midpoint", pc.deg + (pc.zero ? 1 : 0),
+                  pc.fit_err, pc.env);
+      std::printf("    {%a, %a, %a, %a, %a,\n     {", pc.c_hi, pc.c_lo, pc.p0_lo, pc.e0, pc.e1);
+      for (int k = 0; k <= maxdeg; ++k) {
+        double v = k < static_cast<int>(pc.p.size()) ? pc.p[k] : 0.0;
+        std::printf("%s%a", k ? ", " : "", v);
+        if (k % 4 == 3 && k < maxdeg) std::printf("\n      ");
+      }
+      std::printf("},\n     %s},\n", pc.zero ? "true" : "false");
+    }
+    std::printf("  },\n");
+  }
+  std::printf("};\n\n");
+  const char* sn[4] = {"A", "B", "C", "D"};
+  const char* sd[4] = {"J_0 = 1 + s A(s)", "J_1 = x (1/2 + s B(s))", "Y_0 = (2/pi) ln(x/2) J_0 + C(s)",
+                       "Y_1 = (2/pi) (ln(x/2) J_1 - 1/x) + x D(s)"};
+  std::printf("// Small x, s = x^2 in [0, 1/4]: %s, %s, %s, %s.\n", sd[0], sd[1], sd[2], sd[3]);
+  std::printf("// Each evaluated as k[0] + (k0Lo + s (k[1] + s (k[2] + ...))); kAErr etc.:\n");
+  std::printf("// |exact - computed| over [0, 1/4], rounding included; kAMax etc.: an upper\n");
+  std::printf("// bound of the magnitude.\n");
+  for (int fn = 0; fn < 4; ++fn) {
+    const piece& pc = small[fn];
+    std::printf("// %s: degree %d, fit error %.3g.\n", sn[fn], pc.deg, pc.fit_err);
+    std::printf("inline constexpr double k%s[%d] = {", sn[fn], pc.deg + 1);
+    for (int k = 0; k <= pc.deg; ++k) std::printf("%s%a", k ? ", " : "", pc.p[k]);
+    std::printf("};\n");
+    std::printf("inline constexpr double k%s0Lo = %a;  // k%s[0] + k%s0Lo is the constant term\n", sn[fn],
+                pc.p0_lo, sn[fn], sn[fn]);
+    std::printf("inline constexpr double k%sErr = %a;\n", sn[fn], pc.e0);
+    std::printf("inline constexpr double k%sMax = %a;\n", sn[fn], up(pc.env, 2));
+  }
+  std::printf("\n}  // namespace besself::detail::bessel01_table\n");
+  return 0;
+}

@@ -8,8 +8,8 @@ if(NOT TARGET besself_gtest_main)
     add_subdirectory(${BESSELF_GTEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
     # Not our code: GCC 12 for powerpc reports a false -Wrestrict in
     # gtest.cc, which BESSELF_WERROR would turn into a failed build.
-    target_compile_options(gtest PRIVATE -Wno-error)
-    target_compile_options(gtest_main PRIVATE -Wno-error)
+    target_compile_options(gtest PRIVATE -w)
+    target_compile_options(gtest_main PRIVATE -w)
     add_library(besself_gtest_main INTERFACE)
     target_link_libraries(besself_gtest_main INTERFACE gtest_main)
   else()

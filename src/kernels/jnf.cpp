@@ -22,15 +22,6 @@ approx j_fast(std::uint32_t nu, double x) noexcept {
   return a;  // above kRecurrenceMaxOrder j_large_fast always answers
 }
 
-approx_dd j_slow(std::uint32_t nu, double x) noexcept {
-  if (nu <= kRecurrenceMaxOrder) return j_small_slow(nu, x);
-  approx_dd s;
-  if (j_large_slow(nu, x, s)) return s;
-  approx a;
-  j_large_fast(nu, x, a);
-  return {dd(a.v), a.err};
-}
-
 }  // namespace
 }  // namespace besself::detail
 
@@ -53,8 +44,17 @@ extern "C" __attribute__((visibility("default"))) float __ieee754_jnf(int n, flo
         approx a = j_fast(nu, xd);
         return approx{s * a.v, a.err};
       },
-      [&] {
-        approx_dd a = j_slow(nu, xd);
-        return approx_dd{s < 0 ? -a.v : a.v, a.err};
+      // Slow paths: the large-order expansions where they reach double-double
+      // accuracy (cheap), then the recurrences for orders they cover.
+      [&](approx_dd& out) {
+        if (nu < kAsymptoticMinOrder || !j_large_slow(nu, xd, out)) return false;
+        if (s < 0) out.v = -out.v;
+        return true;
+      },
+      [&](approx_dd& out) {
+        if (nu > kRecurrenceMaxOrder) return false;
+        out = j_small_slow(nu, xd);
+        if (s < 0) out.v = -out.v;
+        return true;
       });
 }

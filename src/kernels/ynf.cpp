@@ -22,15 +22,6 @@ approx y_fast(std::uint32_t nu, double x) noexcept {
   return a;  // above kRecurrenceMaxOrder y_large_fast always answers
 }
 
-approx_dd y_slow(std::uint32_t nu, double x) noexcept {
-  if (nu <= kRecurrenceMaxOrder) return y_small_slow(nu, x);
-  approx_dd s;
-  if (y_large_slow(nu, x, s)) return s;
-  approx a;
-  y_large_fast(nu, x, a);
-  return {dd(a.v), a.err};
-}
-
 }  // namespace
 }  // namespace besself::detail
 
@@ -49,8 +40,17 @@ extern "C" __attribute__((visibility("default"))) float __ieee754_ynf(int n, flo
         approx a = y_fast(nu, xd);
         return approx{s * a.v, a.err};
       },
-      [&] {
-        approx_dd a = y_slow(nu, xd);
-        return approx_dd{s < 0 ? -a.v : a.v, a.err};
+      // Slow paths: the large-order expansions where they reach double-double
+      // accuracy (cheap), then the recurrences for orders they cover.
+      [&](approx_dd& out) {
+        if (nu < kAsymptoticMinOrder || !y_large_slow(nu, xd, out)) return false;
+        if (s < 0) out.v = -out.v;
+        return true;
+      },
+      [&](approx_dd& out) {
+        if (nu > kRecurrenceMaxOrder) return false;
+        out = y_small_slow(nu, xd);
+        if (s < 0) out.v = -out.v;
+        return true;
       });
 }

@@ -5,9 +5,10 @@
 // Each method is written once over T = double (fast) or dd (slow); eps =
 // kEps<T> is one operation's relative error.  Truncation of an asymptotic
 // sum is bounded by the magnitude of its last included term once the terms
-// decrease (the first omitted one is smaller by the term ratio, <= 1/3 for
-// Debye at rho >= 120 up to k = 20 and about nu^-2 for the uniform sums, so
-// this bound carries a safety factor of 3 or more).
+// decrease by a ratio of 1/3 or less there (checked for the Debye sums: the
+// ratio is about k / (2 rho) <= 1/12 at rho >= 120 up to k = 20; about
+// nu^-2 for the uniform sums), so this bound carries a safety factor of 3
+// or more.
 #include <cmath>
 #include <cstdint>
 
@@ -87,6 +88,7 @@ bool debye_below(const geometry& g, double nd, bool is_j, result<T>& out) noexce
   double awk = 1.0, m_prev = 1.0, m = 1.0, m_sum = 1.0, err = 0.0;
   int k = 1;
   for (; k < kDebyeTerms; ++k) {
+    m_prev = m;
     wk = wk * w;
     awk *= wa;
     double as;
@@ -98,9 +100,9 @@ bool debye_below(const geometry& g, double nd, bool is_j, result<T>& out) noexce
     err += m * ((3 * k + 2) * eps + k * (w_rel + g.q_rel + kConv<T>));
     if (m > m_prev && k > 1) return false;  // past the smallest term
     if (m <= kTermTol<T>) break;
-    m_prev = m;
   }
   if (k == kDebyeTerms) --k;
+  if (k > 1 && 3 * m > m_prev) return false;  // the safety factor of 3
   err += (k + 1) * eps * m_sum + m;
 
   // Prefactor: exp errs by eps_elem plus the absolute error of rho; the
@@ -146,6 +148,7 @@ bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, resul
   double err = 0.0, v_prev = 1.0, v = 1.0, v_sum = 1.0;
   int k = 1;
   for (; k < kDebyeTerms; ++k) {
+    v_prev = v;
     wk = wk * w;
     double as;
     T dk = debye_poly<T>(k, y, ya, rev, as);
@@ -163,9 +166,9 @@ bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, resul
     err += v * ((3 * k + 2) * eps + k * (w_rel + y_rel));
     if (v > v_prev && k > 1) return false;
     if (v <= kTermTol<T>) break;
-    v_prev = v;
   }
   if (k == kDebyeTerms) --k;
+  if (k > 1 && 3 * v > v_prev) return false;  // the safety factor of 3
   err += (k + 1) * eps * v_sum + 2 * v;
 
   const phase ph = debye_phase(nu, x, g, std::is_same_v<T, double>);

@@ -337,12 +337,18 @@ bool evaluate(std::uint32_t nu, double x, bool is_j, result<T>& out) noexcept {
   geometry g;
   if (!std::is_same_v<T, double> || !make_geometry_fast(nu, x, g)) g = make_geometry(nu, x);
   if (g.below && g.rho.hi > rho_cut) return early_return<T>(is_j, out);
-  if (g.q.hi != 0.0 && g.rho.hi >= kRhoDebye) {
+  // The fast methods take Debye's 10.19.3 from rho = kRhoDebyeFast on
+  // (three times cheaper than the uniform expansion there): its terms fall
+  // like k / (2 rho) and reach 2^-58 within the twenty available.
+  // Where Debye's sums decline (their terms stop falling fast enough), the
+  // uniform expansion is tried, and the other way round.
+  const double rho_debye = std::is_same_v<T, double> && g.below ? kRhoDebyeFast : kRhoDebye;
+  const auto debye = [&] {
     return g.below ? debye_below<T>(g, nd, is_j, out) : debye_above<T>(nu, x, g, is_j, out);
-  }
+  };
+  if (g.q.hi != 0.0 && g.rho.hi >= rho_debye && debye()) return true;
   if (uniform<T>(g, nd, is_j, out)) return true;
-  if (g.q.hi == 0.0) return false;
-  return g.below ? debye_below<T>(g, nd, is_j, out) : debye_above<T>(nu, x, g, is_j, out);
+  return g.q.hi != 0.0 && g.rho.hi < rho_debye && debye();
 }
 
 // Below kRecurrenceMaxOrder the recurrences answer when the bound here is

@@ -12,7 +12,8 @@
 //   (|t| <= 32); it needs |zeta| <= kZetaMax for its Maclaurin coefficients,
 //   i.e. nu >= 512 for the whole band.  Below that the Debye sum is tried
 //   with its own bound.  Since kRhoDebye exceeds both early-return
-//   thresholds, Debye's 10.19.3 serves only those small orders.
+//   thresholds, Debye's 10.19.3 serves the slow methods only for those small
+//   orders; the fast ones use it from kRhoDebyeFast on.
 //
 // Bounds, relative to the envelope (|value| for x < nu, the modulus beyond),
 // as the methods return them (measured over the regions for nu = 1000 to
@@ -41,6 +42,9 @@ namespace besself::detail::large_order {
 // the Debye remainder there is about |D_20(0)| / (3 rho)^20 = 2^-104 for
 // small q, and below 2^-100 up to q = 1 (nu >= 560 there).
 inline constexpr double kRhoDebye = 120.5;
+// The fast methods switch to 10.19.3 already here (x < nu): 20 terms reach
+// |D_20(0)| / (3 rho)^20 < 2^-60 for small q.
+inline constexpr double kRhoDebyeFast = 30.0;
 // e^-106 < 2^-152.9.
 inline constexpr double kRhoUnderflowJ = 106.0;
 // e^103 / sqrt(pi nu t / 2) > 2^148.6 / 2^15.8 > 2^132 for nu <= 2^31.

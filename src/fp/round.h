@@ -73,20 +73,34 @@ inline ends_dd enclose(const approx_dd& a) noexcept {
   return {two_sum(a.v.hi, a.v.lo - e), two_sum(a.v.hi, a.v.lo + e)};
 }
 
-// Ziv's test, done after the caller's rounding mode is restored: if both
-// endpoints round to the same binary32 value (compared as bits, so that -0
-// and +0 differ), every value between them does, the exact one included.
+// True when |hi + lo| < 2^-126, the smallest normal binary32 magnitude.
+inline bool below_smallest_normal(double hi, double lo) noexcept {
+  constexpr double kMin = 0x1p-126;
+  double m = std::fabs(hi);
+  return m < kMin || (m == kMin && lo != 0.0 && (lo < 0.0) != (hi < 0.0));
+}
+
+// Ziv's test, done in the caller's rounding mode: if both endpoints round to
+// the same binary32 value (compared as bits, so that -0 and +0 differ), every
+// value between them does, the exact one included.  A result of +-2^-126
+// also needs both endpoints on the same side of 2^-126, since that decides
+// the underflow flag where tininess is detected before rounding (PowerPC);
+// every other tininess threshold is a rounding boundary already.
 inline bool rounds_uniquely(const ends& e, float& out) noexcept {
   float a = static_cast<float>(e.lo);
   float b = static_cast<float>(e.hi);
   out = a;
-  return to_bits(a) == to_bits(b);
+  if (to_bits(a) != to_bits(b)) return false;
+  if (std::fabs(a) != 0x1p-126f) return true;
+  return below_smallest_normal(e.lo, 0.0) == below_smallest_normal(e.hi, 0.0);
 }
 inline bool rounds_uniquely(const ends_dd& e, float& out) noexcept {
   float a = round_to_binary32(e.lo.hi, e.lo.lo);
   float b = round_to_binary32(e.hi.hi, e.hi.lo);
   out = a;
-  return to_bits(a) == to_bits(b);
+  if (to_bits(a) != to_bits(b)) return false;
+  if (std::fabs(a) != 0x1p-126f) return true;
+  return below_smallest_normal(e.lo.hi, e.lo.lo) == below_smallest_normal(e.hi.hi, e.hi.lo);
 }
 
 }  // namespace besself::detail

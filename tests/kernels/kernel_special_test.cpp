@@ -120,6 +120,18 @@ TEST(KernelSpecialValues, OverflowAndUnderflowByRoundingMode) {
       EXPECT_EQ(r.flags, c.flag | FE_INEXACT);
     }
   }
+  // J_1(+-2^-125) lies just inside +-2^-126 and rounds to it in nearest: the
+  // underflow flag follows the platform's tininess rule (after rounding on
+  // x86-64: none; before rounding on PowerPC: raised), for both signs alike.
+  for (float x : {0x1p-125f, -0x1p-125f}) {
+    result t = run('j', 1, x);
+    EXPECT_EQ(bits(t.value), bits(std::copysign(0x1p-126f, x)));
+#if defined(__powerpc__)
+    EXPECT_EQ(t.flags, FE_UNDERFLOW | FE_INEXACT) << std::hexfloat << x;
+#else
+    EXPECT_EQ(t.flags, FE_INEXACT) << std::hexfloat << x;
+#endif
+  }
   // Near the top of the range but finite: no overflow.
   result r = run('y', 184, 87.26689f);
   EXPECT_TRUE(std::isfinite(r.value));

@@ -2,8 +2,9 @@
 //
 // Error budgets in units of u = 2^-53 (round-to-nearest: every operation's
 // result r satisfies |exact op - r| <= u |r|).  Every bound below is a sum
-// of products of non-negative terms with at most 12 operations, so
-// computing it in binary64 errs by less than 13u relative; the final factor
+// of products of non-negative terms in which each term passes through at
+// most 12 roundings (constant folding included), so the computed bound is
+// at least (1 + u)^-12 times the exact expression; the final factor
 // kSlack = 1 + 2^-45 covers that and the second-order terms.
 #include "bessel/bessel01.h"
 

@@ -415,10 +415,23 @@ void prepare_small_piece(piece& pc, int fn) {
         break;
     }
   }
-  // Tail beyond N terms with s <= 1/4: every term is below
-  // (1/16)^k (2 H_k+1 + 2) / k!^2 and they decrease by more than half.
+  // Tail beyond N terms with s <= 1/4: every term of the four series is
+  // below 2 (1/16)^k (k + 2) / k!^2 (H_k <= k, gamma < 1, 2/pi < 1), and
+  // these bounds decrease by more than half from one k to the next, so the
+  // tail is below 4 (1/16)^N (N + 2) / N!^2.
   pc.rmax = 0.25;
-  double radii = 1e-200;
+  double radii;
+  {
+    ball tb, nf;
+    arb_set_ui(tb.v, 16);
+    arb_pow_ui(tb.v, tb.v, N, kPrec);
+    arb_fac_ui(nf.v, N, kPrec);
+    arb_sqr(nf.v, nf.v, kPrec);
+    arb_mul(tb.v, tb.v, nf.v, kPrec);
+    arb_inv(tb.v, tb.v, kPrec);
+    arb_mul_ui(tb.v, tb.v, 4 * (N + 2), kPrec);
+    radii = ubound(tb.v);
+  }
   std::string poly;
   double pw = 1.0;
   for (int k = 0; k < N; ++k) {
@@ -450,7 +463,11 @@ void fit(piece& pc, const std::string& fitfile, const std::string& work, int id)
   std::fprintf(fp, "verbosity = 0;\nfitpiece(%s, %s, %a, %d, %d);\nquit;\n", p.c_str(), pc.dom.c_str(), pc.target,
                pc.n0, kMaxDeg);
   std::fclose(fp);
-  std::string cmd = "sollya " + path + " 2>&1";
+  // A result from an earlier run of the same script is reused.
+  const std::string out = path + ".out";
+  std::string cmd = "cmp -s " + path + " " + path + ".done 2>/dev/null && test -s " + out + " && cat " + out +
+                    " || { sollya " + path + " > " + out + " 2>&1 && cp " + path + " " + path + ".done && cat " +
+                    out + "; }";
   FILE* pp = popen(cmd.c_str(), "r");
   char line[1 << 16];
   bool ok = false;

@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cfenv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -213,11 +214,13 @@ std::optional<result> evaluate(char fn, int n, float x, int rounding, const limi
     }
     return result{round_to_binary32(y, t, rounding), how, 24};
   }
+  const auto start = std::chrono::steady_clock::now();
   for (long prec = 64; prec <= lim.max_prec; prec *= 2) {
     mpfr_var lo(prec + 16), hi(prec + 16);
     enclose(fn, n, xm, prec, lo, hi, how, true);
-    if (mpfr_nan_p(lo) || mpfr_nan_p(hi)) continue;
-    if (auto f = decide(lo, hi, rounding)) return result{*f, how, prec};
+    if (!mpfr_nan_p(lo) && !mpfr_nan_p(hi))
+      if (auto f = decide(lo, hi, rounding)) return result{*f, how, prec};
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > lim.max_seconds) break;
   }
   return std::nullopt;
 }
@@ -251,7 +254,7 @@ float checked(char fn, int n, float x, int rounding) {
   auto r = besself::oracle::evaluate(fn, n, x, rounding);
   if (!r) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "oracle: %c_%d(%a) undecided at the precision cap (mode %d)", fn, n,
+    std::snprintf(buf, sizeof buf, "oracle: %c_%d(%a) undecided at the precision or time cap (mode %d)", fn, n,
                   static_cast<double>(x), rounding);
     throw besself::oracle::oracle_failure(buf);
   }

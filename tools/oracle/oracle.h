@@ -26,7 +26,8 @@ namespace besself::oracle {
 enum class method { special, mpfr, arb, integral };
 
 struct limits {
-  long max_prec = 1 << 14;  // bits; beyond this the oracle gives up
+  long max_prec = 1 << 14;     // bits; beyond this the oracle gives up
+  double max_seconds = 120.0;  // checked between two precisions
 };
 
 struct result {
@@ -36,7 +37,8 @@ struct result {
 };
 
 // fn is 'j' or 'y'; rounding is FE_TONEAREST, FE_UPWARD, FE_DOWNWARD or
-// FE_TOWARDZERO.  Returns nothing when the precision cap is reached.
+// FE_TOWARDZERO.  Returns nothing when the precision or time cap is
+// reached.
 std::optional<result> evaluate(char fn, int n, float x, int rounding, const limits& lim = {});
 
 struct oracle_failure : std::runtime_error {

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "oracle.h"
@@ -337,6 +338,37 @@ TEST(OracleIdentities, SpecialValues) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(oracle_jnf(5, -INFINITY, m)), 0u);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(oracle_ynf(5, INFINITY, m)), 0u);
   }
+}
+
+// The zeros stored by gen_table (tests/data/zeros.txt) are zeros: the
+// function changes sign between the binary32 values on either side (every
+// seventh zero of the small orders, every zero of the large ones).
+TEST(OracleIdentities, StoredZerosBracketSignChanges) {
+  std::ifstream f(BESSELF_DATA_DIR "/zeros.txt");
+  ASSERT_TRUE(f.good());
+  std::string line;
+  long k = 0, checked = 0;
+  while (std::getline(f, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    char fn;
+    long n;
+    int m;
+    char hex[64];
+    ASSERT_EQ(std::sscanf(line.c_str(), " %c %ld %d %63s", &fn, &n, &m, hex), 4) << line;
+    if (n <= 40 && k++ % 7 != 0) continue;
+    const double z = std::strtod(hex, nullptr);
+    float lo = static_cast<float>(z), hi = lo;
+    if (static_cast<double>(lo) > z)
+      lo = std::nextafter(lo, 0.0f);
+    else
+      hi = std::nextafter(hi, INFINITY);
+    const int ni = static_cast<int>(n);
+    const float a = fn == 'j' ? oracle_jnf(ni, lo, FE_TONEAREST) : oracle_ynf(ni, lo, FE_TONEAREST);
+    const float b = fn == 'j' ? oracle_jnf(ni, hi, FE_TONEAREST) : oracle_ynf(ni, hi, FE_TONEAREST);
+    EXPECT_TRUE((a < 0 && b > 0) || (a > 0 && b < 0)) << line << ": " << a << " at " << lo << ", " << b << " at " << hi;
+    ++checked;
+  }
+  EXPECT_GT(checked, 2000);
 }
 
 TEST(OracleIdentities, UlpDistance) {

@@ -31,7 +31,6 @@
 #include <fstream>
 #include <limits>
 #include <map>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -68,7 +67,6 @@ struct options {
 // rounded binary32 value in each rounding mode.
 struct reference {
   bool ok = false;
-  double exact_hi = 0;  // the 64-bit value's leading double (for plots)
   float rounded[4] = {};
   mpfr_t v;
 };
@@ -134,7 +132,6 @@ void compute_reference(char fn, const input& in, reference& ref) {
   try {
     if (std::fabs(in.x) >= kArbFromX && choose_method(fn, in.n, in.x) == method::mpfr) {
       if (!reference_from_balls(fn, in, xm, ref)) throw oracle_failure("Arb's ball did not shrink enough");
-      ref.exact_hi = mpfr_get_d(ref.v, MPFR_RNDN);
       ref.ok = true;
       mpfr_clear(xm);
       return;
@@ -142,7 +139,6 @@ void compute_reference(char fn, const input& in, reference& ref) {
     oracle_bessel(fn, in.n, xm, ref.v);
     if (mpfr_nan_p(ref.v) || mpfr_zero_p(ref.v)) throw oracle_failure("no value");
     for (int mi = 0; mi < 4; ++mi) ref.rounded[mi] = correctly_rounded(fn, in.n, in.x, ref.v, mi);
-    ref.exact_hi = mpfr_get_d(ref.v, MPFR_RNDN);
     ref.ok = true;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "\noracle failed for %c_%d(%a): %s\n", fn, in.n, static_cast<double>(in.x), e.what());

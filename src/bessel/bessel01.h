@@ -15,10 +15,16 @@
 //    then the polynomial is d q(d), so the error is relative to d and stays
 //    relative to the value next to the zero; elsewhere c is the midpoint.
 //
-// Measured against MPFR (tests/bessel01): every |exact - v| below err, and
-// err at most about 2^-51.5 times the envelope sqrt(J^2 + Y^2) in the table
-// region, 2^-50.5 |Y_0| below 1/2 (the library log's 2^-51 dominates), and
-// relative to |value| within ~3.3u of it next to the zeros.
+// Measured against MPFR (tests/bessel01): every |exact - v| below err
+// (largest ratio 0.91), and err, in units of the envelope M = sqrt(J^2 +
+// Y^2) of the same order: at most 2^-51.7 M (2.5u, u = 2^-53) from 1/2 on;
+// next to every zero err/|value| <= 2^-51.3 (3.3u); below 1/2, J_0 within
+// 2^-52.9 M, J_1 within 2^-51.9 |J_1| (relative down to x = 2^-149), Y_1
+// within 2^-50.8 |Y_1|, Y_0 within 2^-49.8 M, the library log's 2^-51
+// bound dominating.  Cost (x86-64, shared machine): ~31 ns for the four
+// from 1/2 on, ~41 ns below 1/2 (the logarithm), ~18 ns for bessel01_j_fast.
+// Why 32: Hankel's fast pair for orders 0 and 1 still costs ~150-200 ns
+// from 20 to 40, so the end is a matter of table size (80 pieces, 46 KB).
 //
 // Domain: x a binary32 value (24 significant bits: x^2 and x - c are then
 // exact in binary64) with 0 < x < kBessel01MaxX, subnormal x included (J_1

@@ -3,6 +3,9 @@
 //
 // Methods, by region (facts F1-F4 in small_order_bounds.h):
 //  - J_n, n > x, with Siegel's bound below 2^-152: the contract's tiny value.
+//  - Fast path only, x < 32: J_0, J_1, Y_0, Y_1 from their piecewise
+//    polynomials (bessel/bessel01.h), then forward for Y_n, and for J_n
+//    while n <= x.
 //  - J_0, J_1, J_2 for x <= 1: power series (DLMF 10.2.2), leading term
 //    1, x/2, x^2/8 exact, so that results next to a binary32 value keep the
 //    sign of their correction.
@@ -43,6 +46,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "bessel/bessel01.h"
 #include "bessel/hankel.h"
 #include "bessel/small_order_arith.h"
 #include "bessel/small_order_bounds.h"
@@ -493,6 +497,19 @@ start_mags mags(const value<T>& j0, const value<T>& j1, const value<T>& y0, cons
 template <class T>
 value<T> j_small(std::uint32_t n, double x) {
   if (n > x && n >= 2 && log_siegel_bound(n, x) < -105.36) return {T(0x1p-152), 0.0};
+  if constexpr (sizeof(T) == sizeof(double)) {
+    // Fast path: J_0, J_1 below 32 from their piecewise polynomials
+    // (bessel/bessel01.h), then forward while n <= x.
+    if (x < kBessel01MaxX && (n <= 1 || n <= x)) {
+      const bessel01_j b = bessel01_j_fast(x);
+      const value<double> j0{b.j0.v, b.j0.err}, j1{b.j1.v, b.j1.err};
+      if (n == 0) return j0;
+      if (n == 1) return j1;
+      // Here x >= n >= 2: |Y_0| <= M_0, |Y_1| <= M_1 (F1, envelope_bound).
+      const start_mags sm{mag(j0.v) + j0.err, mag(j1.v) + j1.err, envelope_bound(0, x), envelope_bound(1, x)};
+      return forward<double>(n, x, j0, j1, sm, false).f;
+    }
+  }
   if (n <= 2 && x <= 1.0) return j_series<T>(n, x);
   value<T> j, y;
   if (n >= 2 && try_hankel_direct<T>(n, x) && hankel(n, x, j, y)) return j;
@@ -525,6 +542,20 @@ value<T> y_small(std::uint32_t n, double x) {
     const double lx = detail::log(x);
     const double lower = -0.4517 - (lx + std::fabs(lx) * 0x1p-50) - log_siegel_bound(n - 1, x);
     if (lower > 90.81) return {T(-0x1p131), 0.0};
+  }
+  if constexpr (sizeof(T) == sizeof(double)) {
+    // Fast path: Y_0, Y_1 (and J_0, J_1 for the bound) below 32 from their
+    // piecewise polynomials, then forward; the start errors are plain
+    // absolute bounds (no common relative error as from Miller).
+    if (x < kBessel01MaxX) {
+      const bessel01 b = bessel01_fast(x);
+      const value<double> j0{b.j0.v, b.j0.err}, j1{b.j1.v, b.j1.err}, y0{b.y0.v, b.y0.err}, y1{b.y1.v, b.y1.err};
+      if (n == 0) return y0;
+      if (n == 1) return y1;
+      forward_out<double> f = forward<double>(n, x, y0, y1, mags(j0, j1, y0, y1), true);
+      if (f.huge) return {-0x1p131, 0.0};
+      return f.f;
+    }
   }
   value<T> j, y;
   if (n >= 2 && try_hankel_direct<T>(n, x) && hankel(n, x, j, y)) return y;

@@ -28,15 +28,15 @@ for path in sys.argv[1:]:
 def fmt(v):
     return f"{v:,}".replace(",", " ")
 
-print("| function | n | values (4 modes) | misrounded N | U | D | Z | max ulp | MPFR calls |")
+print("| function | n | checks | misrounded N | U | D | Z | max ulp | MPFR calls |")
 print("|---|---|---|---|---|---|---|---|---|")
-agg = defaultdict(lambda: [0, {"N": 0, "U": 0, "D": 0, "Z": 0}, 0, 0])
+agg = defaultdict(lambda: [0, {}, 0, 0])
 for fn, n, b, mode, v, bad, mu, mp in rows:
     a = agg[(fn, n)]
-    a[0] += v; a[1][mode] += bad; a[2] = max(a[2], mu); a[3] += mp
+    a[0] += v; a[1][mode] = a[1].get(mode, 0) + bad; a[2] = max(a[2], mu); a[3] += mp
 for k in sorted(agg, key=lambda k: (k[0], abs(k[1]), k[1])):
     a = agg[k]
-    bad = " | ".join(str(a[1][m]) for m in "NUDZ")
+    bad = " | ".join(str(a[1][m]) if m in a[1] else "-" for m in "NUDZ")  # - : mode not run
     print(f"| {'J' if k[0] == 'j' else 'Y'} | {k[1]} | {fmt(a[0])} | {bad} | {a[2]} | {a[3]} |")
 tot = [sum(r[4] for r in rows), sum(r[5] for r in rows), max((r[6] for r in rows), default=0), sum(r[7] for r in rows)]
 print(f"| all | | {fmt(tot[0])} | {tot[1]} (all modes) | | | | {tot[2]} | {tot[3]} |")

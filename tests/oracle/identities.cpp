@@ -159,7 +159,7 @@ void series_j(long n, double z, mpfr_t out) {
 // Y_n(z) by DLMF 10.8.1, with psi(m + 1) = -gamma + H_m (10.8.2 for n = 0).
 void series_y(long n, double z, mpfr_t out) {
   const long p = 400;
-  mp h(p), q(p), term(p), sum(p), t(p), u(p), gam(p), res(p), jn(p);
+  mp h(p), q(p), term(p), sum(p), t(p), u(p), gam(p), res(p), j_n(p);
   mpfr_set_d(h, z / 2, MPFR_RNDN);
   mpfr_sqr(q, h, MPFR_RNDN);  // z^2/4
   // Finite sum: sum_{k<n} (n-k-1)!/k! (z^2/4)^k.
@@ -176,9 +176,9 @@ void series_y(long n, double z, mpfr_t out) {
   mpfr_mul(res, sum, t, MPFR_RNDN);
   mpfr_neg(res, res, MPFR_RNDN);  // -(z/2)^-n * finite sum
   // (2/pi)... collected below; second term 2 ln(z/2) J_n(z).
-  series_j(n, z, jn);
+  series_j(n, z, j_n);
   mpfr_log(t, h, MPFR_RNDN);
-  mpfr_mul(t, t, jn, MPFR_RNDN);
+  mpfr_mul(t, t, j_n, MPFR_RNDN);
   mpfr_mul_2ui(t, t, 1, MPFR_RNDN);
   mpfr_add(res, res, t, MPFR_RNDN);
   // Third: -(z/2)^n sum_k (psi(k+1) + psi(n+k+1)) (-z^2/4)^k / (k!(n+k)!).

@@ -6,24 +6,20 @@
 
 namespace besself::detail {
 
-approx j_small_fast(std::uint32_t nu, double x) noexcept {
-  small_order::value<double> r = small_order::j_small<double>(nu, x);
-  return {r.v, r.err};
+namespace {
+template <class T>
+auto as_approx(const small_order::value<T>& r) noexcept {
+  if constexpr (sizeof(T) == sizeof(double)) {
+    return approx{r.v, r.err};
+  } else {
+    return approx_dd{r.v, r.err};
+  }
 }
+}  // namespace
 
-approx_dd j_small_slow(std::uint32_t nu, double x) noexcept {
-  small_order::value<dd> r = small_order::j_small<dd>(nu, x);
-  return {r.v, r.err};
-}
-
-approx y_small_fast(std::uint32_t nu, double x) noexcept {
-  small_order::value<double> r = small_order::y_small<double>(nu, x);
-  return {r.v, r.err};
-}
-
-approx_dd y_small_slow(std::uint32_t nu, double x) noexcept {
-  small_order::value<dd> r = small_order::y_small<dd>(nu, x);
-  return {r.v, r.err};
-}
+approx j_small_fast(std::uint32_t nu, double x) noexcept { return as_approx(small_order::j_small<double>(nu, x)); }
+approx_dd j_small_slow(std::uint32_t nu, double x) noexcept { return as_approx(small_order::j_small<dd>(nu, x)); }
+approx y_small_fast(std::uint32_t nu, double x) noexcept { return as_approx(small_order::y_small<double>(nu, x)); }
+approx_dd y_small_slow(std::uint32_t nu, double x) noexcept { return as_approx(small_order::y_small<dd>(nu, x)); }
 
 }  // namespace besself::detail

@@ -14,18 +14,25 @@ namespace besself::detail {
 // the caller.  If no enclosure decides, the last slow midpoint (or, when no slow
 // method applies, the fast one) is returned rounded: counted by the accuracy
 // tools as a miss, never hidden.
+// Ziv's test on an enclosure, in the caller's rounding mode with the
+// kernel's scratch flags (the caller switches back to nearest if it goes on).
+template <class Ends>
+inline bool decides_in_caller_mode(fp_env_guard& env, Ends e) noexcept {
+  fp_barrier(e);
+  env.caller_rounding();
+  fp_barrier(e);
+  float t;
+  bool ok = rounds_uniquely(e, t);
+  fp_barrier(t);
+  return ok;
+}
+
 template <class Fast, class... Slow>
 inline float ziv_round(Fast fast, Slow... slow) noexcept {
   fp_env_guard env;
   approx a = fast();
   ends e = enclose(a);
-  fp_barrier(e);
-  env.caller_rounding();
-  fp_barrier(e);
-  float r;
-  bool ok = rounds_uniquely(e, r);
-  fp_barrier(r);
-  if (ok) {
+  if (decides_in_caller_mode(env, e)) {
     env.restore();
     fp_barrier(e);
     return static_cast<float>(e.lo);
@@ -33,29 +40,26 @@ inline float ziv_round(Fast fast, Slow... slow) noexcept {
   env.nearest();
   bool have = false;
   approx_dd best;
+  ends_dd best_ends;
   auto attempt = [&](auto& method) noexcept {
     approx_dd s;
     if (!method(s)) return false;
     have = true;
     best = s;
-    ends_dd es = enclose(s);
-    fp_barrier(es);
-    env.caller_rounding();
-    fp_barrier(es);
-    float t;
-    bool decided = rounds_uniquely(es, t);
-    fp_barrier(t);
+    best_ends = enclose(s);
+    bool decided = decides_in_caller_mode(env, best_ends);
     env.nearest();
     return decided;
   };
-  bool decided = (attempt(slow) || ...);
+  (void)(attempt(slow) || ...);
   fp_barrier(best);
+  fp_barrier(best_ends);
   env.restore();
   fp_barrier(best);
-  if (decided || have) {
-    ends_dd es = enclose(best);
-    fp_barrier(es);
-    if (rounds_uniquely(es, r)) return r;
+  fp_barrier(best_ends);
+  if (have) {
+    float r;
+    if (rounds_uniquely(best_ends, r)) return r;
     return round_to_binary32(best.v.hi, best.v.lo);
   }
   // No slow method applies: the fast midpoint, rounded.

@@ -4,6 +4,12 @@
 #ifndef BESSELF_H
 #define BESSELF_H
 
+/* The library's version; the shared library's soname carries the major. */
+#define BESSELF_VERSION_MAJOR 1
+#define BESSELF_VERSION_MINOR 1
+#define BESSELF_VERSION_PATCH 0
+#define BESSELF_VERSION_STRING "1.1.0"
+
 #ifdef __cplusplus
 #define BESSELF_NOEXCEPT noexcept(true)
 extern "C" {

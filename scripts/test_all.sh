@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the test dependencies, then builds and runs every test suite:
-# x86-64 (with the MPFR oracle tier), the sanitizer build, and 32-bit
-# PowerPC under qemu-ppc, and compares the cross-platform digest.
+# x86-64 (with the MPFR oracle tier), the Python package, the sanitizer
+# build, and 32-bit PowerPC under qemu-ppc, and compares the cross-platform
+# digest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,9 @@ stage "x86-64: build and test"
 cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci
+
+stage "Python: NumPy ufuncs, pip install and tests against mpmath"
+bash scripts/test_python.sh
 
 stage "sanitizers: build and test"
 cmake --preset sanitize

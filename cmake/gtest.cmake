@@ -2,7 +2,6 @@
 # Debian's googletest package installs when cross-compiling.
 if(NOT TARGET besself_gtest_main)
   if(CMAKE_CROSSCOMPILING)
-    set(BESSELF_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     add_subdirectory(${BESSELF_GTEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)

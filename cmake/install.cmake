@@ -5,6 +5,10 @@ install(TARGETS besself besself_static EXPORT besselfTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The installed program finds the installed library relative to itself,
+# wherever the prefix is (no LD_LIBRARY_PATH, no ldconfig).
+file(RELATIVE_PATH BESSELF_BIN_TO_LIB /root/${CMAKE_INSTALL_BINDIR} /root/${CMAKE_INSTALL_LIBDIR})
+set_target_properties(besself_cli PROPERTIES INSTALL_RPATH "$ORIGIN/${BESSELF_BIN_TO_LIB}")
 install(TARGETS besself_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES include/besself.h include/besself_mode.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT besselfTargets NAMESPACE besself:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/besself)

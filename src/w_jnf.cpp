@@ -1,5 +1,8 @@
 // jnf and ynf: the kernel's value, or, outside IEEE mode, the error
-// reporter's answer for an exceptional argument.
+// reporter's answer for an exceptional argument.  besself_jnf and
+// besself_ynf, the names the public header maps jnf and ynf onto, are the
+// same two definitions under a second symbol each.
+#define BESSELF_NO_RENAME 1
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -37,3 +40,6 @@ extern "C" __attribute__((visibility("default"))) float ynf(int n, float x) noex
   if (x > large_argument_limit) return report(n, x, 139);
   return z;
 }
+
+extern "C" __attribute__((visibility("default"), alias("jnf"))) float besself_jnf(int n, float x) noexcept;
+extern "C" __attribute__((visibility("default"), alias("ynf"))) float besself_ynf(int n, float x) noexcept;

@@ -21,13 +21,21 @@ std::string object_of(const void* address) {
 }
 
 TEST(Binding, JnfAndYnfComeFromLibbesself) {
-  for (const char* name : {"jnf", "ynf"}) {
+  for (const char* name : {"jnf", "ynf", "besself_jnf", "besself_ynf"}) {
     void* global = dlsym(RTLD_DEFAULT, name);
     ASSERT_NE(global, nullptr) << name;
     EXPECT_NE(object_of(global).find("libbesself.so"), std::string::npos) << name << " from " << object_of(global);
   }
   float (*j)(int, float) = &jnf;
   EXPECT_NE(object_of(reinterpret_cast<void*>(j)).find("libbesself.so"), std::string::npos);
+}
+
+// The header's names are the exported jnf and ynf under a second symbol,
+// one definition each.
+TEST(Binding, PrefixedNamesAliasThePlainOnes) {
+  EXPECT_EQ(dlsym(RTLD_DEFAULT, "besself_jnf"), dlsym(RTLD_DEFAULT, "jnf"));
+  EXPECT_EQ(dlsym(RTLD_DEFAULT, "besself_ynf"), dlsym(RTLD_DEFAULT, "ynf"));
+  EXPECT_EQ(reinterpret_cast<void*>(&jnf), reinterpret_cast<void*>(&besself_jnf));
 }
 
 // A behaviour only ours has: the SVID answer -HUGE for ynf at zero.

@@ -12,4 +12,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libboost-math-dev libgsl-dev gnuplot-nox \
   clang libclang-rt-14-dev \
   python3-numpy python3-setuptools python3-pip python3-pytest python3-mpmath python3-dev \
-  python3-venv >/dev/null
+  python3-venv parallel >/dev/null

@@ -3,14 +3,21 @@
 // reference (Taylor models from MPFR grid values, reference.h), with MPFR
 // deciding every value the reference cannot round by itself.
 //
-//   besself_sweep [--fn j|y|jy] [--n 0,1,-7] [--binades -20:20] [--modes NUDZ]
-//                 [--threads 2] [--sample K] [--validate K]
+//   besself_sweep [--fn j|y|jy] [--n 0,1,-7 | --n -20:20] [--binades -20:20]
+//                 [--modes NUDZ] [--threads 2] [--sample K] [--validate K]
+//                 [--shard K/N] [--csv FILE] [--quiet]
 //
 // J is swept over both signs of x, Y over positive x.  --sample K takes
 // every K-th binary32 value (by bit pattern) instead of all of them.
 // --validate K checks the reference's error bound against MPFR at K random
-// points per order and function, and stops.  Prints a progress line on
-// stderr and a summary (Markdown) per binade and mode on stdout.
+// points per order and function, and stops.  --shard K/N (1 <= K <= N)
+// sweeps the K-th of N disjoint parts of the work: the grid cells, in their
+// fixed order, are dealt out round-robin, so the N shards together cover
+// every value exactly once and each gets a like share of every order and
+// binade.  --csv FILE writes one row per function, order, binade and mode
+// (written whole at the end: a run that does not finish leaves no file).
+// Prints a progress line on stderr (unless --quiet) and a summary
+// (Markdown) per binade and mode on stdout.
 #include <atomic>
 #include <bit>
 #include <cfenv>
@@ -20,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,6 +52,9 @@ struct options {
   unsigned threads = 2;
   std::uint32_t sample = 1;
   long validate = 0;
+  long shard = 1, shards = 1;  // this run sweeps cells i with i % shards == shard - 1
+  std::string csv;
+  bool quiet = false;
 };
 
 struct stat {
@@ -52,10 +63,12 @@ struct stat {
   float worst_x = 0;
   int worst_n = 0;
   char worst_fn = 0;
+  double cpu_seconds = 0;  // thread time of the cells, shared equally among the modes swept together
   void merge(const stat& o) {
     count += o.count;
     bad += o.bad;
     oracle += o.oracle;
+    cpu_seconds += o.cpu_seconds;
     if (o.max_ulp > max_ulp) {
       max_ulp = o.max_ulp;
       worst_x = o.worst_x;
@@ -79,16 +92,29 @@ double cell_width(int e) {
   return std::min(std::ldexp(1.0, e - 4), 8.0);
 }
 
+// The cells of this shard.  Every cell of the whole run is numbered in one
+// fixed order (function, order, binade, position); shard K of N keeps the
+// numbers congruent to K - 1 modulo N.  The cells of a binade tile it
+// exactly (h is a power of two dividing 2^e), so the shards partition the
+// values.
 std::vector<cell> make_cells(const options& o) {
   std::vector<cell> v;
+  long i = 0;
   for (char fn : o.fns)
     for (long n : o.orders)
       for (int e = o.e0; e < o.e1; ++e) {
         const double h = cell_width(e);
         const double start = std::ldexp(1.0, e), end = std::ldexp(1.0, e + 1);
-        for (double lo = start; lo < end; lo += h) v.push_back({fn, n, e, lo, h});
+        for (double lo = start; lo < end; lo += h, ++i)
+          if (i % o.shards == o.shard - 1) v.push_back({fn, n, e, lo, h});
       }
   return v;
+}
+
+double thread_cpu_seconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 struct shared_state {
@@ -193,8 +219,15 @@ void run_cell(const options& o, const cell& c, stat_table& st, shared_state& sh)
   sh.values.fetch_add(static_cast<long>(xs.size() * signs.size() * o.modes.size()), std::memory_order_relaxed);
 }
 
+// "0,1,-7" or a range "-20:20" (both ends included).
 std::vector<long> parse_orders(const char* s) {
   std::vector<long> v;
+  long a, b;
+  char tail;
+  if (std::sscanf(s, "%ld:%ld%c", &a, &b, &tail) == 2) {
+    for (long n = a; n <= b; ++n) v.push_back(n);
+    return v;
+  }
   while (*s) {
     char* end;
     v.push_back(std::strtol(s, &end, 10));
@@ -252,6 +285,38 @@ int validate(const options& o) {
   return violations ? 1 : 0;
 }
 
+// The tables of one function and order.
+struct key_stats {
+  char fn;
+  long n;
+  stat_table t;
+};
+
+// One row per function, order, binade and mode swept; written to a
+// temporary file renamed at the end, so that a file present is complete.
+bool write_csv(const std::string& path, const options& o, const std::vector<key_stats>& keyed) {
+  const std::string tmp = path + ".part";
+  std::FILE* f = std::fopen(tmp.c_str(), "w");
+  if (!f) {
+    std::perror(tmp.c_str());
+    return false;
+  }
+  std::fprintf(f, "function,n,binade,mode,values,misrounded,max_ulp,worst_x,mpfr_calls,cpu_seconds\n");
+  for (const auto& k : keyed)
+    for (int b = 0; b < o.e1 - o.e0; ++b)
+      for (int m : o.modes) {
+        const stat& s = k.t[b][m];
+        if (s.count == 0) continue;
+        char worst[64] = "";
+        if (s.max_ulp) std::snprintf(worst, sizeof worst, "%a", static_cast<double>(s.worst_x));
+        std::fprintf(f, "%c,%ld,%d,%c,%ld,%ld,%lld,%s,%ld,%.3f\n", k.fn, k.n, o.e0 + b, kModeName[m], s.count, s.bad,
+                     s.max_ulp, worst, s.oracle, s.cpu_seconds);
+      }
+  const bool ok = std::fclose(f) == 0 && std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) std::perror(path.c_str());
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -275,10 +340,22 @@ int main(int argc, char** argv) {
       o.sample = static_cast<std::uint32_t>(std::max(1, std::atoi(argv[++i])));
     } else if (arg("--validate")) {
       o.validate = std::atol(argv[++i]);
+    } else if (arg("--shard")) {
+      char tail;
+      if (std::sscanf(argv[++i], "%ld/%ld%c", &o.shard, &o.shards, &tail) != 2 || o.shards < 1 || o.shard < 1 ||
+          o.shard > o.shards) {
+        std::fprintf(stderr, "--shard K/N needs 1 <= K <= N\n");
+        return 2;
+      }
+    } else if (arg("--csv")) {
+      o.csv = argv[++i];
+    } else if (!std::strcmp(argv[i], "--quiet")) {
+      o.quiet = true;
     } else {
       std::fprintf(stderr,
-                   "usage: besself_sweep [--fn j|y|jy] [--n 0,1,-7] [--binades E0:E1] [--modes NUDZ]\n"
-                   "                     [--threads T] [--sample K] [--validate K]\n");
+                   "usage: besself_sweep [--fn j|y|jy] [--n 0,1,-7 | --n A:B] [--binades E0:E1] [--modes NUDZ]\n"
+                   "                     [--threads T] [--sample K] [--validate K] [--shard K/N] [--csv FILE]\n"
+                   "                     [--quiet]\n");
       return 2;
     }
   }
@@ -293,11 +370,6 @@ int main(int argc, char** argv) {
   const int nb = o.e1 - o.e0;
   std::vector<stat_table> per_thread(o.threads, stat_table(nb, std::vector<stat>(4)));
   // Per (fn, n) tables for the summary.
-  struct key_stats {
-    char fn;
-    long n;
-    stat_table t;
-  };
   std::vector<key_stats> keyed;
   for (char fn : o.fns)
     for (long n : o.orders) keyed.push_back({fn, n, stat_table(nb, std::vector<stat>(4))});
@@ -313,11 +385,15 @@ int main(int argc, char** argv) {
         const cell& c = cells[i];
         std::size_t k = 0;
         while (per_thread_keyed[t][k].fn != c.fn || per_thread_keyed[t][k].n != c.n) ++k;
+        const double start = thread_cpu_seconds();
         run_cell(o, c, per_thread_keyed[t][k].t, sh);
+        const double share = (thread_cpu_seconds() - start) / static_cast<double>(o.modes.size());
+        for (int m : o.modes) per_thread_keyed[t][k].t[c.e - o.e0][m].cpu_seconds += share;
         sh.cells_done.fetch_add(1);
       }
     });
   std::thread progress([&] {
+    if (o.quiet) return;
     while (sh.cells_done.load() < static_cast<long>(cells.size())) {
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
       const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -338,7 +414,10 @@ int main(int argc, char** argv) {
       for (int b = 0; b < nb; ++b)
         for (int m = 0; m < 4; ++m) keyed[k].t[b][m].merge(per_thread_keyed[t][k].t[b][m]);
 
-  std::printf("Sweep: binades [2^%d, 2^%d), sample 1/%u, modes ", o.e0, o.e1, o.sample);
+  if (!o.csv.empty() && !write_csv(o.csv, o, keyed)) return 2;
+
+  std::printf("Sweep: binades [2^%d, 2^%d), sample 1/%u, shard %ld/%ld, modes ", o.e0, o.e1, o.sample, o.shard,
+              o.shards);
   for (int m : o.modes) std::printf("%c", kModeName[m]);
   std::printf(", %u threads, %.0f s, %ld values, %ld MPFR calls\n\n", o.threads, secs, sh.values.load(),
               sh.oracle_calls.load());

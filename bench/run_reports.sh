@@ -21,4 +21,6 @@ cd "$build/reports"
 "$build/bench/compare/besself_compare" --threads 2 --docs "$src/docs" >/dev/null
 python3 "$src/bench/summarize.py" bench.json --accuracy "$src/docs/accuracy.json" \
   ${BESSELF_REPORT_NOTE:+--note "$BESSELF_REPORT_NOTE"} >"$src/docs/benchmarks.md"
+python3 "$src/bench/summarize.py" bench.json --accuracy "$src/docs/accuracy.json" --glance >glance.md
 echo "wrote $src/docs/benchmarks.md, accuracy.md, accuracy_jnf.png, accuracy_ynf.png"
+echo "README.md quotes the \"At a glance\" table: replace it with $build/reports/glance.md"

@@ -5,7 +5,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
-  build-essential cmake pkg-config \
+  build-essential cmake pkg-config groff-base \
   googletest libgtest-dev libbenchmark-dev \
   libmpfr-dev libgmp-dev libflint-dev libflint-arb-dev \
   g++-powerpc-linux-gnu qemu-user \

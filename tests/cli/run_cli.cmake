@@ -1,16 +1,53 @@
-# Runs the CLI with ARGS (a ;-list), checks its exit status and that its
-# output (stdout, or stderr for failures) matches EXPECT.
+# SPDX-License-Identifier: MIT
+# Runs the CLI with ARGS (a ;-list) and checks its exit status and output.
+#   status 0: standard output matches EXPECT, standard error is empty;
+#   otherwise: standard error matches EXPECT, standard output matches OUT
+#   (empty when OUT is not given).
+# STDIN: text for standard input; STDOUT: a file to send standard output to
+# (then it is not checked).  In ARGS and STDIN, <NL>, <TAB>, <CR> and <ESC>
+# stand for the control characters.
 separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
-execute_process(COMMAND ${emulator} ${CLI} ${ARGS}
+string(ASCII 10 nl)
+string(ASCII 9 tab)
+string(ASCII 13 cr)
+string(ASCII 27 esc)
+foreach(var ARGS STDIN)
+  string(REPLACE "<NL>" "${nl}" ${var} "${${var}}")
+  string(REPLACE "<TAB>" "${tab}" ${var} "${${var}}")
+  string(REPLACE "<CR>" "${cr}" ${var} "${${var}}")
+  string(REPLACE "<ESC>" "${esc}" ${var} "${${var}}")
+endforeach()
+
+set(redirect)
+if(DEFINED STDIN)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${NAME}.in "${STDIN}")
+  list(APPEND redirect INPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/${NAME}.in)
+endif()
+if(STDOUT)
+  list(APPEND redirect OUTPUT_FILE ${STDOUT})
+endif()
+execute_process(COMMAND ${emulator} ${CLI} ${ARGS} ${redirect}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(report "stdout: ${out}\nstderr: ${err}")
 if(NOT rc STREQUAL EXPECT_RC)
-  message(FATAL_ERROR "exit status ${rc}, expected ${EXPECT_RC}\nstdout: ${out}\nstderr: ${err}")
+  message(FATAL_ERROR "exit status ${rc}, expected ${EXPECT_RC}\n${report}")
 endif()
-if(EXPECT_RC STREQUAL "0" AND NOT ARGS STREQUAL "--help")
-  set(text "${out}")
+if(EXPECT_RC STREQUAL "0")
+  set(checks out EXPECT)
+  if(NOT err STREQUAL "")
+    message(FATAL_ERROR "unexpected standard error\n${report}")
+  endif()
 else()
-  set(text "${out}${err}")
+  set(checks err EXPECT)
+  if(DEFINED OUT)
+    list(APPEND checks out OUT)
+  elseif(NOT out STREQUAL "")
+    message(FATAL_ERROR "unexpected standard output\n${report}")
+  endif()
 endif()
-if(NOT text MATCHES "${EXPECT}")
-  message(FATAL_ERROR "output does not match '${EXPECT}':\n${text}")
-endif()
+while(checks)
+  list(POP_FRONT checks stream regex)
+  if(NOT "${${stream}}" MATCHES "${${regex}}")
+    message(FATAL_ERROR "${stream} does not match '${${regex}}':\n${report}")
+  endif()
+endwhile()

@@ -1,21 +1,7 @@
 # cmake -DLIB=libbesself.so -DREADELF=readelf -DCLASS=ELF32 -DDATA=big
 #       -DMACHINE=PowerPC -DFLOAT=hard|native -P check_elf.cmake
-set(problems)
-function(readelf out)
-  execute_process(COMMAND ${READELF} -W ${ARGN} ${LIB}
-    OUTPUT_VARIABLE text ERROR_VARIABLE err RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${READELF} ${ARGN} ${LIB} failed: ${err}")
-  endif()
-  set(${out} "${text}" PARENT_SCOPE)
-endfunction()
-
-# expect(<text> <regex> <problem>): records the problem unless text matches.
-function(expect text regex problem)
-  if(NOT text MATCHES "${regex}")
-    set(problems ${problems} "${problem}" PARENT_SCOPE)
-  endif()
-endfunction()
+set(ELF ${LIB})
+include(${CMAKE_CURRENT_LIST_DIR}/elf_common.cmake)
 
 readelf(header -h)
 expect("${header}" "Class: +${CLASS}\n" "not ${CLASS}")
@@ -49,8 +35,4 @@ if(FLOAT STREQUAL "hard")
   endif()
 endif()
 
-if(problems)
-  string(REPLACE ";" "\n  " problems "${problems}")
-  message(FATAL_ERROR "${LIB}:\n  ${problems}")
-endif()
-message(STATUS "${LIB}: ${CLASS}, ${DATA} endian, ${MACHINE}, no text relocations, float ABI ${FLOAT}")
+report_problems("${CLASS}, ${DATA} endian, ${MACHINE}, no text relocations, float ABI ${FLOAT}")

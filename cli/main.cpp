@@ -60,17 +60,26 @@ std::vector<std::string_view> fields(std::string_view line) {
   return out;
 }
 
+// getline's buffer.
+struct LineBuffer {
+  char* data = nullptr;
+  std::size_t capacity = 0;
+  LineBuffer() = default;
+  LineBuffer(const LineBuffer&) = delete;
+  LineBuffer& operator=(const LineBuffer&) = delete;
+  ~LineBuffer() { std::free(data); }
+};
+
 // N X lines from standard input, each evaluated as it is read.
 void evaluate_lines(const Options& o) {
-  char* buffer = nullptr;
-  std::size_t capacity = 0;
+  LineBuffer buffer;
   long number = 0;
   for (;;) {
     errno = 0;
-    const ssize_t length = getline(&buffer, &capacity, stdin);
+    const ssize_t length = getline(&buffer.data, &buffer.capacity, stdin);
     if (length < 0) break;
     ++number;
-    std::string_view line(buffer, static_cast<std::size_t>(length));
+    std::string_view line(buffer.data, static_cast<std::size_t>(length));
     if (line.ends_with('\n')) line.remove_suffix(1);
     const auto f = fields(line);
     if (f.empty() || f[0].starts_with("#")) continue;
@@ -79,14 +88,10 @@ void evaluate_lines(const Options& o) {
       const int n = parse_order(f[0]);
       evaluate_and_print(o, n, parse_binary32(f[1], "x"));
     } catch (const BadInput& e) {
-      std::free(buffer);
       throw BadInput("standard input, line " + std::to_string(number) + ": " + e.what());
     }
   }
-  const int error = errno;
-  const bool failed = std::ferror(stdin);
-  std::free(buffer);
-  if (failed) throw ReadError(std::string("cannot read standard input: ") + std::strerror(error));
+  if (std::ferror(stdin)) throw ReadError(std::string("cannot read standard input: ") + std::strerror(errno));
 }
 
 int run(int argc, char** argv) {

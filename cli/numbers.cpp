@@ -89,7 +89,7 @@ int parse_order(std::string_view s) {
   long long v = text.empty() || std::isspace(static_cast<unsigned char>(text[0]))
                     ? 0
                     : std::strtoll(text.c_str(), &end, 10);
-  if (end == nullptr || end == text.c_str() || *end != '\0' || text.size() != s.size())
+  if (end == nullptr || end == text.c_str() || end != text.c_str() + text.size())
     throw BadInput("order is not an integer: " + quoted(s));
   if (errno == ERANGE || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
     throw BadInput("order out of range (-2147483648 to 2147483647): " + quoted(s));
@@ -104,7 +104,7 @@ float parse_binary32(std::string_view s, const char* what) {
   float v = text.empty() || std::isspace(static_cast<unsigned char>(text[0]))
                 ? 0.0f
                 : std::strtof(text.c_str(), &end);
-  if (end == nullptr || end == text.c_str() || *end != '\0' || text.size() != s.size())
+  if (end == nullptr || end == text.c_str() || end != text.c_str() + text.size())
     throw BadInput(std::string("cannot parse ") + what + ": " + quoted(s));
   if (std::isinf(v) && !spells_infinity(s))
     throw BadInput(std::string(what) + " is too large for binary32 (it rounds to infinity): " +

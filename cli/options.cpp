@@ -110,7 +110,7 @@ Options parse_options(int argc, char** argv) {
     } else if (a == "--help" || a == "-h") {
       o.action = Options::Action::help;
       return o;
-    } else if (a == "--version" || a == "-V") {
+    } else if (a == "--version") {
       o.action = Options::Action::version;
       return o;
     } else if (a == "--hex") {

@@ -23,7 +23,7 @@ struct Options {
 };
 
 // Throws BadInput for an unknown option or function or a bad option value.
-// An argument that starts with "--" is an option, as are -h and -V; "-" and
+// An argument that starts with "--" is an option, as is -h; "-" and
 // negative numbers (-1, -.5, -inf, -Infinity, -nan(...)) are operands; "--"
 // ends the options.
 Options parse_options(int argc, char** argv);

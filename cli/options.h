@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 // The command line: options, the function and its operands, and --help.
 #ifndef BESSELF_CLI_OPTIONS_H
 #define BESSELF_CLI_OPTIONS_H

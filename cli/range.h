@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 // Ranges A:B:STEP of binary32 arguments.
 #ifndef BESSELF_CLI_RANGE_H
 #define BESSELF_CLI_RANGE_H

@@ -1,13 +1,17 @@
-# SPDX-License-Identifier: MIT
-# cmake -DGROFF=groff -DMAN_DIR=man -DHELP_COMMAND=<emulator;besself;--help>
-#       -P check_man.cmake
-# The manual pages format without a groff warning, and besself(1) documents
-# every long option that --help lists.
+# cmake -DGROFF=groff -DMAN_DIR=man -DVERSION=1.2.3
+#       -DHELP_COMMAND=<emulator;besself;--help> -P check_man.cmake
+# The manual pages format without a groff warning and carry the project's
+# version in their title line, and besself(1) documents every long option
+# that --help lists.
 file(GLOB pages ${MAN_DIR}/*.[0-9])
 foreach(page ${pages})
   file(READ ${page} text)
   if(text MATCHES "^\\.so ")
     continue()
+  endif()
+  string(REPLACE "." "\\." version_regex "${VERSION}")
+  if(NOT text MATCHES "(^|\n)\\.TH [^\n]*\"besself ${version_regex}\"")
+    message(FATAL_ERROR "${page}: the .TH line does not name besself ${VERSION}")
   endif()
   execute_process(COMMAND ${GROFF} -man -ww -z ${page} RESULT_VARIABLE rc ERROR_VARIABLE warnings)
   if(NOT rc EQUAL 0 OR NOT warnings STREQUAL "")

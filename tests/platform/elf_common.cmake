@@ -1,4 +1,3 @@
-# SPDX-License-Identifier: MIT
 # Helpers for the readelf checks: set READELF and ELF (the file) first.
 set(problems)
 

@@ -12,7 +12,7 @@ set_target_properties(besself_cli PROPERTIES INSTALL_RPATH "$ORIGIN/${BESSELF_BI
 install(TARGETS besself_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES include/besself.h include/besself_mode.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES man/besself.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES man/jnf.3 man/ynf.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
+install(FILES man/jnf.3 man/ynf.3 man/besself_jnf.3 man/besself_ynf.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
 install(EXPORT besselfTargets NAMESPACE besself:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/besself)
 
 file(WRITE ${PROJECT_BINARY_DIR}/besselfConfig.cmake.in

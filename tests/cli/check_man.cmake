@@ -1,8 +1,9 @@
-# cmake -DGROFF=groff -DMAN_DIR=man -DVERSION=1.2.3
+# cmake -DGROFF=groff -DMAN_DIR=man -DINCLUDE_DIR=include -DVERSION=1.2.3
 #       -DHELP_COMMAND=<emulator;besself;--help> -P check_man.cmake
 # The manual pages format without a groff warning and carry the project's
-# version in their title line, and besself(1) documents every long option
-# that --help lists.
+# version in their title line; besself(1) documents every long option that
+# --help lists, jnf(3) every function and variable the installed headers
+# declare.
 file(GLOB pages ${MAN_DIR}/*.[0-9])
 foreach(page ${pages})
   file(READ ${page} text)
@@ -32,4 +33,23 @@ foreach(option ${options})
     message(FATAL_ERROR "besself(1) does not document ${option}")
   endif()
 endforeach()
-message(STATUS "manual pages format cleanly; besself(1) documents ${options}")
+
+file(READ ${MAN_DIR}/jnf.3 manual)
+set(names)
+foreach(header besself.h besself_mode.h)
+  file(STRINGS ${INCLUDE_DIR}/${header} declarations
+       REGEX "^(extern +)?(float|double|int|void|unsigned|long)[ *]+[A-Za-z_0-9]+ *[(;]")
+  foreach(declaration ${declarations})
+    string(REGEX REPLACE "^(extern +)?[a-z]+[ *]+([A-Za-z_0-9]+).*" "\\2" name "${declaration}")
+    list(APPEND names ${name})
+  endforeach()
+endforeach()
+if(NOT names)
+  message(FATAL_ERROR "no declarations found in ${INCLUDE_DIR}")
+endif()
+foreach(name ${names})
+  if(NOT manual MATCHES "[^A-Za-z_0-9]${name}[^A-Za-z_0-9]")
+    message(FATAL_ERROR "jnf(3) does not document ${name}, declared in an installed header")
+  endif()
+endforeach()
+message(STATUS "manual pages format cleanly; besself(1) documents ${options}; jnf(3) documents ${names}")

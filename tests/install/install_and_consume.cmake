@@ -9,7 +9,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/../run_command.cmake)
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 foreach(f include/besself.h include/besself_mode.h lib/libbesself.a lib/pkgconfig/besself.pc
           lib/cmake/besself/besselfConfig.cmake bin/besself
-          share/man/man1/besself.1 share/man/man3/jnf.3 share/man/man3/ynf.3)
+          share/man/man1/besself.1 share/man/man3/jnf.3 share/man/man3/ynf.3
+          share/man/man3/besself_jnf.3)
   if(NOT EXISTS ${prefix}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()

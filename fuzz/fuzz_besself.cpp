@@ -14,6 +14,12 @@
 //    zero only for Y at x = 0 (and there, outside the SVID modes, always),
 //    overflow only with a result at the edge of the range, underflow only
 //    with a result below the smallest normal;
+//  - the kernels' exact flags: none but invalid (a signalling NaN, Y below
+//    zero) or divide-by-zero (Y at zero) for the special arguments; for every
+//    other one inexact (J_n(x) and Y_n(x) are then never binary32 values),
+//    overflow exactly with an infinite result or possibly FLT_MAX (rounded
+//    towards zero from 2^128 or above), underflow exactly with a result below
+//    2^-126 in magnitude or possibly +-2^-126 (tininess rules differ there);
 //  - in IEEE mode errno untouched, Y_n(x < 0) a NaN, and the exported
 //    functions return the kernels' values and flags; in POSIX-like modes
 //    they do too, except for ynf at and below zero.
@@ -134,6 +140,23 @@ void check_flags(const char* name, bool is_y, const fuzz_input& in, const outcom
   if (r.flags & FE_UNDERFLOW) check(a <= FLT_MIN, name, "underflow with a normal result");
 }
 
+void check_kernel_flags(const char* name, bool is_y, float x, const outcome& k) {
+  const bool special = std::isnan(x) || std::isinf(x) || x == 0.0f || (is_y && x < 0.0f);
+  if (special) {
+    const int want = std::isnan(x) ? (is_signalling(x) ? FE_INVALID : 0)
+                     : is_y && x == 0.0f ? FE_DIVBYZERO
+                     : is_y && x < 0.0f  ? FE_INVALID
+                                         : 0;
+    check(k.flags == want, name, "kernel: not the special argument's exact flags");
+    return;
+  }
+  const float a = std::fabs(k.v);
+  check((k.flags & FE_INEXACT) != 0, name, "kernel: no inexact for a value that is never a binary32 value");
+  check((k.flags & (FE_INVALID | FE_DIVBYZERO)) == 0, name, "kernel: invalid or divide-by-zero inside the domain");
+  if (a != FLT_MAX) check(((k.flags & FE_OVERFLOW) != 0) == std::isinf(a), name, "kernel: overflow flag and result disagree");
+  if (a != FLT_MIN) check(((k.flags & FE_UNDERFLOW) != 0) == (a < FLT_MIN), name, "kernel: underflow flag and result disagree");
+}
+
 void check_function(bool is_y, const fuzz_input& in) {
   const char* name = is_y ? "ynf" : "jnf";
   const fn_t wrapper = is_y ? ynf : jnf;
@@ -165,6 +188,7 @@ void check_function(bool is_y, const fuzz_input& in) {
     check(r.error == kSentinelErrno, name, "POSIX mode: errno written outside the four codes");
   }
   check(k.error == kSentinelErrno, name, "the kernel wrote errno");
+  check_kernel_flags(name, is_y, x, k);
 
   if (std::isnan(x)) return;
   check_rounding_modes(name, kernel, n, x);

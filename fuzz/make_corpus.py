@@ -56,6 +56,12 @@ for n in (1000, 1001, 99999, 2**20 + 1, 2**24 - 1, 2**24 + 1, 123456789, INT_MAX
             cases.append((n, xb, i % 6, i % 4))
             i += 1
 
+# Results whose enclosure ends can land on the binary32 result (J_1(x) next
+# to x/2 for x in [2^-24, 2^-23)), and J_1 next to 2^-126: exact flags.
+for n, x in ((-1, "0x1.483be2p-24"), (1, "-0x1.483be2p-24"), (1, "0x1p-125"), (-1, "0x1p-125"), (1, "0x1.fffffep-126")):
+    for r in range(4):
+        cases.append((n, f2b(float.fromhex(x)), 3, r))
+
 os.makedirs(OUT, exist_ok=True)
 for name in os.listdir(OUT):
     os.remove(os.path.join(OUT, name))

@@ -36,20 +36,31 @@ inline bool is_binary32_boundary(double x) noexcept {
   return (b & ((std::uint64_t{1} << zero_bits) - 1)) == 0;
 }
 
-// Rounds hi + lo (|lo| <= ulp(hi)/2, as a normalised double-double) to
-// binary32 in the current rounding mode.  If hi is not a boundary, hi + lo
-// lies strictly inside the same interval between boundaries as hi.  If it is
-// one, the sign of lo decides; moving hi one binary64 step towards lo gives a
-// point strictly between the same two boundaries as hi + lo, because
-// boundaries are binary64 values at least 2^28 binary64 steps apart.
-inline float round_to_binary32(double hi, double lo) noexcept {
-  if (lo != 0.0 && is_binary32_boundary(hi)) {
+// x86-64 detects tininess after rounding: in round-to-nearest a value just
+// below 2^-126 that rounds to 2^-126 underflows below 2^-126 - 2^-151 and not
+// above (rounded to 24 bits with an unbounded exponent it gives 2^-126
+// there).  Unlike the other thresholds of a flag this is no rounding boundary.
+inline constexpr double kTinyAfterRoundingNearest = 0x1.ffffffp-127;  // 2^-126 - 2^-151
+
+// A binary64 point that rounds to binary32 like hi + lo (|lo| <= ulp(hi)/2,
+// a normalised double-double) in every mode, with the same flags.  If hi is
+// no boundary (nor the threshold above), hi + lo lies strictly inside the
+// same interval between such points as hi.  If it is one, the sign of lo
+// decides; moving hi one binary64 step towards lo gives a point strictly
+// between the same two as hi + lo, because they are binary64 values at least
+// 2^28 binary64 steps apart.  Bit operations and comparisons only: no
+// rounding, no flag.
+inline double binary32_point(double hi, double lo) noexcept {
+  if (lo != 0.0 && (is_binary32_boundary(hi) || std::fabs(hi) == kTinyAfterRoundingNearest)) {
     std::uint64_t b = to_bits(hi);
     bool away = (lo > 0.0) == (hi > 0.0);
     hi = double_from_bits(away ? b + 1 : b - 1);
   }
-  return static_cast<float>(hi);
+  return hi;
 }
+
+// hi + lo rounded to binary32 in the current rounding mode.
+inline float round_to_binary32(double hi, double lo) noexcept { return static_cast<float>(binary32_point(hi, lo)); }
 
 // Enclosing endpoints of [v - err, v + err], computed in round-to-nearest.
 // Inflating err by err*2^-50 + |v|*2^-51 covers the rounding of the two
@@ -73,34 +84,51 @@ inline ends_dd enclose(const approx_dd& a) noexcept {
   return {two_sum(a.v.hi, a.v.lo - e), two_sum(a.v.hi, a.v.lo + e)};
 }
 
-// True when |hi + lo| < 2^-126, the smallest normal binary32 magnitude.
-inline bool below_smallest_normal(double hi, double lo) noexcept {
-  constexpr double kMin = 0x1p-126;
-  double m = std::fabs(hi);
-  return m < kMin || (m == kMin && lo != 0.0 && (lo < 0.0) != (hi < 0.0));
+// For two points that round to the same result +-2^-126 or +-FLT_MAX: true
+// when both lie strictly on the same side of every threshold where, for such
+// a result, a flag changes on one of the platforms: underflow at 2^-126
+// (PowerPC detects tininess before rounding), at 2^-126 - 2^-150 (x86-64,
+// rounding away from zero) and at 2^-126 - 2^-151 (x86-64, to nearest);
+// overflow at 2^128 (a result of FLT_MAX rounded towards zero).  Every other
+// threshold of a flag is a rounding boundary already.
+inline bool flags_agree(double p, double q) noexcept {
+  const double a = std::fabs(p), b = std::fabs(q);
+  auto same_side = [a, b](double t) { return a != t && b != t && (a < t) == (b < t); };
+  return same_side(0x1p-126) && same_side(0x1.fffffep-127) && same_side(kTinyAfterRoundingNearest) &&
+         same_side(0x1p128);
 }
 
 // Ziv's test, done in the caller's rounding mode: if both endpoints round to
 // the same binary32 value (compared as bits, so that -0 and +0 differ), every
-// value between them does, the exact one included.  A result of +-2^-126
-// also needs both endpoints on the same side of 2^-126, since that decides
-// the underflow flag where tininess is detected before rounding (PowerPC);
-// every other tininess threshold is a rounding boundary already.
-inline bool rounds_uniquely(const ends& e, float& out) noexcept {
+// value between them does, the exact one included.  A result of +-2^-126 or
+// +-FLT_MAX also needs the endpoints on the same side of the thresholds of
+// its flags (flags_agree).
+//
+// point receives the endpoint to round for the result: one that is not a
+// binary32 value itself (two distinct points that round alike cannot both
+// be), so that its rounding raises inexact, as the exact value's does, and
+// underflow or overflow exactly when the exact value's does.  The exact
+// value is never a binary32 value once the special arguments are taken.
+inline bool rounds_uniquely(const ends& e, float& out, double& point) noexcept {
   float a = static_cast<float>(e.lo);
   float b = static_cast<float>(e.hi);
   out = a;
+  point = static_cast<double>(a) == e.lo ? e.hi : e.lo;
   if (to_bits(a) != to_bits(b)) return false;
-  if (std::fabs(a) != 0x1p-126f) return true;
-  return below_smallest_normal(e.lo, 0.0) == below_smallest_normal(e.hi, 0.0);
+  // The usual case first: a magnitude strictly between 2^-126 and FLT_MAX.
+  const std::uint32_t m = to_bits(a) & 0x7fffffffu;
+  constexpr std::uint32_t kMin = 0x00800000u, kMax = 0x7f7fffffu;  // 2^-126, FLT_MAX
+  if (m - (kMin + 1) < kMax - (kMin + 1)) return true;
+  return (m != kMin && m != kMax) || flags_agree(e.lo, e.hi);
 }
-inline bool rounds_uniquely(const ends_dd& e, float& out) noexcept {
-  float a = round_to_binary32(e.lo.hi, e.lo.lo);
-  float b = round_to_binary32(e.hi.hi, e.hi.lo);
-  out = a;
-  if (to_bits(a) != to_bits(b)) return false;
-  if (std::fabs(a) != 0x1p-126f) return true;
-  return below_smallest_normal(e.lo.hi, e.lo.lo) == below_smallest_normal(e.hi.hi, e.hi.lo);
+// The same for a double-double enclosure, through its ends' binary32 points.
+inline bool rounds_uniquely(const ends_dd& e, float& out, double& point) noexcept {
+  return rounds_uniquely(ends{binary32_point(e.lo.hi, e.lo.lo), binary32_point(e.hi.hi, e.hi.lo)}, out, point);
+}
+template <class Ends>
+inline bool rounds_uniquely(const Ends& e, float& out) noexcept {
+  double point;
+  return rounds_uniquely(e, out, point);
 }
 
 }  // namespace besself::detail

@@ -11,19 +11,24 @@ namespace besself::detail {
 // methods in turn (each `bool slow(approx_dd&)`, false when it does not apply
 // to the input) until one's enclosure does.  The result is rounded last of
 // all in the caller's environment, so that only that rounding's flags reach
-// the caller.  If no enclosure decides, the last slow midpoint (or, when no slow
-// method applies, the fast one) is returned rounded: counted by the accuracy
-// tools as a miss, never hidden.
+// the caller: the rounding of the end that rounds_uniquely picks, which is
+// no binary32 value, so it raises inexact and, where the exact value does,
+// underflow or overflow.  If no enclosure decides, the last slow midpoint
+// (or, when no slow method applies, the fast one) is returned rounded:
+// counted by the accuracy tools as a miss, never hidden.
+//
 // Ziv's test on an enclosure, in the caller's rounding mode with the
-// kernel's scratch flags (the caller switches back to nearest if it goes on).
+// kernel's scratch flags (the caller switches back to nearest if it goes on);
+// point receives the binary64 value to round for the result.
 template <class Ends>
-inline bool decides_in_caller_mode(fp_env_guard& env, Ends e) noexcept {
+inline bool decides_in_caller_mode(fp_env_guard& env, Ends e, double& point) noexcept {
   fp_barrier(e);
   env.caller_rounding();
   fp_barrier(e);
   float t;
-  bool ok = rounds_uniquely(e, t);
+  bool ok = rounds_uniquely(e, t, point);
   fp_barrier(t);
+  fp_barrier(point);
   return ok;
 }
 
@@ -31,40 +36,32 @@ template <class Fast, class... Slow>
 inline float ziv_round(Fast fast, Slow... slow) noexcept {
   fp_env_guard env;
   approx a = fast();
-  ends e = enclose(a);
-  if (decides_in_caller_mode(env, e)) {
+  double point;
+  if (decides_in_caller_mode(env, enclose(a), point)) {
     env.restore();
-    fp_barrier(e);
-    return static_cast<float>(e.lo);
+    fp_barrier(point);
+    return static_cast<float>(point);
   }
   env.nearest();
-  bool have = false;
+  bool have = false, decided = false;
   approx_dd best;
-  ends_dd best_ends;
   auto attempt = [&](auto& method) noexcept {
     approx_dd s;
     if (!method(s)) return false;
     have = true;
     best = s;
-    best_ends = enclose(s);
-    bool decided = decides_in_caller_mode(env, best_ends);
+    decided = decides_in_caller_mode(env, enclose(s), point);
     env.nearest();
     return decided;
   };
   (void)(attempt(slow) || ...);
-  fp_barrier(best);
-  fp_barrier(best_ends);
+  // Undecided: the last slow midpoint or, when no slow method applies, the
+  // fast one.
+  if (!decided) point = have ? binary32_point(best.v.hi, best.v.lo) : a.v;
+  fp_barrier(point);
   env.restore();
-  fp_barrier(best);
-  fp_barrier(best_ends);
-  if (have) {
-    float r;
-    if (rounds_uniquely(best_ends, r)) return r;
-    return round_to_binary32(best.v.hi, best.v.lo);
-  }
-  // No slow method applies: the fast midpoint, rounded.
-  fp_barrier(a);
-  return static_cast<float>(a.v);
+  fp_barrier(point);
+  return static_cast<float>(point);
 }
 
 }  // namespace besself::detail

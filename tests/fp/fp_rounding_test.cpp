@@ -114,3 +114,61 @@ TEST(RoundingTest, EnclosureAgainstBoundaries) {
 }
 
 }  // namespace
+
+namespace {
+
+// The end that rounds_uniquely picks for the result is never a binary32
+// value, so that its rounding raises inexact; and a result of +-2^-126 or
+// +-FLT_MAX is decided only when the ends lie on the same side of every
+// threshold of its flags (underflow, overflow).
+TEST(RoundingTest, PointToRoundAndFlagThresholds) {
+  using besself::detail::ends;
+  constexpr double t1 = 0x1.ffffffp-127, t2 = 0x1.fffffep-127;  // 2^-126 - 2^-151, 2^-126 - 2^-150
+  const struct {
+    double lo, hi;
+    bool unique[4];  // nearest, upward, downward, toward zero
+  } cases[] = {
+      {-0x1.483be2p-25, -0x1.483be2p-25 + 0x1p-70, {true, false, true, false}},  // lo a binary32 value
+      {0.75 - 0x1p-50, 0.75, {true, true, false, false}},                         // hi one
+      {0.0, 0x1p-200, {true, false, true, true}},
+      {0x1p-126 - 0x1p-170, 0x1p-126 - 0x1p-175, {true, true, true, true}},
+      {0x1p-126 - 0x1p-170, 0x1p-126 + 0x1p-170, {false, false, false, false}},  // before rounding
+      {t1 - 0x1p-170, t1 + 0x1p-170, {false, false, true, true}},                // after rounding, nearest
+      {t2 + 0x1p-175, t2 + 0x1p-170, {true, true, true, true}},
+      {-t2 - 0x1p-175, -t2 + 0x1p-175, {false, true, false, true}},  // after rounding, away from zero
+      {0x1p128 - 0x1p80, 0x1p128 + 0x1p80, {true, true, false, false}},  // FLT_MAX towards zero
+      {-0x1p128 - 0x1p80, -0x1p128 + 0x1p80, {true, false, true, false}},
+  };
+  for (const auto& c : cases) {
+    for (int i = 0; i < 4; ++i) {
+      rounding_guard g(kRoundingModes[i]);
+      float r;
+      double point = 0;
+      const bool unique = rounds_uniquely(ends{c.lo, c.hi}, r, point);
+      SCOPED_TRACE(testing::Message() << std::hexfloat << "[" << c.lo << ", " << c.hi << "] "
+                                      << rounding_name(kRoundingModes[i]));
+      EXPECT_EQ(unique, c.unique[i]);
+      if (!unique) continue;
+      EXPECT_TRUE(point == c.lo || point == c.hi);
+      EXPECT_NE(static_cast<double>(r), point) << "the point to round is a binary32 value";
+      std::feclearexcept(FE_ALL_EXCEPT);
+      volatile float f = static_cast<float>(point);
+      EXPECT_TRUE(std::fetestexcept(FE_INEXACT));
+      EXPECT_EQ(bits(f), bits(r));
+    }
+  }
+}
+
+// A double-double exactly on the after-rounding tininess threshold
+// 2^-126 - 2^-151 with a nonzero low word becomes a point on lo's side.
+TEST(RoundToBinary32, TininessThresholdIsABoundaryForThePoint) {
+  using besself::detail::binary32_point;
+  constexpr double t = 0x1.ffffffp-127;
+  EXPECT_LT(binary32_point(t, -0x1p-200), t);
+  EXPECT_GT(binary32_point(t, 0x1p-200), t);
+  EXPECT_LT(binary32_point(-t, -0x1p-200), -t);
+  EXPECT_EQ(binary32_point(t, 0.0), t);
+  EXPECT_EQ(binary32_point(0.75 + 0x1p-40, 0x1p-95), 0.75 + 0x1p-40);  // no boundary: hi itself
+}
+
+}  // namespace

@@ -139,9 +139,11 @@ TEST(KernelSpecialValues, OverflowAndUnderflowByRoundingMode) {
   EXPECT_EQ(r.flags, FE_INEXACT);
 }
 
-// Finite x > 0 never raises invalid or divide-by-zero; overflow and
-// underflow only with a result at the edge of the range; |J| <= 1; errno is
-// never written.
+// Finite x > 0 never raises invalid or divide-by-zero, and always inexact
+// (the value is never a binary32 value); overflow exactly with an infinite
+// result and underflow exactly with one below 2^-126, except that FLT_MAX
+// (rounded towards zero) and 2^-126 (by the tininess rule) may come with
+// either; |J| <= 1; errno is never written.
 TEST(KernelSpecialValues, FlagsAndErrnoOverASweep) {
   std::uint64_t s = 0x9E3779B97F4A7C15ull;
   auto next = [&s] {
@@ -162,11 +164,15 @@ TEST(KernelSpecialValues, FlagsAndErrnoOverASweep) {
       EXPECT_EQ(errno, 4321);
       SCOPED_TRACE(testing::Message() << fn << "n(" << n << ", " << std::hexfloat << x << ")");
       EXPECT_EQ(res.flags & (FE_INVALID | FE_DIVBYZERO), 0);
-      if (res.flags & FE_OVERFLOW) {
-        EXPECT_TRUE(std::isinf(res.value));
-      }
-      if (res.flags & FE_UNDERFLOW) {
-        EXPECT_LE(std::fabs(res.value), FLT_MIN);
+      const float a = std::fabs(res.value);
+      if (x != 0.0f) {
+        EXPECT_NE(res.flags & FE_INEXACT, 0);
+        if (a != FLT_MAX) {
+          EXPECT_EQ((res.flags & FE_OVERFLOW) != 0, std::isinf(a));
+        }
+        if (a != FLT_MIN) {
+          EXPECT_EQ((res.flags & FE_UNDERFLOW) != 0, a < FLT_MIN);
+        }
       }
       if (fn == 'j') {
         EXPECT_LE(std::fabs(res.value), 1.0f);

@@ -22,9 +22,10 @@
 #                       <!-- sweep-summary --> and <!-- /sweep-summary -->
 #   --no-merge          run the shards only
 #
-# The besself_sweep options choose the work (default --fn jy --n -20:20
-# --binades -126:24 --modes N); every shard gets --threads 1 unless they
-# say otherwise.  A shard whose CSV file exists is not run again, so a run
+# The besself_sweep options choose the work (default: every binary32 x
+# other than zero, infinities and NaN, for |n| <= 20, in round to nearest:
+# --fn jy --n -20:20 --binades -149:128 --modes N --negative-y); every shard
+# gets --threads 1 unless they say otherwise.  A shard whose CSV file exists is not run again, so a run
 # that was stopped resumes where it left off.  Exit status: 0 when every
 # shard ran and no value was misrounded, 1 otherwise.
 set -euo pipefail
@@ -47,7 +48,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 work=("$@")
-[ ${#work[@]} -gt 0 ] || work=(--fn jy --n -20:20 --binades -126:24 --modes N)
+[ ${#work[@]} -gt 0 ] || work=(--fn jy --n -20:20 --binades -149:128 --modes N --negative-y)
 [[ " ${work[*]} " == *" --threads "* ]] || work+=(--threads 1)
 first=1 last=$shards
 if [ -n "$only" ]; then

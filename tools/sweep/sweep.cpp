@@ -5,9 +5,12 @@
 //
 //   besself_sweep [--fn j|y|jy] [--n 0,1,-7 | --n -20:20] [--binades -20:20]
 //                 [--modes NUDZ] [--threads 2] [--sample K] [--validate K]
-//                 [--shard K/N] [--csv FILE] [--quiet]
+//                 [--shard K/N] [--csv FILE] [--negative-y] [--quiet]
 //
-// J is swept over both signs of x, Y over positive x.  --sample K takes
+// J is swept over both signs of x, Y over positive x (and over negative x,
+// where its result is NaN, with --negative-y).  Binades run from -149
+// (the smallest subnormal) to 127; below 2^24 the Taylor-model reference
+// decides most values, above it the oracle decides each.  --sample K takes
 // every K-th binary32 value (by bit pattern) instead of all of them.
 // --validate K checks the reference's error bound against MPFR at K random
 // points per order and function, and stops.  --shard K/N (1 <= K <= N)
@@ -28,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -55,6 +59,7 @@ struct options {
   long shard = 1, shards = 1;  // this run sweeps cells i with i % shards == shard - 1
   std::string csv;
   bool quiet = false;
+  bool negative_y = false;  // sweep Y over negative x too
 };
 
 struct stat {
@@ -86,11 +91,22 @@ struct cell {
   double lo, h;    // the cell [lo, lo + h)
 };
 
+// The width of the grid cells of binade e.  Where the Taylor models are
+// used, short against the distance to the singular point 0 (radius <= c/32)
+// and against the oscillation (at most 8 for large x, about 2.5 periods):
+// that is every normal binade below 2^24.  Elsewhere a cell holds at least
+// 8 values (at most the whole binade, for the smallest subnormal ones), and
+// above 2^24, where 8 is less than 8 ulps, 1024 values that the oracle
+// decides one by one.
 double cell_width(int e) {
-  // Short against the distance to the singular point 0 (radius <= c/32) and
-  // against the oscillation (at most 8 for large x, about 2.5 periods).
-  return std::min(std::ldexp(1.0, e - 4), 8.0);
+  if (e >= 24) return std::ldexp(1.0, e - 13);
+  const double model = std::min(std::ldexp(1.0, e - 4), 8.0);
+  const double eight_values = std::ldexp(1.0, std::max(e - 23, -149) + 3);
+  return std::min(std::max(model, eight_values), std::ldexp(1.0, e));
 }
+
+// Whether the cells of binade e are short enough for the Taylor models.
+bool model_cells(int e) { return cell_width(e) <= std::min(std::ldexp(1.0, e - 4), 8.0); }
 
 // The cells of this shard.  Every cell of the whole run is numbered in one
 // fixed order (function, order, binade, position); shard K of N keeps the
@@ -171,7 +187,7 @@ void run_cell(const options& o, const cell& c, stat_table& st, shared_state& sh)
   auto& row = st[c.e - o.e0];
   // Signs to sweep, and the factor (-1)^... between C_n(sx) and C_nu(x).
   std::vector<int> signs{1};
-  if (c.fn == 'j') signs.push_back(-1);
+  if (c.fn == 'j' || o.negative_y) signs.push_back(-1);
   auto factor = [&](int sx) {
     int f = 1;
     if (c.n < 0 && odd) f = -f;
@@ -179,7 +195,7 @@ void run_cell(const options& o, const cell& c, stat_table& st, shared_state& sh)
     return f;
   };
   cell_model model;
-  const bool fast = xs.size() >= 8 && build_cell(c.fn, nu, c.lo + c.h / 2, c.h / 2, model);
+  const bool fast = xs.size() >= 8 && model_cells(c.e) && build_cell(c.fn, nu, c.lo + c.h / 2, c.h / 2, model);
   for (float x : xs) {
     double lo = 0, hi = 0;
     if (fast) evaluate(model, static_cast<double>(x) - model.c, lo, hi);
@@ -188,6 +204,10 @@ void run_cell(const options& o, const cell& c, stat_table& st, shared_state& sh)
       const int f = factor(sx);
       for (int m : o.modes) {
         const float got = kernel(c.fn, n, xx, m);
+        if (c.fn == 'y' && sx < 0) {  // below zero, Y's IEEE result is NaN
+          record(row[m], sh, c.fn, n, xx, m, got, std::numeric_limits<float>::quiet_NaN());
+          continue;
+        }
         float want;
         bool decided = false;
         if (fast) {
@@ -254,6 +274,7 @@ int validate(const options& o) {
       long tried = 0;
       for (long k = 0; k < o.validate; ++k) {
         const int e = o.e0 + static_cast<int>(next() % static_cast<std::uint64_t>(o.e1 - o.e0));
+        if (!model_cells(e)) continue;  // no model to validate
         const double h = cell_width(e);
         const double lo = std::ldexp(1.0, e) + h * static_cast<double>(next() % static_cast<std::uint64_t>(std::ldexp(1.0, e) / h));
         cell_model m;
@@ -351,16 +372,18 @@ int main(int argc, char** argv) {
       o.csv = argv[++i];
     } else if (!std::strcmp(argv[i], "--quiet")) {
       o.quiet = true;
+    } else if (!std::strcmp(argv[i], "--negative-y")) {
+      o.negative_y = true;
     } else {
       std::fprintf(stderr,
                    "usage: besself_sweep [--fn j|y|jy] [--n 0,1,-7 | --n A:B] [--binades E0:E1] [--modes NUDZ]\n"
                    "                     [--threads T] [--sample K] [--validate K] [--shard K/N] [--csv FILE]\n"
-                   "                     [--quiet]\n");
+                   "                     [--negative-y] [--quiet]\n");
       return 2;
     }
   }
-  if (o.e0 < -126 || o.e1 > 24) {
-    std::fprintf(stderr, "binades must lie in -126:24 (the grid needs normal x and cells above an ulp)\n");
+  if (o.e0 < -149 || o.e1 > 128) {
+    std::fprintf(stderr, "binades must lie in -149:128 (binade e is [2^e, 2^(e+1)))\n");
     return 2;
   }
   if (o.validate > 0) return validate(o);

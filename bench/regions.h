@@ -26,11 +26,12 @@ struct input {
 // turning point, to compare the cost of a small and a huge order.  early
 // holds arguments where J underflows and Y overflows, the kernels' cheapest
 // path (an early return), so that the wrapper's own cost stands out there.
-enum class region { small, medium, large, zeros, huge, tiny, order3, order1e6, early };
+enum class region { small, medium, large, zeros, huge, beyond, tiny, order3, order1e6, early };
 
-inline constexpr region all_regions[] = {region::small, region::medium, region::large,
-                                         region::zeros, region::huge,   region::tiny,
-                                         region::order3, region::order1e6, region::early};
+inline constexpr region all_regions[] = {region::small,  region::medium, region::large,
+                                         region::zeros,  region::huge,   region::beyond,
+                                         region::tiny,   region::order3, region::order1e6,
+                                         region::early};
 
 constexpr std::string_view region_name(region r) {
   switch (r) {
@@ -39,6 +40,7 @@ constexpr std::string_view region_name(region r) {
     case region::large: return "large";
     case region::zeros: return "zeros";
     case region::huge: return "huge";
+    case region::beyond: return "beyond";
     case region::tiny: return "tiny";
     case region::order3: return "n3";
     case region::order1e6: return "n1e6";
@@ -57,6 +59,9 @@ constexpr std::string_view region_description(region r) {
       return "the two binary32 neighbours of each of the first 20 positive zeros of J_n "
              "(for jnf) or Y_n (for ynf), 0 <= n <= 20";
     case region::huge: return "|n| <= 10, x log-uniform in [2^24, 2^60]";
+    case region::beyond:
+      return "|n| <= 50, x log-uniform in (0x1.921fb6p+53, 2^60], above the large-argument limit "
+             "(default POSIX error mode: the value itself)";
     case region::tiny: return "|n| <= 5, x log-uniform in [2^-40, 2^-10]";
     case region::order3: return "n = 3, x uniform in [n/2, 2n]";
     case region::order1e6: return "n = 10^6, x uniform in [n/2, 2n]";
@@ -149,6 +154,11 @@ inline std::vector<input> make_inputs(region r, char fn) {
       case region::huge:
         v.n = static_cast<int>(g.integer(-10, 10));
         v.x = static_cast<float>(g.log_uniform(0x1p24, 0x1p60));
+        break;
+      case region::beyond:
+        v.n = static_cast<int>(g.integer(-50, 50));
+        do v.x = static_cast<float>(g.log_uniform(0x1.921fb6p+53, 0x1p60));
+        while (!(v.x > 0x1.921fb6p+53f));
         break;
       case region::tiny:
         v.n = static_cast<int>(g.integer(-5, 5));

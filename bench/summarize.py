@@ -34,6 +34,7 @@ REGIONS = [
     ("large", "n log-uniform in [10^3, 10^7], x in [n/2, 2n]"),
     ("zeros", "binary32 neighbours of the first 20 zeros, n <= 20"),
     ("huge", "|n| <= 10, x log-uniform in [2^24, 2^60]"),
+    ("beyond", "|n| <= 50, x log-uniform in (0x1.921fb6p+53, 2^60], above the large-argument limit, default POSIX mode"),
     ("tiny", "|n| <= 5, x log-uniform in [2^-40, 2^-10]"),
     ("n3", "n = 3, x in [n/2, 2n]"),
     ("n1e6", "n = 10^6, x in [n/2, 2n]"),
@@ -252,12 +253,48 @@ How the peers are called (bench/libraries.cpp):
   without `-frounding-math`, as their users would compile it."""
 
 
+def read_columns(path):
+    """Lines "FUNCTION REGION VALUE..." (bench/count.sh, besself_slow_count)."""
+    rows = {}
+    if path:
+        with open(path) as f:
+            for line in f:
+                p = line.split()
+                if len(p) >= 3:
+                    rows[(p[0], p[1])] = [int(v) for v in p[2:]]
+    return rows
+
+
+def counts_section(instructions, slow):
+    """Instructions per call (callgrind) and the share of calls that reach a slow path."""
+    if not instructions and not slow:
+        return []
+    lines = ["## Instructions per call and slow-path rate", "",
+             "Instructions per call of jnf/ynf (callgrind, `bench/count.sh`: the shipped shared library, every "
+             "input of the region once; noise-free, unlike the times) and the share of calls that go past the fast "
+             "path (`besself_slow_count`, the counting build of the same sources).", "",
+             "| region | jnf instructions | jnf slow path | ynf instructions | ynf slow path |",
+             "|---|---:|---:|---:|---:|"]
+    for region, _ in REGIONS:
+        cells = []
+        for fn in ("jnf", "ynf"):
+            i = instructions.get((fn, region))
+            cells.append(str(i[0]) if i else "-")
+            c = slow.get((fn, region))
+            cells.append(f"{c[1]} / {c[0]} ({c[1] / c[0]:.2%})" if c else "-")
+        lines.append(f"| {region} | " + " | ".join(cells) + " |")
+    return lines
+
+
 def main():
     ap = argparse.ArgumentParser(description="Benchmark JSON to docs/benchmarks.md")
     ap.add_argument("json")
     ap.add_argument("--note", action="append", default=[], help="a line for the report's preamble")
     ap.add_argument("--accuracy", help="accuracy.json from besself_compare, to mark failing peers")
     ap.add_argument("--glance", action="store_true", help="print only the \"At a glance\" table (for README.md)")
+    ap.add_argument("--instructions", help="bench/count.sh output: instructions per call")
+    ap.add_argument("--slow", help="besself_slow_count output: calls reaching a slow path")
+    ap.add_argument("--footprint", help="bench/footprint.sh output (Markdown), appended")
     args = ap.parse_args()
     context, times = load(args.json)
     accuracy = {}
@@ -307,6 +344,12 @@ def main():
             lines.append(f"## {fn}, {mode} ({what})")
             lines.append("")
             lines += table(times, fn, mode, accuracy)
+    counted = counts_section(read_columns(args.instructions), read_columns(args.slow))
+    if counted:
+        lines += [""] + counted
+    if args.footprint:
+        with open(args.footprint) as f:
+            lines += [""] + f.read().rstrip("\n").split("\n")
     lines += ["", "## Notes", "", PEER_NOTES]
     lines += ["", "## Project targets", "", "The goals the project set itself, against this run.", ""]
     lines += targets(times)

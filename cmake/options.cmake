@@ -17,6 +17,7 @@ set(BESSELF_ORACLE_TESTS AUTO CACHE STRING "Build the MPFR/Arb oracle tests and 
 set_property(CACHE BESSELF_TESTS PROPERTY STRINGS AUTO ON OFF)
 set_property(CACHE BESSELF_ORACLE_TESTS PROPERTY STRINGS AUTO ON OFF)
 option(BESSELF_BENCH "Build the benchmarks (Google Benchmark, Boost.Math, GSL)" OFF)
+option(BESSELF_COUNT_SLOW "With BESSELF_BENCH: also build the slow-path counting program (bench/slow_count.cpp)" OFF)
 
 # besself_resolve(VAR <dependencies found> <what is missing>): VAR becomes ON
 # or OFF (a normal variable, seen by every subdirectory).

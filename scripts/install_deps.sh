@@ -10,6 +10,6 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libmpfr-dev libgmp-dev libflint-dev libflint-arb-dev \
   g++-powerpc-linux-gnu qemu-user \
   libboost-math-dev libgsl-dev gnuplot-nox \
-  clang libclang-rt-14-dev \
+  clang libclang-rt-14-dev valgrind \
   python3-numpy python3-setuptools python3-pip python3-pytest python3-mpmath python3-dev \
   python3-venv parallel >/dev/null

@@ -1,0 +1,29 @@
+// J_n(x) and Y_n(x) for tiny x from the leading terms of their power
+// series (DLMF 10.2.2, 10.8.1), with a bound that holds in every rounding
+// mode and without any intermediate result outside the normal binary64
+// range (so no flag but inexact), for the kernels to run in the caller's
+// environment.
+//
+// Domain: n <= kTinyMaxOrder and x a binary32 value with 0 < x <= kTinyMaxX.
+// j_tiny always answers there.  y_tiny answers for n >= 1 where the
+// logarithmic part of 10.8.1 is negligible (below 2^-60 relative): for
+// n = 1 up to x ~ 2^-33, for n = 2 up to x ~ 2^-15, for n >= 3 everywhere.
+// Both return false (out unspecified) elsewhere.
+//
+// Where J_n(x) < 2^-152 or Y_n(x) < -2^130 they return the contract's tiny
+// or huge value with err 0 (bessel/methods.h).
+#pragma once
+
+#include <cstdint>
+
+#include "fp/round.h"
+
+namespace besself::detail {
+
+inline constexpr double kTinyMaxX = 0x1p-10;
+inline constexpr std::uint32_t kTinyMaxOrder = 64;
+
+bool j_tiny(std::uint32_t n, double x, approx& out) noexcept;
+bool y_tiny(std::uint32_t n, double x, approx& out) noexcept;
+
+}  // namespace besself::detail

@@ -1,0 +1,20 @@
+// The slow-path counter of the counting build (CMake option
+// BESSELF_COUNT_SLOW: a static library for bench/slow_count.cpp only, never
+// a shipped one): how many calls go past the fast path, per region, for the
+// benchmark report.  In every other build count_slow_path() is empty.
+#pragma once
+
+#if BESSELF_COUNT_SLOW
+#include <atomic>
+#endif
+
+namespace besself::detail {
+
+#if BESSELF_COUNT_SLOW
+inline std::atomic<unsigned long long> slow_path_calls{0};
+inline void count_slow_path() noexcept { slow_path_calls.fetch_add(1, std::memory_order_relaxed); }
+#else
+inline void count_slow_path() noexcept {}
+#endif
+
+}  // namespace besself::detail

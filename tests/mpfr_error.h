@@ -1,0 +1,33 @@
+// For method-level oracle tests: the four rounding modes, an RAII MPFR
+// number and the ratio of an observed error to a claimed bound.
+#pragma once
+
+#include <mpfr.h>
+
+#include <cfenv>
+
+namespace besself::testing {
+
+constexpr mpfr_prec_t kErrorPrec = 400;
+constexpr int kModes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+
+struct mp {
+  mpfr_t v;
+  mp() { mpfr_init2(v, kErrorPrec); }
+  ~mp() { mpfr_clear(v); }
+  mp(const mp&) = delete;
+  mp& operator=(const mp&) = delete;
+};
+
+// |got - exact| / bound, rounded up (exact may lie outside the binary64
+// range where MPFR's exponent range allows it).
+inline double error_ratio(double got, const mpfr_t exact, double bound) {
+  mp d;
+  mpfr_set_d(d.v, got, MPFR_RNDN);
+  mpfr_sub(d.v, d.v, exact, MPFR_RNDN);
+  mpfr_abs(d.v, d.v, MPFR_RNDU);
+  mpfr_div_d(d.v, d.v, bound, MPFR_RNDU);
+  return mpfr_get_d(d.v, MPFR_RNDU);
+}
+
+}  // namespace besself::testing

@@ -14,6 +14,7 @@ for fn in j y; do
   for r in $regions; do
     out=$tmp/$fn.$r
     valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect=jnf --toggle-collect=ynf \
+      --toggle-collect=besself_jnf --toggle-collect=besself_ynf \
       "$exe" "$r" "$fn" >"$out.log" 2>&1
     calls=$(sed -n 's/^\([0-9]*\) calls$/\1/p' "$out.log")
     ir=$(sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$out")

@@ -252,3 +252,26 @@ TEST(KernelsVsOracle, HugeArguments) {
     c.check('y', n, x, random_mode(g));
   }
 }
+
+// The ends of the per-order tables (bessel/per_order.h), all four modes:
+// both sides of x = 1/2, 4 and 32 for the orders around the pieces'
+// (0 .. 6) and the windows' (19 .. 21) last ones, both sides of 96 for every
+// order up to 21, and both ends of the window (radius 1/32) about every
+// fifth zero below 96 of orders 0 .. 21, the order's sign alternating.
+TEST(KernelsVsOracle, PerOrderTableEnds) {
+  checker c;
+  auto around = [&](char fn, int n, float a) {
+    for (int k = -1; k <= 1; ++k) c.all_modes(fn, n, std::bit_cast<float>(std::bit_cast<std::uint32_t>(a) + k));
+  };
+  for (int n : {0, 1, 2, 3, 4, 5, 6, 19, 20, 21})
+    for (char fn : {'j', 'y'})
+      for (float a : {0.5f, 4.0f, 32.0f}) around(fn, n % 2 ? -n : n, a);
+  for (int n = 0; n <= 21; ++n)
+    for (char fn : {'j', 'y'}) around(fn, n, 96.0f);
+  int k = 0;
+  for (const auto& z : zeros()) {
+    if (z.n > 21 || z.z > 96.0 || k++ % 5 != 0) continue;
+    const int n = static_cast<int>(z.m % 2 ? z.n : -z.n);
+    for (double end : {z.z - 0x1p-5, z.z + 0x1p-5}) around(z.fn, n, static_cast<float>(end));
+  }
+}

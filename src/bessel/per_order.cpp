@@ -1,0 +1,72 @@
+// J_n and Y_n of small orders from per-order tables (bessel/per_order.h).
+//
+// Error budget: every bound comes from the generator (e0 + e1 |d|, with
+// u = 2^-52 per operation of the evaluation below, valid in every rounding
+// mode), for exactly this order of operations: Horner over k_n .. k_1, then
+// k[0] + (k0_lo + d R), then the product by m (d on zero-centred pieces,
+// exactly 1 elsewhere).  The bound e0 + e1 |d| itself is computed in two
+// roundings, covered by the generator's factor 1 + 2^-50.
+#include "bessel/per_order.h"
+
+#include <cmath>
+
+#include "bessel/per_order_table.h"
+#include "fp/bits.h"
+
+namespace besself::detail {
+namespace {
+
+namespace tbl = per_order_table;
+
+template <int D, class P>
+inline double horner_tail(const P& p, double d) noexcept {
+  double r = p.k[D];
+#pragma GCC unroll 20
+  for (int i = D - 1; i >= 1; --i) r = r * d + p.k[i];
+  return p.k[0] + (p.k0_lo + r * d);
+}
+
+// On midpoint pieces c_lo = 0 and x - c_hi is exact (c_hi is a multiple of
+// 2^-5 within 1/4 of x, x binary32); on zero-centred ones x - c_hi is exact
+// by Sterbenz's lemma and d errs by u |d|, which the generator's e1 covers.
+// m = d * at_zero + (1 - at_zero) is d or exactly 1 in every rounding mode:
+// arithmetic rather than a branch, since the two kinds alternate.
+inline approx piece(const tbl::piece& p, double x) noexcept {
+  const double d = (x - p.c_hi) - p.c_lo;
+  const double s = horner_tail<tbl::kPieceDegree>(p, d);
+  const double m = d * p.at_zero + (1.0 - p.at_zero);
+  return {m * s, p.e0 + p.e1 * std::fabs(d)};
+}
+
+inline approx window(const tbl::window& w, double x) noexcept {
+  const double d = (x - w.z_hi) - w.z_lo;
+  return {d * horner_tail<tbl::kWindowDegree>(w, d), w.e0 + w.e1 * std::fabs(d)};
+}
+
+// The piece of 1/2 <= x < 32 (as bessel/bessel01.cpp): [1/2, 4) eight per
+// octave, indexed by the exponent and the first three fraction bits (bits
+// 63-49 of the binary64 value); then width 1/2 (x - 4 and the product by 2
+// are exact).
+inline int piece_index(double x) noexcept {
+  constexpr int kFirst = static_cast<int>(0x3FE0000000000000ull >> 49);  // 0.5
+  return x < 4.0 ? static_cast<int>(to_bits(x) >> 49) - kFirst : 24 + static_cast<int>((x - 4.0) * 2.0);
+}
+
+}  // namespace
+
+bool per_order_fast(std::uint32_t nu, bool y, double x, approx& out) noexcept {
+  if (nu >= 2 && nu <= tbl::kPieceMaxOrder && x >= 0.5 && x < 32.0) {
+    out = piece(tbl::kPiece[nu - 2][y][piece_index(x)], x);
+    return true;
+  }
+  if (nu > tbl::kWindowMaxOrder || !(x < tbl::kWindowEnd)) return false;
+  // x < 96: the conversion is exact truncation in every rounding mode.
+  const unsigned cell = tbl::kWindowCell[nu][y][static_cast<int>(x)];
+  if (cell == 0xFF) return false;
+  const tbl::window& w = tbl::kWindow[tbl::kWindowFirst[nu][y] + cell];
+  if (!(std::fabs(x - w.z_hi) <= tbl::kRadius)) return false;
+  out = window(w, x);
+  return true;
+}
+
+}  // namespace besself::detail

@@ -1,0 +1,34 @@
+// J_n and Y_n of small orders straight from per-order tables, in binary64
+// with a rigorous bound that holds in every rounding mode.
+//
+// Method (tools/per_order/gen_per_order.cpp derives every bound; the
+// coefficients are in bessel/per_order_table.h):
+//  - 2 <= n <= kPieceMaxOrder, 1/2 <= x < 32: one polynomial per piece
+//    (eight per octave below 4, width 1/2 above), in d = x - c with c the
+//    function's zero when one lies in or next to the piece (then p = d q(d)
+//    and the error stays relative to the value there), else the midpoint
+//    (then the bound is relative to the smallest |C_n| on the piece).
+//  - n <= kWindowMaxOrder, next to every zero z < 96 that no piece covers
+//    (|x - z| <= 1/32): C_n = d q(d), d = (x - z_hi) - z_lo with the zero in
+//    double-double, x - z_hi exact (Sterbenz), so the error is relative to
+//    the value however close x is to z.
+// Elsewhere the caller uses the general methods, whose error is relative to
+// the envelope: next to a zero that is what made them miss the rounding
+// test, and away from one it does not matter.
+//
+// Domain: x a binary32 value (24 significant bits: x - c is then exact on
+// midpoint pieces), x > 0.
+#pragma once
+
+#include <cstdint>
+
+#include "fp/round.h"
+
+namespace besself::detail {
+
+// C_nu(x), C = J (y false) or Y (y true): true and |exact - out.v| <=
+// out.err when the tables cover (nu, x), in any rounding mode; false
+// otherwise.
+bool per_order_fast(std::uint32_t nu, bool y, double x, approx& out) noexcept;
+
+}  // namespace besself::detail

@@ -24,13 +24,16 @@
 #
 # The besself_sweep options choose the work (default: every binary32 x
 # other than zero, infinities and NaN, for |n| <= 20, in round to nearest:
-# --fn jy --n -20:20 --binades -149:128 --modes N --negative-y); every shard
+# --fn jy --n -20:20 --binades -149:128 --modes N --y-signs +-); every shard
 # gets --threads 1 unless they say otherwise.  A shard whose CSV file exists is not run again, so a run
 # that was stopped resumes where it left off.  Exit status: 0 when every
 # shard ran and no value was misrounded, 1 otherwise.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+caller=$PWD
 cd "$root"
+# Paths given on the command line are the caller's.
+from_caller() { case $1 in /*) printf '%s' "$1" ;; *) printf '%s/%s' "$caller" "$1" ;; esac; }
 
 shards=64 only= jobs=2 sshloginfile= sweep=build/ci/tools/besself_sweep out=build/sweep doc= merge=1
 while [ $# -gt 0 ]; do
@@ -38,17 +41,17 @@ while [ $# -gt 0 ]; do
     --shards) shards=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
-    --sshloginfile) sshloginfile=$2; shift 2 ;;
-    --sweep) sweep=$2; shift 2 ;;
-    --out) out=$2; shift 2 ;;
-    --doc) doc=$2; shift 2 ;;
+    --sshloginfile) sshloginfile=$(from_caller "$2"); shift 2 ;;
+    --sweep) sweep=$(from_caller "$2"); shift 2 ;;
+    --out) out=$(from_caller "$2"); shift 2 ;;
+    --doc) doc=$(from_caller "$2"); shift 2 ;;
     --no-merge) merge=; shift ;;
     --) shift; break ;;
     *) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
 work=("$@")
-[ ${#work[@]} -gt 0 ] || work=(--fn jy --n -20:20 --binades -149:128 --modes N --negative-y)
+[ ${#work[@]} -gt 0 ] || work=(--fn jy --n -20:20 --binades -149:128 --modes N --y-signs +-)
 [[ " ${work[*]} " == *" --threads "* ]] || work+=(--threads 1)
 first=1 last=$shards
 if [ -n "$only" ]; then

@@ -5,10 +5,10 @@
 //
 //   besself_sweep [--fn j|y|jy] [--n 0,1,-7 | --n -20:20] [--binades -20:20]
 //                 [--modes NUDZ] [--threads 2] [--sample K] [--validate K]
-//                 [--shard K/N] [--csv FILE] [--negative-y] [--quiet]
+//                 [--shard K/N] [--csv FILE] [--y-signs +|-|+-] [--quiet]
 //
-// J is swept over both signs of x, Y over positive x (and over negative x,
-// where its result is NaN, with --negative-y).  Binades run from -149
+// J is swept over both signs of x, Y over positive x (--y-signs: positive,
+// negative or both; below zero Y's result must be NaN).  Binades run from -149
 // (the smallest subnormal) to 127; below 2^24 the Taylor-model reference
 // decides most values, above it the oracle decides each.  --sample K takes
 // every K-th binary32 value (by bit pattern) instead of all of them.
@@ -59,7 +59,7 @@ struct options {
   long shard = 1, shards = 1;  // this run sweeps cells i with i % shards == shard - 1
   std::string csv;
   bool quiet = false;
-  bool negative_y = false;  // sweep Y over negative x too
+  std::vector<int> y_signs{1};  // the signs of x Y is swept over
 };
 
 struct stat {
@@ -186,8 +186,7 @@ void run_cell(const options& o, const cell& c, stat_table& st, shared_state& sh)
   const int n = static_cast<int>(c.n);
   auto& row = st[c.e - o.e0];
   // Signs to sweep, and the factor (-1)^... between C_n(sx) and C_nu(x).
-  std::vector<int> signs{1};
-  if (c.fn == 'j' || o.negative_y) signs.push_back(-1);
+  const std::vector<int> signs = c.fn == 'j' ? std::vector<int>{1, -1} : o.y_signs;
   auto factor = [&](int sx) {
     int f = 1;
     if (c.n < 0 && odd) f = -f;
@@ -195,7 +194,9 @@ void run_cell(const options& o, const cell& c, stat_table& st, shared_state& sh)
     return f;
   };
   cell_model model;
-  const bool fast = xs.size() >= 8 && model_cells(c.e) && build_cell(c.fn, nu, c.lo + c.h / 2, c.h / 2, model);
+  const bool positive = signs.front() > 0;  // below zero Y needs no reference
+  const bool fast =
+      positive && xs.size() >= 8 && model_cells(c.e) && build_cell(c.fn, nu, c.lo + c.h / 2, c.h / 2, model);
   for (float x : xs) {
     double lo = 0, hi = 0;
     if (fast) evaluate(model, static_cast<double>(x) - model.c, lo, hi);
@@ -372,13 +373,18 @@ int main(int argc, char** argv) {
       o.csv = argv[++i];
     } else if (!std::strcmp(argv[i], "--quiet")) {
       o.quiet = true;
-    } else if (!std::strcmp(argv[i], "--negative-y")) {
-      o.negative_y = true;
+    } else if (arg("--y-signs")) {
+      const std::string v = argv[++i];
+      if (v != "+" && v != "-" && v != "+-") {
+        std::fprintf(stderr, "--y-signs takes +, - or +-\n");
+        return 2;
+      }
+      o.y_signs = v == "+" ? std::vector<int>{1} : v == "-" ? std::vector<int>{-1} : std::vector<int>{1, -1};
     } else {
       std::fprintf(stderr,
                    "usage: besself_sweep [--fn j|y|jy] [--n 0,1,-7 | --n A:B] [--binades E0:E1] [--modes NUDZ]\n"
                    "                     [--threads T] [--sample K] [--validate K] [--shard K/N] [--csv FILE]\n"
-                   "                     [--negative-y] [--quiet]\n");
+                   "                     [--y-signs +|-|+-] [--quiet]\n");
       return 2;
     }
   }

@@ -4,7 +4,7 @@
 # equal the unsharded run's, and the total is the count of the range.  The
 # first sweep runs in two sittings (shards 1-3 here, then 4-5 through
 # --sshloginfile with this machine as the host, resuming into the same
-# directory); the others cover the subnormal binades and the top ones, with
+# directory); the others cover the subnormal binades and the top ones, and
 # Y below zero.
 #
 #   test_shards.sh BESSELF_SWEEP WORKDIR
@@ -53,14 +53,19 @@ compare normal 5 $((4 * (1 << 23) / 256 * 3 * 3 * 2)) "${normal[@]}"
 
 # Subnormal x: binades -149 to -139 hold 2^11 - 1 values; 4 sweeps of x
 # (both signs, both functions), 2 orders, 2 modes.
-subnormal=(--fn jy --n 3,-4 --binades -149:-138 --modes ND --negative-y)
+subnormal=(--fn jy --n 3,-4 --binades -149:-138 --modes ND --y-signs +-)
 "${sharded[@]}" --shards 3 --jobs 3 --out "$dir/subnormal" -- "${subnormal[@]}" || fail "subnormal shards failed"
 compare subnormal 3 $(( ((1 << 11) - 1) * 4 * 2 * 2 )) "${subnormal[@]}"
 
 # The top binades, every 2^20-th value (8 per binade), decided by the oracle.
-top=(--fn jy --n 3 --binades 125:128 --modes N --sample 1048576 --negative-y)
+top=(--fn jy --n 3 --binades 125:128 --modes N --sample 1048576 --y-signs +-)
 "${sharded[@]}" --shards 3 --jobs 3 --out "$dir/top" -- "${top[@]}" || fail "top shards failed"
 compare top 3 $((3 * 8 * 4)) "${top[@]}"
+
+# Y below zero only (its result must be NaN): 2 binades, every 64th value.
+negative=(--fn y --n 5 --binades -2:0 --modes N --sample 64 --y-signs -)
+"${sharded[@]}" --shards 2 --jobs 2 --out "$dir/negative" -- "${negative[@]}" || fail "negative shards failed"
+compare negative 2 $((2 * (1 << 23) / 64)) "${negative[@]}"
 
 # The summary goes into a document between its markers, twice the same.
 printf 'before\n<!-- sweep-summary -->\nold\n<!-- /sweep-summary -->\nafter\n' > "$dir/doc.md"

@@ -23,6 +23,7 @@
 
 #include "besself_internal.h"
 #include "besself_mode.h"
+#include "kernel_value.h"
 #include "mode.h"
 
 namespace besself::detail {
@@ -78,9 +79,11 @@ extern "C" __attribute__((visibility("default"))) double __kernel_standard(doubl
       std::feraiseexcept(FE_INVALID);
       return std::numeric_limits<double>::quiet_NaN();
     case 138:  // jnf(n, |x| > limit)
+      if (float z; take_kernel_value(code, n, x, z) && !svid) return z;
       if (svid) return report_svid(fn::j, n, x, {TLOSS, 0.0, ERANGE});
       return __ieee754_jnf(static_cast<int>(n), static_cast<float>(x));
     case 139:  // ynf(n, x > limit)
+      if (float z; take_kernel_value(code, n, x, z) && !svid) return z;
       if (svid) return report_svid(fn::y, n, x, {TLOSS, 0.0, ERANGE});
       return __ieee754_ynf(static_cast<int>(n), static_cast<float>(x));
     default:

@@ -10,6 +10,7 @@
 #include "besself.h"
 #include "besself_internal.h"
 #include "besself_mode.h"
+#include "kernel_value.h"
 #include "mode.h"
 
 namespace {
@@ -22,13 +23,20 @@ float report(int n, float x, int code) noexcept {
   return static_cast<float>(__kernel_standard(static_cast<double>(n), static_cast<double>(x), code));
 }
 
+// Codes 138 and 139: the reporter's answer in the POSIX-like modes is the
+// kernel's value z, handed over rather than computed again.
+float report_beyond(int n, float x, int code, float z) noexcept {
+  besself::detail::note_kernel_value(code, static_cast<double>(n), static_cast<double>(x), z);
+  return report(n, x, code);
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) float jnf(int n, float x) noexcept {
   const float z = __ieee754_jnf(n, x);
   if (besself::detail::error_mode() == MERVO_IEEE) return z;
   if (std::isunordered(x, x)) return z;
-  if (std::fabs(x) > large_argument_limit) return report(n, x, 138);
+  if (std::fabs(x) > large_argument_limit) return report_beyond(n, x, 138, z);
   return z;
 }
 
@@ -37,7 +45,7 @@ extern "C" __attribute__((visibility("default"))) float ynf(int n, float x) noex
   if (besself::detail::error_mode() == MERVO_IEEE) return z;
   if (std::isunordered(x, x)) return z;
   if (x <= 0.0f) return report(n, x, x == 0.0f ? 112 : 113);
-  if (x > large_argument_limit) return report(n, x, 139);
+  if (x > large_argument_limit) return report_beyond(n, x, 139, z);
   return z;
 }
 

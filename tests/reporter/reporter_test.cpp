@@ -165,4 +165,33 @@ TEST_F(Reporter, PosixThroughTheWrappers) {
   EXPECT_EQ(g_handler.calls, 0);
 }
 
+// Beyond the limit the wrapper hands its kernel value to the reporter
+// instead of having it computed twice; the handed value must serve only the
+// call it was made for.  A later direct call of the reporter with the same
+// operands, in another rounding mode (and after a SVID-mode call, which does
+// not use the value), gets the kernel's value for its own mode.
+TEST_F(Reporter, HandedOverValueServesOneCall) {
+  auto bits32 = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+  for (int mode : {MERVO_POSIX, MERVO_SVID}) {
+    _mervo_version = mode;
+    std::fesetround(FE_UPWARD);
+    (void)jnf(2, 1e30f);
+    (void)ynf(3, 1e30f);
+    std::fesetround(FE_DOWNWARD);
+    _mervo_version = MERVO_POSIX;
+    const float j = static_cast<float>(__kernel_standard(2.0, 1e30f, 138));
+    const float y = static_cast<float>(__kernel_standard(3.0, 1e30f, 139));
+    const float kj = __ieee754_jnf(2, 1e30f), ky = __ieee754_ynf(3, 1e30f);
+    std::fesetround(FE_TONEAREST);
+    EXPECT_EQ(bits32(j), bits32(kj)) << mode;
+    EXPECT_EQ(bits32(y), bits32(ky)) << mode;
+  }
+  std::fesetround(FE_UPWARD);
+  const float up = __ieee754_jnf(2, 1e30f);
+  std::fesetround(FE_DOWNWARD);
+  const float down = __ieee754_jnf(2, 1e30f);
+  std::fesetround(FE_TONEAREST);
+  EXPECT_NE(bits32(up), bits32(down));  // so a stale value would show
+}
+
 }  // namespace

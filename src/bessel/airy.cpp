@@ -1,6 +1,6 @@
 // Ai, Ai', Bi, Bi' by Taylor expansion from a table (see airy.h).
 //
-// Error budget (eps = kEps<T>, one operation; table entries carry a relative
+// Error budget (eps = precision<T>::op, one operation; table entries carry a relative
 // error below 4 eps in both precisions: 2^-106 as double-doubles, 2^-53 for
 // their high parts).  Let ab_k be the coefficients of the same recurrence run
 // on |a_0|, |a_1|, |c| (in binary64, inflated by 2^-50 per step to cover its
@@ -17,31 +17,32 @@
 #include <cmath>
 
 #include "bessel/airy_table.h"
-#include "bessel/large_order_arith.h"
+#include "bessel/large_order_tables.h"
+#include "fp/precision.h"
 
 namespace besself::detail::large_order {
 namespace {
 
 // Terms kept: (0.71)^K / K! is below 2^-61 at K = 18 and 2^-112 at K = 28.
 template <class T>
-inline constexpr int kAiryTerms = std::is_same_v<T, double> ? 18 : 28;
+inline constexpr int kAiryTerms = is_binary64<T> ? 18 : 28;
 
 template <class T>
 airy_values<T> airy_taylor(T t) noexcept {
-  constexpr double eps = kEps<T>;
+  constexpr double eps = precision<T>::op;
   constexpr int K = kAiryTerms<T>;
-  double tf = hi_of(t);
-  int i = static_cast<int>(std::nearbyint((tf - kAiryTableMin) * 4.0));
+  double tf = leading(t);
+  int i = static_cast<int>(std::nearbyint((tf - kAiryTableMin) * (1.0 / kAiryTableStep)));
   if (i < 0) i = 0;
   if (i > kAiryTableSize - 1) i = kAiryTableSize - 1;
-  const double c = kAiryTableMin + 0.25 * i;  // exact
+  const double c = kAiryTableMin + kAiryTableStep * i;  // exact
   const T h = t - c;  // exact in binary64 (Sterbenz, or c = 0); relative 2u^2 in dd
   const double ah = mag(h);
 
   airy_values<T> out;
   for (int f = 0; f < 2; ++f) {  // f = 0: Ai, f = 1: Bi
-    T a_prev = from_dd<T>(kAiryTable[i][2 * f]);       // a_{k-1}
-    T a_cur = from_dd<T>(kAiryTable[i][2 * f + 1]);    // a_k
+    T a_prev = coefficient<T>(kAiryTable[i][2 * f]);       // a_{k-1}
+    T a_cur = coefficient<T>(kAiryTable[i][2 * f + 1]);    // a_k
     double b_prev = std::fabs(kAiryTable[i][2 * f].hi) * (1 + 0x1p-50);
     double b_cur = std::fabs(kAiryTable[i][2 * f + 1].hi) * (1 + 0x1p-50);
     // k = 0 and k = 1 terms.
@@ -59,7 +60,7 @@ airy_values<T> airy_taylor(T t) noexcept {
     for (int k = 2; k <= K + 2; ++k) {
       // a_k = (c a_{k-2} + a_{k-3}) / ((k-1) k)
       const dd r = kRecipPair[k - 2];
-      T a_new = (a_km1 * c + a_m1) * from_dd<T>(r);
+      T a_new = (a_km1 * c + a_m1) * coefficient<T>(r);
       double b_new = (b_km1 * std::fabs(c) + b_m1) * r.hi * (1 + 0x1p-50);
       T hk = hp * h;  // h^k
       double ahk = ahp * ah;
@@ -70,12 +71,12 @@ airy_values<T> airy_taylor(T t) noexcept {
         sdy += b_new * ahp * k;
       } else {
         // Tail bound from the two first omitted terms.
-        out.err[2 * f] = (out.err[2 * f]) + 2.0 * b_new * ahk;
-        out.err[2 * f + 1] = (out.err[2 * f + 1]) + 2.0 * b_new * ahp * k;
+        out[2 * f].err = out[2 * f].err + 2.0 * b_new * ahk;
+        out[2 * f + 1].err = out[2 * f + 1].err + 2.0 * b_new * ahp * k;
       }
       if (k == K) {
-        out.err[2 * f] = (4.0 * K + 4.0) * eps * sy;
-        out.err[2 * f + 1] = (4.0 * K + 4.0) * eps * sdy;
+        out[2 * f].err = (4.0 * K + 4.0) * eps * sy;
+        out[2 * f + 1].err = (4.0 * K + 4.0) * eps * sdy;
       }
       a_m1 = a_km1;
       b_m1 = b_km1;
@@ -87,10 +88,10 @@ airy_values<T> airy_taylor(T t) noexcept {
       ahp = ahk;
     }
     // The rounding of h (double-double only): |y'| |h| eps, |y''| |h| eps.
-    out.err[2 * f] += sdy * ah * eps;
-    out.err[2 * f + 1] += (std::fabs(tf) + 1.0) * sy * ah * eps;
-    out.v[2 * f] = y;
-    out.v[2 * f + 1] = dy;
+    out[2 * f].err += sdy * ah * eps;
+    out[2 * f + 1].err += (std::fabs(tf) + 1.0) * sy * ah * eps;
+    out[2 * f].v = y;
+    out[2 * f + 1].v = dy;
   }
   return out;
 }

@@ -9,17 +9,17 @@
 // The series converges like (|c|^(1/2) |h|)^k / k! with |c|^(1/2)|h| <= 0.71.
 #pragma once
 
+#include <array>
+
+#include "fp/bounded.h"
 #include "fp/dd.h"
 
 namespace besself::detail::large_order {
 
-// Values in the order Ai, Ai', Bi, Bi'.  err[i] bounds |exact_i - v[i]| for
-// the exact functions at the given t (the argument itself taken as exact).
+// Ai, Ai', Bi, Bi' in this order, each bounding the exact function at the
+// given t (the argument itself taken as exact).
 template <class T>
-struct airy_values {
-  T v[4];
-  double err[4];
-};
+using airy_values = std::array<bounded<T>, 4>;
 
 inline constexpr double kAiryMaxArg = 32.125;
 

@@ -13,17 +13,19 @@
 #include "bessel/bessel01_table.h"
 #include "elementary/elementary.h"
 #include "fp/bits.h"
+#include "fp/constants.h"
+#include "fp/precision.h"
 
 namespace besself::detail {
 namespace {
 
 namespace tbl = bessel01_table;
 
-constexpr double kU = 0x1p-53;
+constexpr double kU = precision<double>::u;
 constexpr double kSlack = 1.0 + 0x1p-45;
 // 2/pi rounded to nearest, relative error < 0.56u.
-constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
-// Relative error of t = fl(kTwoOverPi ln) fl(.. * J) against (2/pi) ln J,
+constexpr double kTwoOverPiD = kTwoOverPi.hi;
+// Relative error of t = fl(kTwoOverPiD ln) fl(.. * J) against (2/pi) ln J,
 // apart from J's own: the constant (0.56u), the library log (2^-51 relative
 // to the exact logarithm, so 2^-51 (1 + 2^-50) relative to the computed
 // one) and two roundings.
@@ -65,7 +67,7 @@ bessel01 small_x(double x) noexcept {
   // t1 = (2/pi) ln(x/2), x/2 exact.  The products with J_0 and J_1 carry
   // kRhoLog relative, and J's error e: |(2/pi) ln(x/2)| e <= |t1| e (1 +
   // 2^-49), the factor covering the constant, the log and the rounding.
-  const double t1 = kTwoOverPi * log(0.5 * x);
+  const double t1 = kTwoOverPiD * log(0.5 * x);
   const double at1 = std::fabs(t1);
   // Y_0 = t1 J_0 + C: plus C's error and the final sum's rounding.
   {
@@ -79,7 +81,7 @@ bessel01 small_x(double x) noexcept {
   // sums by u each.
   {
     const double t3 = t1 * j1;
-    const double t4 = kTwoOverPi / x;  // <= 2^148.3
+    const double t4 = kTwoOverPiD / x;  // <= 2^148.3
     const double t5 = x * small_poly(tbl::kD, tbl::kD0Lo, s);
     const double w = t3 - t4;
     const double v = w + t5;
@@ -96,7 +98,7 @@ bessel01 small_x(double x) noexcept {
 // 2^-5 within 1/4 of x); on pieces centred at a zero x - c_hi is exact by
 // Sterbenz's lemma (c_hi/2 <= x <= 2 c_hi) and d errs by u |d|, which the
 // generator's e1 accounts for.
-inline approx piece(const tbl::poly& p, double x) noexcept {
+inline bounded<double> piece(const tbl::poly& p, double x) noexcept {
   const double d = (x - p.c_hi) - p.c_lo;
   double r = p.k[tbl::kDegree];
 #pragma GCC unroll 16

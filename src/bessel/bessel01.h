@@ -32,7 +32,7 @@
 // magnitude).  Round-to-nearest (the kernels' fp_env_guard).
 #pragma once
 
-#include "fp/round.h"
+#include "fp/bounded.h"
 
 namespace besself::detail {
 
@@ -40,14 +40,14 @@ inline constexpr double kBessel01MaxX = 32.0;
 
 // |exact - v| <= err for each.
 struct bessel01 {
-  approx j0, j1, y0, y1;
+  bounded<double> j0, j1, y0, y1;
 };
 bessel01 bessel01_fast(double x) noexcept;
 
 // J_0 and J_1 alone (half the work, and no logarithm below 1/2): the same
 // values and bounds as bessel01_fast's.
 struct bessel01_j {
-  approx j0, j1;
+  bounded<double> j0, j1;
 };
 bessel01_j bessel01_j_fast(double x) noexcept;
 

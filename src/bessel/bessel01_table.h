@@ -2106,8 +2106,8 @@ inline constexpr poly kPoly[kPieces][4] = {
 
 // Small x, s = x^2 in [0, 1/4]: J_0 = 1 + s A(s), J_1 = x (1/2 + s B(s)), Y_0 = (2/pi) ln(x/2) J_0 + C(s), Y_1 = (2/pi) (ln(x/2) J_1 - 1/x) + x D(s).
 // Each evaluated as k[0] + (k0Lo + s (k[1] + s (k[2] + ...))); kAErr etc.:
-// |exact - computed| over [0, 1/4], rounding included; kAMax etc.: an upper
-// bound of the magnitude.
+// |exact - computed| over [0, 1/4], rounding included; kAMax, kBMax: upper
+// bounds of the magnitudes.
 // A: degree 5, fit error 2.87e-19.
 inline constexpr double kA[6] = {-0x1p-2, 0x1.fffffffffffd1p-7, -0x1.c71c71c70b3e5p-12, 0x1.c71c717d8e2f2p-18, -0x1.2344d9734ec42p-24, 0x1.01eb5fad9c267p-31};
 inline constexpr double kA0Lo = 0x1.4b46124b2986p-62;  // kA[0] + kA0Lo is the constant term
@@ -2122,11 +2122,9 @@ inline constexpr double kBMax = 0x1.00000001c738bp-4;
 inline constexpr double kC[7] = {0x1.78493e90ba294p-2, 0x1.139ccf287ee71p-4, -0x1.2cc7eb028dab9p-7, 0x1.6bf03b39f9a61p-12, -0x1.b45f1fb998e7ap-18, 0x1.3c5c285747319p-24, -0x1.3342bf8d42ea5p-31};
 inline constexpr double kC0Lo = 0x1.90350537c77dp-58;  // kC[0] + kC0Lo is the constant term
 inline constexpr double kCErr = 0x1.bc52eb4f2eff1p-55;
-inline constexpr double kCMax = 0x1.88eea6c6f9ba1p-2;
 // D: degree 6, fit error 7.54e-21.
 inline constexpr double kD[7] = {0x1.92b1bda0ed08cp-6, 0x1.b6965296cd2b2p-6, -0x1.d97973c2a6c24p-10, 0x1.9027adc4391dfp-15, -0x1.7446a0109f22fp-21, 0x1.ba6a89d4ee654p-28, -0x1.6c886facaf507p-35};
 inline constexpr double kD0Lo = -0x1.840be98e4a40bp-60;  // kD[0] + kD0Lo is the constant term
 inline constexpr double kDErr = 0x1.a362d7025d12ep-58;
-inline constexpr double kDMax = 0x1.fe82cc9bea774p-6;
 
 }  // namespace besself::detail::bessel01_table

@@ -34,17 +34,18 @@
 #include <cmath>
 
 #include "elementary/elementary.h"
+#include "fp/constants.h"
 #include "fp/dd.h"
+#include "fp/precision.h"
 
 namespace besself::detail {
 namespace {
 
-constexpr double kU = 0x1p-53;
-constexpr double kUU = 0x1p-106;
+constexpr double kU = precision<double>::u;
+constexpr double kUU = precision<dd>::u;
 
-// 1/pi = hi + lo + e with |e| < 2^-109, relative 2^-107.9 (1/pi at 200 bits).
-// hi alone: relative error < 0.56u.
-constexpr dd kInvPi{0x1.45f306dc9c883p-2, -0x1.6b01ec5417056p-56};
+// kInvPi: 1/pi = hi + lo + e with |e| < 2^-109, relative 2^-107.9; hi
+// alone: relative error < 0.56u.
 
 // An upper bound for exp(v), 0 <= v <= 4, without a division: with
 // w = v/16 <= 1/4, exp(w) = 1 + w + (w^2/2) exp(xi) <= 1 + w + 0.642 w^2
@@ -61,12 +62,10 @@ double exp_upper(double v) noexcept {
   return z * (1.0 + 0x1p-45);
 }
 
-inline double mag(double v) noexcept { return std::fabs(v); }
-// |hi + lo| <= |hi| (1 + u) for a normalised double-double.
-inline double mag(const dd& v) noexcept { return std::fabs(v.hi) * (1.0 + kU); }
-
+// The budget of the expansion in T: terms, targets and the error constants
+// of its steps, in units of the toolkit's u (fp/precision.h).
 template <class T>
-struct precision;
+struct hankel_budget;
 
 // Binary64.  a, b below are exact integers (< 2^33) and d = 8kx is exact
 // (x has 24 significant bits, k < 2^7), so the ratio a b / d costs two
@@ -77,7 +76,7 @@ struct precision;
 // times the sum of the magnitudes it adds, so together <= u (W + T)/2 <= u W
 // (T = sum |r_k| <= W).  P = 1 + P' adds u |P|.
 template <>
-struct precision<double> {
+struct hankel_budget<double> {
   static constexpr int kMaxTerms = 64;
   static constexpr double kTruncTarget = 0x1p-53;
   static constexpr double kErrOne = kU;           // rounding of 1 + P'
@@ -111,7 +110,7 @@ struct precision<double> {
 // product 5U: |r_k - exact| <= 21.02 k U |r_k| for k < 128.  Reverse sums of
 // double-doubles cost 3U per addition (<= 3U W as above), 1 + P' costs 2U |P|.
 template <>
-struct precision<dd> {
+struct hankel_budget<dd> {
   static constexpr int kMaxTerms = 128;
   static constexpr double kTruncTarget = 0x1p-103;
   static constexpr double kErrOne = 2 * kUU;
@@ -145,10 +144,11 @@ struct precision<dd> {
 // interval [x_min(nu), inf).
 constexpr double kMaxW = 8.0;
 
+// P and Q of 10.17.3, P + iQ = sum_{k<n} i^k a_k(nu)/x^k.  Both carry the
+// same err, the joint bound |P - exact| + |Q - exact| (truncation included).
 template <class T>
 struct series {
-  T p, q;       // P and Q of 10.17.3: P + iQ = sum_{k<n} i^k a_k(nu)/x^k
-  double err;   // >= |P - exact| + |Q - exact|, truncation included
+  bounded<T> p, q;
   double norm;  // >= |P + iQ|
 };
 
@@ -158,7 +158,7 @@ struct series {
 // every later term is larger), or kMaxTerms terms are not enough.
 template <class T>
 bool hankel_series(double nu, double x, series<T>& out) noexcept {
-  using prec = precision<T>;
+  using prec = hankel_budget<T>;
   // exp(|nu^2 - 1/4| / x) of the remainder bound; the four roundings of v
   // (nu^2, the subtraction, 1/x, the product) are covered by 5u.
   const double v = std::fabs(nu * nu - 0.25) * (1.0 / x) * (1.0 + 5 * kU);
@@ -203,7 +203,7 @@ bool hankel_series(double nu, double x, series<T>& out) noexcept {
     if (w > kMaxW) return false;
   } while (done == 0);
   if (done < 0) return false;
-  out.err = rf * m;
+  double err = rf * m;
 
   // Reverse order, the small terms first; r[0] = 0 pads the even sum.
   T p = T(0.0), q = T(0.0);
@@ -213,10 +213,11 @@ bool hankel_series(double nu, double x, series<T>& out) noexcept {
     q += r[k];
     p += r[k - 1];
   }
-  out.p = 1.0 + p;
-  out.q = q;
-  const double mp = mag(out.p), mq = mag(out.q);
-  out.err += (prec::kErrOne * mp + prec::kErrW * w) * (1.0 + 0x1p-40);
+  out.p.v = 1.0 + p;
+  out.q.v = q;
+  const double mp = mag(out.p.v), mq = mag(out.q.v);
+  err += (prec::kErrOne * mp + prec::kErrW * w) * (1.0 + 0x1p-40);
+  out.p.err = out.q.err = err;
   // sqrt(P^2 + Q^2) <= max + min/2.
   out.norm = mp > mq ? mp + 0.5 * mq : mq + 0.5 * mp;
   return true;
@@ -249,8 +250,8 @@ void phase_vector(int k, std::uint32_t nu, const T& s, const T& c, T& sigma, T& 
 // units of A until the last step:
 //  1. P, Q: s.err (truncation, term and summation roundings).  An error
 //     (eP, eQ) moves P sigma - Q delta by at most |(eP, eQ)| |(sigma, delta)|
-//     <= 1.4143 (eP + eQ), since |(sigma, delta)| = sqrt(2) up to 5u.
-//  2. Phase, products, amplitude: precision<T> above.
+//     <= kSqrt2Up (eP + eQ), since |(sigma, delta)| = sqrt(2) up to 5u.
+//  2. Phase, products, amplitude: hankel_budget<T> above.
 //  3. The bound's own arithmetic (a dozen roundings): 2^-40.
 // x = k pi/2 + r: k mod 4, sin r, cos r, and A = (pi x)^(-1/2); shared by
 // all orders at the same x.
@@ -262,7 +263,7 @@ struct reduced_arg {
 
 template <class T>
 reduced_arg<T> reduce(double x) noexcept {
-  using prec = precision<T>;
+  using prec = hankel_budget<T>;
   dd rr;
   reduced_arg<T> a;
   a.k = rem_pio2(x, rr);
@@ -271,14 +272,15 @@ reduced_arg<T> reduce(double x) noexcept {
   return a;
 }
 
-template <class T, class Out>
-void assemble(std::uint32_t nu, const series<T>& s, const reduced_arg<T>& a, Out& j, Out& y) noexcept {
-  using prec = precision<T>;
+template <class T>
+void assemble(std::uint32_t nu, const series<T>& s, const reduced_arg<T>& a, bounded<T>& j, bounded<T>& y) noexcept {
+  using prec = hankel_budget<T>;
   T sigma, delta;
   phase_vector(a.k, nu, a.s, a.c, sigma, delta);
-  const T jp = s.p * sigma - s.q * delta;
-  const T yp = s.p * delta + s.q * sigma;
-  const double base = 1.4143 * s.err + prec::kErrPhase * s.norm;
+  const T jp = s.p.v * sigma - s.q.v * delta;
+  const T yp = s.p.v * delta + s.q.v * sigma;
+  // s.p.err is the joint bound of P and Q (see series).
+  const double base = kSqrt2Up * s.p.err + prec::kErrPhase * s.norm;
   const double ej = base + prec::kErrSum * mag(jp), ey = base + prec::kErrSum * mag(yp);
   j.v = a.amp * jp;
   y.v = a.amp * yp;
@@ -287,16 +289,19 @@ void assemble(std::uint32_t nu, const series<T>& s, const reduced_arg<T>& a, Out
   y.err = (scale * ey + prec::kErrAmp * mag(y.v)) * (1.0 + 0x1p-40);
 }
 
-template <class T, class Out>
-bool hankel_eval(std::uint32_t nu, double x, Out& j, Out& y) noexcept {
+}  // namespace
+
+template <class T>
+bool hankel(std::uint32_t nu, double x, bounded<T>& j, bounded<T>& y) noexcept {
   series<T> s;
   if (!hankel_series(static_cast<double>(nu), x, s)) return false;
   assemble(nu, s, reduce<T>(x), j, y);
   return true;
 }
 
-template <class T, class Out>
-bool hankel_eval_pair(std::uint32_t nu, double x, Out& j0, Out& y0, Out& j1, Out& y1) noexcept {
+template <class T>
+bool hankel_pair(std::uint32_t nu, double x, bounded<T>& j0, bounded<T>& y0, bounded<T>& j1,
+                 bounded<T>& y1) noexcept {
   series<T> s0, s1;
   if (!hankel_series(static_cast<double>(nu), x, s0) || !hankel_series(nu + 1.0, x, s1)) return false;
   const reduced_arg<T> a = reduce<T>(x);
@@ -305,23 +310,11 @@ bool hankel_eval_pair(std::uint32_t nu, double x, Out& j0, Out& y0, Out& j1, Out
   return true;
 }
 
-}  // namespace
-
-bool hankel_fast(std::uint32_t nu, double x, approx& j, approx& y) noexcept {
-  return hankel_eval<double>(nu, x, j, y);
-}
-
-bool hankel_slow(std::uint32_t nu, double x, approx_dd& j, approx_dd& y) noexcept {
-  return hankel_eval<dd>(nu, x, j, y);
-}
-
-bool hankel_fast_pair(std::uint32_t nu, double x, approx& j0, approx& y0, approx& j1, approx& y1) noexcept {
-  return hankel_eval_pair<double>(nu, x, j0, y0, j1, y1);
-}
-
-bool hankel_slow_pair(std::uint32_t nu, double x, approx_dd& j0, approx_dd& y0, approx_dd& j1,
-                      approx_dd& y1) noexcept {
-  return hankel_eval_pair<dd>(nu, x, j0, y0, j1, y1);
-}
+template bool hankel<double>(std::uint32_t, double, bounded<double>&, bounded<double>&) noexcept;
+template bool hankel<dd>(std::uint32_t, double, bounded<dd>&, bounded<dd>&) noexcept;
+template bool hankel_pair<double>(std::uint32_t, double, bounded<double>&, bounded<double>&, bounded<double>&,
+                                  bounded<double>&) noexcept;
+template bool hankel_pair<dd>(std::uint32_t, double, bounded<dd>&, bounded<dd>&, bounded<dd>&,
+                              bounded<dd>&) noexcept;
 
 }  // namespace besself::detail

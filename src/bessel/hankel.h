@@ -9,15 +9,15 @@
 // envelope M_nu(x) = (J^2 + Y^2)^(1/2) equals (2/(pi x))^(1/2) |P + iQ|, and
 // |P + iQ| is within a few per cent of 1 wherever these functions accept.
 //
-// Both functions return false, leaving j and y unspecified, when the bound
+// hankel<T> returns false, leaving j and y unspecified, when the bound
 // they can prove at this (nu, x) is not below their target: the remainder
 // bound (DLMF 10.17(iv)) must fall below 2^-53 (fast) or 2^-103 (slow) in
 // units of A = (pi x)^(-1/2), and the sum of k |a_k(nu)/x^k| that drives
 // the rounding errors must stay below 8.  The resulting err, in units of A:
 //
-//   hankel_fast: 10u to 13u (u = 2^-53) for small nu, i.e. ~2^-49.8 M, and
+//   fast (T = double): 10u to 13u (u = 2^-53) for small nu, i.e. ~2^-49.8 M, and
 //     up to about 58u (2^-47.1) right at the threshold for large nu;
-//   hankel_slow: about 3.2 2^-100 (~2^-98.8 M), dominated by the error
+//   slow (T = dd): about 3.2 2^-100 (~2^-98.8 M), dominated by the error
 //     bounds of rem_pio2 and of the double-double sin/cos, and up to about
 //     2^-97.1 at the threshold for large nu.
 //
@@ -42,34 +42,55 @@
 
 #include <cstdint>
 
-#include "fp/round.h"
+#include "fp/bounded.h"
+#include "fp/dd.h"
 
 namespace besself::detail {
 
-// Lower bounds of x_min(nu), for dispatchers that want to skip calls bound
-// to fail: below them the functions return false, and x_min(nu) is at most
-// 1.11 (fast) and 1.06 (slow) times them (the acceptance test checks both
-// for every nu up to 3000 and a sample above).  For nu >= 8 the ratios
-// x_min/nu^2 are at least 0.2966 (fast, nu = 9) and 0.3029 (slow, nu = 12),
-// tending to 0.31137.
-constexpr double hankel_fast_min_x(std::uint32_t nu) noexcept {
-  const double b = 0.2965 * (static_cast<double>(nu) * nu);
-  return b > 17.71 ? b : 17.71;
-}
-constexpr double hankel_slow_min_x(std::uint32_t nu) noexcept {
-  const double b = 0.3029 * (static_cast<double>(nu) * nu);
-  return b > 34.87 ? b : 34.87;
+// Lower bounds of x_min(nu): below them hankel<T> returns false, and
+// x_min(nu) is at most 1.11 (fast) and 1.06 (slow) times them (the
+// acceptance test checks both for every nu up to 3000 and a sample above).
+// For nu >= 8 the ratios x_min/nu^2 are at least 0.2966 (fast, nu = 9) and
+// 0.3029 (slow, nu = 12), tending to 0.31137.  The dispatchers skip the
+// calls bound to fail with them.
+template <class T>
+constexpr double hankel_min_x(std::uint32_t nu) noexcept {
+  constexpr bool fast = sizeof(T) == sizeof(double);
+  const double b = (fast ? 0.2965 : 0.3029) * (static_cast<double>(nu) * nu);
+  const double floor = fast ? 17.71 : 34.87;
+  return b > floor ? b : floor;
 }
 
-bool hankel_fast(std::uint32_t nu, double x, approx& j, approx& y) noexcept;
-bool hankel_slow(std::uint32_t nu, double x, approx_dd& j, approx_dd& y) noexcept;
+// Where the recurrence dispatcher asks for order n itself rather than for
+// orders 0 and 1 and the forward recurrence: from 0.24 n^2 (fast) or 0.3 n^2
+// (slow) past the order-0 threshold, a measured heuristic (a refusal costs
+// only time), and never below hankel_min_x.
+template <class T>
+constexpr double hankel_direct_min_x(std::uint32_t n) noexcept {
+  constexpr bool fast = sizeof(T) == sizeof(double);
+  const double nn = static_cast<double>(n) * n;
+  const double h = fast ? 17.5 + 0.24 * nn : 34.5 + 0.3 * nn;
+  const double b = hankel_min_x<T>(n);
+  return h > b ? h : b;
+}
+
+// J_nu(x) and Y_nu(x), T = double (the fast bounds above) or dd (the slow).
+template <class T>
+bool hankel(std::uint32_t nu, double x, bounded<T>& j, bounded<T>& y) noexcept;
 
 // Orders nu (j0, y0) and nu + 1 (j1, y1) at the same x, sharing the argument
 // reduction and sin/cos (the larger part of the cost): the same values and
-// bounds, bit for bit, as two calls of the functions above, and true exactly
-// when both would be (nu + 1 <= 2^32 - 1).
-bool hankel_fast_pair(std::uint32_t nu, double x, approx& j0, approx& y0, approx& j1, approx& y1) noexcept;
-bool hankel_slow_pair(std::uint32_t nu, double x, approx_dd& j0, approx_dd& y0, approx_dd& j1,
-                      approx_dd& y1) noexcept;
+// bounds, bit for bit, as two calls of hankel, and true exactly when both
+// would be (nu + 1 <= 2^32 - 1).
+template <class T>
+bool hankel_pair(std::uint32_t nu, double x, bounded<T>& j0, bounded<T>& y0, bounded<T>& j1,
+                 bounded<T>& y1) noexcept;
+
+extern template bool hankel<double>(std::uint32_t, double, bounded<double>&, bounded<double>&) noexcept;
+extern template bool hankel<dd>(std::uint32_t, double, bounded<dd>&, bounded<dd>&) noexcept;
+extern template bool hankel_pair<double>(std::uint32_t, double, bounded<double>&, bounded<double>&,
+                                         bounded<double>&, bounded<double>&) noexcept;
+extern template bool hankel_pair<dd>(std::uint32_t, double, bounded<dd>&, bounded<dd>&, bounded<dd>&,
+                                     bounded<dd>&) noexcept;
 
 }  // namespace besself::detail

@@ -1,5 +1,6 @@
-// Large orders: the pieces behind j_large_* and y_large_* (methods.h), shared
-// by large_order.cpp and the tests.
+// Large orders: the regions of the methods behind j_large and y_large
+// (methods.h; the dispatch is bessel/large_order.cpp, the methods
+// bessel/debye.h, bessel/uniform.h, their geometry bessel/geometry.h).
 //
 // Regions, with rho the Debye exponent (nu >= 50, x > 0):
 //   x < nu: rho = nu (atanh t - t), t = sqrt(1 - (x/nu)^2) = tanh(alpha);
@@ -23,7 +24,7 @@
 // double-double limit it to an absolute error of the exponent or phase
 // about nu 2^-98 (2^-84 at nu = 4000, 2^-75 at nu = 10^6, 2^-69 at
 // nu = 2^31).  Truncation of each asymptotic sum is bounded by its last
-// included term (see large_order.cpp).
+// included term (see debye.h, uniform.h).
 // They return false only for nu <= 1000, where the recurrences take over:
 // in the band for nu < 512 when |zeta| > kZetaMax and the Debye terms stop
 // decreasing, and where the Debye sum with p = coth(alpha) near 1 (x well
@@ -31,10 +32,7 @@
 // (fast) or 2^-80 (slow) of the value.
 #pragma once
 
-#include <cstdint>
-
-#include "fp/dd.h"
-#include "fp/round.h"
+#include "fp/precision.h"
 
 namespace besself::detail::large_order {
 
@@ -52,36 +50,9 @@ inline constexpr double kRhoOverflowY = 103.0;
 // Maclaurin series of A_k, B_k: (0.5 / 2.81)^40 < 2^-99.
 inline constexpr double kZetaMax = 0.5;
 
-// The geometry of (nu, x), in double-double.
-struct geometry {
-  bool below = false;  // x < nu
-  dd q;                // |1 - (x/nu)^2|: t^2 (below) or T^2 (above)
-  dd t;                // sqrt(q)
-  double q_rel = 0;    // relative error bounds of q and t
-  double t_rel = 0;
-  dd rho;                  // nu (atanh t - t) or nu (T - atan T)
-  double rho_err = 0;      // absolute error bound of rho
-  // x > nu with T > 1/4: rho = x + big_b - [quarter] nu pi/2 (see
-  // make_geometry), with |error of big_b| <= big_b_err.
-  bool big_b_valid = false;
-  bool quarter = false;
-  dd big_b;
-  double big_b_err = 0;
-};
-
-geometry make_geometry(std::uint32_t nu, double x) noexcept;
-// The same in binary64 where that is accurate enough for the fast methods
-// (q <= 1/16 and rho <= 8: the core of the band); false elsewhere.
-bool make_geometry_fast(std::uint32_t nu, double x, geometry& g) noexcept;
-
-// Cosine and sine of xi = nu (T - atan T) - pi/4 (x > nu), with one absolute
-// error bound for both; fast: binary64 sine and cosine of the double-double
-// reduced argument (absolute error about 2^-48), else double-double (2^-96
-// plus the error of the argument).
-struct phase {
-  dd c, s;
-  double err = 0;
-};
-phase debye_phase(std::uint32_t nu, double x, const geometry& g, bool fast) noexcept;
+// Terms of the asymptotic sums (Debye, uniform) until the last one is below
+// this fraction of the leading term.
+template <class T>
+inline constexpr double kTermTol = is_binary64<T> ? 0x1p-58 : 0x1p-108;
 
 }  // namespace besself::detail::large_order

@@ -801,13 +801,6 @@ inline constexpr dd kUniformB[kUniformTerms][kUniformDegree] = {
     },
 };
 
-// Constants as double-doubles (relative error < 2^-106).
-inline constexpr dd kPi = {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};  // pi
-inline constexpr dd kTwoOverPi = {0x1.45f306dc9c883p-1, -0x1.6b01ec5417056p-55};  // 2/pi
-inline constexpr dd kPiOver2 = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};  // pi/2
-inline constexpr dd kSqrtHalf = {0x1.6a09e667f3bcdp-1, -0x1.bdd3413b26456p-55};  // 1/sqrt(2)
-inline constexpr dd kCbrt2 = {0x1.428a2f98d728bp+0, -0x1.ddc22548ea41ep-56};  // 2^(1/3)
-
 // 1/((k+1)(k+2)), k = 0..47: the Taylor recurrence of Airy's equation.
 inline constexpr dd kRecipPair[48] = {
     {0x1.0000000000000p-1, 0.0},

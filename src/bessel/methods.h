@@ -16,32 +16,47 @@
 
 #include <cstdint>
 
-#include "fp/round.h"
+#include "fp/bounded.h"
+#include "fp/dd.h"
 
 namespace besself::detail {
 
+// The shape of every method: true, with out set, when it answers for
+// (nu, x); false when it does not apply there.
+template <class T>
+using method = bool (*)(std::uint32_t nu, double x, bounded<T>& out) noexcept;
+
 // Orders up to this are covered completely by power series, Miller's backward
 // recurrence, forward recurrences from order 0 and 1, and Hankel's expansion
-// (bessel/small_order*.cpp).  Their cost grows with nu and x up to a fixed
-// bound.
+// (bessel/small_order.cpp dispatches among them).  Their cost grows with nu
+// and x up to a fixed bound.  They always answer for nu <= kRecurrenceMaxOrder.
 inline constexpr std::uint32_t kRecurrenceMaxOrder = 1000;
 
-approx j_small_fast(std::uint32_t nu, double x) noexcept;
-approx_dd j_small_slow(std::uint32_t nu, double x) noexcept;
-approx y_small_fast(std::uint32_t nu, double x) noexcept;
-approx_dd y_small_slow(std::uint32_t nu, double x) noexcept;
+template <class T>
+bool j_small(std::uint32_t nu, double x, bounded<T>& out) noexcept;
+template <class T>
+bool y_small(std::uint32_t nu, double x, bounded<T>& out) noexcept;
 
 // Large orders, nu >= kAsymptoticMinOrder, by Debye's expansions, the
-// transition-region expansion and Hankel's expansion (bessel/large_order*.cpp),
+// transition-region expansion and Hankel's expansion (bessel/large_order.cpp),
 // at a cost independent of nu.  They return false where their bound is not
 // useful (for example too close to the turning point for the terms at hand);
 // for nu <= kRecurrenceMaxOrder the caller then uses the recurrence methods.
 // For nu > kRecurrenceMaxOrder the fast methods always return true.
 inline constexpr std::uint32_t kAsymptoticMinOrder = 50;
 
-bool j_large_fast(std::uint32_t nu, double x, approx& out) noexcept;
-bool j_large_slow(std::uint32_t nu, double x, approx_dd& out) noexcept;
-bool y_large_fast(std::uint32_t nu, double x, approx& out) noexcept;
-bool y_large_slow(std::uint32_t nu, double x, approx_dd& out) noexcept;
+template <class T>
+bool j_large(std::uint32_t nu, double x, bounded<T>& out) noexcept;
+template <class T>
+bool y_large(std::uint32_t nu, double x, bounded<T>& out) noexcept;
+
+extern template bool j_small<double>(std::uint32_t, double, bounded<double>&) noexcept;
+extern template bool j_small<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
+extern template bool y_small<double>(std::uint32_t, double, bounded<double>&) noexcept;
+extern template bool y_small<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
+extern template bool j_large<double>(std::uint32_t, double, bounded<double>&) noexcept;
+extern template bool j_large<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
+extern template bool y_large<double>(std::uint32_t, double, bounded<double>&) noexcept;
+extern template bool y_large<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
 
 }  // namespace besself::detail

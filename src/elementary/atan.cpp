@@ -1,5 +1,5 @@
 // atan (DLMF 4.24.3 for the series, 4.24.15 for the addition formula).
-#include "elementary/constants.h"
+#include "fp/constants.h"
 #include "elementary/elementary.h"
 #include "elementary/polys.h"
 #include "elementary/series.h"
@@ -8,8 +8,6 @@
 namespace besself::detail {
 namespace {
 
-using elem::kAtanEighths;
-using elem::kInvOdd;
 
 // atan t = t sum_{j=0}^{13} (-1)^j t^(2j)/(2j+1) for |t| <= 1/16 (w = t^2
 // <= 2^-8; truncation < 2^-116 relative; the terms from j = 7 on, < 2^-59.9,
@@ -53,7 +51,7 @@ dd atan(dd x) noexcept {
   if (a.hi <= 1.0) {
     y = atan_unit(a);
   } else {
-    dd pio2{elem::kPio2[0], elem::kPio2[1]};
+    dd pio2 = kPiOver2;
     y = a.hi < 0x1p1000 ? pio2 - atan_unit(1.0 / a) : pio2 - dd(1.0 / a.hi);
   }
   return negative ? -y : y;
@@ -105,10 +103,10 @@ double atan(double x) noexcept {
   } else if (ax <= 0x1.fffffffffffffp+1023) {
     double hi, lo;
     atan_core(1.0 / ax, hi, lo);
-    dd d = fast_two_sum(elem::kPio2[0], -hi);
-    y = d.hi + ((d.lo + elem::kPio2[1]) - lo);
+    dd d = fast_two_sum(kPiOver2.hi, -hi);
+    y = d.hi + ((d.lo + kPiOver2.lo) - lo);
   } else {
-    y = ax == ax ? elem::kPio2[0] : ax;  // inf, NaN
+    y = ax == ax ? kPiOver2.hi : ax;  // inf, NaN
   }
   return x < 0 ? -y : y;
 }

@@ -1,5 +1,5 @@
 // exp, log and log1p.
-#include "elementary/constants.h"
+#include "fp/constants.h"
 #include "elementary/elementary.h"
 #include "elementary/polys.h"
 #include "elementary/series.h"
@@ -9,20 +9,17 @@
 namespace besself::detail {
 namespace {
 
-using elem::kInvFactorial;
-using elem::kInvOdd;
-using elem::kLn2;
 
 constexpr double kShifter = 0x1.8p52;  // adding and subtracting it rounds to an integer
 
-// k ln 2 as a double-double for |k| < 2^11: k kLn2[0] is exact (11 + 42
-// bits), k kLn2[1] is split exactly by two_prod, k kLn2[2] < 2^-91 is
+// k ln 2 as a double-double for |k| < 2^11: k kLn2Split[0] is exact (11 + 42
+// bits), k kLn2Split[1] is split exactly by two_prod, k kLn2Split[2] < 2^-91 is
 // rounded (error < 2^-144); the split of ln 2 is good to 2^-156, times k:
 // 2^-145.  One DWPlusFP and one DWPlusDW: 5u^2 |k ln 2|.
 dd k_ln2(double k) noexcept {
-  dd t = two_prod(k, kLn2[1]);
-  t = t + k * kLn2[2];
-  return t + k * kLn2[0];
+  dd t = two_prod(k, kLn2Split[1]);
+  t = t + k * kLn2Split[2];
+  return t + k * kLn2Split[0];
 }
 
 // log(1 + f) for f in [2^-1/2 - 1, 2^1/2 - 1] as 2 atanh(s), s = f/(2 + f)
@@ -43,7 +40,7 @@ dd log1p_reduced(dd f) noexcept {
 
 // exp(x) = 2^k exp(r), r = x - k ln 2, |r| <= 0.3466 (1 + 2^-40); then
 // exp(r) = 1 + q with q = expm1(r), from expm1(r/64) by six doublings
-// q <- q (q + 2).  x_hi - k kLn2[0] is exact (a multiple of 2^-54 below
+// q <- q (q + 2).  x_hi - k kLn2Split[0] is exact (a multiple of 2^-54 below
 // 1/2, or x_hi itself when k = 0); the rest of r costs < 2^-106 absolute.
 // expm1(t), |t| <= 0.0055, by its Taylor series to t^11/11! (next term
 // < 2^-111 |t|; the terms from t^8/8! on, < 2^-67 |t|, in binary64 by
@@ -56,10 +53,10 @@ dd exp(dd x) noexcept {
   if (x.hi > 0x1.62e42fefa39efp+9) return dd(x.hi * 0x1p1023);  // overflow
   if (x.hi < -0x1.74910d52d3052p+9) return dd(0.0);              // < 2^-1075
   if (x.hi != x.hi) return dd(x.hi);
-  double k = (x.hi * elem::kInvLn2[0] + kShifter) - kShifter;
-  dd r = two_sum(x.hi - k * kLn2[0], x.lo);
-  r = r - two_prod(k, kLn2[1]);
-  r = r - k * kLn2[2];
+  double k = (x.hi * kInvLn2 + kShifter) - kShifter;
+  dd r = two_sum(x.hi - k * kLn2Split[0], x.lo);
+  r = r - two_prod(k, kLn2Split[1]);
+  r = r - k * kLn2Split[2];
   dd t{r.hi * 0x1p-6, r.lo * 0x1p-6};
   dd q = t * elem::series(t, 11, 7, [](int n) { return kInvFactorial[n + 1]; });
   for (int i = 0; i < 6; ++i) q = q * (q + 2.0);
@@ -68,8 +65,8 @@ dd exp(dd x) noexcept {
   return {scale2(e.hi, ki), scale2(e.lo, ki)};
 }
 
-// exp(x) = 2^k exp(r), r = x - k ln 2: x - k kLn2[0] is exact (see the dd
-// version), k kLn2[1] errs by < 2^-87 and the split of ln 2 after two words
+// exp(x) = 2^k exp(r), r = x - k ln 2: x - k kLn2Split[0] is exact (see the dd
+// version), k kLn2Split[1] errs by < 2^-87 and the split of ln 2 after two words
 // by k 2^-103 < 2^-92; the subtraction by u |r|: r is good to 0.35u
 // absolute.  exp(r) = 1 + t, t = r + r^2 E(r), |t| <= 0.415, |r^2 E| <=
 // 0.066: t errs by u |t| + 3u 0.066, the final sum by u (1 + t), with
@@ -79,8 +76,8 @@ dd exp(dd x) noexcept {
 double exp(double x) noexcept {
   if (!(x <= 0x1.62e42fefa39efp+9)) return x > 0 ? 0x1p1023 * 2.0 : x;  // overflow or NaN
   if (x < -0x1.74910d52d3052p+9) return 0x1p-1074 * 0.5;                 // below half the least subnormal
-  double k = (x * elem::kInvLn2[0] + kShifter) - kShifter;
-  double r = (x - k * kLn2[0]) - k * kLn2[1];
+  double k = (x * kInvLn2 + kShifter) - kShifter;
+  double r = (x - k * kLn2Split[0]) - k * kLn2Split[1];
   double t = r + (r * r) * horner(r, elem::kExpPoly);
   double p = 1.0 + t;
   int ki = static_cast<int>(k);
@@ -122,7 +119,7 @@ namespace {
 // 2s = f - s f).  Errors in units of u = 2^-53, relative to |log(1 + f)| >=
 // 0.837 |f|: s errs by 2u relative but only enters s (hfsq + R) <= 0.043 |f|
 // (4u of it); hfsq by u of <= 0.207 |f|, the inner subtraction by u of the
-// same; the final one by u: < 1.7u.  With e != 0, e kLn2[0] is exact, the
+// same; the final one by u: < 1.7u.  With e != 0, e kLn2Split[0] is exact, the
 // result is >= 0.3465 |e| and >= |log(1 + f)|, and the last sum adds u:
 // < 2.7u + corr's rounding.  The polynomial adds 2^-57.6.  Total < 2^-51.5.
 double log_core(int e, double f, double corr) noexcept {
@@ -131,8 +128,8 @@ double log_core(int e, double f, double corr) noexcept {
   double r = z * horner(z, elem::kAtanhPoly);
   double hfsq = 0.5 * f * f;
   double ed = static_cast<double>(e);
-  double tail = s * (hfsq + r) + (ed * kLn2[1] + corr);
-  return ed * kLn2[0] + (f - (hfsq - tail));
+  double tail = s * (hfsq + r) + (ed * kLn2Split[1] + corr);
+  return ed * kLn2Split[0] + (f - (hfsq - tail));
 }
 
 // x = 2^e m with m in [2^-1/2, 2^1/2), x a positive normal or subnormal.

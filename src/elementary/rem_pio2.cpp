@@ -1,17 +1,17 @@
 // Reduction modulo pi/2: x = k pi/2 + r, |r| <= pi/4 (1 + 2^-20).
 //
 // Two methods.  Cody-Waite for |x| < 2^20, with pi/2 split into
-// 33 + 33 + 33 + 53 bits (constants.h), accepted when |r| >= 2^-30 so that
+// 33 + 33 + 33 + 53 bits (fp/constants.h), accepted when |r| >= 2^-30 so that
 // its absolute error becomes a relative one.  Otherwise Payne-Hanek in
 // integer arithmetic: x * 2/pi modulo 4 as a 256-bit fixed-point number with
-// 254 fraction bits, from the bits of 2/pi in constants.h.  Only integer
+// 254 fraction bits, from the bits of 2/pi in fp/constants.h.  Only integer
 // arithmetic and basic IEEE operations in round-to-nearest (FMA only inside
 // the exact two_prod), so every platform gets the same bits.
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
-#include "elementary/constants.h"
+#include "fp/constants.h"
 #include "elementary/elementary.h"
 #include "fp/bits.h"
 
@@ -22,11 +22,11 @@ using u64 = std::uint64_t;
 
 // The bits of 2/pi in 64-bit words, most significant first.
 constexpr auto kTwoOverPi64 = [] {
-  constexpr int n = sizeof(elem::kTwoOverPi) / sizeof(elem::kTwoOverPi[0]) / 2;
+  constexpr int n = sizeof(kTwoOverPiBits) / sizeof(kTwoOverPiBits[0]) / 2;
   struct table {
     u64 w[n];
   } t{};
-  for (int i = 0; i < n; ++i) t.w[i] = (u64{elem::kTwoOverPi[2 * i]} << 32) | elem::kTwoOverPi[2 * i + 1];
+  for (int i = 0; i < n; ++i) t.w[i] = (u64{kTwoOverPiBits[2 * i]} << 32) | kTwoOverPiBits[2 * i + 1];
   return t;
 }();
 
@@ -168,7 +168,7 @@ int finish(const fixed256& q, dd& r) noexcept {
   };
   double c1 = bits53(lead - 52), c2 = bits53(lead - 105), c3 = bits53(lead - 158);
   dd fr = fast_two_sum(c1, c2) + c3;
-  dd pio2{elem::kPio2[0], elem::kPio2[1]};
+  dd pio2 = kPiOver2;
   r = fr * pio2;
   double sign = negative ? -1.0 : 1.0;
   r = {r.hi * sign, r.lo * sign};
@@ -198,10 +198,10 @@ int finish_fast(const fixed256& q, dd& r) noexcept {
   u64 fl = (f2 << z) | ((f1 >> 1) >> (63 - z));
   // (fh:fl) (P0:P1), 256 bits in p3:p2:p1:p0 (p0 is not needed).
   u64 hh, hl, lh, ll, mh, ml, xh, xl;
-  mul64(fh, elem::kPio2Fixed[0], hh, hl);
-  mul64(fh, elem::kPio2Fixed[1], mh, ml);
-  mul64(fl, elem::kPio2Fixed[0], xh, xl);
-  mul64(fl, elem::kPio2Fixed[1], lh, ll);
+  mul64(fh, kPiOver2Fixed[0], hh, hl);
+  mul64(fh, kPiOver2Fixed[1], mh, ml);
+  mul64(fl, kPiOver2Fixed[0], xh, xl);
+  mul64(fl, kPiOver2Fixed[1], lh, ll);
   (void)ll;
   u64 p1 = ml + xl;
   u64 c1 = p1 < ml;
@@ -242,11 +242,11 @@ int finish_fast(const fixed256& q, dd& r) noexcept {
 template <bool kWithLow>
 bool cody_waite(double hi, double lo, int& k, dd& r) noexcept {
   constexpr double kShifter = 0x1.8p52;
-  double kd = (hi * elem::kTwoOverPiD[0] + kShifter) - kShifter;
-  dd s = two_sum(hi - kd * elem::kPio2Cw[0], -(kd * elem::kPio2Cw[1]));
+  double kd = (hi * kTwoOverPi.hi + kShifter) - kShifter;
+  dd s = two_sum(hi - kd * kPiOver2CodyWaite[0], -(kd * kPiOver2CodyWaite[1]));
   if constexpr (kWithLow) s = s + lo;
-  s = s - kd * elem::kPio2Cw[2];
-  s = s - kd * elem::kPio2Cw[3];
+  s = s - kd * kPiOver2CodyWaite[2];
+  s = s - kd * kPiOver2CodyWaite[3];
   if (std::fabs(s.hi) < 0x1p-30) return false;
   k = static_cast<int>(kd) & 3;
   r = s;
@@ -259,7 +259,7 @@ constexpr double kCodyWaiteMax = 0x1p20;
 
 int rem_pio2(double x, dd& r) noexcept {
   double ax = std::fabs(x);
-  if (ax <= elem::kPio4[0]) {
+  if (ax <= kPiOver4.hi) {
     r = dd(x);
     return 0;
   }
@@ -274,7 +274,7 @@ int rem_pio2(double x, dd& r) noexcept {
 
 int rem_pio2(dd x, dd& r) noexcept {
   double ax = std::fabs(x.hi);
-  if (ax <= elem::kPio4[0]) {  // kPio4[0] < pi/4
+  if (ax <= kPiOver4.hi) {  // kPiOver4.hi < pi/4
     r = x;
     return 0;
   }

@@ -3,7 +3,7 @@
 // rem_pio2.
 #include <cmath>
 
-#include "elementary/constants.h"
+#include "fp/constants.h"
 #include "elementary/elementary.h"
 #include "elementary/polys.h"
 #include "elementary/series.h"
@@ -12,7 +12,6 @@
 namespace besself::detail {
 namespace {
 
-using elem::kInvFactorial;
 
 // With h = r/2 (|h| <= 0.4, u = h^2 <= 0.16): sin h = h sum_{j=0}^{11}
 // (-u)^j/(2j+1)!, cos h = sum_{j=0}^{11} (-u)^j/(2j)!; the first omitted

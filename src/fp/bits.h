@@ -27,6 +27,4 @@ constexpr double scale2(double x, int k) noexcept {
   return x * pow2(k);
 }
 
-constexpr bool is_negative(float x) noexcept { return (to_bits(x) >> 31) != 0; }
-
 }  // namespace besself::detail

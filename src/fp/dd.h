@@ -18,7 +18,6 @@ struct dd {
   constexpr dd() = default;
   constexpr dd(double h) : hi(h), lo(0.0) {}  // NOLINT: implicit widening is exact
   constexpr dd(double h, double l) : hi(h), lo(l) {}
-  explicit constexpr operator double() const { return hi + lo; }
 };
 
 // Exact a + b = s + e for any a, b (Knuth's TwoSum), barring overflow.
@@ -111,12 +110,6 @@ inline dd operator/(dd a, double b) noexcept { return a / dd(b); }
 inline dd operator/(double a, dd b) noexcept { return dd(a) / b; }
 
 inline dd& operator+=(dd& a, dd b) noexcept { return a = a + b; }
-inline dd& operator-=(dd& a, dd b) noexcept { return a = a - b; }
-inline dd& operator*=(dd& a, dd b) noexcept { return a = a * b; }
-inline dd& operator/=(dd& a, dd b) noexcept { return a = a / b; }
-
-// Square of a binary64 value, exact.
-inline dd sqr_exact(double a) noexcept { return two_prod(a, a); }
 
 // sqrt(a) for a.hi > 0, relative error <= 6u^2: one Newton step on the
 // binary64 square root (which IEEE 754 rounds correctly).
@@ -127,8 +120,5 @@ inline dd sqrt(dd a) noexcept {
 }
 
 inline double to_double(dd a) noexcept { return a.hi + a.lo; }
-inline dd abs(dd a) noexcept { return a.hi < 0 ? -a : a; }
-inline bool operator<(dd a, dd b) noexcept { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
-inline bool operator>(dd a, dd b) noexcept { return b < a; }
 
 }  // namespace besself::detail

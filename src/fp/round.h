@@ -5,19 +5,10 @@
 #include <cstdint>
 
 #include "fp/bits.h"
+#include "fp/bounded.h"
 #include "fp/dd.h"
 
 namespace besself::detail {
-
-// An approximation of an exact value y with a rigorous bound: |y - v| <= err.
-struct approx {
-  double v = 0.0;
-  double err = 0.0;
-};
-struct approx_dd {
-  dd v;
-  double err = 0.0;
-};
 
 // True when the binary64 value x is a rounding boundary for binary32: a
 // binary32 value (normal or subnormal) or the midpoint of two consecutive
@@ -69,7 +60,7 @@ inline float round_to_binary32(double hi, double lo) noexcept { return static_ca
 struct ends {
   double lo, hi;
 };
-inline ends enclose(const approx& a) noexcept {
+inline ends enclose(const bounded<double>& a) noexcept {
   double e = a.err * (1.0 + 0x1p-50) + std::fabs(a.v) * 0x1p-51;
   return {a.v - e, a.v + e};
 }
@@ -79,7 +70,7 @@ struct ends_dd {
 };
 // As enclose(), for a double-double: e additionally covers the rounding of
 // lo -+ e (|lo| <= 2^-53 |hi|, so that rounding is below 2^-106 |hi|).
-inline ends_dd enclose(const approx_dd& a) noexcept {
+inline ends_dd enclose(const bounded<dd>& a) noexcept {
   double e = a.err * (1.0 + 0x1p-50) + std::fabs(a.v.hi) * 0x1p-104;
   return {two_sum(a.v.hi, a.v.lo - e), two_sum(a.v.hi, a.v.lo + e)};
 }

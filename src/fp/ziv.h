@@ -1,22 +1,12 @@
 // The fast-path / slow-path driver shared by the kernels (Ziv's strategy).
 #pragma once
 
+#include "fp/bounded.h"
 #include "fp/fenv.h"
 #include "fp/round.h"
 
 namespace besself::detail {
 
-// Evaluates fast() (an approx, in round-to-nearest) and, when its enclosure
-// does not round to a single binary32 value in the caller's mode, the slow
-// methods in turn (each `bool slow(approx_dd&)`, false when it does not apply
-// to the input) until one's enclosure does.  The result is rounded last of
-// all in the caller's environment, so that only that rounding's flags reach
-// the caller: the rounding of the end that rounds_uniquely picks, which is
-// no binary32 value, so it raises inexact and, where the exact value does,
-// underflow or overflow.  If no enclosure decides, the last slow midpoint
-// (or, when no slow method applies, the fast one) is returned rounded:
-// counted by the accuracy tools as a miss, never hidden.
-//
 // Ziv's test on an enclosure, in the caller's rounding mode with the
 // kernel's scratch flags (the caller switches back to nearest if it goes on);
 // point receives the binary64 value to round for the result.
@@ -32,10 +22,25 @@ inline bool decides_in_caller_mode(fp_env_guard& env, Ends e, double& point) noe
   return ok;
 }
 
+// Rounds s y, s = -1 when negative, else 1, in the caller's mode: y from
+// fast (a `bool fast(bounded<double>&)`, in round-to-nearest, which must
+// answer) and, when its enclosure does not round to a single binary32 value
+// in the caller's mode, from the slow methods in turn (each a
+// `bool slow(bounded<dd>&)`, false when it does not apply to the input)
+// until one's enclosure does.  The sign is applied before rounding: a
+// directed rounding does not commute with negation.  The result is rounded
+// last of all in the caller's environment, so that only that rounding's
+// flags reach the caller: the rounding of the end that rounds_uniquely
+// picks, which is no binary32 value, so it raises inexact and, where the
+// exact value does, underflow or overflow.  If no enclosure decides, the
+// last slow midpoint (or, when no slow method applies, the fast one) is
+// returned rounded: counted by the accuracy tools as a miss, never hidden.
 template <class Fast, class... Slow>
-inline float ziv_round(Fast fast, Slow... slow) noexcept {
+inline float ziv_round(bool negative, Fast fast, Slow... slow) noexcept {
   fp_env_guard env;
-  approx a = fast();
+  bounded<double> a;
+  fast(a);
+  if (negative) a.v = -a.v;
   double point;
   if (decides_in_caller_mode(env, enclose(a), point)) {
     env.restore();
@@ -44,10 +49,11 @@ inline float ziv_round(Fast fast, Slow... slow) noexcept {
   }
   env.nearest();
   bool have = false, decided = false;
-  approx_dd best;
+  bounded<dd> best;
   auto attempt = [&](auto& method) noexcept {
-    approx_dd s;
+    bounded<dd> s;
     if (!method(s)) return false;
+    if (negative) s.v = -s.v;
     have = true;
     best = s;
     decided = decides_in_caller_mode(env, enclose(s), point);

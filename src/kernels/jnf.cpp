@@ -21,5 +21,5 @@ extern "C" __attribute__((visibility("default"))) float __ieee754_jnf(int n, flo
     if (nu == 0) return 1.0f;
     return negative ? -0.0f : 0.0f;
   }
-  return evaluate<j_methods>(nu, ax, negative);
+  return evaluate<j_large<double>, j_small<double>, j_large<dd>, j_small<dd>>(nu, ax, negative);
 }

@@ -19,5 +19,5 @@ extern "C" __attribute__((visibility("default"))) float __ieee754_ynf(int n, flo
   if (x == 0.0f) return pole(!negative);
   if (x < 0.0f) return invalid_nan();  // also -inf
   if (std::isinf(x)) return 0.0f;      // Y_n(+inf) = +0
-  return evaluate<y_methods>(nu, x, negative);
+  return evaluate<y_large<double>, y_small<double>, y_large<dd>, y_small<dd>>(nu, x, negative);
 }

@@ -62,7 +62,7 @@ struct stats {
 
 // |exact - v| / err for one function, with the 200-bit value's own error
 // (2^-199 relative) added to the difference.
-double ratio_of(const mpfr_t exact, const approx& a) {
+double ratio_of(const mpfr_t exact, const bounded<double>& a) {
   mpfr_t d;
   mpfr_init2(d, kPrec + 64);
   mpfr_sub_d(d, exact, a.v, MPFR_RNDA);
@@ -84,7 +84,7 @@ void check(float x, stats& st) {
   exact4 e;
   reference(x, e);
   const bessel01 r = bessel01_fast(x);
-  const approx* got[4] = {&r.j0, &r.j1, &r.y0, &r.y1};
+  const bounded<double>* got[4] = {&r.j0, &r.j1, &r.y0, &r.y1};
   // The J-only entry gives the same values and bounds, bit for bit.
   const bessel01_j rj = bessel01_j_fast(x);
   EXPECT_TRUE(std::bit_cast<std::uint64_t>(rj.j0.v) == std::bit_cast<std::uint64_t>(r.j0.v) &&
@@ -94,7 +94,7 @@ void check(float x, stats& st) {
       << "x = " << std::hexfloat << x;
   ++st.samples;
   for (int f = 0; f < 4; ++f) {
-    const approx& a = *got[f];
+    const bounded<double>& a = *got[f];
     const double ratio = ratio_of(e.v[f], a);
     EXPECT_LT(ratio, 1.0) << kNames[f] << " x = " << std::hexfloat << x << " v = " << a.v << " err = " << a.err
                           << " exact = " << mpfr_get_d(e.v[f], MPFR_RNDN);
@@ -113,7 +113,7 @@ void check_zero(float x, int f, stats& st) {
   exact4 e;
   reference(x, e);
   const bessel01 r = bessel01_fast(x);
-  const approx* got[4] = {&r.j0, &r.j1, &r.y0, &r.y1};
+  const bounded<double>* got[4] = {&r.j0, &r.j1, &r.y0, &r.y1};
   const double q = std::log2(got[f]->err / std::fabs(mpfr_get_d(e.v[f], MPFR_RNDN)));
   st.rel_q = std::fmax(st.rel_q, q);
   EXPECT_LT(q, st.rel_limit) << kNames[f] << " next to a zero, x = " << std::hexfloat << x;

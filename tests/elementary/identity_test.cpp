@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "elementary/constants.h"
+#include "fp/constants.h"
 #include "elementary/elementary.h"
 #include "fp/bits.h"
 
@@ -40,7 +40,7 @@ TEST(ElementaryIdentity, PythagorasAndQuadrants) {
   // sin^2 + cos^2 = 1, and sin(x + pi/2) = cos x with x + pi/2 formed in
   // double-double (its own error 2^-106 relative to pi/2 at most).
   xorshift g;
-  const dd pio2{elem::kPio2[0], elem::kPio2[1]};
+  const dd pio2 = kPiOver2;
   double worst = 0, worst_shift = 0;
   for (int i = 0; i < 2000; ++i) {
     dd x = g.uniform(-100.0, 100.0);
@@ -79,8 +79,8 @@ TEST(ElementaryIdentity, Symmetry) {
 
 TEST(ElementaryIdentity, ExpLogAtan) {
   xorshift g;
-  const dd pio2{elem::kPio2[0], elem::kPio2[1]};
-  const dd ln2{elem::kLn2D[0], elem::kLn2D[1]};
+  const dd pio2 = kPiOver2;
+  const dd ln2 = kLn2;
   double w_explog = 0, w_add = 0, w_atan = 0, w_log1p = 0;
   for (int i = 0; i < 2000; ++i) {
     dd x = g.uniform(-300.0, 300.0);

@@ -13,7 +13,7 @@
 
 namespace {
 
-using besself::detail::approx;
+using besself::detail::bounded;
 using besself::detail::enclose;
 using besself::detail::is_binary32_boundary;
 using besself::detail::round_to_binary32;
@@ -102,14 +102,14 @@ TEST(RoundingTest, EnclosureAgainstBoundaries) {
     rounding_guard g(mode);
     float r;
     // A binary32 value is a boundary in the directed modes, a midpoint in nearest.
-    EXPECT_EQ(rounds_uniquely(enclose(approx{one, 0x1p-60}), r), mode == FE_TONEAREST) << rounding_name(mode);
-    EXPECT_EQ(rounds_uniquely(enclose(approx{vmid, 0x1p-60}), r), mode != FE_TONEAREST) << rounding_name(mode);
+    EXPECT_EQ(rounds_uniquely(enclose(bounded<double>{one, 0x1p-60}), r), mode == FE_TONEAREST) << rounding_name(mode);
+    EXPECT_EQ(rounds_uniquely(enclose(bounded<double>{vmid, 0x1p-60}), r), mode != FE_TONEAREST) << rounding_name(mode);
     // A quarter of the way to the next binary32 value.
-    EXPECT_TRUE(rounds_uniquely(enclose(approx{inside, 0x1p-40}), r));
+    EXPECT_TRUE(rounds_uniquely(enclose(bounded<double>{inside, 0x1p-40}), r));
     EXPECT_EQ(bits(r), bits(mode == FE_UPWARD ? up(1.0f) : 1.0f)) << rounding_name(mode);
-    EXPECT_FALSE(rounds_uniquely(enclose(approx{inside, 0x1p-25}), r));
+    EXPECT_FALSE(rounds_uniquely(enclose(bounded<double>{inside, 0x1p-25}), r));
     // Signed zero matters: an enclosure of zero has no single rounding.
-    EXPECT_FALSE(rounds_uniquely(enclose(approx{tiny, 0x1p-199}), r));
+    EXPECT_FALSE(rounds_uniquely(enclose(bounded<double>{tiny, 0x1p-199}), r));
   }
 }
 

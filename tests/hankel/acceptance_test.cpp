@@ -17,12 +17,12 @@ namespace besself::detail {
 namespace {
 
 bool fast_accepts(std::uint32_t nu, double x) {
-  approx j, y;
-  return hankel_fast(nu, x, j, y);
+  bounded<double> j, y;
+  return hankel<double>(nu, x, j, y);
 }
 bool slow_accepts(std::uint32_t nu, double x) {
-  approx_dd j, y;
-  return hankel_slow(nu, x, j, y);
+  bounded<dd> j, y;
+  return hankel<dd>(nu, x, j, y);
 }
 
 // x_min(nu) from hankel.h: both functions accept from there on and reject
@@ -66,7 +66,7 @@ TEST(HankelAcceptance, MinXBoundsBracketTheThresholds) {
   std::mt19937_64 g(99);
   for (int i = 0; i <= 3500; ++i) {
     const std::uint32_t nu = i <= 3000 ? std::uint32_t(i) : std::uint32_t(g() >> 33);
-    const double bf = hankel_fast_min_x(nu), bs = hankel_slow_min_x(nu);
+    const double bf = hankel_min_x<double>(nu), bs = hankel_min_x<dd>(nu);
     const float below_f = std::nextafter(static_cast<float>(bf), 0.0f);
     const float below_s = std::nextafter(static_cast<float>(bs), 0.0f);
     EXPECT_FALSE(fast_accepts(nu, below_f)) << "nu = " << nu;
@@ -123,7 +123,7 @@ TEST(HankelAcceptance, WronskianWithinBounds) {
     double worst_fast = 0, worst_slow = 0;
     for (int i = 0; i < 400; ++i) {
       const float x = log_uniform(lo, i % 2 ? 8 * lo : FLT_MAX);
-      const double rf = wronskian_ratio(hankel_fast, nu, x), rs = wronskian_ratio(hankel_slow, nu, x);
+      const double rf = wronskian_ratio(hankel<double>, nu, x), rs = wronskian_ratio(hankel<dd>, nu, x);
       worst_fast = std::fmax(worst_fast, rf);
       worst_slow = std::fmax(worst_slow, rs);
       EXPECT_LT(rf, 1.0) << "fast, nu = " << nu << " x = " << std::hexfloat << double(x);
@@ -136,24 +136,24 @@ TEST(HankelAcceptance, WronskianWithinBounds) {
 // The pair functions share the reduction and nothing else: bit for bit the
 // results of two separate calls, and the same acceptance.
 TEST(HankelAcceptance, PairsMatchSeparateCalls) {
-  auto same = [](const approx& a, const approx& b) { return a.v == b.v && a.err == b.err; };
-  auto same_dd = [](const approx_dd& a, const approx_dd& b) {
+  auto same = [](const bounded<double>& a, const bounded<double>& b) { return a.v == b.v && a.err == b.err; };
+  auto same_dd = [](const bounded<dd>& a, const bounded<dd>& b) {
     return a.v.hi == b.v.hi && a.v.lo == b.v.lo && a.err == b.err;
   };
   for (std::uint32_t nu : {0u, 1u, 2u, 3u, 9u, 100u, 4294967294u}) {
     const double lo = std::fmax(10.0, 0.25 * double(nu) * nu);
     for (int i = 0; i < 200; ++i) {
       const float x = log_uniform(lo, i % 2 ? 8 * lo : FLT_MAX);
-      approx p[4], s[4];
-      const bool pair = hankel_fast_pair(nu, x, p[0], p[1], p[2], p[3]);
-      const bool sep0 = hankel_fast(nu, x, s[0], s[1]), sep1 = hankel_fast(nu + 1, x, s[2], s[3]);
+      bounded<double> p[4], s[4];
+      const bool pair = hankel_pair<double>(nu, x, p[0], p[1], p[2], p[3]);
+      const bool sep0 = hankel<double>(nu, x, s[0], s[1]), sep1 = hankel<double>(nu + 1, x, s[2], s[3]);
       ASSERT_EQ(pair, sep0 && sep1) << "nu = " << nu << " x = " << x;
       if (pair) {
         for (int k = 0; k < 4; ++k) EXPECT_TRUE(same(p[k], s[k])) << "nu = " << nu << " x = " << x << " k = " << k;
       }
-      approx_dd pd[4], sd[4];
-      const bool pair_dd = hankel_slow_pair(nu, x, pd[0], pd[1], pd[2], pd[3]);
-      const bool sep_dd = hankel_slow(nu, x, sd[0], sd[1]) && hankel_slow(nu + 1, x, sd[2], sd[3]);
+      bounded<dd> pd[4], sd[4];
+      const bool pair_dd = hankel_pair<dd>(nu, x, pd[0], pd[1], pd[2], pd[3]);
+      const bool sep_dd = hankel<dd>(nu, x, sd[0], sd[1]) && hankel<dd>(nu + 1, x, sd[2], sd[3]);
       ASSERT_EQ(pair_dd, sep_dd) << "nu = " << nu << " x = " << x;
       if (pair_dd) {
         for (int k = 0; k < 4; ++k) EXPECT_TRUE(same_dd(pd[k], sd[k])) << "nu = " << nu << " x = " << x << " k = " << k;

@@ -116,10 +116,10 @@ struct checker {
 
   void check(float xf) {
     const double x = xf;
-    approx j, y;
-    approx_dd jd, yd;
-    const bool fast = hankel_fast(nu, x, j, y);
-    const bool slow = hankel_slow(nu, x, jd, yd);
+    bounded<double> j, y;
+    bounded<dd> jd, yd;
+    const bool fast = hankel<double>(nu, x, j, y);
+    const bool slow = hankel<dd>(nu, x, jd, yd);
     if (!fast && !slow) return;
     exact_jy e(nu, x);
     if (fast) {
@@ -229,9 +229,9 @@ TEST(HankelOracle, NextToZeros) {
       for (int i = 0; i < 3; ++i) xf = std::nextafter(xf, 0.0f);
       for (int i = 0; i < 7; ++i, xf = std::nextafter(xf, INFINITY)) {
         chk.check(xf);
-        approx_dd jd, yd;
-        ASSERT_TRUE(hankel_slow(c.nu, xf, jd, yd)) << c.name << " x = " << xf;
-        const approx_dd& v = c.is_j ? jd : yd;
+        bounded<dd> jd, yd;
+        ASSERT_TRUE(hankel<dd>(c.nu, xf, jd, yd)) << c.name << " x = " << xf;
+        const bounded<dd>& v = c.is_j ? jd : yd;
         exact_jy e(c.nu, xf);
         const mpfr_t& exact = c.is_j ? e.j.v : e.y.v;
         float got;
@@ -246,7 +246,7 @@ TEST(HankelOracle, NextToZeros) {
 
 // At huge x the zeros are far closer together than binary32 values; among
 // 2048 consecutive binary32 values the smallest |J_0| or |Y_0| is ~2^-11 of
-// the envelope.  Found with hankel_fast itself, then checked as above.
+// the envelope.  Found with hankel<double> itself, then checked as above.
 TEST(HankelOracle, SmallValuesAtHugeArguments) {
   for (std::uint32_t nu : {0u, 1u, 3u}) {
     checker chk{nu};
@@ -255,15 +255,15 @@ TEST(HankelOracle, SmallValuesAtHugeArguments) {
       double mj = INFINITY, my = INFINITY;
       float xf = start;
       for (int i = 0; i < 2048 && std::isfinite(xf); ++i, xf = std::nextafter(xf, INFINITY)) {
-        approx j, y;
-        ASSERT_TRUE(hankel_fast(nu, xf, j, y));
+        bounded<double> j, y;
+        ASSERT_TRUE(hankel<double>(nu, xf, j, y));
         if (std::fabs(j.v) < mj) mj = std::fabs(j.v), best_j = xf;
         if (std::fabs(y.v) < my) my = std::fabs(y.v), best_y = xf;
       }
       for (float b : {best_j, best_y}) {
         chk.check(b);
-        approx_dd jd, yd;
-        ASSERT_TRUE(hankel_slow(nu, b, jd, yd));
+        bounded<dd> jd, yd;
+        ASSERT_TRUE(hankel<dd>(nu, b, jd, yd));
         exact_jy e(nu, b);
         float got;
         ASSERT_TRUE(rounds_uniquely(enclose(jd), got));

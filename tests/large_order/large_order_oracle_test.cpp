@@ -15,6 +15,7 @@
 
 #include "besself_internal.h"
 #include "bessel/airy.h"
+#include "bessel/geometry.h"
 #include "bessel/large_order.h"
 #include "bessel/methods.h"
 #include "../../tools/large_order/oracle_integral.h"
@@ -80,10 +81,10 @@ void check(char fn, std::uint32_t nu, float xf, ratios& r) {
   const bool ok_oracle =
       nu > 30000 ? oracle_bessel_integral(fn, nu, x, o.v) : oracle_bessel_large(fn, nu, x, o.v);
   ASSERT_TRUE(ok_oracle) << fn << " nu=" << nu << " x=" << x;
-  approx f;
-  approx_dd s;
-  const bool okf = fn == 'j' ? j_large_fast(nu, x, f) : y_large_fast(nu, x, f);
-  const bool oks = fn == 'j' ? j_large_slow(nu, x, s) : y_large_slow(nu, x, s);
+  bounded<double> f;
+  bounded<dd> s;
+  const bool okf = fn == 'j' ? j_large<double>(nu, x, f) : y_large<double>(nu, x, f);
+  const bool oks = fn == 'j' ? j_large<dd>(nu, x, s) : y_large<dd>(nu, x, s);
   if (nu > kRecurrenceMaxOrder) {
     EXPECT_TRUE(okf) << fn << " nu=" << nu << " x=" << x;
     EXPECT_TRUE(oks) << fn << " nu=" << nu << " x=" << x;
@@ -262,8 +263,8 @@ TEST(LargeOrderOracle, AiryAi) {
     mpfr_ai(o.v, tm.v, MPFR_RNDN);
     const auto f = large_order::airy(t);
     const auto s = large_order::airy(dd(t));
-    const double qf = ratio(o.v, f.v[0], 0.0, f.err[0]);
-    const double qs = ratio(o.v, s.v[0].hi, s.v[0].lo, s.err[0]);
+    const double qf = ratio(o.v, f[0].v, 0.0, f[0].err);
+    const double qs = ratio(o.v, s[0].v.hi, s[0].v.lo, s[0].err);
     EXPECT_LE(qf, 1.0) << "t=" << t;
     EXPECT_LE(qs, 1.0) << "t=" << t;
     worst_f = std::fmax(worst_f, qf);

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "bessel/airy.h"
+#include "bessel/geometry.h"
 #include "bessel/large_order.h"
 #include "bessel/large_order_tables.h"
+#include "fp/constants.h"
 #include "bessel/methods.h"
 
 namespace {
@@ -27,8 +29,8 @@ struct val {
 };
 
 val eval(char fn, std::uint32_t nu, double x) {
-  approx_dd s;
-  const bool ok = fn == 'j' ? j_large_slow(nu, x, s) : y_large_slow(nu, x, s);
+  bounded<dd> s;
+  const bool ok = fn == 'j' ? j_large<dd>(nu, x, s) : y_large<dd>(nu, x, s);
   EXPECT_TRUE(ok) << fn << " nu=" << nu << " x=" << x;
   return {s.v, s.err};
 }
@@ -69,7 +71,7 @@ TEST(LargeOrderIdentity, Wronskian) {
       const val y0 = eval('y', nu, x), y1 = eval('y', nu + 1, x);
       if (j0.err == 0 || j1.err == 0 || y0.err == 0 || y1.err == 0) continue;
       const dd w = j1.v * y0.v - j0.v * y1.v;
-      const dd expect = dd(2.0) / (large_order::kPi * x);
+      const dd expect = dd(2.0) / (besself::detail::kPi * x);
       const double bound = std::fabs(j1.v.hi) * y0.err + std::fabs(y0.v.hi) * j1.err + j1.err * y0.err +
                            std::fabs(j0.v.hi) * y1.err + std::fabs(y1.v.hi) * j0.err + j0.err * y1.err +
                            0x1p-98 * (std::fabs(j1.v.hi * y0.v.hi) + std::fabs(j0.v.hi * y1.v.hi));
@@ -83,17 +85,17 @@ TEST(LargeOrderIdentity, Wronskian) {
 TEST(LargeOrderIdentity, AiryWronskian) {
   for (double t = -24.125; t <= 24.125; t += 0.0625) {
     const auto f = large_order::airy(t);
-    const double wf = f.v[0] * f.v[3] - f.v[1] * f.v[2];
-    const double bf = std::fabs(f.v[0]) * f.err[3] + std::fabs(f.v[3]) * f.err[0] + std::fabs(f.v[1]) * f.err[2] +
-                      std::fabs(f.v[2]) * f.err[1] + 0x1p-51 * (std::fabs(f.v[0] * f.v[3]) + std::fabs(f.v[1] * f.v[2]));
+    const double wf = f[0].v * f[3].v - f[1].v * f[2].v;
+    const double bf = std::fabs(f[0].v) * f[3].err + std::fabs(f[3].v) * f[0].err + std::fabs(f[1].v) * f[2].err +
+                      std::fabs(f[2].v) * f[1].err + 0x1p-51 * (std::fabs(f[0].v * f[3].v) + std::fabs(f[1].v * f[2].v));
     EXPECT_LE(std::fabs(wf - 1 / M_PI), bf + 0x1p-53) << "t=" << t;
 
     const auto s = large_order::airy(dd(t));
-    const dd ws = s.v[0] * s.v[3] - s.v[1] * s.v[2];
-    const double bs = std::fabs(s.v[0].hi) * s.err[3] + std::fabs(s.v[3].hi) * s.err[0] +
-                      std::fabs(s.v[1].hi) * s.err[2] + std::fabs(s.v[2].hi) * s.err[1] +
-                      0x1p-100 * (std::fabs(s.v[0].hi * s.v[3].hi) + std::fabs(s.v[1].hi * s.v[2].hi));
-    const dd inv_pi = dd(1.0) / large_order::kPi;
+    const dd ws = s[0].v * s[3].v - s[1].v * s[2].v;
+    const double bs = std::fabs(s[0].v.hi) * s[3].err + std::fabs(s[3].v.hi) * s[0].err +
+                      std::fabs(s[1].v.hi) * s[2].err + std::fabs(s[2].v.hi) * s[1].err +
+                      0x1p-100 * (std::fabs(s[0].v.hi * s[3].v.hi) + std::fabs(s[1].v.hi * s[2].v.hi));
+    const dd inv_pi = dd(1.0) / besself::detail::kPi;
     EXPECT_LE(std::fabs((ws - inv_pi).hi), bs + 0x1p-104) << "t=" << t;
   }
 }

@@ -104,14 +104,14 @@ TEST_P(SmallOrderAccuracy, ErrorBoundsHoldAndAreTight) {
     double J = mpfr_get_d(ej, MPFR_RNDN), Y = mpfr_get_d(ey, MPFR_RNDN);
     double M = std::hypot(J, Y);
     double scale_j = n > x ? std::fabs(J) : M;
-    approx a, b;
-    approx_dd c, d;
+    bounded<double> a, b;
+    bounded<dd> c, d;
     {
       fp_env_guard env;  // the methods run in round-to-nearest
-      a = j_small_fast(n, x);
-      b = y_small_fast(n, x);
-      c = j_small_slow(n, x);
-      d = y_small_slow(n, x);
+      j_small<double>(n, x, a);
+      y_small<double>(n, x, b);
+      j_small<dd>(n, x, c);
+      y_small<dd>(n, x, d);
     }
     check("J fast", ej, scale_j, a.v, 0, a.err, rg.fast_limit, jf, n, xf);
     check("Y fast", ey, M, b.v, 0, b.err, rg.fast_limit, yf, n, xf);

@@ -1,5 +1,5 @@
 // The a-priori facts behind the recurrence methods' start indices and
-// error bounds (bessel/small_order_bounds.h), checked against the MPFR
+// error bounds (bessel/recurrence_bounds.h), checked against the MPFR
 // reference: the amplification bound (pi k/2) M_k(k)^2 <= 1.3 k^(1/3)
 // (F1), the envelope bound for n <= x, and Siegel's bound (F4) as the
 // tangent table evaluates it.
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <random>
 
-#include "bessel/small_order_bounds.h"
+#include "bessel/recurrence_bounds.h"
 #include "reference.h"
 
 namespace besself::detail::small_order {
@@ -27,7 +27,7 @@ TEST(SmallOrderBounds, AmplificationAtTheTurningPoint) {
 }
 
 // The two steps of the error analysis taken from the asymptotics
-// (bessel/small_order_impl.h): past the turning point, P_k = (pi x/2)
+// (bessel/miller.h): past the turning point, P_k = (pi x/2)
 // J_k-1(x) |Y_k(x)| <= W = amplification(x), and |J_k(x)| <= |Y_k(x)| (so
 // that M_k <= 1.5 |Y_k|).  P is largest just past k = x: scan k from
 // ceil(x) over 4 x^(1/3) + 8 orders, for x from 1 to 1000.

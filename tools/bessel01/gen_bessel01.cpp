@@ -387,8 +387,8 @@ int main(int argc, char** argv) {
                        "Y_1 = (2/pi) (ln(x/2) J_1 - 1/x) + x D(s)"};
   std::printf("// Small x, s = x^2 in [0, 1/4]: %s, %s, %s, %s.\n", sd[0], sd[1], sd[2], sd[3]);
   std::printf("// Each evaluated as k[0] + (k0Lo + s (k[1] + s (k[2] + ...))); kAErr etc.:\n");
-  std::printf("// |exact - computed| over [0, 1/4], rounding included; kAMax etc.: an upper\n");
-  std::printf("// bound of the magnitude.\n");
+  std::printf("// |exact - computed| over [0, 1/4], rounding included; kAMax, kBMax: upper\n");
+  std::printf("// bounds of the magnitudes.\n");
   for (int fn = 0; fn < 4; ++fn) {
     const piece& pc = small[fn];
     std::printf("// %s: degree %d, fit error %.3g.\n", sn[fn], pc.deg, pc.fit_err);
@@ -398,7 +398,8 @@ int main(int argc, char** argv) {
     std::printf("inline constexpr double k%s0Lo = %a;  // k%s[0] + k%s0Lo is the constant term\n", sn[fn],
                 pc.p0_lo, sn[fn], sn[fn]);
     std::printf("inline constexpr double k%sErr = %a;\n", sn[fn], pc.e0);
-    std::printf("inline constexpr double k%sMax = %a;\n", sn[fn], up(pc.env, 2));
+    // Only the magnitudes of A and B enter bessel01.cpp's bounds.
+    if (fn < 2) std::printf("inline constexpr double k%sMax = %a;\n", sn[fn], up(pc.env, 2));
   }
   std::printf("\n}  // namespace besself::detail::bessel01_table\n");
   return 0;

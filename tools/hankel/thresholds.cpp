@@ -1,4 +1,4 @@
-// Where hankel_fast and hankel_slow start to accept: for each order, the
+// Where hankel<double> and hankel<dd> start to accept: for each order, the
 // smallest binary32 x from which on they return true, by bisection over the
 // binary32 values (acceptance is monotone in x, see bessel/hankel.h).  The
 // table in bessel/hankel.h and tests/hankel/acceptance_test.cpp come from it.
@@ -13,14 +13,14 @@
 #include "bessel/hankel.h"
 
 using besself::detail::approx;
-using besself::detail::approx_dd;
+using besself::detail::dd;
 
 namespace {
 
 bool accepts(bool slow, std::uint32_t nu, float x) {
-  approx j, y;
-  approx_dd jd, yd;
-  return slow ? besself::detail::hankel_slow(nu, x, jd, yd) : besself::detail::hankel_fast(nu, x, j, y);
+  bounded<double> j, y;
+  bounded<dd> jd, yd;
+  return slow ? besself::detail::hankel<dd>(nu, x, jd, yd) : besself::detail::hankel<double>(nu, x, j, y);
 }
 
 // Positive binary32 values are ordered like their bit patterns.

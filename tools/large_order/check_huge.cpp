@@ -53,10 +53,10 @@ int main(int argc, char** argv) {
         mpfr_t o;
         mpfr_init2(o, 128);
         const bool ok = oracle_bessel_integral(fn, nu, x, o);
-        approx f;
-        approx_dd s;
-        const bool okf = fn == 'j' ? j_large_fast(nu, x, f) : y_large_fast(nu, x, f);
-        const bool oks = fn == 'j' ? j_large_slow(nu, x, s) : y_large_slow(nu, x, s);
+        bounded<double> f;
+        bounded<dd> s;
+        const bool okf = fn == 'j' ? j_large<double>(nu, x, f) : y_large<double>(nu, x, f);
+        const bool oks = fn == 'j' ? j_large<dd>(nu, x, s) : y_large<dd>(nu, x, s);
         const double rf = okf && f.err > 0 ? ratio(o, f.v, 0, f.err) : 0;
         const double rs = oks && s.err > 0 ? ratio(o, s.v.hi, s.v.lo, s.err) : 0;
         const bool bad = !ok || !okf || !oks || rf > 1 || rs > 1;

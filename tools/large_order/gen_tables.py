@@ -292,34 +292,7 @@ for name, tab in (("kUniformA", A), ("kUniformB", B)):
         o.write("    },\n")
     o.write("};\n")
 
-# Constants and reciprocal tables used by the kernels.
-def machin_pi():
-    getcontext().prec = 70
-    def arctan_inv(n):
-        x = Decimal(1) / n
-        x2 = x * x
-        s, t, k = Decimal(0), x, 0
-        while t != 0 and abs(t) > Decimal(10) ** -68:
-            s += t / (2 * k + 1) if k % 2 == 0 else -t / (2 * k + 1)
-            t *= x2
-            k += 1
-        return s
-    r = 4 * (4 * arctan_inv(5) - arctan_inv(239))
-    getcontext().prec = 60
-    return +r
-
-
-pi = machin_pi()
-consts = [
-    ("kPi", pi, "pi"),
-    ("kTwoOverPi", 2 / pi, "2/pi"),
-    ("kPiOver2", pi / 2, "pi/2"),
-    ("kSqrtHalf", Decimal(2).sqrt() / 2, "1/sqrt(2)"),
-    ("kCbrt2", two_cbrt_pow(1), "2^(1/3)"),
-]
-o.write("\n// Constants as double-doubles (relative error < 2^-106).\n")
-for name, v, what in consts:
-    o.write("inline constexpr dd %s = %s;  // %s\n" % (name, emit_dd(v), what))
+# The reciprocal table of the Airy recurrence.
 o.write("\n// 1/((k+1)(k+2)), k = 0..47: the Taylor recurrence of Airy's equation.\n")
 o.write("inline constexpr dd kRecipPair[48] = {\n")
 for k in range(48):

@@ -1,19 +1,16 @@
-// The geometry of (nu, x) for the large-order expansions: q = |1 - (x/nu)^2|,
-// its root, the Debye exponent rho and the reduced Debye phase, all in
-// double-double (see large_order.h).  The exponent and the phase need a small
-// ABSOLUTE error: rho is the logarithm of the result's scale on the side
-// x < nu, and xi = rho - pi/4 its phase on the side x > nu.
+// The geometry of (nu, x) for the large-order expansions (geometry.h).
 #include <cmath>
 
-#include "bessel/large_order.h"
-#include "bessel/large_order_arith.h"
-#include "elementary/constants.h"
+#include "bessel/geometry.h"
+#include "elementary/elementary.h"
+#include "fp/constants.h"
+#include "fp/precision.h"
 
 namespace besself::detail::large_order {
 namespace {
 
-constexpr double eps = kEps<dd>;
-constexpr double eps_elem = kEpsElem<dd>;
+constexpr double eps = precision<dd>::op;
+constexpr double eps_elem = precision<dd>::elem;
 
 // sum_{k>=0} s^k q^k / (2k+3) for s = +1 (atanh t - t = t^3 times this, with
 // q = t^2) or s = -1 (T - atan T), 0 <= q <= 1/16.  Terms are kept while
@@ -26,7 +23,6 @@ constexpr double eps_elem = kEpsElem<dd>;
 // logarithmic derivative of S, below (3/5) q / (1 - q)^2 / 0.32 < 1, so q_rel.
 // (For q <= 1/16, n <= 27: the table of 1/(2k+1) reaches k = 31.)
 dd odd_series(dd q, int s, double q_rel, double& rel) noexcept {
-  using elem::kInvOdd;
   int n = 0;
   for (double p = q.hi; p > 0x1p-110 && n < 30; p *= q.hi) ++n;
   dd r = kInvOdd[n + 1];
@@ -114,7 +110,7 @@ geometry make_geometry(std::uint32_t nu, double x) noexcept {
 //   t: half of that plus the root's eps;
 //   rho: the series as in odd_series.
 bool make_geometry_fast(std::uint32_t nu, double x, geometry& g) noexcept {
-  constexpr double e = kEps<double>;
+  constexpr double e = precision<double>::op;
   const double nd = nu;
   g = geometry{};
   g.below = x < nd;
@@ -131,8 +127,8 @@ bool make_geometry_fast(std::uint32_t nu, double x, geometry& g) noexcept {
     int n = 0;
     for (double p = q; p > 0x1p-58 && n < 30; p *= q) ++n;
     const double sq = g.below ? q : -q;
-    double r = elem::kInvOdd[n + 1].hi;
-    for (int k = n; k-- > 0;) r = r * sq + elem::kInvOdd[k + 1].hi;
+    double r = kInvOdd[n + 1].hi;
+    for (int k = n; k-- > 0;) r = r * sq + kInvOdd[k + 1].hi;
     // As in odd_series, with coefficients rounded to binary64 (eps each,
     // weighted like the steps): 5 eps, q_rel, and the tail below 2^-58.
     const double s_rel = 5 * e + g.q_rel + 0x1p-58;

@@ -1,21 +1,17 @@
-// The two number types of the recurrence methods, binary64 (fast path) and
-// double-double (slow path), behind one set of names, with the rounding
-// error constant of every operation the methods use.  All bounds assume
+// The arithmetic of the recurrence methods (power series, Miller, Neumann,
+// forward) in both number types, binary64 (fast path) and double-double
+// (slow path), with the rounding error constant of every operation they use,
+// in units of the toolkit's u (fp/precision.h).  All bounds assume
 // round-to-nearest (the kernels' fp_env_guard) and carry a factor
 // (1 + 2^-40) or more of slack for the second-order terms.
 #pragma once
 
 #include <cmath>
 
-#include "elementary/elementary.h"
 #include "fp/dd.h"
+#include "fp/precision.h"
 
 namespace besself::detail::small_order {
-
-inline double mag(double a) noexcept { return std::fabs(a); }
-inline double mag(dd a) noexcept { return std::fabs(a.hi + a.lo); }
-inline double lead(double a) noexcept { return a; }
-inline double lead(dd a) noexcept { return a.hi + a.lo; }
 
 // c b - a, one recurrence step.  dd: the exact product of the high words
 // and the exact difference of its high word and a.hi, the remaining words
@@ -73,7 +69,7 @@ inline coefficients_d coefficients(double two_x) noexcept { return coefficients_
 inline coefficients_dd coefficients(const dd& two_x) noexcept { return coefficients_dd(two_x); }
 
 template <class T>
-struct eps;
+struct recurrence_budget;
 
 // u = 2^-53.  step: |c_k y_k - z - computed| <= step (|c_k y_k| + |z|), with
 // c_k = k * (2/x): 2/x (u), times k (u), the product (u), the difference
@@ -81,14 +77,14 @@ struct eps;
 // mul, div: one product or quotient.  term: one series term t*s/m.  log:
 // elementary log, relative.  cst: a rounded constant (2/pi, gamma).
 template <>
-struct eps<double> {
-  static constexpr double u = 0x1p-53;
+struct recurrence_budget<double> {
+  static constexpr double u = precision<double>::u;
   static constexpr double step = 4.01 * u;
   static constexpr double add = 1.01 * u;
   static constexpr double mul = 1.01 * u;
   static constexpr double div = 1.01 * u;
   static constexpr double term = 2.01 * u;
-  static constexpr double log = 0x1p-51;
+  static constexpr double log = precision<double>::elem;
   static constexpr double cst = 1.01 * u;
   // Truncation targets: Miller's start index and the power series stop once
   // the neglected part is below this, relative to the result's scale; the
@@ -102,19 +98,16 @@ struct eps<double> {
 // dd + dd (3u^2).  mul: dd*dd (5u^2).  div: dd/dd (16u^2).  term: dd*double
 // then dd/double (18u^2).  log: 2^-100.  cst: the generated pairs (2^-106).
 template <>
-struct eps<dd> {
-  static constexpr double u = 0x1p-106;
+struct recurrence_budget<dd> {
+  static constexpr double u = precision<dd>::u;
   static constexpr double step = 18.5 * u;
   static constexpr double add = 3.01 * u;
   static constexpr double mul = 5.01 * u;
   static constexpr double div = 16.01 * u;
   static constexpr double term = 18.01 * u;
-  static constexpr double log = 0x1p-100;
+  static constexpr double log = precision<dd>::elem;
   static constexpr double cst = 1.01 * u;
   static constexpr double target = 0x1p-104;  // rounding bound >= 2^-97.9
 };
-
-inline double log_of(double x) noexcept { return detail::log(x); }
-inline dd log_of(dd x) noexcept { return detail::log(x); }
 
 }  // namespace besself::detail::small_order

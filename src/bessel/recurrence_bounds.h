@@ -21,8 +21,9 @@
 
 #include <cstdint>
 
-#include "bessel/small_order_constants.h"
+#include "bessel/recurrence_tables.h"
 #include "elementary/elementary.h"
+#include "fp/constants.h"
 #include "fp/bits.h"
 
 namespace besself::detail::small_order {
@@ -41,9 +42,9 @@ inline double amplification(double kmax) noexcept {
 }
 
 // Upper bound of M_n(x) for n <= x, x > 0 (F1): M_n^2 <= 2 W/(pi x).
-// 2 * 1.3/pi = 0.82761 < 0.83; 2/pi < 0.6367.
+// 2 * 1.3/pi = 0.82761 < 0.83; 2/pi < kTwoOverPiUp.
 inline double envelope_bound(std::uint32_t n, double x) noexcept {
-  double w = n == 0 ? 0.6367 : 0.83 * cbrt_up(n);
+  double w = n == 0 ? kTwoOverPiUp : 0.83 * cbrt_up(n);
   return std::sqrt(w / x) * (1.0 + 0x1p-50);
 }
 

@@ -1,0 +1,166 @@
+// Debye's expansions for large orders away from the turning point, in both
+// number types: 10.19.3 for x < nu and 10.19.6 for x > nu, with the
+// geometry (rho, t, the phase) of bessel/geometry.h.
+//
+// eps = precision<T>::op is one operation's relative error.  Truncation of
+// an asymptotic sum is bounded by the magnitude of its last included term
+// once the terms decrease by a ratio of 1/3 or less there (checked: the
+// ratio is about k / (2 rho) <= 1/12 at rho >= 120 up to k = 20), so this
+// bound carries a safety factor of 3 or more.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "bessel/geometry.h"
+#include "bessel/large_order.h"
+#include "bessel/large_order_tables.h"
+#include "elementary/elementary.h"
+#include "fp/bounded.h"
+#include "fp/constants.h"
+#include "fp/dd.h"
+#include "fp/precision.h"
+
+namespace besself::detail::large_order {
+
+// D_k(y) = sum_i d[k][i] y^i (reversed = false) or sum_i d[k][i] y^(k-i),
+// with the absolute sum at |y| as a bound for the rounding analysis.
+template <class T>
+inline T debye_poly(int k, T y, double ay, bool reversed, double& abs_sum) noexcept {
+  const dd* d = kDebyeD + kDebyeOffset[k];
+  if (!reversed) {
+    T r = coefficient<T>(d[k]);
+    double a = std::fabs(d[k].hi);
+    for (int i = k; i-- > 0;) {
+      r = r * y + coefficient<T>(d[i]);
+      a = a * ay + std::fabs(d[i].hi);
+    }
+    abs_sum = a * (1 + 0x1p-48);
+    return r;
+  }
+  T r = coefficient<T>(d[0]);
+  double a = std::fabs(d[0].hi);
+  for (int i = 1; i <= k; ++i) {
+    r = r * y + coefficient<T>(d[i]);
+    a = a * ay + std::fabs(d[i].hi);
+  }
+  abs_sum = a * (1 + 0x1p-48);
+  return r;
+}
+
+// Debye 10.19.3, x < nu: with w = 1/(nu t^3) and q = t^2,
+//   J = e^-rho / sqrt(2 pi nu t) sum_k w^k D_k(q),
+//   Y = -e^rho / sqrt(pi nu t / 2) sum_k (-1)^k w^k D_k(q).
+// Term k carries ((3k + 2) eps + k (w_rel + q_rel)) M_k of rounding error,
+// M_k = |w|^k sum_i |d_ki| q^i, and the summation (K + 1) eps sum M_k.
+template <class T>
+bool debye_below(const geometry& g, double nd, bool is_j, bounded<T>& out, double& env) noexcept {
+  constexpr double eps = precision<T>::op;
+  const T q = narrow<T>(g.q);
+  const T t = narrow<T>(g.t);
+  const T w = 1.0 / ((t * q) * nd);
+  const double w_rel = g.t_rel + g.q_rel + 4 * eps + 2 * precision<T>::conv;
+  const double qa = std::fabs(leading(q)) * (1 + 0x1p-50);
+  const double wa = std::fabs(leading(w)) * (1 + 0x1p-50);
+  T sum = T(1.0);
+  T wk = T(1.0);
+  double awk = 1.0, m_prev = 1.0, m = 1.0, m_sum = 1.0, err = 0.0;
+  int k = 1;
+  for (; k < kDebyeTerms; ++k) {
+    m_prev = m;
+    wk = wk * w;
+    awk *= wa;
+    double as;
+    T dk = debye_poly<T>(k, q, qa, false, as);
+    T term = wk * dk;
+    m = awk * as;
+    sum = (is_j || (k & 1) == 0) ? sum + term : sum - term;
+    m_sum += m;
+    err += m * ((3 * k + 2) * eps + k * (w_rel + g.q_rel + precision<T>::conv));
+    if (m > m_prev && k > 1) return false;  // past the smallest term
+    if (m <= kTermTol<T>) break;
+  }
+  if (k == kDebyeTerms) --k;
+  if (k > 1 && 3 * m > m_prev) return false;  // the safety factor of 3
+  err += (k + 1) * eps * m_sum + m;
+
+  // Prefactor: exp errs by eps_elem plus the absolute error of rho; the
+  // square root by half the relative error of its argument plus eps.
+  // In binary64, e^(-+rho) = e^(-+rho.hi) (1 -+ rho.lo) to within rho.lo^2
+  // < 2^-100: the low part of rho is not lost.
+  T ex;
+  double rho_abs_err = g.rho_err;
+  if constexpr (is_binary64<T>) {
+    ex = is_j ? exp(-g.rho.hi) * (1.0 - g.rho.lo) : exp(g.rho.hi) * (1.0 + g.rho.lo);
+    rho_abs_err += 2 * eps + 0x1p-100;
+  } else {
+    ex = exp(is_j ? -g.rho : g.rho);
+  }
+  const T pre = is_j ? ex / sqrt_of((t * nd) * coefficient<T>(kPi) * 2.0)
+                     : -ex / sqrt_of((t * nd) * coefficient<T>(kPi) * 0.5);
+  const double pre_rel = precision<T>::elem + rho_abs_err + (g.t_rel + precision<T>::conv + 4 * eps) / 2 + 3 * eps;
+  out.v = pre * sum;
+  env = std::fabs(leading(out.v));
+  out.err = std::fabs(leading(pre)) * (err + std::fabs(leading(sum)) * (pre_rel + eps)) * (1 + 0x1p-40);
+  return true;
+}
+
+// Debye 10.19.6, x > nu: U_k(i cot beta) = i^k V_k with V_k > 0, and
+//   V_k / nu^k = (-1)^k w^k D_k(-T^2),  w = 1/(nu T^3)     (T <= 1),
+//              = w^k Drev_k(-1/T^2),    w = 1/(nu T)       (T > 1),
+// no cancellation inside (all terms of one sign).  With P = sum (-1)^m V_2m,
+// Q = sum (-1)^m V_(2m+1) and A = sqrt(2 / (pi nu T)):
+//   J = A (P cos xi + Q sin xi),  Y = A (P sin xi - Q cos xi).
+template <class T>
+bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, bounded<T>& out, double& env) noexcept {
+  constexpr double eps = precision<T>::op;
+  const double nd = nu;
+  const T q = narrow<T>(g.q);
+  const T t = narrow<T>(g.t);
+  const bool rev = g.t.hi > 1.0;
+  const T w = rev ? 1.0 / (t * nd) : 1.0 / ((t * q) * nd);
+  const T y = rev ? -1.0 / q : -q;
+  const double w_rel = g.t_rel + g.q_rel + 4 * eps + 2 * precision<T>::conv;
+  const double y_rel = g.q_rel + eps + precision<T>::conv;
+  const double ya = std::fabs(leading(y)) * (1 + 0x1p-50);
+  T p = T(1.0), qs = T(0.0), wk = T(1.0);
+  double err = 0.0, v_prev = 1.0, v = 1.0, v_sum = 1.0;
+  int k = 1;
+  for (; k < kDebyeTerms; ++k) {
+    v_prev = v;
+    wk = wk * w;
+    double as;
+    T dk = debye_poly<T>(k, y, ya, rev, as);
+    T vk = wk * dk;
+    if (!rev && (k & 1)) vk = -vk;
+    v = std::fabs(leading(vk)) * (1 + 0x1p-50) + 0x1p-1000;
+    // Signs: (-1)^m for V_2m and V_(2m+1).
+    const bool neg = ((k >> 1) & 1) != 0;
+    if (k & 1) {
+      qs = neg ? qs - vk : qs + vk;
+    } else {
+      p = neg ? p - vk : p + vk;
+    }
+    v_sum += v;
+    err += v * ((3 * k + 2) * eps + k * (w_rel + y_rel));
+    if (v > v_prev && k > 1) return false;
+    if (v <= kTermTol<T>) break;
+  }
+  if (k == kDebyeTerms) --k;
+  if (k > 1 && 3 * v > v_prev) return false;  // the safety factor of 3
+  err += (k + 1) * eps * v_sum + 2 * v;
+
+  const phase ph = debye_phase(nu, x, g, is_binary64<T>);
+  const T c = narrow<T>(ph.c), s = narrow<T>(ph.s);
+  const double ph_err = ph.err + 2 * precision<T>::conv;
+  const T amp = sqrt_of(2.0 / ((t * nd) * coefficient<T>(kPi)));
+  const double amp_rel = (g.t_rel + precision<T>::conv + 4 * eps) / 2 + eps;
+  out.v = is_j ? amp * (p * c + qs * s) : amp * (p * s - qs * c);
+  const double pq = std::fabs(leading(p)) + std::fabs(leading(qs));
+  const double aa = std::fabs(leading(amp));
+  env = aa * pq;
+  out.err = aa * (err + pq * (ph_err + amp_rel + 4 * eps)) * (1 + 0x1p-40);
+  return true;
+}
+
+}  // namespace besself::detail::large_order

@@ -1,0 +1,46 @@
+// The geometry of (nu, x) for the large-order expansions: q = |1 - (x/nu)^2|,
+// its root, the Debye exponent rho and the reduced Debye phase, all in
+// double-double (regions in bessel/large_order.h).  The exponent and the
+// phase need a small ABSOLUTE error: rho is the logarithm of the result's
+// scale on the side x < nu, and xi = rho - pi/4 its phase on the side x > nu.
+#pragma once
+
+#include <cstdint>
+
+#include "fp/dd.h"
+
+namespace besself::detail::large_order {
+
+// The geometry of (nu, x), in double-double.
+struct geometry {
+  bool below = false;  // x < nu
+  dd q;                // |1 - (x/nu)^2|: t^2 (below) or T^2 (above)
+  dd t;                // sqrt(q)
+  double q_rel = 0;    // relative error bounds of q and t
+  double t_rel = 0;
+  dd rho;                  // nu (atanh t - t) or nu (T - atan T)
+  double rho_err = 0;      // absolute error bound of rho
+  // x > nu with T > 1/4: rho = x + big_b - [quarter] nu pi/2 (see
+  // make_geometry), with |error of big_b| <= big_b_err.
+  bool big_b_valid = false;
+  bool quarter = false;
+  dd big_b;
+  double big_b_err = 0;
+};
+
+geometry make_geometry(std::uint32_t nu, double x) noexcept;
+// The same in binary64 where that is accurate enough for the fast methods
+// (q <= 1/16 and rho <= 8: the core of the band); false elsewhere.
+bool make_geometry_fast(std::uint32_t nu, double x, geometry& g) noexcept;
+
+// Cosine and sine of xi = nu (T - atan T) - pi/4 (x > nu), with one absolute
+// error bound for both; fast: binary64 sine and cosine of the double-double
+// reduced argument (absolute error about 2^-48), else double-double (2^-96
+// plus the error of the argument).
+struct phase {
+  dd c, s;
+  double err = 0;
+};
+phase debye_phase(std::uint32_t nu, double x, const geometry& g, bool fast) noexcept;
+
+}  // namespace besself::detail::large_order

@@ -1,0 +1,200 @@
+// Olver's uniform expansion of large orders near the turning point
+// (DLMF 10.20.4-5), in both number types, with the Airy functions of
+// bessel/airy.h and the Maclaurin coefficients of A_k, B_k
+// (bessel/large_order_tables.h).  eps = precision<T>::op is one operation's
+// relative error.  Truncation: the terms of the sums fall like nu^-2, so the
+// first omitted one, bounded by twice its leading coefficient scale, bounds
+// the rest.
+#pragma once
+
+#include <cmath>
+
+#include "bessel/airy.h"
+#include "bessel/geometry.h"
+#include "bessel/large_order.h"
+#include "bessel/large_order_tables.h"
+#include "elementary/elementary.h"
+#include "fp/bounded.h"
+#include "fp/constants.h"
+#include "fp/dd.h"
+#include "fp/precision.h"
+
+namespace besself::detail::large_order {
+
+// Cube root of a > 0 (finite, normal), relative error <= 2^-50 (binary64) or
+// 2^-99 (double-double).  The seed exp(log(a)/3) is within 2^-49; one Newton
+// step y + (a - y^3)/(3 y^2) squares the relative error (2^-98, below the
+// rounding of the step itself: 2^-51.5 in binary64, where y^3 is rounded
+// twice), and in double-double a second step computes a - y^3 exactly enough
+// (two products of relative error 2u^2) to reach 2^-99.
+inline double cbrt_t(double a) noexcept {
+  double y = exp(log(a) * (1.0 / 3.0));
+  return y + (a - y * y * y) / (3.0 * y * y);
+}
+inline dd cbrt_t(dd a) noexcept {
+  double y = cbrt_t(a.hi);
+  dd y2 = two_prod(y, y);
+  dd r = a - y2 * y;
+  return fast_two_sum(y, r.hi / (3.0 * y * y));
+}
+
+
+// sum_{n<N} c_n z^n with the table c of A_k or B_k; rounding 2N eps of the
+// absolute sum (plus eps for binary64 coefficients), the tail 2 |c_N z^N|
+// (the coefficients shrink like 2.81^-n and |z| <= 1/2), and the error of
+// z through the absolute derivative.
+template <class T>
+inline T uniform_coef(const dd* c, int N, T z, double z_abs_err, double& err) noexcept {
+  constexpr double eps = precision<T>::op;
+  const double az = std::fabs(leading(z)) * (1 + 0x1p-50);
+  T r = coefficient<T>(c[N - 1]);
+  double a = std::fabs(c[N - 1].hi), da = 0.0;
+  for (int n = N - 1; n-- > 0;) {
+    r = r * z + coefficient<T>(c[n]);
+    da = da * az + a;
+    a = a * az + std::fabs(c[n].hi);
+  }
+  double tail = 2.0 * std::fabs(c[N].hi);
+  for (int n = 0; n < N; ++n) tail *= az;
+  err = (2 * N + 2) * eps * a + tail + da * z_abs_err;
+  return r;
+}
+
+template <class T>
+inline constexpr int kUniformK = is_binary64<T> ? 3 : 5;  // A_0..A_{K-1}
+template <class T>
+inline constexpr int kUniformN = is_binary64<T> ? 20 : 39;
+
+// The Airy argument t_A = +-(3 rho / 2)^(2/3), zeta = t_A / nu^(2/3) and
+// phi = (4 zeta/(1-z^2))^(1/4), with their error bounds; false when |zeta|
+// exceeds kZetaMax or |t_A| the Airy table.
+template <class T>
+struct airy_argument {
+  T ta{}, zeta{}, phi{};
+  double ta_err = 0.0, zeta_err = 0.0, phi_rel = 0.0;
+};
+
+template <class T>
+bool airy_argument_of(const geometry& g, const T& n13, double n_rel, airy_argument<T>& a) noexcept {
+  constexpr double eps = precision<T>::op;
+  a.ta = T(0.0);
+  a.zeta = T(0.0);
+  a.phi = coefficient<T>(kCbrt2);
+  a.phi_rel = eps;
+  if (g.q.hi != 0.0) {
+    // t_A carries the phase of the Airy functions on the oscillatory side:
+    // an error delta in t_A moves it by |t_A|^(1/2) delta = (3/2) rho times
+    // the relative error, so t_A is formed in double-double in both
+    // precisions (cube root 2^-99, square 5u^2) and rounded once.
+    const double rho_rel = g.rho_err / std::fabs(g.rho.hi);
+    const dd cb = cbrt_t(g.rho * 1.5);
+    a.ta = narrow<T>(cb * cb);
+    const double ta_rel = (2.0 / 3.0) * rho_rel + 2 * 0x1p-99 + 0x1p-100 + precision<T>::conv;
+    a.zeta = a.ta * n13 * n13;
+    const double zeta_rel = ta_rel + 2 * n_rel + 2 * eps;
+    if (std::fabs(leading(a.zeta)) > kZetaMax) return false;
+    // phi^4 = 4 zeta / q (below) or 4 |zeta| / T^2 (above).
+    a.phi = sqrt_of(sqrt_of(a.zeta * 4.0 / narrow<T>(g.q)));
+    a.phi_rel = (zeta_rel + g.q_rel + precision<T>::conv + 2 * eps) / 4 + 3 * eps;
+    if (!g.below) {
+      a.ta = -a.ta;
+      a.zeta = -a.zeta;
+    }
+    a.ta_err = std::fabs(leading(a.ta)) * ta_rel;
+    a.zeta_err = std::fabs(leading(a.zeta)) * zeta_rel;
+  }
+  return std::fabs(leading(a.ta)) <= kAiryMaxArg;
+}
+
+// SA = sum A_k(zeta) nu^-2k and SB = sum B_k(zeta) nu^-2k.  nu^-2 <=
+// 2^-16.7, so terms beyond k = 2 (fast) or 4 (slow) are far below the
+// target; the first omitted term, bounded by twice its leading coefficient
+// scale, is the truncation bound.
+template <class T>
+struct uniform_sums {
+  bounded<T> sa, sb;
+  T inv2{};  // nu^-2
+};
+
+template <class T>
+uniform_sums<T> uniform_sums_of(double nd, const T& zeta, double zeta_err) noexcept {
+  constexpr double eps = precision<T>::op;
+  constexpr int K = kUniformK<T>;
+  constexpr int N = kUniformN<T>;
+  uniform_sums<T> s;
+  s.inv2 = 1.0 / (T(nd) * nd);
+  const double ainv2 = std::fabs(leading(s.inv2)) * (1 + 0x1p-50);
+  T sa = T(1.0), sb = T(0.0), pw = T(1.0);
+  double sa_err = 0.0, sb_err = 0.0, apw = 1.0;
+  // Maclaurin terms: up to N, fewer when |zeta|^n nu^-2k has dropped below
+  // the target (the coefficients' tail bound is part of uniform_coef).
+  const double azeta = std::fabs(leading(zeta));
+  for (int k = 0; k < K; ++k) {
+    double ea, eb;
+    int n = 4;
+    const double z2 = azeta * azeta;
+    for (double p = apw * 0x1p-6 * z2 * z2; n < N && p > kTermTol<T>; ++n) p *= azeta;
+    if (k > 0) {
+      T a = uniform_coef<T>(kUniformA[k], n, zeta, zeta_err, ea);
+      sa = sa + a * pw;
+      sa_err += (ea + std::fabs(leading(a)) * (4 * k + 2) * eps) * apw;
+    }
+    T b = uniform_coef<T>(kUniformB[k], n, zeta, zeta_err, eb);
+    sb = sb + b * pw;
+    sb_err += (eb + std::fabs(leading(b)) * (4 * k + 2) * eps) * apw;
+    pw = pw * s.inv2;
+    apw *= ainv2;
+  }
+  {
+    double ea, eb;
+    T a = uniform_coef<double>(kUniformA[K], 12, leading(zeta), 0.0, ea) * 1.0;
+    T b = uniform_coef<double>(kUniformB[K], 12, leading(zeta), 0.0, eb) * 1.0;
+    sa_err += 2 * (std::fabs(leading(a)) + ea) * apw;
+    sb_err += 2 * (std::fabs(leading(b)) + eb) * apw;
+  }
+  s.sa = {sa, sa_err};
+  s.sb = {sb, sb_err};
+  return s;
+}
+
+// Olver 10.20.4-5 with zeta = t_A / nu^(2/3), t_A = +-(3 rho / 2)^(2/3):
+//   J =  phi [Ai(t_A) nu^(-1/3) SA + Ai'(t_A) nu^(-5/3) SB],
+//   Y = -phi [Bi(t_A) nu^(-1/3) SA + Bi'(t_A) nu^(-5/3) SB].
+// env: on the oscillatory side the Airy modulus, bounded below by
+// max(|Ai|, |Bi|) >= (|Ai| + |Bi|) / 2, times phi nu^(-1/3).
+template <class T>
+bool uniform(const geometry& g, double nd, bool is_j, bounded<T>& out, double& env) noexcept {
+  constexpr double eps = precision<T>::op;
+  constexpr double cbrt_rel = is_binary64<T> ? 0x1p-50 : 0x1p-99;
+  const T cn = cbrt_t(T(nd));  // nu^(1/3)
+  const T n13 = 1.0 / cn;
+  const double n_rel = cbrt_rel + eps;
+  airy_argument<T> arg;
+  if (!airy_argument_of(g, n13, n_rel, arg)) return false;
+  const airy_values<T> ai = airy(arg.ta);
+  // The error of t_A enters through y' (values) and y'' = t y (derivatives).
+  const int f = is_j ? 0 : 2;
+  const T y0 = ai[f].v, y1 = ai[f + 1].v;
+  const double ay0 = std::fabs(leading(y0)), ay1 = std::fabs(leading(y1));
+  const double ta_err = arg.ta_err;
+  const double e0 = ai[f].err + (ay1 + ai[f + 1].err) * ta_err * 1.01;
+  const double e1 = ai[f + 1].err + (std::fabs(leading(arg.ta)) + ta_err) * (ay0 + ai[f].err) * ta_err * 1.01;
+  const uniform_sums<T> s = uniform_sums_of(nd, arg.zeta, arg.zeta_err);
+  const T n53 = cn * s.inv2;
+  const T r = (y0 * n13 * s.sa.v + y1 * n53 * s.sb.v) * arg.phi;
+  out.v = is_j ? r : -r;
+  const double an13 = std::fabs(leading(n13)), an53 = std::fabs(leading(n53));
+  const double asa = std::fabs(leading(s.sa.v)), asb = std::fabs(leading(s.sb.v));
+  const double aphi = std::fabs(leading(arg.phi));
+  const double body = an13 * ay0 * asa + an53 * ay1 * asb;
+  out.err = aphi *
+            (an13 * (ay0 * s.sa.err + e0 * (asa + s.sa.err)) + an53 * (ay1 * s.sb.err + e1 * (asb + s.sb.err)) +
+             body * (arg.phi_rel + n_rel + 3 * eps + 6 * eps)) *
+            (1 + 0x1p-40);
+  double env_airy = ay0;
+  if (leading(arg.ta) < 0) env_airy = 0.5 * (std::fabs(leading(ai[0].v)) + std::fabs(leading(ai[2].v)));
+  env = aphi * an13 * env_airy;
+  return true;
+}
+
+}  // namespace besself::detail::large_order

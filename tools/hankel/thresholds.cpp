@@ -12,7 +12,7 @@
 
 #include "bessel/hankel.h"
 
-using besself::detail::approx;
+using besself::detail::bounded;
 using besself::detail::dd;
 
 namespace {

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "elementary/reduce_binary32.h"
+#include "fp/constants.h"
 
 namespace besself::detail {
 namespace {
@@ -31,7 +32,7 @@ constexpr double kCos[8] = {-0x1p-1,               0x1.5555555555555p-5,  -0x1.6
                             -0x1.93974a8c07c9dp-37, 0x1.ae7f3e733b81fp-45};
 
 // |r| <= pi/4 (1 + 2^-51) (1 + kReduceBinary32Err) < kRMax.
-constexpr double kRMax = 0x1.921fb54442d18p-1 * (1.0 + 0x1p-48);
+constexpr double kRMax = kPiOver4.hi * (1.0 + 0x1p-48);
 
 // Running error bound of Horner's scheme h_i = c_i + z h_(i+1) for the
 // computed z = fl(r^2) (|z - r^2| <= u r^2): mag bounds |h_0| and the exact
@@ -155,7 +156,7 @@ inline bool hankel_series(double nu, double inv_x, series& out) noexcept {
 //    product u each, halved by the square root, plus its rounding: 2.14u.
 //    |J - A* J'*| <= A (1 + 2.15u) e_J' + 2.15u A |J'| + u |J|, and
 //    A |J'| <= |J| (1 + u).
-bool hankel_huge(std::uint32_t nu, double x, bool want_y, approx& out) noexcept {
+bool hankel_huge(std::uint32_t nu, double x, bool want_y, bounded<double>& out) noexcept {
   if (!(nu <= kHugeMaxOrder && x >= kHugeMinX && x < 0x1p128)) return false;
   double r;
   const int k = reduce_pio2_binary32(x, r);
@@ -174,10 +175,10 @@ bool hankel_huge(std::uint32_t nu, double x, bool want_y, approx& out) noexcept 
     default: sigma = diff; delta = -sum; break;
   }
   const double v = want_y ? sr.p * delta + sr.q * sigma : sr.p * sigma - sr.q * delta;
-  const double amp = std::sqrt(0x1.45f306dc9c883p-2 * inv_x);  // (pi x)^(-1/2)
+  const double amp = std::sqrt(kInvPi.hi * inv_x);  // (pi x)^(-1/2)
   const double n = std::fabs(sr.p) + std::fabs(sr.q);
-  const double e_sd = 1.4143 * (kReduceBinary32Err * std::fabs(r) + kErrSinCos + kU);
-  const double e_v = n * e_sd + 1.4143 * sr.err + 1.4143 * kU * n + kU * std::fabs(v);
+  const double e_sd = kSqrt2Up * (kReduceBinary32Err * std::fabs(r) + kErrSinCos + kU);
+  const double e_v = n * e_sd + kSqrt2Up * sr.err + kSqrt2Up * kU * n + kU * std::fabs(v);
   out.v = amp * v;
   out.err = (amp * e_v * (1.0 + 0x1p-45) + 3.16 * kU * std::fabs(out.v)) * kSlack;
   return true;

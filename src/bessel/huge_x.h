@@ -23,13 +23,13 @@
 
 #include <cstdint>
 
-#include "fp/round.h"
+#include "fp/bounded.h"
 
 namespace besself::detail {
 
 inline constexpr double kHugeMinX = 0x1p24;
 inline constexpr std::uint32_t kHugeMaxOrder = 64;
 
-bool hankel_huge(std::uint32_t nu, double x, bool want_y, approx& out) noexcept;
+bool hankel_huge(std::uint32_t nu, double x, bool want_y, bounded<double>& out) noexcept;
 
 }  // namespace besself::detail

@@ -34,6 +34,7 @@
 #include <cmath>
 
 #include "fp/bits.h"
+#include "fp/constants.h"
 
 namespace besself::detail {
 namespace {
@@ -55,7 +56,7 @@ constexpr tables kTables = [] {
     if (n > 0) f /= n;
     if (n > 1) g *= n - 1;
     t.inv_fact[n] = f;
-    t.gamma_pi[n] = n > 0 ? g * 0x1.45f306dc9c883p-2 : 0.0;
+    t.gamma_pi[n] = n > 0 ? g * kInvPi.hi : 0.0;
     const double a = n + 1.0, b = n + 2.0;
     t.j1[n] = 1.0 / a;
     t.j2[n] = 1.0 / (2.0 * a * b);
@@ -90,7 +91,7 @@ inline split split_of(double x) noexcept {
 
 }  // namespace
 
-bool j_tiny(std::uint32_t n, double x, approx& out) noexcept {
+bool j_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
   if (!(n <= kTinyMaxOrder && x > 0.0 && x <= kTinyMaxX)) return false;
   const split sp = split_of(x);
   const double lead = power(sp.m, n) * kTables.inv_fact[n];  // h^n/n! 2^-k
@@ -112,7 +113,7 @@ bool j_tiny(std::uint32_t n, double x, approx& out) noexcept {
   return true;
 }
 
-bool y_tiny(std::uint32_t n, double x, approx& out) noexcept {
+bool y_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
   if (!(n >= 1 && n <= kTinyMaxOrder && x > 0.0 && x <= kTinyMaxX)) return false;
   const split sp = split_of(x);
   const double s = 0.25 * (x * x);

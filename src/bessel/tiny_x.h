@@ -16,14 +16,14 @@
 
 #include <cstdint>
 
-#include "fp/round.h"
+#include "fp/bounded.h"
 
 namespace besself::detail {
 
 inline constexpr double kTinyMaxX = 0x1p-10;
 inline constexpr std::uint32_t kTinyMaxOrder = 64;
 
-bool j_tiny(std::uint32_t n, double x, approx& out) noexcept;
-bool y_tiny(std::uint32_t n, double x, approx& out) noexcept;
+bool j_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept;
+bool y_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept;
 
 }  // namespace besself::detail

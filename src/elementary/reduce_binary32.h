@@ -34,7 +34,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "elementary/constants.h"
+#include "fp/constants.h"
 #include "fp/bits.h"
 
 namespace besself::detail {
@@ -49,11 +49,11 @@ using u32 = std::uint32_t;
 // The bits of 2/pi preceded by one zero word, so that a window may start at
 // the integer bit (index 0): bit i of 2/pi is bit i + 31 of this string.
 struct padded_bits {
-  u32 w[1 + sizeof(elem::kTwoOverPi) / sizeof(u32)];
+  u32 w[1 + sizeof(kTwoOverPiBits) / sizeof(u32)];
 };
 inline constexpr padded_bits kBits = [] {
   padded_bits p{};
-  for (std::size_t i = 0; i < sizeof(elem::kTwoOverPi) / sizeof(u32); ++i) p.w[i + 1] = elem::kTwoOverPi[i];
+  for (std::size_t i = 0; i < sizeof(kTwoOverPiBits) / sizeof(u32); ++i) p.w[i + 1] = kTwoOverPiBits[i];
   return p;
 }();
 
@@ -113,7 +113,7 @@ inline int reduce_pio2_binary32(double x, double& r) noexcept {
   const double f = (static_cast<double>(static_cast<u32>(lead >> 32)) * 0x1p32 +
                     static_cast<double>(static_cast<u32>(lead))) *
                    pow2(-64 - lz);
-  const double rr = f * elem::kPio2[0];
+  const double rr = f * kPiOver2.hi;
   r = neg ? -rr : rr;
   return k;
 }

@@ -93,7 +93,7 @@ TEST(HankelHuge, WithinBoundInEveryMode) {
       mpfr_jn(j.v, static_cast<long>(nu), xm.v, MPFR_RNDN);
       mpfr_yn(y.v, static_cast<long>(nu), xm.v, MPFR_RNDN);
       for (int mode : kModes) {
-        approx aj, ay;
+        bounded<double> aj, ay;
         std::fesetround(mode);
         const bool okj = hankel_huge(nu, x, false, aj);
         const bool oky = hankel_huge(nu, x, true, ay);
@@ -112,7 +112,7 @@ TEST(HankelHuge, WithinBoundInEveryMode) {
 }
 
 TEST(HankelHuge, DeclinesOutsideItsDomain) {
-  approx a;
+  bounded<double> a;
   EXPECT_FALSE(hankel_huge(kHugeMaxOrder + 1, 0x1p30, false, a));
   EXPECT_FALSE(hankel_huge(0, 0x1.fffffep23, false, a));
   EXPECT_FALSE(hankel_huge(3, 0x1p128, true, a));

@@ -60,7 +60,7 @@ TEST(TinyX, WithinBoundInEveryMode) {
       mpfr_jn(j.v, static_cast<long>(n), xm.v, MPFR_RNDN);
       mpfr_yn(y.v, static_cast<long>(n), xm.v, MPFR_RNDN);
       for (int mode : kModes) {
-        approx aj, ay;
+        bounded<double> aj, ay;
         std::fesetround(mode);
         const bool okj = j_tiny(n, x, aj);
         const bool oky = y_tiny(n, x, ay);
@@ -96,7 +96,7 @@ TEST(TinyX, WithinBoundInEveryMode) {
 // y_tiny declines order 0 and where the logarithmic term matters; both
 // decline outside the range.
 TEST(TinyX, Declines) {
-  approx a;
+  bounded<double> a;
   EXPECT_FALSE(y_tiny(0, 0x1p-20, a));
   EXPECT_FALSE(y_tiny(1, 0x1p-20, a));
   EXPECT_TRUE(y_tiny(1, 0x1p-40, a));

@@ -31,14 +31,14 @@ inline double horner_tail(const P& p, double d) noexcept {
 // by Sterbenz's lemma and d errs by u |d|, which the generator's e1 covers.
 // m = d * at_zero + (1 - at_zero) is d or exactly 1 in every rounding mode:
 // arithmetic rather than a branch, since the two kinds alternate.
-inline approx piece(const tbl::piece& p, double x) noexcept {
+inline bounded<double> piece(const tbl::piece& p, double x) noexcept {
   const double d = (x - p.c_hi) - p.c_lo;
   const double s = horner_tail<tbl::kPieceDegree>(p, d);
   const double m = d * p.at_zero + (1.0 - p.at_zero);
   return {m * s, p.e0 + p.e1 * std::fabs(d)};
 }
 
-inline approx window(const tbl::window& w, double x) noexcept {
+inline bounded<double> window(const tbl::window& w, double x) noexcept {
   const double d = (x - w.z_hi) - w.z_lo;
   return {d * horner_tail<tbl::kWindowDegree>(w, d), w.e0 + w.e1 * std::fabs(d)};
 }
@@ -54,7 +54,7 @@ inline int piece_index(double x) noexcept {
 
 }  // namespace
 
-bool per_order_fast(std::uint32_t nu, bool y, double x, approx& out) noexcept {
+bool per_order_fast(std::uint32_t nu, bool y, double x, bounded<double>& out) noexcept {
   if (nu >= 2 && nu <= tbl::kPieceMaxOrder && x >= 0.5 && x < 32.0) {
     out = piece(tbl::kPiece[nu - 2][y][piece_index(x)], x);
     return true;

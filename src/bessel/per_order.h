@@ -22,13 +22,13 @@
 
 #include <cstdint>
 
-#include "fp/round.h"
+#include "fp/bounded.h"
 
 namespace besself::detail {
 
 // C_nu(x), C = J (y false) or Y (y true): true and |exact - out.v| <=
 // out.err when the tables cover (nu, x), in any rounding mode; false
 // otherwise.
-bool per_order_fast(std::uint32_t nu, bool y, double x, approx& out) noexcept;
+bool per_order_fast(std::uint32_t nu, bool y, double x, bounded<double>& out) noexcept;
 
 }  // namespace besself::detail

@@ -40,7 +40,7 @@ constexpr double kRelLimit = -48.5;
 
 // Checks one point where per_order_fast must answer.
 void check(std::uint32_t n, bool y, float x, stats& st) {
-  approx a;
+  bounded<double> a;
   ASSERT_TRUE(per_order_fast(n, y, x, a)) << (y ? "Y" : "J") << n << " x = " << std::hexfloat << x;
   mpfr_t xm, e, d;
   mpfr_inits2(kPrec, e, d, static_cast<mpfr_ptr>(nullptr));
@@ -169,7 +169,7 @@ TEST(PerOrder, Windows) {
         if (hi < tbl::kWindowEnd) check(n, y, hi, st);
         for (float out : {std::nextafter(lo, 0.0f), std::nextafter(hi, INFINITY)}) {
           if (std::fabs(out - w.z_hi) <= tbl::kRadius && out < tbl::kWindowEnd) continue;  // rounding put it inside
-          approx a;
+          bounded<double> a;
           EXPECT_FALSE(per_order_fast(n, y, out, a)) << (y ? "Y" : "J") << n << " x = " << std::hexfloat << out;
         }
       }
@@ -184,7 +184,7 @@ TEST(PerOrder, Windows) {
 }
 
 TEST(PerOrder, DeclinesOutside) {
-  approx a;
+  bounded<double> a;
   EXPECT_FALSE(per_order_fast(21, false, 30.0f, a));
   EXPECT_FALSE(per_order_fast(6, false, 3.0f, a));    // J_6 has no zero below 9.9
   EXPECT_FALSE(per_order_fast(2, true, 0.25f, a));    // below the pieces

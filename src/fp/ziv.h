@@ -4,6 +4,7 @@
 #include "fp/bounded.h"
 #include "fp/fenv.h"
 #include "fp/round.h"
+#include "fp/ziv_probe.h"
 
 namespace besself::detail {
 
@@ -38,11 +39,14 @@ inline bool decides_in_caller_mode(fp_env_guard& env, Ends e, double& point) noe
 template <class Fast, class... Slow>
 inline float ziv_round(bool negative, Fast fast, Slow... slow) noexcept {
   fp_env_guard env;
+  probe_begin();
   bounded<double> a;
   fast(a);
   if (negative) a.v = -a.v;
+  probe_enclosure(dd(a.v), a.err);
   double point;
-  if (decides_in_caller_mode(env, enclose(a), point)) {
+  if (decides_in_caller_mode(env, enclose(a), point) && !probe_forced()) {
+    probe_decided();
     env.restore();
     fp_barrier(point);
     return static_cast<float>(point);
@@ -56,9 +60,11 @@ inline float ziv_round(bool negative, Fast fast, Slow... slow) noexcept {
     if (negative) s.v = -s.v;
     have = true;
     best = s;
+    probe_enclosure(s.v, s.err);
     decided = decides_in_caller_mode(env, enclose(s), point);
+    if (decided) probe_decided();
     env.nearest();
-    return decided;
+    return decided && !probe_forced();
   };
   (void)(attempt(slow) || ...);
   // Undecided: the last slow midpoint or, when no slow method applies, the

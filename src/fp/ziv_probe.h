@@ -1,0 +1,45 @@
+// The rounding driver's probe (CMake: the probing library of tools/, built
+// from the library's sources once more with -DBESSELF_PROBE_ZIV=1, linked
+// only by the hard-case search and its test; every shipped build has it off
+// and these functions empty).  It records, per thread, how the last call of
+// ziv_round ended: the stage that decided (0 the fast enclosure, 1.. the
+// slow methods in order) or that none did, and the last enclosure tried, so
+// that a tool can measure how close each input comes to an undecided exit.
+#pragma once
+
+#if BESSELF_PROBE_ZIV
+#include "fp/dd.h"
+#endif
+
+namespace besself::detail {
+
+#if BESSELF_PROBE_ZIV
+struct ziv_record {
+  int stages = 0;        // enclosures tried (fast included)
+  int decided_by = -1;   // the stage whose enclosure decided (the last one), -1 for none
+  dd v;                  // the last enclosure tried: centre and radius
+  double err = 0.0;
+};
+inline thread_local ziv_record ziv_last;
+// With ziv_force set, every enclosure counts as undecided until the last
+// method that applies, which then runs on every input (the fast path's
+// result is never taken): for measuring the slow methods' margins.
+inline thread_local bool ziv_force = false;
+inline bool probe_forced() noexcept { return ziv_force; }
+inline void probe_begin() noexcept { ziv_last = ziv_record{}; }
+inline void probe_enclosure(dd v, double err) noexcept {
+  ziv_last.v = v;
+  ziv_last.err = err;
+  ziv_last.decided_by = -1;
+  ++ziv_last.stages;
+}
+inline void probe_decided() noexcept { ziv_last.decided_by = ziv_last.stages - 1; }
+#else
+inline void probe_begin() noexcept {}
+template <class V>
+inline void probe_enclosure(V, double) noexcept {}
+inline void probe_decided() noexcept {}
+inline constexpr bool probe_forced() noexcept { return false; }
+#endif
+
+}  // namespace besself::detail

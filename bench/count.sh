@@ -6,7 +6,7 @@ set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build/bench}
 [ $# -gt 0 ] && shift
-regions=${*:-small medium large zeros huge tiny n3 n1e6 early above}
+regions=${*:-small medium large zeros huge beyond tiny n3 n1e6 early}
 exe=$build/bench/besself_count
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -10,7 +10,10 @@ struct noted_value {
   double n = 0.0, x = 0.0;
   float value = 0.0f;
 };
-thread_local noted_value noted;
+// Initial-exec: a plain %fs-relative access instead of a __tls_get_addr call
+// per side (24 bytes of static TLS, which the C library reserves room for
+// even when the library is loaded with dlopen).
+__attribute__((tls_model("initial-exec"))) thread_local noted_value noted;
 
 }  // namespace
 

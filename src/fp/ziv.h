@@ -2,8 +2,10 @@
 #pragma once
 
 #include "fp/bounded.h"
+#include "fp/caller_env.h"
 #include "fp/fenv.h"
 #include "fp/round.h"
+#include "fp/slow_count.h"
 #include "fp/ziv_probe.h"
 
 namespace besself::detail {
@@ -23,27 +25,67 @@ inline bool decides_in_caller_mode(fp_env_guard& env, Ends e, double& point) noe
   return ok;
 }
 
-// Rounds s y, s = -1 when negative, else 1, in the caller's mode: y from
-// fast (a `bool fast(bounded<double>&)`, in round-to-nearest, which must
-// answer) and, when its enclosure does not round to a single binary32 value
-// in the caller's mode, from the slow methods in turn (each a
-// `bool slow(bounded<dd>&)`, false when it does not apply to the input)
-// until one's enclosure does.  The sign is applied before rounding: a
-// directed rounding does not commute with negation.  The result is rounded
-// last of all in the caller's environment, so that only that rounding's
-// flags reach the caller: the rounding of the end that rounds_uniquely
-// picks, which is no binary32 value, so it raises inexact and, where the
-// exact value does, underflow or overflow.  If no enclosure decides, the
-// last slow midpoint (or, when no slow method applies, the fast one) is
-// returned rounded: counted by the accuracy tools as a miss, never hidden.
-template <class Fast, class... Slow>
-inline float ziv_round(bool negative, Fast fast, Slow... slow) noexcept {
-  fp_env_guard env;
+// Rounds s y, s = -1 when negative, else 1, in the caller's mode, from the
+// methods in turn until one's enclosure rounds to a single binary32 value in
+// the caller's mode:
+//  - any_mode (a `bool any_mode(bounded<double>&)`, false when it does not
+//    apply), whose bound holds in every rounding mode and which raises no
+//    flag but inexact: run and tested in the caller's environment as it is;
+//  - fast (a `bool fast(bounded<double>&)`, which must answer), whose bound
+//    assumes round-to-nearest: when the caller rounds to nearest, run and
+//    tested in the caller's environment too, and accepted unless it raised a
+//    flag beyond inexact; otherwise under fp_env_guard;
+//  - the slow methods (each a `bool slow(bounded<dd>&)`, false when it does
+//    not apply to the input), under fp_env_guard.
+// No write of the control register on the first two paths (fp/caller_env.h).
+// The sign is applied before rounding: a directed rounding does not commute
+// with negation.  A decided result's flags are those of its rounding alone:
+// of the end that rounds_uniquely picks, which is no binary32 value, so it
+// raises inexact and, where the exact value does, underflow or overflow (on
+// the unguarded paths both ends are converted, and raise the same flags, by
+// flags_agree); an undecided unguarded test drops its flags (reset()).  If no
+// enclosure decides, the last slow midpoint (or, when no slow method
+// applies, the fast one) is returned rounded: counted by the accuracy tools
+// as a miss, never hidden.  The probe (fp/ziv_probe.h) numbers the stages
+// tried: any_mode's enclosure, where it applies, comes first.
+//
+// enclose() holds in every rounding mode: with directed roundings the
+// inflation e is at least (err (1 + 2^-50) + |v| 2^-51)(1 - 2^-52)^2 and
+// v - e errs by less than 2^-52 (|v| + e), which the inflation covers.
+template <class AnyMode, class Fast, class... Slow>
+inline float ziv_round(bool negative, AnyMode any_mode, Fast fast, Slow... slow) noexcept {
+  caller_env caller;
   probe_begin();
   bounded<double> a;
-  fast(a);
-  if (negative) a.v = -a.v;
-  probe_enclosure(dd(a.v), a.err);
+  float r;
+  if (any_mode(a)) {
+    if (negative) a.v = -a.v;
+    probe_enclosure(dd(a.v), a.err);
+    if (rounds_uniquely(enclose(a), r) && !probe_forced()) {
+      probe_decided();
+      return r;
+    }
+    caller.reset();
+  }
+  const bool nearest = caller.nearest();
+  if (nearest) {
+    fast(a);
+    if (negative) a.v = -a.v;
+    probe_enclosure(dd(a.v), a.err);
+    ends e = enclose(a);
+    fp_barrier(e);
+    if (!caller.raised_beyond_inexact() && rounds_uniquely(e, r) && !probe_forced()) {
+      probe_decided();
+      return r;
+    }
+    caller.reset();
+  }
+  fp_env_guard env;
+  if (!nearest) {
+    fast(a);
+    if (negative) a.v = -a.v;
+    probe_enclosure(dd(a.v), a.err);
+  }
   double point;
   if (decides_in_caller_mode(env, enclose(a), point) && !probe_forced()) {
     probe_decided();
@@ -51,6 +93,7 @@ inline float ziv_round(bool negative, Fast fast, Slow... slow) noexcept {
     fp_barrier(point);
     return static_cast<float>(point);
   }
+  count_slow_path();
   env.nearest();
   bool have = false, decided = false;
   bounded<dd> best;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "bessel/any_mode.h"
 #include "bessel/methods.h"
 #include "fp/ziv.h"
 
@@ -17,11 +18,13 @@ namespace besself::detail {
 // kRecurrenceMaxOrder; above it the expansions always answer).  Slow paths in
 // turn: the expansions where they reach double-double accuracy (cheap), then
 // the recurrences for the orders they cover.
-template <method<double> LargeFast, method<double> SmallFast, method<dd> LargeSlow, method<dd> SmallSlow>
+template <method<double> AnyMode, method<double> LargeFast, method<double> SmallFast, method<dd> LargeSlow,
+          method<dd> SmallSlow>
 inline float evaluate(std::uint32_t nu, double x, bool negative) noexcept {
   const bool large = nu >= kAsymptoticMinOrder, small = nu <= kRecurrenceMaxOrder;
   return ziv_round(
-      negative, [=](bounded<double>& a) { return (large && LargeFast(nu, x, a)) || SmallFast(nu, x, a); },
+      negative, [=](bounded<double>& a) { return AnyMode(nu, x, a); },
+      [=](bounded<double>& a) { return (large && LargeFast(nu, x, a)) || SmallFast(nu, x, a); },
       [=](bounded<dd>& a) { return large && LargeSlow(nu, x, a); },
       [=](bounded<dd>& a) { return small && SmallSlow(nu, x, a); });
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "besself_internal.h"
+#include "kernels/early.h"
 #include "kernels/evaluate.h"
 #include "kernels/order.h"
 
@@ -21,5 +22,6 @@ extern "C" __attribute__((visibility("default"))) float __ieee754_jnf(int n, flo
     if (nu == 0) return 1.0f;
     return negative ? -0.0f : 0.0f;
   }
-  return evaluate<j_large<double>, j_small<double>, j_large<dd>, j_small<dd>>(nu, ax, negative);
+  if (j_negligible(nu, ax)) return round_contract_value(negative ? -0x1p-152 : 0x1p-152);
+  return evaluate<j_any_mode, j_large<double>, j_small<double>, j_large<dd>, j_small<dd>>(nu, ax, negative);
 }

@@ -275,3 +275,35 @@ TEST(KernelsVsOracle, PerOrderTableEnds) {
     for (double end : {z.z - 0x1p-5, z.z + 0x1p-5}) around(z.fn, n, static_cast<float>(end));
   }
 }
+
+// The boundaries of the methods run in the caller's environment and of the
+// early answers, all four modes, both neighbours of each: the tiny-x series
+// (x = 2^-10; the order limit 64; where y_tiny stops answering for orders 1
+// and 2, about 2^-33 and 2^-15; subnormal x), the huge-x expansion (x = 2^24,
+// the order limit 64, the binary32 value closest to a multiple of pi/2,
+// FLT_MAX), and J's underflow and Y's overflow decided by comparisons
+// (nu >= 153 and x <= 0.3678 nu, for Y with nu - 1).
+TEST(KernelsVsOracle, CallerEnvironmentBoundaries) {
+  checker c;
+  auto around = [&](char fn, int n, float a) {
+    for (int k = -1; k <= 1; ++k) c.all_modes(fn, n, std::bit_cast<float>(std::bit_cast<std::uint32_t>(a) + k));
+  };
+  for (char fn : {'j', 'y'}) {
+    for (int n : {0, 1, 2, 3, 5, 40, 63, 64, 65, 66}) {
+      around(fn, n % 2 ? -n : n, 0x1p-10f);
+      around(fn, n, 0x1p24f);
+    }
+    for (int n : {1, 2}) {
+      for (float a : {0x1p-33f, 0x1p-32f, 0x1p-16f, 0x1p-15f}) around(fn, n, a);
+    }
+    for (int n : {0, 1, 3, 64}) {
+      around(fn, n, 0x1p-140f);
+      around(fn, n, 0x1.f37c8ap+95f);
+      c.all_modes(fn, n, 0x1.fffffep127f);
+    }
+  }
+  for (int n : {152, 153, 154, 155}) {
+    around('j', n, static_cast<float>(0.3678 * n));
+    around('y', n, static_cast<float>(0.3678 * (n - 1)));
+  }
+}

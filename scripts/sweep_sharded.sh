@@ -25,9 +25,11 @@
 # The besself_sweep options choose the work (default: every binary32 x
 # other than zero, infinities and NaN, for |n| <= 20, in round to nearest:
 # --fn jy --n -20:20 --binades -149:128 --modes N --y-signs +-); every shard
-# gets --threads 1 unless they say otherwise.  A shard whose CSV file exists is not run again, so a run
-# that was stopped resumes where it left off.  Exit status: 0 when every
-# shard ran and no value was misrounded, 1 otherwise.
+# gets --threads 1 unless they say otherwise.  A shard whose CSV file
+# exists is not run again (checked as the shard starts), so a run that was
+# stopped resumes where it left off and several runs may fill one
+# directory.  Exit status: 0 when every shard ran and no value was
+# misrounded, 1 otherwise.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 caller=$PWD
@@ -80,11 +82,12 @@ if [ -n "$sshloginfile" ]; then
 fi
 status=0
 if [ ${#todo[@]} -gt 0 ]; then
-  # Each job: the shard's sweep; its Markdown summary and messages go to a
-  # log next to the CSV file.  The job log records the time of each shard.
+  # Each job: the shard's sweep, unless another run has written its file
+  # meanwhile; its Markdown summary and messages go to a log next to the CSV
+  # file.  The job log records the time of each shard.
   printf '%s\n' "${todo[@]}" |
     nice parallel --will-cite --jobs "$jobs" "${hosts[@]}" --joblog "+$out/joblog-of-$shards" \
-      "mkdir -p $out && $sweep ${work[*]} --quiet --shard {}/$shards --csv $(csv '{}') > $out/shard-{}-of-$shards.log 2>&1" ||
+      "mkdir -p $out && [ -f $(csv '{}') ] || $sweep ${work[*]} --quiet --shard {}/$shards --csv $(csv '{}') > $out/shard-{}-of-$shards.log 2>&1" ||
     status=1
 fi
 

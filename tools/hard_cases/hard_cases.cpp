@@ -184,6 +184,8 @@ double refine_zero(char fn, long n, double x0) {
 struct tally {
   long calls = 0, slow = 0, undecided = 0, wrong = 0, judged = 0, judged_wrong = 0;
   double min_margin = INFINITY;
+  input worst{};  // where the margin is smallest
+  int worst_mode = 0;
   double chance = 0;  // sum of the calls' chances: the expected number of undecided ones
   long below[4] = {0, 0, 0, 0};  // margins below 2^16, 2^24, 2^32, 2^40
 };
@@ -276,7 +278,11 @@ void run_region(const std::string& name, const options& opt, std::vector<hard>& 
         ++tl.calls;
         if (o.stages > 1) ++tl.slow;
         if (o.stages > 1 || opt.force) {
-          tl.min_margin = std::min(tl.min_margin, o.margin);
+          if (o.margin < tl.min_margin) {
+            tl.min_margin = o.margin;
+            tl.worst = in;
+            tl.worst_mode = mode;
+          }
           tl.chance += o.chance;
           for (int k = 0; k < 4; ++k)
             if (o.margin < std::ldexp(1.0, 16 + 8 * k)) ++tl.below[k];
@@ -308,7 +314,11 @@ void run_region(const std::string& name, const options& opt, std::vector<hard>& 
       t[f].wrong += local[f].wrong;
       t[f].judged += local[f].judged;
       t[f].judged_wrong += local[f].judged_wrong;
-      t[f].min_margin = std::min(t[f].min_margin, local[f].min_margin);
+      if (local[f].min_margin < t[f].min_margin) {
+        t[f].min_margin = local[f].min_margin;
+        t[f].worst = local[f].worst;
+        t[f].worst_mode = local[f].worst_mode;
+      }
       t[f].chance += local[f].chance;
       for (int k = 0; k < 4; ++k) t[f].below[k] += local[f].below[k];
     }
@@ -320,9 +330,9 @@ void run_region(const std::string& name, const options& opt, std::vector<hard>& 
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   for (int f = 0; f < 2; ++f) {
     std::printf("%-14s %cnf calls %8ld slow %7ld undecided %ld (best guess wrong %ld) judged %ld (wrong %ld) "
-                "min margin 2^%.1f  expected undecided per call 2^%.1f  margins < 2^16,24,32,40: %ld %ld %ld %ld  (inputs %.1f s, total %.1f s)\n",
+                "min margin 2^%.1f (n %ld x %a mode %c)  expected undecided per call 2^%.1f  margins < 2^16,24,32,40: %ld %ld %ld %ld  (inputs %.1f s, total %.1f s)\n",
                 name.c_str(), f ? 'y' : 'j', t[f].calls, t[f].slow, t[f].undecided, t[f].wrong, t[f].judged,
-                t[f].judged_wrong, std::log2(t[f].min_margin), std::log2(t[f].chance / std::max(1L, t[f].calls)), t[f].below[0], t[f].below[1], t[f].below[2],
+                t[f].judged_wrong, std::log2(t[f].min_margin), t[f].worst.n, static_cast<double>(t[f].worst.x), kModeName[t[f].worst_mode], std::log2(t[f].chance / std::max(1L, t[f].calls)), t[f].below[0], t[f].below[1], t[f].below[2],
                 t[f].below[3], t_inputs, secs);
   }
   std::fflush(stdout);

@@ -1,0 +1,89 @@
+// Oracle tier: the last method of the rounding driver on the hard cases that
+// besself_hard_cases (tools/hard_cases) found, per region: the inputs whose
+// slow enclosures came closest to a rounding boundary (smallest margin) or
+// were widest against it (largest chance of straddling one).  With the
+// probe's force flag the fast path's answer is never taken, so the last
+// method that applies runs on each of them; in all four rounding modes its
+// enclosure must decide, and the result must equal the oracle's bit for bit
+// and the shipped driver's (unforced) result.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfenv>
+#include <cstdint>
+#include <cstdio>
+
+#include "besself_internal.h"
+#include "fenv_guard.h"
+#include "fp/ziv_probe.h"
+#include "oracle.h"
+
+namespace {
+
+using besself::detail::ziv_force;
+using besself::detail::ziv_last;
+
+struct hard_case {
+  const char* region;
+  char fn;
+  int n;
+  float x;
+};
+
+// From `besself_hard_cases --force` (random: 10^6 inputs; band: 10^6; zeros:
+// the neighbours of 100 zeros per function and order).
+constexpr hard_case kCases[] = {
+    {"random, widest", 'j', 96643905, 0x1.9cc712p+26f},
+    {"random, widest", 'j', 437768264, 0x1.61fdd8p+29f},
+    {"random, widest", 'y', 319666216, 0x1.17d442p+29f},
+    {"random, widest", 'y', 395208314, 0x1.34d1fcp+30f},
+    {"random, smallest margin", 'y', 1989045545, 0x1.607444p+31f},
+    {"random, smallest margin", 'j', 752535491, 0x1.7e6edcp+30f},
+    {"band, smallest margin", 'j', 5858, 0x1.8f1f8ep+12f},
+    {"band, smallest margin", 'y', 1394865, 0x1.551136p+20f},
+    {"zeros 1e4", 'j', 10000, 0x1.5e7c06p+13f},
+    {"zeros 1e4", 'y', 10000, 0x1.4303fep+13f},
+    {"zeros 1e6", 'j', 1000000, 0x1.06543cp+20f},
+    {"zeros 1e6", 'y', 1000000, 0x1.fc4f28p+19f},
+    {"zeros 1e8", 'j', 100000000, 0x1.02403ap+27f},
+    {"zeros 2^31-1", 'j', 2147483647, 0x1.0c7254p+31f},
+    {"zeros 2^31-1", 'y', 2147483647, 0x1.48ab44p+31f},
+    {"zeros 2^31-1", 'y', 2147483647, 0x1.927bbap+31f},
+    {"zeros 2^31-1", 'j', 2147483647, 0x1.1db82p+31f},
+};
+
+float kernel(const hard_case& c, int mode, bool force) {
+  rounding_guard g(mode);
+  ziv_force = force;
+  const float r = c.fn == 'j' ? __ieee754_jnf(c.n, c.x) : __ieee754_ynf(c.n, c.x);
+  ziv_force = false;
+  return r;
+}
+
+TEST(LastPath, DecidesHardCasesLikeTheOracle) {
+  for (const hard_case& c : kCases) {
+    for (int mode : kRoundingModes) {
+      char where[160];
+      std::snprintf(where, sizeof where, "%s: %cnf(%d, %a), %s", c.region, c.fn, c.n, static_cast<double>(c.x),
+                    rounding_name(mode));
+      SCOPED_TRACE(where);
+      const float forced = kernel(c, mode, true);
+      ASSERT_GE(ziv_last.stages, 2) << "no slow method ran";
+      EXPECT_EQ(ziv_last.decided_by, ziv_last.stages - 1) << "the last method's enclosure did not decide";
+      const float want = c.fn == 'j' ? oracle_jnf(c.n, c.x, mode) : oracle_ynf(c.n, c.x, mode);
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(forced), std::bit_cast<std::uint32_t>(want))
+          << "forced " << forced << ", oracle " << want;
+      const float shipped = kernel(c, mode, false);
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(shipped), std::bit_cast<std::uint32_t>(forced));
+    }
+  }
+}
+
+// The probe itself: an easy input decides in the fast path, unforced.
+TEST(LastPath, ProbeSeesTheFastPathDecide) {
+  (void)kernel({"easy", 'j', 3, 2.5f}, FE_TONEAREST, false);
+  EXPECT_EQ(ziv_last.stages, 1);
+  EXPECT_EQ(ziv_last.decided_by, 0);
+}
+
+}  // namespace

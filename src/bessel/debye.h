@@ -6,7 +6,10 @@
 // an asymptotic sum is bounded by the magnitude of its last included term
 // once the terms decrease by a ratio of 1/3 or less there (checked: the
 // ratio is about k / (2 rho) <= 1/12 at rho >= 120 up to k = 20), so this
-// bound carries a safety factor of 3 or more.
+// bound carries a safety factor of 3 or more.  This truncation bound is
+// empirical, not Olver's explicit one (DLMF 10.20(iii), 10.41(iv)): it is
+// checked against the oracle by tests/large_order and the oracle tier
+// (docs/correct-rounding.md).
 #pragma once
 
 #include <cmath>

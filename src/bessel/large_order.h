@@ -45,7 +45,10 @@ inline constexpr double kRhoDebye = 120.5;
 inline constexpr double kRhoDebyeFast = 30.0;
 // e^-106 < 2^-152.9.
 inline constexpr double kRhoUnderflowJ = 106.0;
-// e^103 / sqrt(pi nu t / 2) > 2^148.6 / 2^15.8 > 2^132 for nu <= 2^31.
+// e^103 / sqrt(pi nu t / 2) > 2^148.6 / 2^15.8 > 2^132 for nu <= 2^31: Debye's
+// leading term; that the rest of the sum costs less than the factor 2 down
+// to the 2^131 needed is empirical (checked against the oracle on both sides
+// of the threshold, tests/large_order).
 inline constexpr double kRhoOverflowY = 103.0;
 // Maclaurin series of A_k, B_k: (0.5 / 2.81)^40 < 2^-99.
 inline constexpr double kZetaMax = 0.5;

@@ -4,7 +4,9 @@
 // (bessel/large_order_tables.h).  eps = precision<T>::op is one operation's
 // relative error.  Truncation: the terms of the sums fall like nu^-2, so the
 // first omitted one, bounded by twice its leading coefficient scale, bounds
-// the rest.
+// the rest.  Both this and the Maclaurin tails of A_k, B_k (the observed
+// decay of their coefficients) are empirical bounds, checked against the
+// oracle by tests/large_order and the oracle tier (docs/correct-rounding.md).
 #pragma once
 
 #include <cmath>

@@ -420,6 +420,8 @@ void report(const std::vector<region_result>& results, const options& opt) {
   std::size_t failed = 0;
   for (const auto& res : results) failed += res.oracle_failed;
   if (failed) md << "\nThe oracle could not decide " << failed << " inputs; they are left out.\n";
+  md << "\nHow each result is decided, how rare an undecided rounding is per region, and which error bounds "
+        "are proven and which empirical: [correct-rounding.md](correct-rounding.md).\n";
   if (opt.plot_points > 0)
     md << "\n## Plots\n\nError against x for n = " << opt.plot_order << ", " << opt.plot_points
      << " points evenly spaced in (0, " << opt.plot_max

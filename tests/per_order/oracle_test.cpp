@@ -1,5 +1,5 @@
 // per_order_fast against GNU MPFR (mpfr_jn, mpfr_yn at 200 bits):
-// |exact - v| <= err wherever it answers, and err small relative to the
+// |exact - v| <= err wherever it answers, in all four rounding modes, and err small relative to the
 // value (log2(err/|exact|) below a limit about a bit above what the bounds
 // reach, so that a regression in a bound shows): at random x on every
 // order's pieces, at both sides of every piece boundary, at the binary32
@@ -19,6 +19,7 @@
 
 #include "bessel/per_order.h"
 #include "bessel/per_order_table.h"
+#include "fenv_guard.h"
 
 namespace besself::detail {
 namespace {
@@ -38,30 +39,41 @@ struct stats {
 // operation over the Horner steps and the final product).
 constexpr double kRelLimit = -48.5;
 
-// Checks one point where per_order_fast must answer.
+// Checks one point where per_order_fast must answer, in each of the four
+// rounding modes (the bounds assume 2^-52 per operation, which holds in
+// all of them).
 void check(std::uint32_t n, bool y, float x, stats& st) {
-  bounded<double> a;
-  ASSERT_TRUE(per_order_fast(n, y, x, a)) << (y ? "Y" : "J") << n << " x = " << std::hexfloat << x;
+  bounded<double> got[4];
+  for (int m = 0; m < 4; ++m) {
+    rounding_guard guard(kRoundingModes[m]);
+    const bool ok = per_order_fast(n, y, x, got[m]);
+    if (!ok) got[m].err = -1.0;
+  }
   mpfr_t xm, e, d;
   mpfr_inits2(kPrec, e, d, static_cast<mpfr_ptr>(nullptr));
   mpfr_init2(xm, 24);
   mpfr_set_flt(xm, x, MPFR_RNDN);
   if (y) mpfr_yn(e, static_cast<long>(n), xm, MPFR_RNDN);
   else mpfr_jn(e, static_cast<long>(n), xm, MPFR_RNDN);
-  // |exact - v| with the 200-bit value's own error (2^-199 relative).
-  mpfr_sub_d(d, e, a.v, MPFR_RNDA);
-  mpfr_abs(d, d, MPFR_RNDU);
   const double exact = mpfr_get_d(e, MPFR_RNDN);
-  const double diff = mpfr_get_d(d, MPFR_RNDU) + std::ldexp(std::fabs(exact), -199);
-  const double ratio = diff / a.err;
-  const double q = std::log2(a.err / std::fabs(exact));
   ++st.samples;
-  st.ratio = std::fmax(st.ratio, ratio);
-  st.rel_q = std::fmax(st.rel_q, q);
-  EXPECT_LT(ratio, 1.0) << (y ? "Y" : "J") << n << " x = " << std::hexfloat << x << " v = " << a.v
-                        << " err = " << a.err << " exact = " << exact;
-  EXPECT_LT(q, kRelLimit) << (y ? "Y" : "J") << n << " x = " << std::hexfloat << x << " err = " << a.err
+  for (int m = 0; m < 4; ++m) {
+    const bounded<double>& a = got[m];
+    ASSERT_GE(a.err, 0.0) << (y ? "Y" : "J") << n << " declined at x = " << std::hexfloat << x;
+    // |exact - v| with the 200-bit value's own error (2^-199 relative).
+    mpfr_sub_d(d, e, a.v, MPFR_RNDA);
+    mpfr_abs(d, d, MPFR_RNDU);
+    const double diff = mpfr_get_d(d, MPFR_RNDU) + std::ldexp(std::fabs(exact), -199);
+    const double ratio = diff / a.err;
+    const double q = std::log2(a.err / std::fabs(exact));
+    st.ratio = std::fmax(st.ratio, ratio);
+    st.rel_q = std::fmax(st.rel_q, q);
+    EXPECT_LT(ratio, 1.0) << (y ? "Y" : "J") << n << " x = " << std::hexfloat << x << " mode "
+                          << rounding_name(kRoundingModes[m]) << " v = " << a.v << " err = " << a.err
                           << " exact = " << exact;
+    EXPECT_LT(q, kRelLimit) << (y ? "Y" : "J") << n << " x = " << std::hexfloat << x << " err = " << a.err
+                            << " exact = " << exact;
+  }
   mpfr_clears(xm, e, d, static_cast<mpfr_ptr>(nullptr));
 }
 

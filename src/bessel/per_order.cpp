@@ -2,12 +2,14 @@
 //
 // Error budget: every bound comes from the generator (e0 + e1 |d|, with
 // u = 2^-52 per operation of the evaluation below, valid in every rounding
-// mode), for exactly this order of operations: Horner over k_n .. k_1, then
-// k[0] + (k0_lo + d R), then the product by m (d on zero-centred pieces,
+// mode), for exactly this order of operations: R over k_1 .. k_D by
+// Estrin's scheme (D the table's padded degree), then k[0] + (k0_lo + d R),
+// then the product by m (d on zero-centred pieces,
 // exactly 1 elsewhere).  The bound e0 + e1 |d| itself is computed in two
 // roundings, covered by the generator's factor 1 + 2^-50.
 #include "bessel/per_order.h"
 
+#include <array>
 #include <cmath>
 
 #include "bessel/per_order_table.h"
@@ -18,12 +20,36 @@ namespace {
 
 namespace tbl = per_order_table;
 
+// c_0 + c_1 d + ... + c_(N-1) d^(N-1) by Estrin's scheme, level by level:
+// v_j <- v_2j + v_2j+1 p (v_2j alone for an odd last one), p <- p^2 between
+// levels.  Its dependency chain is about log2 N products and sums deep
+// rather than N - 1 of each (Horner), which is what decides the latency;
+// the generator bounds exactly this order of operations.
+template <int N>
+inline double estrin_level(const std::array<double, N>& v, double p) noexcept {
+  if constexpr (N == 1) {
+    return v[0];
+  } else {
+    constexpr int M = (N + 1) / 2;
+    std::array<double, M> w;
+#pragma GCC unroll 16
+    for (int j = 0; j < M; ++j) w[j] = 2 * j + 1 < N ? v[2 * j] + v[2 * j + 1] * p : v[2 * j];
+    if constexpr (M == 1) return w[0];
+    else return estrin_level<M>(w, p * p);
+  }
+}
+template <int N>
+inline double estrin(const double* c, double d) noexcept {
+  std::array<double, N> v;
+#pragma GCC unroll 16
+  for (int i = 0; i < N; ++i) v[i] = c[i];
+  return estrin_level<N>(v, d);
+}
+
+// k[0] + (k0_lo + d R(d)), R over k_1..k_D by estrin().
 template <int D, class P>
-inline double horner_tail(const P& p, double d) noexcept {
-  double r = p.k[D];
-#pragma GCC unroll 20
-  for (int i = D - 1; i >= 1; --i) r = r * d + p.k[i];
-  return p.k[0] + (p.k0_lo + r * d);
+inline double poly(const P& p, double d) noexcept {
+  return p.k[0] + (p.k0_lo + estrin<D>(p.k + 1, d) * d);
 }
 
 // On midpoint pieces c_lo = 0 and x - c_hi is exact (c_hi is a multiple of
@@ -33,14 +59,14 @@ inline double horner_tail(const P& p, double d) noexcept {
 // arithmetic rather than a branch, since the two kinds alternate.
 inline bounded<double> piece(const tbl::piece& p, double x) noexcept {
   const double d = (x - p.c_hi) - p.c_lo;
-  const double s = horner_tail<tbl::kPieceDegree>(p, d);
+  const double s = poly<tbl::kPieceDegree>(p, d);
   const double m = d * p.at_zero + (1.0 - p.at_zero);
   return {m * s, p.e0 + p.e1 * std::fabs(d)};
 }
 
 inline bounded<double> window(const tbl::window& w, double x) noexcept {
   const double d = (x - w.z_hi) - w.z_lo;
-  return {d * horner_tail<tbl::kWindowDegree>(w, d), w.e0 + w.e1 * std::fabs(d)};
+  return {d * poly<tbl::kWindowDegree>(w, d), w.e0 + w.e1 * std::fabs(d)};
 }
 
 // The piece of 1/2 <= x < 32 (as bessel/bessel01.cpp): [1/2, 4) eight per

@@ -41,481 +41,481 @@ inline constexpr piece kPiece[kPieceMaxOrder - 1][2][kPieces] = {
   {
     {
       // J2 on [0.5, 0.5625): centred at the midpoint, degree 7, fit error 4.91e-20, envelope 4.862
-      {0x1.1p-1, 0x0p+0, 0x1.f74f11dd88d67p-59, 0x1.a2e9a85dcf4e8p-57, 0x0p+0,
+      {0x1.1p-1, 0x0p+0, 0x1.f74f11dd88d67p-59, 0x1.02f426e2f2a86p-56, 0x0p+0,
      {0x1.1a4340e1d98a2p-5, 0x1.035fb9fc1e507p-3, 0x1.b95440e2af74dp-4, -0x1.5ae2158615ac8p-6
       , -0x1.2928dbe2f8dcfp-7, 0x1.043734c093d7cp-10, 0x1.2959c0034805fp-12, -0x1.71a2f1840f4a9p-16
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [0.5625, 0.625): centred at the midpoint, degree 7, fit error 9.24e-20, envelope 3.967
-      {0x1.3p-1, 0x0p+0, 0x1.ce2c3643529b8p-60, 0x1.f614c42fd0087p-57, 0x0p+0,
+      {0x1.3p-1, 0x0p+0, 0x1.ce2c3643529b8p-60, 0x1.3193f467c895ap-56, 0x0p+0,
      {0x1.5e82b70c2eb84p-5, 0x1.1e6e4f005e9c4p-3, 0x1.a8356513029cap-4, -0x1.7f5ecc9edf018p-6
       , -0x1.1e74f006eb59dp-7, 0x1.1f9a289d7053ep-10, 0x1.1eb2b48cf5d86p-12, -0x1.9a311a34e3901p-16
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [0.625, 0.6875): centred at the midpoint, degree 7, fit error 7.11e-20, envelope 3.317
-      {0x1.5p-1, 0x0p+0, 0x1.800a29a69c94cp-59, 0x1.26756a531d445p-56, 0x0p+0,
+      {0x1.5p-1, 0x0p+0, 0x1.800a29a69c94cp-59, 0x1.61d27f9d4503fp-56, 0x0p+0,
      {0x1.a9627394d2ad3p-5, 0x1.385d73627fdb1p-3, 0x1.9568fb737449ap-4, -0x1.a2741efb592a3p-6
       , -0x1.12b44f47e8014p-7, 0x1.39f0d0e31ababp-10, 0x1.13005f8df2191p-12, -0x1.bf36dfcc6ae87p-16
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [0.6875, 0.75): centred at the midpoint, degree 7, fit error 5.11e-20, envelope 2.83
-      {0x1.7p-1, 0x0p+0, 0x1.9cf64838fcb1dp-59, 0x1.54bfb34e00c2ep-56, 0x0p+0,
+      {0x1.7p-1, 0x0p+0, 0x1.9cf64838fcb1dp-59, 0x1.94b4a912a0c42p-56, 0x0p+0,
      {0x1.fa974ab568c65p-5, 0x1.5112d93371859p-3, 0x1.8100a396455a7p-4, -0x1.c40122d714606p-6
       , -0x1.05f1f010f67f7p-7, 0x1.5322a236e8b49p-10, 0x1.064db9498549fp-12, -0x1.e1a5503e81fp-16
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [0.75, 0.8125): centred at the midpoint, degree 7, fit error 3.01e-20, envelope 2.455
-      {0x1.9p-1, 0x0p+0, 0x1.1606ce80442e4p-60, 0x1.85b057ff746dfp-56, 0x0p+0,
+      {0x1.9p-1, 0x0p+0, 0x1.1606ce80442e4p-60, 0x1.c9fcddc939ec4p-56, 0x0p+0,
      {0x1.28e7d0b7bc8cap-4, 0x1.687558a823b17p-3, 0x1.6b0f7f8d618cp-4, -0x1.e3e65c5b73264p-6
       , -0x1.f0737214e0c9dp-8, 0x1.6b18270233e45p-10, 0x1.f14d473371f9ap-13, -0x1.021b1074c61abp-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [0.8125, 0.875): centred at the midpoint, degree 7, fit error 3.97e-20, envelope 2.162
-      {0x1.bp-1, 0x0p+0, -0x1.aa5d6ba32f7a9p-58, 0x1.b9aa0d2a94212p-56, 0x0p+0,
+      {0x1.bp-1, 0x0p+0, -0x1.aa5d6ba32f7a9p-58, 0x1.0104b06dcde17p-55, 0x0p+0,
      {0x1.5759dd07627f2p-4, 0x1.7e6d07b49281bp-3, 0x1.53aa2211c7b7bp-4, -0x1.0102ed7b9045cp-5
       , -0x1.d330ebe80f963p-8, 0x1.81bb0845cc9ffp-10, 0x1.d42fd3c99e841p-13, -0x1.124d48d31845fp-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [0.875, 0.9375): centred at the midpoint, degree 7, fit error 4.63e-20, envelope 1.927
-      {0x1.dp-1, 0x0p+0, -0x1.8d64af3355b6cp-58, 0x1.efdaa4b16c527p-56, 0x0p+0,
+      {0x1.dp-1, 0x0p+0, -0x1.8d64af3355b6cp-58, 0x1.1e01e97e15683p-55, 0x0p+0,
      {0x1.88730336e2af6p-4, 0x1.92e3507e74b55p-3, 0x1.3ae67b5369efcp-4, -0x1.0f21aaa1bdee5p-5
       , -0x1.b43797507ae6dp-8, 0x1.96f62ef18277fp-10, 0x1.b55e5e376a51dp-13, -0x1.20f8acfe4700cp-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [0.9375, 1): centred at the midpoint, degree 7, fit error 7.15e-20, envelope 1.737
-      {0x1.fp-1, 0x0p+0, -0x1.4edab7913aab8p-58, 0x1.14388682054efp-55, 0x0p+0,
+      {0x1.fp-1, 0x0p+0, -0x1.4edab7913aab8p-58, 0x1.3c0b9aea0de5fp-55, 0x0p+0,
      {0x1.bc01bfd7cc23ap-4, 0x1.a5c30692a2faap-3, 0x1.20dbc4837ec3ap-4, -0x1.1c4221aeca3d8p-5
       , -0x1.93a456a9b4157p-8, 0x1.aab5dccb20d6dp-10, 0x1.94f5c0d34ecafp-13, -0x1.2fbb9e27a4a77p-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [1, 1.125): centred at the midpoint, degree 8, fit error 9.48e-20, envelope 1.512
-      {0x1.1p+0, 0x0p+0, 0x1.fa64f2758e74dp-57, 0x1.7a30208cdd4p-55, 0x0p+0,
+      {0x1.1p+0, 0x0p+0, 0x1.fa64f2758e74dp-57, 0x1.cef93d949891ap-55, 0x0p+0,
      {0x1.06c0e407ea4a7p-3, 0x1.beeda24d66503p-3, 0x1.ef38601d35f84p-5, -0x1.2dfb568d77526p-5
       , -0x1.6009ae5dd9b63p-8, 0x1.c56600e2bb017p-10, 0x1.61a3202abe505p-13, -0x1.421e9d542ab01p-15
       , -0x1.77cc274279166p-19, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [1.125, 1.25): centred at the midpoint, degree 8, fit error 9.4e-20, envelope 1.292
-      {0x1.3p+0, 0x0p+0, -0x1.029fe8ffecc28p-57, 0x1.b9f936573b391p-55, 0x0p+0,
+      {0x1.3p+0, 0x0p+0, -0x1.029fe8ffecc28p-57, 0x1.09d3fe30a9cp-54, 0x0p+0,
      {0x1.4067686d1b203p-3, 0x1.da425511bdac6p-3, 0x1.7a2218b7aaec5p-5, -0x1.41b8143b21fc4p-5
       , -0x1.16c77cbd69accp-8, 0x1.e32c2610e4bd8p-10, 0x1.18c5dcb5153adp-13, -0x1.5731fd157f449p-15
       , -0x1.29ce39d97e1afp-19, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [1.25, 1.375): centred at the midpoint, degree 8, fit error 1.12e-19, envelope 1.131
-      {0x1.5p+0, 0x0p+0, -0x1.5e7f2c628c5cp-63, 0x1.faf6429f015b6p-55, 0x0p+0,
+      {0x1.5p+0, 0x0p+0, -0x1.5e7f2c628c5cp-63, 0x1.2c0eee595552p-54, 0x0p+0,
      {0x1.7d011a5f54f65p-3, 0x1.ee0f1308d2487p-3, 0x1.fd0a652f144c3p-6, -0x1.50be5ac201df2p-5
       , -0x1.92d3557eaa687p-9, 0x1.f9ea8c328d2a7p-10, 0x1.97aebd3f5fa0bp-14, -0x1.673e40ec1e6bdp-15
       , -0x1.af0d145f3a4ddp-20, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [1.375, 1.5): centred at the midpoint, degree 8, fit error 4.98e-20, envelope 1.01
-      {0x1.7p+0, 0x0p+0, 0x1.f2855dfc14d42p-57, 0x1.1d99709295014p-54, 0x0p+0,
+      {0x1.7p+0, 0x0p+0, 0x1.f2855dfc14d42p-57, 0x1.4d2b3fb8f96cdp-54, 0x0p+0,
      {0x1.bb970d668c5e3p-3, 0x1.f9f9d2f5f77d5p-3, 0x1.f8c541ee6c02p-7, -0x1.5ad55fb1d4fc1p-5
       , -0x1.e4417312c504p-10, 0x1.04a67c3955951p-9, 0x1.efdd58e157437p-15, -0x1.721018bf0923cp-15
       , -0x1.044146d401711p-20, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [1.5, 1.625): centred at the midpoint, degree 7, fit error 6.73e-19, envelope 0.9167
-      {0x1.9p+0, 0x0p+0, -0x1.73f7d69f24f51p-57, 0x1.4066c8c73a1edp-54, 0x0p+0,
+      {0x1.9p+0, 0x0p+0, -0x1.73f7d69f24f51p-57, 0x1.7026b93ad7e21p-54, 0x0p+0,
      {0x1.fb28ea0ddc1ep-3, 0x1.fdc61df438091p-3, -0x1.3e02de6933f67p-11, -0x1.5fd6b8cf31f79p-5
       , -0x1.3735ec32a1e7bp-11, 0x1.088d59715d5b8p-9, 0x1.5278132b4471ep-16, -0x1.7776b717815bcp-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [1.625, 1.75): centred at the midpoint, degree 7, fit error 6.34e-19, envelope 0.8425
-      {0x1.bp+0, 0x0p+0, -0x1.a6a39c6bd697cp-57, 0x1.5f4e4715956e5p-54, 0x0p+0,
+      {0x1.bp+0, 0x0p+0, -0x1.a6a39c6bd697cp-57, 0x1.8e6211bb6a86bp-54, 0x0p+0,
      {0x1.1d5857de625e7p-2, 0x1.f955f5acddf13p-3, -0x1.12150125d5f4bp-6, -0x1.5faee9b279fdfp-5
       , 0x1.5f0b00a7569d8p-11, 0x1.089bacdbf73fdp-9, -0x1.3f58c5abdb429p-16, -0x1.77684cde21e98p-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [1.75, 1.875): centred at the midpoint, degree 7, fit error 1.88e-18, envelope 0.7824
-      {0x1.dp+0, 0x0p+0, 0x1.596ecedca6b24p-58, 0x1.8292d6b7f916fp-54, 0x0p+0,
+      {0x1.dp+0, 0x0p+0, 0x1.596ecedca6b24p-58, 0x1.b03587d0f2fe7p-54, 0x0p+0,
      {0x1.3c9346237535ap-2, 0x1.ecaa491e699cfp-3, -0x1.0c15f83d239dep-5, -0x1.5a5daaa8548bfp-5
       , 0x1.f84fdff589909p-10, 0x1.04d1a2c7d5da4p-9, -0x1.e61fd6d110c3p-15, -0x1.71dae51304129p-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [1.875, 2): centred at the midpoint, degree 8, fit error 1.12e-19, envelope 0.7328
-      {0x1.fp+0, 0x0p+0, -0x1.4be935e05d722p-56, 0x1.95e21b8815a3p-54, 0x0p+0,
+      {0x1.fp+0, 0x0p+0, -0x1.4be935e05d722p-56, 0x1.c152b135abadcp-54, 0x0p+0,
      {0x1.5ac25d72aeb47p-2, 0x1.d7e2f64b3533dp-3, -0x1.8c2ddbe0b5b9fp-5, -0x1.4ff5e7d3ad849p-5
       , 0x1.9cfea64f1a25p-9, 0x1.fa7b86c8c43dbp-10, -0x1.92bb86a95c93p-14, -0x1.66f1da954d9ebp-15
       , 0x1.b28501bf0cf32p-20, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [2, 2.25): centred at the midpoint, degree 9, fit error 2.04e-19, envelope 0.6728
-      {0x1.1p+1, 0x0p+0, 0x1.4fa024e90d80dp-56, 0x1.ee3a2bd3c63c7p-54, 0x0p+0,
+      {0x1.1p+1, 0x0p+0, 0x1.4fa024e90d80dp-56, 0x1.1cb337f8d2a72p-53, 0x0p+0,
      {0x1.84fc362b32424p-2, 0x1.aa14ab90fa2ccp-3, -0x1.2157b3081c38cp-4, -0x1.3727de3635df8p-5
       , 0x1.413fbd8c9d926p-8, 0x1.d60ff78cd0f81p-10, -0x1.3b2dee2b5cde7p-13, -0x1.4cd83f63f0ca6p-15
       , 0x1.52772488b1c67p-19, 0x1.124abcf020b4cp-21, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [2.25, 2.5): centred at the midpoint, degree 9, fit error 1.99e-19, envelope 0.6117
-      {0x1.3p+1, 0x0p+0, 0x1.20367253e59f9p-56, 0x1.03fc9fe96ba4fp-53, 0x0p+0,
+      {0x1.3p+1, 0x0p+0, 0x1.20367253e59f9p-56, 0x1.20ab38549c2f1p-53, 0x0p+0,
      {0x1.b52350c5c4f1ep-2, 0x1.53db5dc46bccap-3, -0x1.8d636f49a6558p-4, -0x1.063f25d2b3452p-5
       , 0x1.c989719929897p-8, 0x1.8df51b2a5a18p-10, -0x1.c22d456b689e3p-13, -0x1.194a60ff73965p-15
       , 0x1.e1ff4dd45d846p-19, 0x1.ce378dcd4b592p-22, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [2.5, 2.75): centred at the midpoint, degree 9, fit error 1.02e-19, envelope 0.5649
-      {0x1.5p+1, 0x0p+0, 0x1.063f4a07f1c8ap-57, 0x1.077ca1dc162e8p-53, 0x0p+0,
+      {0x1.5p+1, 0x0p+0, 0x1.063f4a07f1c8ap-57, 0x1.192463dcdc613p-53, 0x0p+0,
      {0x1.d8ed952ac3f94p-2, 0x1.ca5658687aa39p-4, -0x1.e4170db36d68fp-4, -0x1.8bbc16e620942p-6
       , 0x1.1bc9b21decebdp-7, 0x1.2ee3a9af2bfd1p-10, -0x1.177784a458f23p-12, -0x1.aaf5796485e13p-16
       , 0x1.2a9b0c0ef53f1p-18, 0x1.5e8525fe4c299p-22, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [2.75, 3): centred at the midpoint, degree 9, fit error 1.34e-19, envelope 0.5278
-      {0x1.7p+1, 0x0p+0, 0x1.30053b8320ca6p-56, 0x1.01a74064065fbp-53, 0x0p+0,
+      {0x1.7p+1, 0x0p+0, 0x1.30053b8320ca6p-56, 0x1.0d2c1ff7a7444p-53, 0x0p+0,
      {0x1.eda8d503e2533p-2, 0x1.90171ec395f92p-5, -0x1.1028398d2b77ep-3, -0x1.e6da74993b088p-7
       , 0x1.42830c0d4b28p-7, 0x1.7cc9661e68b99p-11, -0x1.3d96b17d63f4ep-12, -0x1.0ac7103c6d192p-16
       , 0x1.52b6a0ea31b64p-18, 0x1.b02fca570c8d2p-23, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [3, 3.25): centred at the midpoint, degree 8, fit error 1.92e-18, envelope 0.4974
-      {0x1.9p+1, 0x0p+0, 0x1.b427655691886p-56, 0x1.0436f46a9af62p-53, 0x0p+0,
+      {0x1.9p+1, 0x0p+0, 0x1.b427655691886p-56, 0x1.0a415c0a71675p-53, 0x0p+0,
      {0x1.f175af8ade73p-2, -0x1.43cf17ccb768cp-6, -0x1.1f395a430a1b3p-3, -0x1.3142cdc060f66p-8
       , 0x1.56b7afc499609p-7, 0x1.0c078a5225281p-12, -0x1.5145235d31a03p-12, -0x1.6d83d3e91b3ap-18
       , 0x1.66fe8d6842fbdp-18, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [3.25, 3.5): centred at the midpoint, degree 8, fit error 2.2e-18, envelope 0.4721
-      {0x1.bp+1, 0x0p+0, -0x1.92846321ee108p-57, 0x1.0ba48bf4041a8p-53, 0x0p+0,
+      {0x1.bp+1, 0x0p+0, -0x1.92846321ee108p-57, 0x1.1a602baf60f2bp-53, 0x0p+0,
      {0x1.e36455614ae56p-2, -0x1.711038cdcb159p-4, -0x1.1e4d97f973b84p-3, 0x1.8006f0f990da7p-8
       , 0x1.5741c73478039p-7, -0x1.e0e3d434c369bp-13, -0x1.5167f16dc0cf1p-12, 0x1.6354430868d2bp-18
       , 0x1.66556babf7b2cp-18, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [3.5, 3.75): centred at the midpoint, degree 9, fit error 2.75e-19, envelope 0.4505
-      {0x1.dp+1, 0x0p+0, 0x1.19cb360cf1c66p-57, 0x1.08d610c4ba9c9p-53, 0x0p+0,
+      {0x1.dp+1, 0x0p+0, 0x1.19cb360cf1c66p-57, 0x1.22fdd64342651p-53, 0x0p+0,
      {0x1.c3838b4c204bcp-2, -0x1.441af0cd756a7p-3, -0x1.0d5e7ba5db0aep-3, 0x1.07a802604b7c5p-6
       , 0x1.441f3cc42e3d3p-7, -0x1.6f3517fa725c6p-11, -0x1.3e084439a77aap-12, 0x1.07977318ef0bcp-16
       , 0x1.50d11fad0bedap-18, -0x1.c830371011b83p-23, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [3.75, 4): centred at the midpoint, degree 9, fit error 1.54e-19, envelope 0.4318
-      {0x1.fp+1, 0x0p+0, -0x1.06efda90ffe61p-56, 0x1.00657f89bd3ddp-53, 0x0p+0,
+      {0x1.fp+1, 0x0p+0, -0x1.06efda90ffe61p-56, 0x1.26f40e5d1c823p-53, 0x0p+0,
      {0x1.92e11182c38cdp-2, -0x1.c36035f74a33ep-3, -0x1.daa10381e854fp-4, 0x1.a108312cb9c3dp-6
       , 0x1.1e71336fa9764p-7, -0x1.2856bca05d286p-10, -0x1.185225563f415p-12, 0x1.a68fd03ea2f7dp-16
       , 0x1.27b8faa958fbap-18, -0x1.65f23831b9412p-22, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [4, 4.5): centred at the midpoint, degree 10, fit error 1.11e-18, envelope 0.4079
-      {0x1.1p+2, 0x0p+0, -0x1.bae24d6a1438p-58, 0x1.2c0dc61fe1909p-53, 0x0p+0,
+      {0x1.1p+2, 0x0p+0, -0x1.bae24d6a1438p-58, 0x1.922f25bd3f098p-53, 0x0p+0,
      {0x1.2f1a2b7e26ebp-2, -0x1.2dec3d5cf2279p-2, -0x1.49e08d9993b92p-4, 0x1.2cc1a81ac6d36p-5
       , 0x1.9071947f8dda2p-8, -0x1.af58cafc4a9cdp-10, -0x1.850c289773cfdp-13, 0x1.31dd93e25cea4p-15
       , 0x1.964026c9de784p-19, -0x1.ffc5ed649d387p-22, -0x1.09878808dbee6p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [4.5, 5): centred at its zero, degree 11, fit error 5.72e-21, envelope 0.3649
-      {0x1.48ae0929c0e4fp+2, -0x1.1b0d5ffbcb2b5p-52, -0x1.2a9c2d84d3787p-56, 0x1.d4c3108aa27fp-108, 0x1.1549ad88c39bfp-52,
+      {0x1.48ae0929c0e4fp+2, -0x1.1b0d5ffbcb2b5p-52, -0x1.2a9c2d84d3787p-56, 0x1.d4c3108aa27fp-108, 0x1.15a4a147eb56fp-52,
      {-0x1.5bd21f76bf18ap-2, 0x1.0ee88c4261f4dp-5, 0x1.66426685a0bf2p-5, -0x1.378f60e6dd96dp-9
       , -0x1.000227346e0c5p-9, 0x1.3fe1b9a4dc81p-14, 0x1.66abc50438576p-15, -0x1.6aa67af9f9c49p-20
       , -0x1.28a0264e26a91p-21, 0x1.034d353dccec4p-26, 0x1.5061784e5cfffp-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J2 on [5, 5.5): centred at its zero, degree 11, fit error 1.17e-19, envelope 0.3649
-      {0x1.48ae0929c0e4fp+2, -0x1.1b0d5ffbcb2b5p-52, -0x1.85235a1e72849p-56, 0x1.d4c3108aa27fp-108, 0x1.13b78637fdb28p-52,
+      {0x1.48ae0929c0e4fp+2, -0x1.1b0d5ffbcb2b5p-52, -0x1.85235a1e72849p-56, 0x1.d4c3108aa27fp-108, 0x1.1ff9d0b7a56c2p-52,
      {-0x1.5bd21f76bf188p-2, 0x1.0ee88c4262162p-5, 0x1.66426685a2b45p-5, -0x1.378f60e5d518dp-9
       , -0x1.0002272f29c14p-9, 0x1.3fe1bbaad0b47p-14, 0x1.66abcb9a32348p-15, -0x1.6aa713275ccecp-20
       , -0x1.28accfb0727f5p-21, 0x1.024b50439450bp-26, 0x1.36d20020e8db3p-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J2 on [5.5, 6): centred at the midpoint, degree 10, fit error 7.27e-19, envelope 0.3424
-      {0x1.7p+2, 0x0p+0, 0x1.b8dbd801b8c76p-57, 0x1.b8835327d1491p-54, 0x0p+0,
+      {0x1.7p+2, 0x0p+0, 0x1.b8dbd801b8c76p-57, 0x1.2f7da32995bdcp-53, 0x0p+0,
      {-0x1.7e15a667e1a7fp-3, -0x1.03202e016b685p-2, 0x1.a9fd50f991b3fp-4, 0x1.fd290e7994f5cp-6
       , -0x1.f3385650019fbp-8, -0x1.648e7d43e9134p-10, 0x1.ee5fa28c8291dp-13, 0x1.ea7a76bb1b88dp-16
       , -0x1.0b5363fc3ccdcp-18, -0x1.8e51bc89cc34dp-22, 0x1.6a0bf5bc05b68p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [6, 6.5): centred at the midpoint, degree 10, fit error 5.73e-19, envelope 0.327
-      {0x1.9p+2, 0x0p+0, -0x1.c8307583bec98p-58, 0x1.98f61e2edecbap-54, 0x0p+0,
+      {0x1.9p+2, 0x0p+0, -0x1.c8307583bec98p-58, 0x1.004ab11bb894fp-53, 0x0p+0,
      {-0x1.2287b0250155fp-2, -0x1.0a18ddf914895p-3, 0x1.1a1149771680ap-3, 0x1.acd739967151ap-7
       , -0x1.487d69234992p-7, -0x1.15d4fdef64f27p-11, 0x1.41c5f85148bbep-12, 0x1.65405224e4b5ep-17
       , -0x1.580245e220588p-18, -0x1.0fad464054062p-23, 0x1.cd1d6d67eefe3p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [6.5, 7): centred at the midpoint, degree 10, fit error 3.4e-19, envelope 0.3135
-      {0x1.bp+2, 0x0p+0, 0x1.e1c55e9ed912ap-56, 0x1.6d03806fcd3b5p-54, 0x0p+0,
+      {0x1.bp+2, 0x0p+0, 0x1.e1c55e9ed912ap-56, 0x1.88e8e5c55aeebp-54, 0x0p+0,
      {-0x1.40c63743b6a15p-2, 0x1.9965fbf197375p-7, 0x1.22b7b8d71e90dp-3, -0x1.ebe4842acea64p-8
       , -0x1.4d6991146ee7p-7, 0x1.ae0b5ac8aaddap-12, 0x1.4293705fe52c2p-12, -0x1.55999dd2aed38p-17
       , -0x1.551bdeecfcd9cp-18, 0x1.371798aab8e6p-23, 0x1.c4de4d72be6a1p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [7, 7.5): centred at the midpoint, degree 10, fit error 8.48e-19, envelope 0.3017
-      {0x1.dp+2, 0x0p+0, -0x1.4260eb0675b18p-56, 0x1.a05c023c98503p-54, 0x0p+0,
+      {0x1.dp+2, 0x0p+0, -0x1.4260eb0675b18p-56, 0x1.0034b4257b2f5p-53, 0x0p+0,
      {-0x1.17a1b73f4b24ap-2, 0x1.26bc2148ad6bdp-3, 0x1.dc0ce98fc2fc7p-4, -0x1.ab7e34bf7fe93p-6
       , -0x1.082d5c448b8bap-7, 0x1.4682a1822d21ap-10, 0x1.f467e673889a2p-13, -0x1.dd53a5b21eb2ap-16
       , -0x1.0407fc1a0dab8p-18, 0x1.98578db89cc98p-22, 0x1.542991e9a981dp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [7.5, 8): centred at the midpoint, degree 11, fit error 9.41e-20, envelope 0.2911
-      {0x1.fp+2, 0x0p+0, 0x1.56bfebace59b8p-60, 0x1.9ec37c1eb885cp-54, 0x0p+0,
+      {0x1.fp+2, 0x0p+0, 0x1.56bfebace59b8p-60, 0x1.20fd4b2f2e6f6p-53, 0x0p+0,
      {-0x1.6803aa0802d7bp-3, 0x1.e54f1c7b48a7ep-3, 0x1.116af5df0febep-4, -0x1.3c002e60715ep-5
       , -0x1.12ce6d5f3a37p-8, 0x1.d4c2023db7843p-10, 0x1.e81ff4052901ep-14, -0x1.4f9113d9c13b6p-15
       , -0x1.e0e433d64b6b4p-20, 0x1.1aa4dafa41787p-21, 0x1.2be21e81c7d9p-26, -0x1.2f86bc3835fbap-28
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [8, 8.5): centred at its zero, degree 11, fit error 2.51e-20, envelope 0.2787
-      {0x1.0d5a10622ee1bp+3, 0x1.250b43d3a0e74p-51, -0x1.01323d8093fe9p-56, 0x1.b01654c345007p-107, 0x1.ab0928592b484p-53,
+      {0x1.0d5a10622ee1bp+3, 0x1.250b43d3a0e74p-51, -0x1.01323d8093fe9p-56, 0x1.b01654c345007p-107, 0x1.a963169796a4p-53,
      {0x1.15e55148f5432p-2, -0x1.081ed4bd53f85p-6, -0x1.532632267de14p-5, 0x1.159a5a31f3b7bp-9
       , 0x1.e896c1123cf82p-10, -0x1.4c40b939a3dd2p-14, -0x1.56575c8fb4758p-15, 0x1.9001ab125546ep-20
       , 0x1.1b5713a408b85p-21, -0x1.2663c788a5eep-26, -0x1.4232f37edc985p-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J2 on [8.5, 9): centred at its zero, degree 11, fit error 5.39e-20, envelope 0.2787
-      {0x1.0d5a10622ee1bp+3, 0x1.250b43d3a0e74p-51, -0x1.61044d95ab26ep-56, 0x1.b01654c345007p-107, 0x1.c467947cc57d6p-53,
+      {0x1.0d5a10622ee1bp+3, 0x1.250b43d3a0e74p-51, -0x1.61044d95ab26ep-56, 0x1.b01654c345007p-107, 0x1.e17a0250210bap-53,
      {0x1.15e55148f5435p-2, -0x1.081ed4bd54897p-6, -0x1.5326322677c8p-5, 0x1.159a5a2d491e2p-9
       , 0x1.e896c15a99848p-10, -0x1.4c40d0a69de7cp-14, -0x1.5656b72112ef9p-15, 0x1.8fd07bf571247p-20
       , 0x1.1bfd6ed3874ccp-21, -0x1.38b7b780b5c1bp-26, -0x1.074c2833a9cap-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J2 on [9, 9.5): centred at the midpoint, degree 10, fit error 6.29e-19, envelope 0.2652
-      {0x1.28p+3, 0x0p+0, -0x1.bbb8d3fdccdf4p-59, 0x1.670e1e1ab5f5fp-54, 0x0p+0,
+      {0x1.28p+3, 0x0p+0, -0x1.bbb8d3fdccdf4p-59, 0x1.cd003696d6556p-54, 0x0p+0,
      {0x1.8a844d8a54945p-3, 0x1.57080a65fa10fp-3, -0x1.9d28683610678p-4, -0x1.786910695044p-6
       , 0x1.1021a025efeap-7, 0x1.f2db0d52407e1p-11, -0x1.15f238a4e3103p-12, -0x1.47e304abc8d77p-16
       , 0x1.30019d239b41dp-18, 0x1.00d34ebb95e6fp-22, -0x1.9e1c67b5f2bp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [9.5, 10): centred at the midpoint, degree 10, fit error 1.28e-19, envelope 0.2581
-      {0x1.38p+3, 0x0p+0, -0x1.db72e0b5dcfd4p-59, 0x1.3a3e5ce7fd4dp-54, 0x0p+0,
+      {0x1.38p+3, 0x0p+0, -0x1.db72e0b5dcfd4p-59, 0x1.733f74dba70a8p-54, 0x0p+0,
      {0x1.fd9f1bf948057p-3, 0x1.b8af9e6b9791bp-5, -0x1.f37a3ed673f6dp-4, -0x1.32eae6ad2a6bep-8
       , 0x1.3b610399df93ep-7, 0x1.6c68d94479eacp-14, -0x1.3a78d7f12cf7ep-12, -0x1.8c73eb7109381p-26
       , 0x1.51f2b2ed8d56fp-18, -0x1.3f10b06b76d3bp-26, -0x1.c5df3ada1f41bp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [10, 10.5): centred at the midpoint, degree 10, fit error 5.76e-19, envelope 0.2515
-      {0x1.48p+3, 0x0p+0, -0x1.7a8a6ec234a8bp-57, 0x1.3d37e15c4735cp-54, 0x0p+0,
+      {0x1.48p+3, 0x0p+0, -0x1.7a8a6ec234a8bp-57, 0x1.7f8112403c946p-54, 0x0p+0,
      {0x1.f64d381ab224dp-3, -0x1.11ed8d530a673p-4, -0x1.d5d0bcdb4d31fp-4, 0x1.cc2211b1f868dp-7
       , 0x1.1e5acf691c1d9p-7, -0x1.98082769e64ffp-11, -0x1.168449e3edd3ep-12, 0x1.41b097e3c07f9p-16
       , 0x1.258e8f6c434b4p-18, -0x1.2053900f9b82dp-22, -0x1.8406e2f0ffdb6p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [10.5, 11): centred at the midpoint, degree 11, fit error 1.73e-20, envelope 0.2453
-      {0x1.58p+3, 0x0p+0, 0x1.8bd814f614428p-60, 0x1.5eb5ec703eed4p-54, 0x0p+0,
+      {0x1.58p+3, 0x0p+0, 0x1.8bd814f614428p-60, 0x1.c8d1f3a2aa0e9p-54, 0x0p+0,
      {0x1.7bbf852626634p-3, -0x1.55f317f09d75ep-3, -0x1.4ecb65f21051cp-4, 0x1.da786bce6acf4p-6
       , 0x1.829866288bfe3p-8, -0x1.7b21a01efe5bbp-10, -0x1.672998f32fa04p-13, 0x1.1a1cc934f3311p-15
       , 0x1.6c5f491827e08p-19, -0x1.e6f515395c9dp-22, -0x1.d1f91da891ed7p-26, 0x1.12ee206cdae07p-28
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [11, 11.5): centred at its zero, degree 11, fit error 9.5e-22, envelope 0.2357
-      {0x1.73d5bd2763064p+3, 0x1.bfe515496d448p-51, -0x1.9809e678d5f48p-57, 0x1.93668797e8abap-107, 0x1.7d2c45450bdafp-53,
+      {0x1.73d5bd2763064p+3, 0x1.bfe515496d448p-51, -0x1.9809e678d5f48p-57, 0x1.93668797e8abap-107, 0x1.8223f499a520cp-53,
      {-0x1.dc0b24a4c32dcp-3, 0x1.47becb5f683f7p-7, 0x1.2f42700667b01p-5, -0x1.847241614def4p-10
       , -0x1.c861cb962e0a8p-10, 0x1.0b06f8bc1663p-14, 0x1.45c201817f2e7p-15, -0x1.5a46fac1db627p-20
       , -0x1.102b02c4725dep-21, 0x1.0d79fd47f9b01p-26, 0x1.3bffbbd837ec1p-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J2 on [11.5, 12): centred at its zero, degree 11, fit error 3.98e-20, envelope 0.2357
-      {0x1.73d5bd2763064p+3, 0x1.bfe515496d448p-51, -0x1.d475a1a99b987p-57, 0x1.93668797e8abap-107, 0x1.74beffad48b52p-53,
+      {0x1.73d5bd2763064p+3, 0x1.bfe515496d448p-51, -0x1.d475a1a99b987p-57, 0x1.93668797e8abap-107, 0x1.801c518a5d8f1p-53,
      {-0x1.dc0b24a4c32ddp-3, 0x1.47becb5f680fdp-7, 0x1.2f42700666c3dp-5, -0x1.84724162a501bp-10
       , -0x1.c861cba06a669p-10, 0x1.0b06f56024d6dp-14, 0x1.45c1e93c0a08cp-15, -0x1.5a4f17b9a7f8fp-20
       , -0x1.104d150160e1ep-21, 0x1.0a966bcbb69cfp-26, 0x1.1ce7597cc30cap-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J2 on [12, 12.5): centred at the midpoint, degree 11, fit error 5.44e-20, envelope 0.2294
-      {0x1.88p+3, 0x0p+0, 0x1.e683f12c23668p-58, 0x1.36e41f0dc9a3p-54, 0x0p+0,
+      {0x1.88p+3, 0x0p+0, 0x1.e683f12c23668p-58, 0x1.ac617bee85762p-54, 0x0p+0,
      {-0x1.11b2e43fea933p-3, -0x1.6da561ec83235p-3, 0x1.2840799e2e5c6p-4, 0x1.b8a07e2166006p-6
       , -0x1.9acb2c15c53c9p-8, -0x1.3ba32c8d6e95ap-10, 0x1.b9c8547143f9cp-13, 0x1.b01cdd3b0b714p-16
       , -0x1.f3dbf30af5be2p-19, -0x1.5c7b50b523047p-22, 0x1.5ca7bdbceaf7ep-25, 0x1.7ce7cf76837d3p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [12.5, 13): centred at the midpoint, degree 10, fit error 1.85e-19, envelope 0.2247
-      {0x1.98p+3, 0x0p+0, 0x1.91bffea181331p-57, 0x1.1e7ade89fab23p-54, 0x0p+0,
+      {0x1.98p+3, 0x0p+0, 0x1.91bffea181331p-57, 0x1.696ec6237f36cp-54, 0x0p+0,
      {-0x1.9d7a5110cdbf1p-3, -0x1.6ea0fa45ab7d1p-4, 0x1.a1ae701d102bdp-4, 0x1.86b35b98e7388p-7
       , -0x1.1306d232552c1p-7, -0x1.e7c02eb0e61b1p-12, 0x1.1d1a281c802e5p-12, 0x1.206be08bbd9e4p-17
       , -0x1.3a2d3b4507b38p-18, -0x1.8f4b764d9a8f4p-24, 0x1.ad652e3cd6082p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [13, 13.5): centred at the midpoint, degree 10, fit error 3.56e-19, envelope 0.2204
-      {0x1.a8p+3, 0x0p+0, 0x1.b5531a2a4713cp-58, 0x1.073e705bf853fp-54, 0x0p+0,
+      {0x1.a8p+3, 0x0p+0, 0x1.b5531a2a4713cp-58, 0x1.222c067b1a94ep-54, 0x0p+0,
      {-0x1.c2f7bffb8bdd5p-3, 0x1.186e3d65221c8p-6, 0x1.b60c21ebe25a2p-4, -0x1.5dadc25dcce8cp-8
       , -0x1.172ad007fb013p-7, 0x1.7c28c6667c1a3p-12, 0x1.19f42c7e7eb59p-12, -0x1.56b0ea4fceed1p-17
       , -0x1.30562d2c924a4p-18, 0x1.4efb3cf40f47bp-23, 0x1.98e922b4b4036p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [13.5, 14): centred at the midpoint, degree 10, fit error 7.95e-19, envelope 0.2162
-      {0x1.b8p+3, 0x0p+0, -0x1.23f94f3b6aa7cp-57, 0x1.2e19b407f3d7p-54, 0x0p+0,
+      {0x1.b8p+3, 0x0p+0, -0x1.23f94f3b6aa7cp-57, 0x1.78077e1f5a6adp-54, 0x0p+0,
      {-0x1.7d1c18f8d6da1p-3, 0x1.dafb13765a7a4p-4, 0x1.63c64ad9f1cc5p-4, -0x1.553711fe7529cp-6
       , -0x1.b507a98bac677p-8, 0x1.1c8b9a579ef03p-10, 0x1.ab1134e577493p-13, -0x1.b8c02b01fed19p-16
       , -0x1.bfd8e5dae8a56p-19, 0x1.87592dcb78fcbp-22, 0x1.255c15b6db1b4p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [14, 14.5): centred at the midpoint, degree 11, fit error 1.72e-19, envelope 0.2123
-      {0x1.c8p+3, 0x0p+0, 0x1.70495418b41ap-62, 0x1.2794fd8dac6b9p-54, 0x0p+0,
+      {0x1.c8p+3, 0x0p+0, 0x1.70495418b41ap-62, 0x1.a7a50e5bfaf08p-54, 0x0p+0,
      {-0x1.c00128885d8b8p-4, 0x1.7953a709dbf1dp-3, 0x1.8238af3778cb7p-5, -0x1.fbf5252d16f21p-6
       , -0x1.b30f8017a42bep-9, 0x1.933c1cef30d35p-10, 0x1.8441b14b9aea7p-14, -0x1.2d16ec6fd27dep-15
       , -0x1.7372ab34a14e6p-20, 0x1.047fe757bf7bbp-21, 0x1.bc539cb384382p-27, -0x1.3770d1f906268p-28
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [14.5, 15): centred at its zero, degree 11, fit error 2.75e-20, envelope 0.2083
-      {0x1.d9786fdf4c87dp+3, -0x1.fbc028006a872p-51, -0x1.679d6c1451662p-57, 0x1.3af9a742564a2p-110, 0x1.42141ecaba7d4p-53,
+      {0x1.d9786fdf4c87dp+3, -0x1.fbc028006a872p-51, -0x1.679d6c1451662p-57, 0x1.3af9a742564a2p-110, 0x1.45b2dd800047fp-53,
      {0x1.a6fed61fab70cp-3, -0x1.c96ae149d37b4p-8, -0x1.1244a955ce7fcp-5, 0x1.1c0cfd68311d3p-10
       , 0x1.a5f985f64a3dp-10, -0x1.9e2ebdf9aee33p-15, -0x1.33109df8defdfp-15, 0x1.1bb6e5072d124p-20
       , 0x1.0413458d3fb3fp-21, -0x1.c31e6dd000946p-27, -0x1.23728790e3eb3p-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J2 on [15, 15.5): centred at its zero, degree 11, fit error 5.43e-20, envelope 0.2083
-      {0x1.d9786fdf4c87dp+3, -0x1.fbc028006a872p-51, 0x1.0e11fe487a066p-58, 0x1.3af9a742564a2p-110, 0x1.5f127a52c4df6p-53,
+      {0x1.d9786fdf4c87dp+3, -0x1.fbc028006a872p-51, 0x1.0e11fe487a066p-58, 0x1.3af9a742564a2p-110, 0x1.77dbb9ba7506fp-53,
      {0x1.a6fed61fab91fp-3, -0x1.c96ae14a4b863p-8, -0x1.1244a9550d602p-5, 0x1.1c0cfcb1a4dfcp-10
       , 0x1.a5f9897b50b85p-10, -0x1.9e303ae0ec9f2p-15, -0x1.330d19dd6195cp-15, 0x1.1afd7fe92813ap-20
       , 0x1.05b2946dbff8fp-21, -0x1.0715c279e400ap-26, -0x1.c9cf29c4edc16p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J2 on [15.5, 16): centred at the midpoint, degree 10, fit error 5.33e-19, envelope 0.2018
-      {0x1.f8p+3, 0x0p+0, -0x1.a5b5c25f962d8p-60, 0x1.1218b83b9aacep-54, 0x0p+0,
+      {0x1.f8p+3, 0x0p+0, -0x1.a5b5c25f962d8p-60, 0x1.599b3e8d5b9b1p-54, 0x0p+0,
      {0x1.4f522ead017a7p-3, 0x1.c9fe91616ded4p-4, -0x1.587417d5e1258p-4, -0x1.0eee43064f0c2p-6
       , 0x1.d021e18142d2dp-8, 0x1.7c4c2b55ed072p-11, -0x1.ed691ddb18adfp-13, -0x1.fa1c393267ca6p-17
       , 0x1.162946900e99bp-18, 0x1.88e50c974dfe2p-23, -0x1.834448410021fp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [16, 16.5): centred at the midpoint, degree 10, fit error 1.5e-19, envelope 0.1986
-      {0x1.04p+4, 0x0p+0, -0x1.1278c65330ba9p-57, 0x1.da86354982185p-55, 0x0p+0,
+      {0x1.04p+4, 0x0p+0, -0x1.1278c65330ba9p-57, 0x1.08661065d8291p-54, 0x0p+0,
      {0x1.93798f4db71e9p-3, 0x1.37f357d537f2bp-6, -0x1.8fc33d4ff736ep-4, -0x1.3358fceb748f5p-10
       , 0x1.050706ba9f81ep-7, -0x1.effe1ad9acc12p-16, -0x1.0e4229753e43fp-12, 0x1.4858ba84a7ecap-19
       , 0x1.2a1680df33321p-18, -0x1.c827adfbcef47p-25, -0x1.9773e278fe86cp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [16.5, 17): centred at the midpoint, degree 10, fit error 5.94e-19, envelope 0.1956
-      {0x1.0cp+4, 0x0p+0, -0x1.fb7b0ec45abc6p-57, 0x1.ffe15f3b027fap-55, 0x0p+0,
+      {0x1.0cp+4, 0x0p+0, -0x1.fb7b0ec45abc6p-57, 0x1.3ff52e9dc06ep-54, 0x0p+0,
      {0x1.75b5fa446a181p-3, -0x1.354bccaaa9f58p-4, -0x1.67266d7b4ece7p-4, 0x1.cc86e9a39f32fp-7
       , 0x1.c7d2123df45bfp-8, -0x1.8e43b052aed09p-11, -0x1.cbcdbeda91477p-13, 0x1.3f7f732299262p-16
       , 0x1.ef6de5f5eb885p-19, -0x1.24aa3a0f2098p-22, -0x1.4b9dcab54919bp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [17, 17.5): centred at the midpoint, degree 11, fit error 9.33e-20, envelope 0.1927
-      {0x1.14p+4, 0x0p+0, 0x1.d57dd63b6be5bp-58, 0x1.1246cd61fe513p-54, 0x0p+0,
+      {0x1.14p+4, 0x0p+0, 0x1.d57dd63b6be5bp-58, 0x1.754ca000dfe89p-54, 0x0p+0,
      {0x1.ffda105e9d576p-4, -0x1.32144f7ea2ceep-3, -0x1.d57bd781e7412p-5, 0x1.a2dc5b6fb6a74p-6
       , 0x1.1beb819321e5p-8, -0x1.5336e75ac4712p-10, -0x1.10d3a717fed2p-13, 0x1.029f2ce5c3f13p-15
       , 0x1.183688c0ca1dbp-19, -0x1.c812ec66894cp-22, -0x1.6620f1272699ep-26, 0x1.f7f1bd7ae24c1p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [17.5, 18): centred at its zero, degree 11, fit error 7.21e-21, envelope 0.1888
-      {0x1.1f5b6bafd0934p+4, 0x1.c0b91cc8fd235p-53, 0x1.352ceb1d1450cp-57, 0x1.1dbf74ff13dddp-110, 0x1.2b9ba21292d09p-53,
+      {0x1.1f5b6bafd0934p+4, 0x1.c0b91cc8fd235p-53, 0x1.352ceb1d1450cp-57, 0x1.1dbf74ff13dddp-110, 0x1.2e89f45fbce7fp-53,
      {-0x1.8076b4e9c9aefp-3, 0x1.56829471794acp-8, 0x1.f7153303e632ep-6, -0x1.b3715b3406679p-11
       , -0x1.87bbb2c3cbca1p-10, 0x1.472d0b04930afp-15, 0x1.20ba3afc2fb2bp-15, -0x1.cee32600b0747p-21
       , -0x1.ee9ef9048be7fp-22, 0x1.7edcd7ffe8386p-27, 0x1.1e1491fc11186p-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J2 on [18, 18.5): centred at its zero, degree 11, fit error 4.06e-20, envelope 0.1888
-      {0x1.1f5b6bafd0934p+4, 0x1.c0b91cc8fd235p-53, -0x1.2787327d59abp-60, 0x1.1dbf74ff13dddp-110, 0x1.352b2e75a9ae5p-53,
+      {0x1.1f5b6bafd0934p+4, 0x1.c0b91cc8fd235p-53, -0x1.2787327d59abp-60, 0x1.1dbf74ff13dddp-110, 0x1.42c23fc731e41p-53,
      {-0x1.8076b4e9c9aefp-3, 0x1.56829471797dp-8, 0x1.f7153303e4b3ep-6, -0x1.b3715b30ea10ep-11
       , -0x1.87bbb2d38b7e5p-10, 0x1.472d17bf84019p-15, 0x1.20ba01fb4ee3dp-15, -0x1.cebc90f355a25p-21
       , -0x1.ef46621c7a996p-22, 0x1.92358db698309p-27, 0x1.ee5aacbb152bcp-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J2 on [18.5, 19): centred at the midpoint, degree 10, fit error 6.04e-19, envelope 0.1848
-      {0x1.2cp+4, 0x0p+0, 0x1.f1c11b3ed9de7p-57, 0x1.01862a50ec1b8p-54, 0x0p+0,
+      {0x1.2cp+4, 0x0p+0, 0x1.f1c11b3ed9de7p-57, 0x1.5066b8b2e1383p-54, 0x0p+0,
      {-0x1.0ba8e539ccaa8p-3, -0x1.02d0224183777p-3, 0x1.166af0bb90fefp-4, 0x1.40cf899f42467p-6
       , -0x1.7d1fff661a281p-8, -0x1.d99503a87138dp-11, 0x1.9c6f81f63c5bp-13, 0x1.4b647e0364625p-16
       , -0x1.d9731548f8914p-19, -0x1.0dc0216f13b2bp-22, 0x1.4f13b3736930fp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [19, 19.5): centred at the midpoint, degree 10, fit error 7.81e-20, envelope 0.1823
-      {0x1.34p+4, 0x0p+0, -0x1.143ba47d60db8p-58, 0x1.c3a0f166ccf8fp-55, 0x0p+0,
+      {0x1.34p+4, 0x0p+0, -0x1.143ba47d60db8p-58, 0x1.11239b21a3ff7p-54, 0x0p+0,
      {-0x1.660c0787a1af6p-3, -0x1.7fed6c1669571p-5, 0x1.672b0c64906cdp-4, 0x1.97a0bfea9b52dp-8
       , -0x1.dc30f57353687p-8, -0x1.eecf72982551cp-13, 0x1.f539f3d01d3a7p-13, 0x1.0c735af9aec3fp-18
       , -0x1.18ef5dda721d3p-18, -0x1.3417cf7897b26p-25, 0x1.85a9c70033b4p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [19.5, 20): centred at the midpoint, degree 10, fit error 4.33e-19, envelope 0.18
-      {0x1.3cp+4, 0x0p+0, 0x1.c285b30d42077p-57, 0x1.c32f1661cfa4p-55, 0x0p+0,
+      {0x1.3cp+4, 0x0p+0, 0x1.c285b30d42077p-57, 0x1.0cdf1411f26f2p-54, 0x0p+0,
      {-0x1.687cb19e9103bp-3, 0x1.56a0679d22f1p-5, 0x1.60740d5d0db5ep-4, -0x1.1014830e721d3p-7
       , -0x1.c829e734b14a6p-8, 0x1.efce6a15ab135p-12, 0x1.d596b7711717ap-13, -0x1.9fc6afe63a8ep-17
       , -0x1.01ed65eccc341p-18, 0x1.8b9db922a9523p-23, 0x1.5f45ad682e986p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [20, 20.5): centred at the midpoint, degree 11, fit error 2.52e-20, envelope 0.1777
-      {0x1.44p+4, 0x0p+0, 0x1.f0f47f5d50ccp-58, 0x1.f7371796c14a6p-55, 0x0p+0,
+      {0x1.44p+4, 0x0p+0, 0x1.f0f47f5d50ccp-58, 0x1.454d0d5f809fep-54, 0x0p+0,
      {-0x1.1494db1cfa488p-3, 0x1.e4c651f4f7044p-4, 0x1.05e9ed6347595p-4, -0x1.5021edd498e44p-6
       , -0x1.4843400b54ecfp-8, 0x1.1467291e3bc8p-10, 0x1.4758289d11f99p-13, -0x1.ac60076f99348p-16
       , -0x1.5c9c5a62c3d0bp-19, 0x1.7fdba81379178p-22, 0x1.ccd982289c247p-26, -0x1.c2ffcaeb1615dp-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [20.5, 21): centred at its zero, degree 11, fit error 6.89e-21, envelope 0.174
-      {0x1.51df384d4750bp+4, 0x1.7dda9d193e459p-50, 0x1.73c1625726ef6p-58, 0x1.969693c579767p-107, 0x1.1de71e1487863p-53,
+      {0x1.51df384d4750bp+4, 0x1.7dda9d193e459p-50, 0x1.73c1625726ef6p-58, 0x1.969693c579767p-107, 0x1.250a8128dac3ap-53,
      {0x1.62d89f918f05ep-3, -0x1.0cdc70bde21aap-8, -0x1.d2c3236011fc7p-6, 0x1.5a6c4682082ccp-11
       , 0x1.6e1cfd7048164p-10, -0x1.08e1aeecdf82dp-15, -0x1.101b6a76a5bc3p-15, 0x1.7e463e488b94cp-21
       , 0x1.d6260914c45cdp-22, -0x1.40eb11e409b5fp-27, -0x1.0fd30855581cdp-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J2 on [21, 21.5): centred at its zero, degree 11, fit error 2.98e-20, envelope 0.174
-      {0x1.51df384d4750bp+4, 0x1.7dda9d193e459p-50, 0x1.d5c62352ba1cep-57, 0x1.969693c579767p-107, 0x1.148af7d747432p-53,
+      {0x1.51df384d4750bp+4, 0x1.7dda9d193e459p-50, 0x1.d5c62352ba1cep-57, 0x1.969693c579767p-107, 0x1.1b41ca1a6f20fp-53,
      {0x1.62d89f918f05bp-3, -0x1.0cdc70bde2f14p-8, -0x1.d2c323601591ep-6, 0x1.5a6c467da9b0cp-11
       , 0x1.6e1cfd62e9098p-10, -0x1.08e1b5978faep-15, -0x1.101b7c19191fbp-15, 0x1.7e3f70b6dc021p-21
       , 0x1.d6239ddd7b905p-22, -0x1.428187e0c4323p-27, -0x1.fe2aba05a2cebp-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J2 on [21.5, 22): centred at the midpoint, degree 11, fit error 6.96e-20, envelope 0.1714
-      {0x1.5cp+4, 0x0p+0, 0x1.2012550e00bf5p-58, 0x1.d7fbf26e6a867p-55, 0x0p+0,
+      {0x1.5cp+4, 0x0p+0, 0x1.2012550e00bf5p-58, 0x1.45987a4585dadp-54, 0x0p+0,
      {0x1.9de8bc59f3363p-4, 0x1.15ac92892c15bp-3, -0x1.b3f14aec13b76p-5, -0x1.612bdc5805948p-6
       , 0x1.2e8fd8934a73fp-8, 0x1.0c011f3ddd1d3p-10, -0x1.4c5b9b073cd7ap-13, -0x1.81cb1688692a5p-16
       , 0x1.83698f9d7266dp-19, 0x1.4321c8dddd54ep-22, -0x1.164f27bb26ea7p-25, -0x1.53fbd107e37a6p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [22, 22.5): centred at the midpoint, degree 10, fit error 2.56e-19, envelope 0.1695
-      {0x1.64p+4, 0x0p+0, 0x1.46286cafbb8d6p-57, 0x1.b585ff8c10797p-55, 0x0p+0,
+      {0x1.64p+4, 0x0p+0, 0x1.46286cafbb8d6p-57, 0x1.13e9195449491p-54, 0x0p+0,
      {0x1.39ad886dda313p-3, 0x1.19ca2dd476779p-4, -0x1.3d79cbd6cd18dp-4, -0x1.4e7ba55b9e32bp-7
       , 0x1.a96bd33169973p-8, 0x1.d647462f62167p-12, -0x1.c51aed9ce5d04p-13, -0x1.372eaf6a7203cp-17
       , 0x1.0114fda914b78p-18, 0x1.dae516561ef97p-24, -0x1.68d5232372336p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [22.5, 23): centred at the midpoint, degree 10, fit error 2.54e-19, envelope 0.1676
-      {0x1.6cp+4, 0x0p+0, 0x1.6982056f4fd68p-60, 0x1.90b9db362c326p-55, 0x0p+0,
+      {0x1.6cp+4, 0x0p+0, 0x1.6982056f4fd68p-60, 0x1.ba06f277d3cbbp-55, 0x0p+0,
      {0x1.56ae2557e087p-3, -0x1.aac152d6f2f39p-7, -0x1.52dc0408ef837p-4, 0x1.b6268e217cde2p-9
       , 0x1.bc433f9fc433cp-8, -0x1.cf81083dd7633p-13, -0x1.cfad1511882d2p-13, 0x1.add255d7c74dfp-18
       , 0x1.0239def32a1f5p-18, -0x1.b84d0b419831ep-24, -0x1.64539139e6d5bp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [23, 23.5): centred at the midpoint, degree 10, fit error 7.33e-19, envelope 0.1658
-      {0x1.74p+4, 0x0p+0, 0x1.6fc6837989966p-58, 0x1.ceade9e0a4c71p-55, 0x0p+0,
+      {0x1.74p+4, 0x0p+0, 0x1.6fc6837989966p-58, 0x1.21063bd6adbb8p-54, 0x0p+0,
      {0x1.20b0692b3ff39p-3, -0x1.70801609ad8e4p-4, -0x1.16a0ceaf0ed09p-4, 0x1.0320d36fdf407p-6
       , 0x1.649e6bf0a9f1ap-8, -0x1.b078f7c2f55a2p-11, -0x1.6b8aacb8f953ep-13, 0x1.5433bb0a61fe9p-16
       , 0x1.8bca13a729ea5p-19, -0x1.34eb80b31d381p-22, -0x1.0b321379ffcc4p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [23.5, 24): centred at the midpoint, degree 11, fit error 1.67e-19, envelope 0.164
-      {0x1.7cp+4, 0x0p+0, 0x1.632c58d1a2822p-59, 0x1.c4f371d75b563p-55, 0x0p+0,
+      {0x1.7cp+4, 0x0p+0, 0x1.632c58d1a2822p-59, 0x1.4637042cf3987p-54, 0x0p+0,
      {0x1.4cd8877de21ap-4, -0x1.2649d42d9c477p-3, -0x1.31b40acd7b106p-5, 0x1.8d5ade911046p-6
       , 0x1.72e5254a52e05p-9, -0x1.3fe65867f7793p-10, -0x1.650f23d11613cp-14, 0x1.e7c08d6dc0534p-16
       , 0x1.6dceb8bf97d68p-20, -0x1.af9b49df675fcp-22, -0x1.cf608be0b8ac9p-27, 0x1.cf35e08b2a296p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [24, 24.5): centred at its zero, degree 11, fit error 2.06e-20, envelope 0.1622
-      {0x1.8452614a10b1ap+4, 0x1.ded095a6b4c69p-50, -0x1.3363796b5d55ep-58, 0x1.1ced20313758bp-106, 0x1.f875a68341f15p-54,
+      {0x1.8452614a10b1ap+4, 0x1.ded095a6b4c69p-50, -0x1.3363796b5d55ep-58, 0x1.1ced20313758bp-106, 0x1.fdb4ef6062379p-54,
      {-0x1.4b29dbaf494dbp-3, 0x1.b4a31b2cb1bafp-9, 0x1.b50dbcba5ff82p-6, -0x1.1badbffdfdecep-11
       , -0x1.586dd0948ebffp-10, 0x1.b6a2cca3886d4p-16, 0x1.0170174a26873p-15, -0x1.409a0dbce81f2p-21
       , -0x1.bf7727b9008f7p-22, 0x1.0f5ec8cb98dc4p-27, 0x1.fd0201cbc6af7p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J2 on [24.5, 25): centred at its zero, degree 11, fit error 4.41e-20, envelope 0.1622
-      {0x1.8452614a10b1ap+4, 0x1.ded095a6b4c69p-50, -0x1.7dec714de1048p-60, 0x1.1ced20313758bp-106, 0x1.13e14a2fade27p-53,
+      {0x1.8452614a10b1ap+4, 0x1.ded095a6b4c69p-50, -0x1.7dec714de1048p-60, 0x1.1ced20313758bp-106, 0x1.26501fc584597p-53,
      {-0x1.4b29dbaf4984cp-3, 0x1.b4a31b2e21a49p-9, 0x1.b50dbcb83b562p-6, -0x1.1badbe1c239c5p-11
       , -0x1.586dd4e80183ap-10, 0x1.b6a6365f6fa6fp-16, 0x1.016c5283683a2p-15, -0x1.3f26493bd8ffcp-21
       , -0x1.c2830d4be7db2p-22, 0x1.511bb16f0bcdbp-27, 0x1.9c2763fd545e8p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J2 on [25, 25.5): centred at the midpoint, degree 10, fit error 3.44e-19, envelope 0.159
-      {0x1.94p+4, 0x0p+0, 0x1.5ded4b5503f3ep-57, 0x1.b09a82def714bp-55, 0x0p+0,
+      {0x1.94p+4, 0x0p+0, 0x1.5ded4b5503f3ep-57, 0x1.1098d0a9cc1b8p-54, 0x0p+0,
      {-0x1.0de7436be42c1p-3, -0x1.60aaea00d7cdep-4, 0x1.13318c24a3215p-4, 0x1.b5d4860d268aep-7
       , -0x1.73e661749b2cap-8, -0x1.44036cece5216p-11, 0x1.8fcda097a09dep-13, 0x1.c63f3a29fdb1ep-17
       , -0x1.ca214193d999cp-19, -0x1.716328daa9e05p-23, 0x1.44b30ee72b5dep-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [25.5, 26): centred at the midpoint, degree 10, fit error 9.33e-20, envelope 0.1575
-      {0x1.9cp+4, 0x0p+0, 0x1.343019006eab6p-57, 0x1.7630dbca2ec19p-55, 0x0p+0,
+      {0x1.9cp+4, 0x0p+0, 0x1.343019006eab6p-57, 0x1.9c7c5d57795efp-55, 0x0p+0,
      {-0x1.41029a7c57c52p-3, -0x1.8582c3664a71fp-7, 0x1.4004e0b7dc07ap-4, 0x1.fb05b426def6bp-11
       , -0x1.a76f787c7fbb7p-8, 0x1.8ad24ddf4b232p-25, 0x1.be58631894b5dp-13, -0x1.20cfc25ee7206p-20
       , -0x1.f6447317ff0dfp-19, 0x1.e9d0d46c2660bp-26, 0x1.5e1934275513cp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [26, 26.5): centred at the midpoint, degree 10, fit error 5.19e-19, envelope 0.1559
-      {0x1.a4p+4, 0x0p+0, 0x1.8348eab768f8p-63, 0x1.9b9b589ad81d5p-55, 0x0p+0,
+      {0x1.a4p+4, 0x0p+0, 0x1.8348eab768f8p-63, 0x1.01d9f948d2a46p-54, 0x0p+0,
      {-0x1.25c0b01057e5ap-3, 0x1.053b1355da69bp-4, 0x1.1f1256700b4a7p-4, -0x1.7698be639c048p-7
       , -0x1.747cb9dcd4396p-8, 0x1.3e5f3019fe12fp-11, 0x1.813eb48411a3p-13, -0x1.fdb302d17a568p-17
       , -0x1.a9a23e6ec1f87p-19, 0x1.d68f97d2fa592p-23, 0x1.238346f47913p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [26.5, 27): centred at the midpoint, degree 11, fit error 1.26e-19, envelope 0.1545
-      {0x1.acp+4, 0x0p+0, -0x1.1081246b861edp-58, 0x1.b53d830a11e6dp-55, 0x0p+0,
+      {0x1.acp+4, 0x0p+0, -0x1.1081246b861edp-58, 0x1.2c565fd547457p-54, 0x0p+0,
      {-0x1.88575b2b8dc33p-4, 0x1.f6745a89ca804p-4, 0x1.735d5cddab026p-5, -0x1.55c662be2cccbp-6
       , -0x1.d21a31549d89ep-9, 0x1.157264601665bp-10, 0x1.d1c9529f23b83p-14, -0x1.aac87c01d9f4dp-16
       , -0x1.f0ce7a466a707p-20, 0x1.7d1df8e381252p-22, 0x1.4852b208c24b2p-26, -0x1.a1889f2e84de4p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [27, 27.5): centred at its zero, degree 11, fit error 5.41e-21, envelope 0.1526
-      {0x1.b6baab54abf0dp+4, 0x1.88aa256272df8p-51, -0x1.2dba728f30398p-59, 0x1.142d9c7a8dc3p-107, 0x1.e3a98b256a111p-54,
+      {0x1.b6baab54abf0dp+4, 0x1.88aa256272df8p-51, -0x1.2dba728f30398p-59, 0x1.142d9c7a8dc3p-107, 0x1.e9284827964d5p-54,
      {0x1.37aa98bcafbf5p-3, -0x1.6bb78357b57fap-9, -0x1.9c3d356a97b53p-6, 0x1.db47f1d73b95fp-12
       , 0x1.45eaf5bf1b05cp-10, -0x1.72317c8f83f4ep-16, -0x1.e921905ffc02fp-16, 0x1.10f9b72e699d3p-21
       , 0x1.aaf31bc3d1306p-22, -0x1.d5c7a605bad91p-28, -0x1.ef8bd9eb259c4p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J2 on [27.5, 28): centred at its zero, degree 11, fit error 3.32e-20, envelope 0.1526
-      {0x1.b6baab54abf0dp+4, 0x1.88aa256272df8p-51, -0x1.2f3a5c9274ec4p-59, 0x1.142d9c7a8dc3p-107, 0x1.f81dc55c8b73ep-54,
+      {0x1.b6baab54abf0dp+4, 0x1.88aa256272df8p-51, -0x1.2f3a5c9274ec4p-59, 0x1.142d9c7a8dc3p-107, 0x1.073bed6a56521p-53,
      {0x1.37aa98bcafbf8p-3, -0x1.6bb78357b7e43p-9, -0x1.9c3d356a91251p-6, 0x1.db47f1c2cb0dcp-12
       , 0x1.45eaf5e7560b6p-10, -0x1.7231b14790822p-16, -0x1.e920d47000c19p-16, 0x1.10c109b1f677ep-21
       , 0x1.abae704545246p-22, -0x1.00f7560b5e3efp-27, -0x1.b37d44f1da843p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J2 on [28, 28.5): centred at the midpoint, degree 10, fit error 4.52e-19, envelope 0.1503
-      {0x1.c4p+4, 0x0p+0, 0x1.993369514a763p-58, 0x1.a45d5480f801ap-55, 0x0p+0,
+      {0x1.c4p+4, 0x0p+0, 0x1.993369514a763p-58, 0x1.0f708c023d88fp-54, 0x0p+0,
      {0x1.c533326085f42p-4, 0x1.9796e26155795p-4, -0x1.d15b3ef31cdep-5, -0x1.032631b3a9e8bp-6
       , 0x1.3cdf805462fb4p-8, 0x1.89c425b481911p-11, -0x1.5774cb89300e4p-13, -0x1.1be2fc7c7bec9p-16
       , 0x1.8cf03dbacd4c1p-19, 0x1.db81edb9def41p-23, -0x1.1bbfa7eec8f3dp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [28.5, 29): centred at the midpoint, degree 10, fit error 8.32e-20, envelope 0.149
-      {0x1.ccp+4, 0x0p+0, -0x1.fab7ba6d634a7p-57, 0x1.702970c4b1641p-55, 0x0p+0,
+      {0x1.ccp+4, 0x0p+0, -0x1.fab7ba6d634a7p-57, 0x1.b647d6ab465edp-55, 0x0p+0,
      {0x1.28065b5ba15e4p-3, 0x1.121a7fefd6943p-5, -0x1.28f9ccd2bb804p-4, -0x1.34b36e5b3bcbap-8
       , 0x1.8bb8ef451d61dp-8, 0x1.94e6a34535528p-13, -0x1.a451a0c30924cp-13, -0x1.e6773d53a3faep-19
       , 0x1.dcc1ce33f1b62p-19, 0x1.4252e66d236dap-25, -0x1.4efad6494fb0ep-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [29, 29.5): centred at the midpoint, degree 10, fit error 3.47e-19, envelope 0.1477
-      {0x1.d4p+4, 0x0p+0, 0x1.5f498bbba5513p-57, 0x1.74578e2dc08f7p-55, 0x0p+0,
+      {0x1.d4p+4, 0x0p+0, 0x1.5f498bbba5513p-57, 0x1.c35c23468fa81p-55, 0x0p+0,
      {0x1.24bd1e553a9cfp-3, -0x1.43df01ac272f9p-5, -0x1.209a1b2f4410bp-4, 0x1.e16d908cd7af9p-8
       , 0x1.7a1468a30ca5p-8, -0x1.a5eb8a1a5d3e8p-12, -0x1.8b05f6d59c346p-13, 0x1.5ae7e46a09138p-17
       , 0x1.b9079e1c6430fp-19, -0x1.47f2c5c60e0cbp-23, -0x1.3143793d6919p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [29.5, 30): centred at the midpoint, degree 11, fit error 8.05e-21, envelope 0.1464
-      {0x1.dcp+4, 0x0p+0, -0x1.f16b98e0fd9b2p-58, 0x1.9e62a95bb8d3ep-55, 0x0p+0,
+      {0x1.dcp+4, 0x0p+0, -0x1.f16b98e0fd9b2p-58, 0x1.0f755e7936795p-54, 0x0p+0,
      {0x1.b588b89ecacbfp-4, -0x1.a0cf5318178a1p-4, -0x1.a58bd62124743p-5, 0x1.1da946d81ee2ap-6
       , 0x1.0db8f5de65478p-8, -0x1.d37ba95218626p-11, -0x1.13321b212acdep-13, 0x1.6a86b049a9a71p-16
       , 0x1.2bfd1e5a64829p-19, -0x1.467e4fee666c2p-22, -0x1.9583026fb6cf9p-26, 0x1.7e022df4b84a1p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [30, 30.5): centred at its zero, degree 11, fit error 7.36e-21, envelope 0.1445
-      {0x1.e91b762c4faa7p+4, -0x1.c944530c8e772p-50, -0x1.4983a89c38b2p-60, 0x1.4793019ca695dp-108, 0x1.d8148fac4d2b9p-54,
+      {0x1.e91b762c4faa7p+4, -0x1.c944530c8e772p-50, -0x1.4983a89c38b2p-60, 0x1.4793019ca695dp-108, 0x1.e3b9ac7a5f7efp-54,
      {-0x1.27406082e77efp-3, 0x1.35121d063ab14p-9, 0x1.8724187b044e2p-6, -0x1.957ac043cd0cfp-12
       , -0x1.35f1ce8c2f41ap-10, 0x1.3d7c78e84211cp-16, 0x1.d27d83418df2fp-16, -0x1.d73b3adef8d9ap-22
       , -0x1.9898dfd86c385p-22, 0x1.942ab3ff96097p-28, 0x1.d7c1699fd7143p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J2 on [30.5, 31): centred at its zero, degree 11, fit error 2.48e-20, envelope 0.1445
-      {0x1.e91b762c4faa7p+4, -0x1.c944530c8e772p-50, 0x1.340639b78b23p-57, 0x1.4793019ca695dp-108, 0x1.cf59f7f71b972p-54,
+      {0x1.e91b762c4faa7p+4, -0x1.c944530c8e772p-50, 0x1.340639b78b23p-57, 0x1.4793019ca695dp-108, 0x1.db9521713102bp-54,
      {-0x1.27406082e77efp-3, 0x1.35121d063afb3p-9, 0x1.8724187b05214p-6, -0x1.957ac04128f63p-12
       , -0x1.35f1ce86d3f6ap-10, 0x1.3d7c7fcf2208p-16, 0x1.d27d98e2eb83ep-16, -0x1.d72a0f0eaa675p-22
       , -0x1.9899927f8fec3p-22, 0x1.9fb8c57e31ccep-28, 0x1.be48259b95254p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J2 on [31, 31.5): centred at the midpoint, degree 11, fit error 1.87e-19, envelope 0.1429
-      {0x1.f4p+4, 0x0p+0, 0x1.f221d07a45cc1p-58, 0x1.8e33e91590786p-55, 0x0p+0,
+      {0x1.f4p+4, 0x0p+0, 0x1.f221d07a45cc1p-58, 0x1.0e8f396061bccp-54, 0x0p+0,
      {-0x1.6fb6ac86e80b4p-4, -0x1.c07119b42a4dep-4, 0x1.7c8ebbc819d84p-5, 0x1.21604fe548c9cp-6
       , -0x1.053c74032be03p-8, -0x1.bebea8e66d8a7p-11, 0x1.1d81b0374bcefp-13, 0x1.478605f2d1bd2p-16
       , -0x1.4cbf32b54254bp-19, -0x1.1771f145e3c3ep-22, 0x1.dfd1b4503bf4ep-26, 0x1.114bcb3a3a5cep-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J2 on [31.5, 32): centred at the midpoint, degree 10, fit error 1.96e-19, envelope 0.1417
-      {0x1.fcp+4, 0x0p+0, 0x1.825360cdd086fp-57, 0x1.6803a1eae73dap-55, 0x0p+0,
+      {0x1.fcp+4, 0x0p+0, 0x1.825360cdd086fp-57, 0x1.c604e0eff467bp-55, 0x0p+0,
      {-0x1.0c389346dd9ap-3, -0x1.aa17e462b9ce1p-5, 0x1.0e8302b0b458ap-4, 0x1.041ca581a2619p-7
       , -0x1.6a8f750f63f53p-8, -0x1.79dc63960063cp-12, 0x1.8380ee883bdc1p-13, 0x1.0325ac2c48565p-17
       , -0x1.ba6a0c72f9279p-19, -0x1.9a8b3f20919b2p-24, 0x1.38f039f6c82abp-25, 0x0p+0
@@ -523,481 +523,481 @@ inline constexpr piece kPiece[kPieceMaxOrder - 1][2][kPieces] = {
     },
     {
       // Y2 on [0.5, 0.5625): centred at the midpoint, degree 12, fit error 5.16e-18, envelope 4.862
-      {0x1.1p-1, 0x0p+0, 0x1.144e580cb1c07p-52, 0x1.d3f9e1a43aebbp-50, 0x0p+0,
+      {0x1.1p-1, 0x0p+0, 0x1.144e580cb1c07p-52, 0x1.1fd29a3397dbep-49, 0x0p+0,
      {-0x1.372ef4a060afbp+2, 0x1.0e83e5b09f69bp+4, -0x1.7f80afd8b531ep+5, 0x1.e1b03fffd5ae7p+6
       , -0x1.1b384a53cb707p+8, 0x1.3fda07b6e60e7p+9, -0x1.5f34a6e78c34ap+10, 0x1.79c3f268c8e13p+11
       , -0x1.8ffc68c5bc70ep+12, 0x1.a2437017ea29bp+13, -0x1.b10186448fb7cp+14, 0x1.c1e8a70deb187p+15
       , -0x1.cc61082a3c3a3p+16, 0x0p+0}, 0.0},
       // Y2 on [0.5625, 0.625): centred at the midpoint, degree 11, fit error 1.06e-17, envelope 3.967
-      {0x1.3p-1, 0x0p+0, -0x1.f2ada137b3798p-56, 0x1.6e60b6e4d1d64p-50, 0x0p+0,
+      {0x1.3p-1, 0x0p+0, -0x1.f2ada137b3798p-56, 0x1.bae61d7320187p-50, 0x0p+0,
      {-0x1.fbccaa708fcb6p+1, 0x1.82ed259522974p+3, -0x1.eb47cc386c4f6p+4, 0x1.144c9121fb059p+6
       , -0x1.22a2e43679edap+7, 0x1.25a9f1f6d94d8p+8, -0x1.2081db31c030dp+9, 0x1.15a8a8c35471dp+10
       , -0x1.0708c1f93b65dp+11, 0x1.ec388e1cb356ap+11, -0x1.cc7aa08417d4cp+12, 0x1.a793174a95d68p+13
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [0.625, 0.6875): centred at the midpoint, degree 11, fit error 3.93e-18, envelope 3.317
-      {0x1.5p-1, 0x0p+0, -0x1.6315124dd18dap-54, 0x1.2553f9156f50bp-50, 0x0p+0,
+      {0x1.5p-1, 0x0p+0, -0x1.6315124dd18dap-54, 0x1.5d9f0c9710015p-50, 0x0p+0,
      {-0x1.a883832eeedbbp+1, 0x1.1e17aa390ded4p+3, -0x1.48e29df1467d3p+4, 0x1.4f2c6a14da26cp+5
       , -0x1.3ee05baed137dp+6, 0x1.237de1aecfd44p+7, -0x1.03192d083f091p+8, 0x1.c336a5d92ca88p+8
       , -0x1.82be0bfdaaa31p+9, 0x1.4769bc8a2dc5p+10, -0x1.149e102b56af7p+11, 0x1.c99b351794561p+11
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [0.6875, 0.75): centred at the midpoint, degree 11, fit error 1.94e-18, envelope 2.83
-      {0x1.7p-1, 0x0p+0, 0x1.a643d80f3fc8p-57, 0x1.e381aba3c1b6ep-51, 0x0p+0,
+      {0x1.7p-1, 0x0p+0, 0x1.a643d80f3fc8p-57, 0x1.1c59f7c660c56p-50, 0x0p+0,
      {-0x1.6a19440aa6854p+1, 0x1.b2cf518c00239p+2, -0x1.c87028a5d4e0fp+3, 0x1.a99b029a00d4p+4
       , -0x1.7188ffddd5ee7p+5, 0x1.34644f6a179fp+6, -0x1.f490b4421ca5bp+6, 0x1.8df56694e5176p+7
       , -0x1.377009744366dp+8, 0x1.e1647fefb734ap+8, -0x1.72e6404862a33p+9, 0x1.1e3f132a90815p+10
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [0.75, 0.8125): centred at the midpoint, degree 10, fit error 1.06e-17, envelope 2.455
-      {0x1.9p-1, 0x0p+0, -0x1.82e22ac5f75b1p-53, 0x1.9d033233361a7p-51, 0x0p+0,
+      {0x1.9p-1, 0x0p+0, -0x1.82e22ac5f75b1p-53, 0x1.df05f77123dfcp-51, 0x0p+0,
      {-0x1.3a2135aa0e5f4p+1, 0x1.5219569231fe5p+2, -0x1.4642b1f473942p+3, 0x1.18b72d638b454p+4
       , -0x1.c038b219d8bf7p+4, 0x1.58138297898a6p+5, -0x1.00e717c4022c6p+6, 0x1.77ccd578ab54ep+6
       , -0x1.0e925aa2c649bp+7, 0x1.82d85de8bf4e7p+7, -0x1.10951b9f2ca65p+8, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [0.8125, 0.875): centred at the midpoint, degree 10, fit error 3.95e-18, envelope 2.162
-      {0x1.bp-1, 0x0p+0, -0x1.bcce1aa864684p-53, 0x1.5fc67de4cd7edp-51, 0x0p+0,
+      {0x1.bp-1, 0x0p+0, -0x1.bcce1aa864684p-53, 0x1.93f6c9d208686p-51, 0x0p+0,
      {-0x1.147781265bfd7p+1, 0x1.0c215a309d52ep+2, -0x1.de1e47527e95p+2, 0x1.7e72e1b3487cap+3
       , -0x1.1a87c45f1ae57p+4, 0x1.918973f8d69ffp+4, -0x1.1598d96843c34p+5, 0x1.77fdef2037ef9p+5
       , -0x1.f550162d3c0dp+5, 0x1.4b925dbf6e8d7p+6, -0x1.b09b7aead49d7p+6, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [0.875, 0.9375): centred at the midpoint, degree 10, fit error 1.95e-18, envelope 1.927
-      {0x1.dp-1, 0x0p+0, -0x1.4781303616f93p-54, 0x1.32050b5970b48p-51, 0x0p+0,
+      {0x1.dp-1, 0x0p+0, -0x1.4781303616f93p-54, 0x1.5c0344fd71567p-51, 0x0p+0,
      {-0x1.ecb0225cd64e6p+0, 0x1.b0ac47a69db8cp+1, -0x1.65b855b3fd944p+2, 0x1.0bd6fcde3ec96p+3
       , -0x1.702c5ce201852p+3, 0x1.e6fe335888133p+3, -0x1.3974fa33d3afp+4, 0x1.8b48078d29067p+4
       , -0x1.eaaeb69d4ee9p+4, 0x1.2dffb654e30afp+5, -0x1.6ec8e37672505p+5, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [0.9375, 1): centred at the midpoint, degree 10, fit error 1.16e-18, envelope 1.737
-      {0x1.fp-1, 0x0p+0, 0x1.01d26c3afefd2p-55, 0x1.0e3a5d67388f8p-51, 0x0p+0,
+      {0x1.fp-1, 0x0p+0, 0x1.01d26c3afefd2p-55, 0x1.308ca9e1a3b55p-51, 0x0p+0,
      {-0x1.bbb62f4cb3b39p+0, 0x1.627ec89d65c34p+1, -0x1.106b2d0510d38p+2, 0x1.80447c9a7866fp+2
       , -0x1.edc58ff416d25p+2, 0x1.3156e86d3c593p+3, -0x1.6fb5c16c5728bp+3, 0x1.b1c7cdc922378p+3
       , -0x1.f7baed8153efap+3, 0x1.21e767d54c7ecp+4, -0x1.4953c2c2b0d91p+4, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [1, 1.125): centred at the midpoint, degree 12, fit error 1.54e-18, envelope 1.512
-      {0x1.1p+0, 0x0p+0, 0x1.b57a59f87333bp-54, 0x1.0ef0fcb1c0a22p-51, 0x0p+0,
+      {0x1.1p+0, 0x0p+0, 0x1.b57a59f87333bp-54, 0x1.448c189a553bdp-51, 0x0p+0,
      {-0x1.81b0f1dbe98b3p+0, 0x1.0dc33e8d77f1dp+1, -0x1.742cb736b377ap+1, 0x1.e54d453ddf8c3p+1
       , -0x1.1c01291191d06p+2, 0x1.3fe3b41978212p+2, -0x1.5f3e0db9870c3p+2, 0x1.79cc419fc98ecp+2
       , -0x1.900145dd43ec1p+2, 0x1.a2434c0f5c1fbp+2, -0x1.b1048241eaa0ap+2, 0x1.c2feabea7ceap+2
       , -0x1.cc13d6048fd42p+2, 0x0p+0}, 0.0},
       // Y2 on [1.125, 1.25): centred at the midpoint, degree 11, fit error 2.7e-18, envelope 1.292
-      {0x1.3p+0, 0x0p+0, 0x1.60b9936b6096dp-54, 0x1.b94e5404ea6e7p-52, 0x0p+0,
+      {0x1.3p+0, 0x0p+0, 0x1.60b9936b6096dp-54, 0x1.033c539fcda66p-51, 0x0p+0,
      {-0x1.483a716508425p+0, 0x1.87664fb1859a3p+0, -0x1.d234c760f67eap+0, 0x1.172321f489d02p+1
       , -0x1.242bf55f70a3dp+1, 0x1.25b3babf8946ep+1, -0x1.2089933c0d3ecp+1, 0x1.15b22e0aea821p+1
       , -0x1.070dc68f1b281p+1, 0x1.ec3e5e98a9aa8p+0, -0x1.cc7e3f285c84dp+0, 0x1.a77e1b4e2f73p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [1.25, 1.375): centred at the midpoint, degree 11, fit error 1.23e-18, envelope 1.131
-      {0x1.5p+0, 0x0p+0, 0x1.63e36976767e8p-54, 0x1.7119caf57b1c5p-52, 0x0p+0,
+      {0x1.5p+0, 0x0p+0, 0x1.63e36976767e8p-54, 0x1.ab3e879ecd39dp-52, 0x0p+0,
      {-0x1.1d9fc6daca135p+0, 0x1.2913945da2fdbp+0, -0x1.2df8097598b82p+0, 0x1.5353149b93548p+0
       , -0x1.41e8bb1d5efdep+0, 0x1.238b2ba0cf864p+0, -0x1.031b9418fd401p+0, 0x1.c34daa37d995dp-1
       , -0x1.82c94003aba6dp-1, 0x1.476469152458dp-1, -0x1.14a063469e02ap-1, 0x1.d0e9af860b47p-2
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [1.375, 1.5): centred at the midpoint, degree 11, fit error 4.75e-19, envelope 1.01
-      {0x1.7p+0, 0x0p+0, -0x1.8496442c455d2p-56, 0x1.3d2010e69092bp-52, 0x0p+0,
+      {0x1.7p+0, 0x0p+0, -0x1.8496442c455d2p-56, 0x1.6adb6b862d6cp-52, 0x0p+0,
      {-0x1.f93b39910eb6dp-1, 0x1.d693f6cc0ba01p-1, -0x1.900f0dcfccbffp-1, 0x1.aee41d09fcc9cp-1
       , -0x1.7788dcc6e98ccp-1, 0x1.3481be84308a2p-1, -0x1.f47a632453ec2p-2, 0x1.8e11eb76cce01p-2
       , -0x1.377d754e09a5ep-2, 0x1.e1702d6fbaa02p-3, -0x1.72eaa3e7d771dp-3, 0x1.1e2a2d95818cbp-3
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [1.5, 1.625): centred at the midpoint, degree 10, fit error 2.9e-18, envelope 0.9167
-      {0x1.9p+0, 0x0p+0, -0x1.72ab5e06e5cbp-56, 0x1.1940e35b0678fp-52, 0x0p+0,
+      {0x1.9p+0, 0x0p+0, -0x1.72ab5e06e5cbp-56, 0x1.3eba149250142p-52, 0x0p+0,
      {-0x1.c3e6cd4f9f876p-1, 0x1.8429b9db2b1e2p-1, -0x1.0c758a1dcf0f1p-1, 0x1.1b057ec9e4522p-1
       , -0x1.cc0ca88b1aefbp-2, 0x1.5867299ae9f8dp-2, -0x1.00bce1ae28a3ap-2, 0x1.77f04f9358e81p-3
       , -0x1.0ea38b1a6c3d7p-3, 0x1.82ea3dd72c62bp-4, -0x1.109b82dba0302p-4, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [1.625, 1.75): centred at the midpoint, degree 10, fit error 1.02e-18, envelope 0.8425
-      {0x1.bp+0, 0x0p+0, -0x1.d748dd8fe8e52p-55, 0x1.f13b2e9817553p-53, 0x0p+0,
+      {0x1.bp+0, 0x0p+0, -0x1.d748dd8fe8e52p-55, 0x1.18897097011cfp-52, 0x0p+0,
      {-0x1.97130ee14324fp-1, 0x1.4cb4ed6779a09p-1, -0x1.69e34d2caa891p-2, 0x1.7d3464cb543fap-2
       , -0x1.261c79e48c76fp-2, 0x1.927a04714afedp-3, -0x1.152bfac4c76fp-3, 0x1.7828812037b41p-4
       , -0x1.f57f0ec2415bbp-5, 0x1.4b9f2184e12edp-5, -0x1.b0a64b6649118p-6, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [1.75, 1.875): centred at the midpoint, degree 10, fit error 6.74e-19, envelope 0.7824
-      {0x1.dp+0, 0x0p+0, -0x1.1ecc24a2a6d5cp-57, 0x1.be7d27eacc107p-53, 0x0p+0,
+      {0x1.dp+0, 0x0p+0, -0x1.1ecc24a2a6d5cp-57, 0x1.f6d9f8d073bfap-53, 0x0p+0,
      {-0x1.6ff96253d3628p-1, 0x1.275e1ec671449p-1, -0x1.e6105ac0becd6p-3, 0x1.04e325af27aa2p-2
       , -0x1.86a4a5152bf36p-3, 0x1.e98e3c382ddf3p-4, -0x1.387f34bdeb0bcp-4, 0x1.8b752ce9f5879p-5
       , -0x1.eaf2b873d3a85p-6, 0x1.2e17c4b0e238bp-6, -0x1.6ed1f1c2ad01fp-7, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [1.875, 2): centred at the midpoint, degree 10, fit error 2.36e-19, envelope 0.7328
-      {0x1.fp+0, 0x0p+0, -0x1.4fbd65eaac316p-55, 0x1.92f14146e7ffep-53, 0x0p+0,
+      {0x1.fp+0, 0x0p+0, -0x1.4fbd65eaac316p-55, 0x1.c64bd7043b222p-53, 0x0p+0,
      {-0x1.4cb81f47de33ap-1, 0x1.0e688c3283777p-1, -0x1.42c1549f10769p-3, 0x1.6758ccd8127dfp-3
       , -0x1.0c709dc252d29p-3, 0x1.34a4f31a85803p-4, -0x1.6db03d5a7b201p-5, 0x1.b1e6fe4badff2p-6
       , -0x1.f82261196ba6ep-7, 0x1.21e7c7ee6a24ep-7, -0x1.49692e5cf792bp-8, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [2, 2.25): centred at the midpoint, degree 11, fit error 3.12e-18, envelope 0.6728
-      {0x1.1p+1, 0x0p+0, 0x1.cd261598343f5p-55, 0x1.a468eb044a156p-53, 0x0p+0,
+      {0x1.1p+1, 0x0p+0, 0x1.cd261598343f5p-55, 0x1.016cb48bf5943p-52, 0x0p+0,
      {-0x1.1c564b0c3fa0ep-1, 0x1.f021b8a0fc728p-2, -0x1.5113c89c8d774p-4, 0x1.946cdf7352f3ap-4
       , -0x1.437a763ba490fp-4, 0x1.48c8b7dcaf2eep-5, -0x1.5b379e60147bfp-6, 0x1.79877db614e6ap-7
       , -0x1.908ec6e51e539p-8, 0x1.a2790ac1400c6p-9, -0x1.b683cce478b84p-10, 0x1.c30d5e1d2f51dp-11
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [2.25, 2.5): centred at the midpoint, degree 11, fit error 9.36e-19, envelope 0.6117
-      {0x1.3p+1, 0x0p+0, -0x1.d1936e78c25d8p-58, 0x1.598d80384c4a9p-53, 0x0p+0,
+      {0x1.3p+1, 0x0p+0, -0x1.d1936e78c25d8p-58, 0x1.b1f9a53b62a0ap-53, 0x0p+0,
      {-0x1.c09bd41acb94dp-2, 0x1.d497db3260861p-2, -0x1.0b48558739029p-5, 0x1.43bfb67e0599fp-5
       , -0x1.662b57649ad39p-5, 0x1.3d3cf7e16b32ep-6, -0x1.1966d2fe84f01p-7, 0x1.1433ef13b3cb2p-8
       , -0x1.07d7bd77f1f85p-9, 0x1.ecba8bf281a51p-11, -0x1.cca3c0c4d3e19p-12, 0x1.aa06c444ed3d1p-13
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [2.5, 2.75): centred at the midpoint, degree 11, fit error 2.9e-19, envelope 0.5649
-      {0x1.5p+1, 0x0p+0, 0x1.fa0f426c34fc3p-56, 0x1.1a587efbab8eap-53, 0x0p+0,
+      {0x1.5p+1, 0x0p+0, 0x1.fa0f426c34fc3p-56, 0x1.704f9ebaa634dp-53, 0x0p+0,
      {-0x1.4d12dbddba482p-2, 0x1.c90518be72f4fp-2, -0x1.13063a8459c98p-6, 0x1.757c83c81640dp-8
       , -0x1.a55e5850c6cfbp-6, 0x1.5c2e884a0793p-7, -0x1.f01f8e696bba8p-9, 0x1.bab2c009a54e6p-10
       , -0x1.84ef999d050d8p-11, 0x1.483e5eebcaf59p-12, -0x1.14ba9c5f835a8p-13, 0x1.c8686f669a3ap-15
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [2.75, 3): centred at the midpoint, degree 11, fit error 4.79e-20, envelope 0.5278
-      {0x1.7p+1, 0x0p+0, -0x1.e48cb3f29eafdp-57, 0x1.be0ba7f2b9886p-54, 0x0p+0,
+      {0x1.7p+1, 0x0p+0, -0x1.e48cb3f29eafdp-57, 0x1.3360ac359e118p-53, 0x0p+0,
      {-0x1.b7ca32e3ce3acp-3, 0x1.c010e8d019876p-2, -0x1.52f2511b05dddp-6, -0x1.d6b88505211fp-7
       , -0x1.f31993c7f4ab2p-7, 0x1.b3514dcfca013p-8, -0x1.d8fa9867e3ebap-10, 0x1.796cd38cff093p-11
       , -0x1.3a16d1fa9c4e2p-12, 0x1.e460e5dd5401bp-14, -0x1.731217a60c0b1p-15, 0x1.1a0f2048f715dp-16
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [3, 3.25): centred at the midpoint, degree 11, fit error 1.78e-19, envelope 0.4974
-      {0x1.9p+1, 0x0p+0, -0x1.6220da23a8fdp-59, 0x1.4a873e04bfc69p-54, 0x0p+0,
+      {0x1.9p+1, 0x0p+0, -0x1.6220da23a8fdp-59, 0x1.ee6fe947275ffp-54, 0x0p+0,
      {-0x1.b5f2a3fd65e9dp-4, 0x1.b1dd3b4d78aep-2, -0x1.28c821f96266p-5, -0x1.a8c065f3a3035p-6
       , -0x1.0fd5f764e9f23p-7, 0x1.31d1388da6215p-8, -0x1.f06986d82f00ap-11, 0x1.4b0d038c04f2cp-12
       , -0x1.10ac1bdb61bd9p-13, 0x1.868d68014b57ap-15, -0x1.10ae5f88b8739p-16, 0x1.59664c50ec67fp-18
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [3.25, 3.5): centred at its zero, degree 11, fit error 1.09e-19, envelope 0.4712
-      {0x1.b12ed58fd5169p+1, 0x1.bf75ddc0d83c4p-57, -0x1.f75af43a6e7ap-59, 0x1.4ee746a3427d6p-112, 0x1.400e5b88adc86p-52,
+      {0x1.b12ed58fd5169p+1, 0x1.bf75ddc0d83c4p-57, -0x1.f75af43a6e7ap-59, 0x1.4ee746a3427d6p-112, 0x1.4590e94ae14b1p-52,
      {0x1.98c975f822badp-2, -0x1.e32a4a1025eb8p-5, -0x1.0382d4375e4cfp-5, -0x1.8f045fbd655f7p-9
       , 0x1.cf4f379fbd399p-9, -0x1.274ab576d50c9p-11, 0x1.1447b6fe6b53ap-13, -0x1.e3a4fff1722edp-15
       , 0x1.4aaaa6c2a0178p-16, -0x1.a35e7be12da47p-18, 0x1.15b09e6e95493p-19, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y2 on [3.5, 3.75): centred at its zero, degree 12, fit error 5.6e-22, envelope 0.4712
-      {0x1.b12ed58fd5169p+1, 0x1.bf75ddc0d83c4p-57, -0x1.dbf2ecaa88242p-57, 0x1.4ee746a3427d6p-112, 0x1.3c7b9b440aae5p-52,
+      {0x1.b12ed58fd5169p+1, 0x1.bf75ddc0d83c4p-57, -0x1.dbf2ecaa88242p-57, 0x1.4ee746a3427d6p-112, 0x1.4f3a8ac524ae9p-52,
      {0x1.98c975f822b96p-2, -0x1.e32a4a1023438p-5, -0x1.0382d437a4baep-5, -0x1.8f045f77a9b9bp-9
       , 0x1.cf4f34bfba69bp-9, -0x1.274a6010ab73fp-11, 0x1.144091b92b696p-13, -0x1.e336985bf3d0ep-15
       , 0x1.483e8cddd815fp-16, -0x1.8dc38b7295276p-18, 0x1.a92ec6838db3cp-20, -0x1.1c6bc4a8095dbp-22
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y2 on [3.75, 4): centred at the midpoint, degree 10, fit error 5.13e-20, envelope 0.4318
-      {0x1.fp+1, 0x0p+0, -0x1.6091c058404ap-57, 0x1.55d2f8ea42252p-54, 0x0p+0,
+      {0x1.fp+1, 0x0p+0, -0x1.6091c058404ap-57, 0x1.c8f8268bb784cp-54, 0x0p+0,
      {0x1.6c4d0463c0d98p-3, 0x1.458eb6962f13ep-2, -0x1.b348e2a846ac8p-4, -0x1.f0142bf2532a8p-6
       , 0x1.03a03946d9874p-8, 0x1.299b59c1c1bb7p-9, -0x1.7927dbcfe9cecp-12, 0x1.046cad16b37f6p-16
       , -0x1.93e1930ce4fabp-17, 0x1.42a2e97c22d7fp-18, -0x1.52fdc4218b38p-20, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [4, 4.5): centred at the midpoint, degree 11, fit error 9.21e-19, envelope 0.4079
-      {0x1.1p+2, 0x0p+0, -0x1.4d9a069e944bap-56, 0x1.fa881ce8977a7p-54, 0x0p+0,
+      {0x1.1p+2, 0x0p+0, -0x1.4d9a069e944bap-56, 0x1.42784d7573113p-53, 0x0p+0,
      {0x1.1f6496c3a76b4p-2, 0x1.cfdc9407b5324p-3, -0x1.16521e4431cccp-3, -0x1.6082b0ef1d2d5p-6
       , 0x1.e9f2820b7519fp-8, 0x1.845fcb732c5c7p-10, -0x1.6e546e0bb28c3p-12, -0x1.5178cd6905c56p-19
       , -0x1.aa51798c58094p-20, 0x1.fb0ade11e7388p-20, -0x1.e9dbfc2b95574p-22, 0x1.b9d4a743ccc7cp-24
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [4.5, 5): centred at the midpoint, degree 11, fit error 2.29e-19, envelope 0.3818
-      {0x1.3p+2, 0x0p+0, 0x1.2d88fa7d2fedcp-57, 0x1.bf9ee2f5eb016p-54, 0x0p+0,
+      {0x1.3p+2, 0x0p+0, 0x1.2d88fa7d2fedcp-57, 0x1.07f8f75d0016ap-53, 0x0p+0,
      {0x1.6e55a2621ee78p-2, 0x1.41ec7192cf833p-4, -0x1.3e5506410cf27p-3, -0x1.ea1d1b9fb796dp-9
       , 0x1.43068610803cbp-7, 0x1.b980ffb2bd5p-12, -0x1.736ac78f9aab6p-12, 0x1.8b6b4a70c76bdp-19
       , 0x1.bda83d0f5ce3cp-19, 0x1.19a64c488c45p-21, -0x1.5e411ca145797p-23, 0x1.a3bea337a20cfp-26
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [5, 5.5): centred at the midpoint, degree 10, fit error 2.02e-18, envelope 0.3604
-      {0x1.5p+2, 0x0p+0, 0x1.d8514bc36065ap-56, 0x1.c3a616c0a07dbp-54, 0x0p+0,
+      {0x1.5p+2, 0x0p+0, 0x1.d8514bc36065ap-56, 0x1.07fa055896cb4p-53, 0x0p+0,
      {0x1.6ef18dd8feca1p-2, -0x1.31c4fa8b78a06p-4, -0x1.2b216b0264088p-3, 0x1.08b5767850895p-6
       , 0x1.3af1620d57a28p-7, -0x1.3a814e5ec913bp-11, -0x1.4c63662f601e3p-12, 0x1.3d4aafafc259cp-16
       , 0x1.1c094ca8bcd26p-18, -0x1.d19bf3b0424f1p-25, -0x1.6818db11b94dcp-24, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [5.5, 6): centred at the midpoint, degree 10, fit error 1.43e-18, envelope 0.3424
-      {0x1.7p+2, 0x0p+0, 0x1.bcf04d2bdbfcp-62, 0x1.efee258cd4d77p-54, 0x0p+0,
+      {0x1.7p+2, 0x0p+0, 0x1.bcf04d2bdbfcp-62, 0x1.37c27965f6d2cp-53, 0x0p+0,
      {0x1.25fd795fc8245p-2, -0x1.a1db932c1b001p-3, -0x1.bc2c7af014fd9p-4, 0x1.0f726aa7c48dap-5
       , 0x1.cc4df15827a52p-8, -0x1.75059ffa3a1fp-10, -0x1.d31f2ae7cf224p-13, 0x1.1f410f32d5ef1p-15
       , 0x1.acc29a98b49a9p-19, -0x1.91aa132e02ee4p-22, -0x1.8fb988ba8d60bp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [6, 6.5): centred at the midpoint, degree 11, fit error 4.38e-19, envelope 0.327
-      {0x1.9p+2, 0x0p+0, 0x1.2deb65795004ep-57, 0x1.c599b71eafd66p-54, 0x0p+0,
+      {0x1.9p+2, 0x0p+0, 0x1.2deb65795004ep-57, 0x1.48b14f2d4ea33p-53, 0x0p+0,
      {0x1.4cd0561a859c7p-3, -0x1.236c0f1e9f082p-2, -0x1.9af50bc6d1595p-5, 0x1.61795bd441faep-5
       , 0x1.6e1b48508762p-9, -0x1.f00ffbc914549p-10, -0x1.647d4b7c6a776p-14, 0x1.6942b808760dep-15
       , 0x1.27661e9395bbbp-20, -0x1.1ca34be262745p-21, -0x1.0f32f36d4eebp-26, 0x1.a3d9a66fdc7f4p-28
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [6.5, 7): centred at its zero, degree 11, fit error 5.49e-20, envelope 0.3124
-      {0x1.b2cdbe07339a5p+2, 0x1.beac88830d0cfp-52, 0x1.6257f852ee652p-56, 0x1.fafb56af2b01cp-108, 0x1.d9a6891e780a8p-53,
+      {0x1.b2cdbe07339a5p+2, 0x1.beac88830d0cfp-52, 0x1.6257f852ee652p-56, 0x1.fafb56af2b01cp-108, 0x1.e181c33faa358p-53,
      {-0x1.331e085a00076p-2, 0x1.69a4d18fbdf17p-6, 0x1.6442240ad34a7p-5, -0x1.457c73ee2ac8ep-9
       , -0x1.f19dc72ba9223p-10, 0x1.52932e2c60a78p-14, 0x1.60d4ced0f96c1p-15, -0x1.a332fc0673f0fp-20
       , -0x1.1c41c5fab1848p-21, 0x1.08077d05391abp-26, 0x1.505479f8d002ep-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y2 on [7, 7.5): centred at its zero, degree 11, fit error 6.53e-20, envelope 0.3124
-      {0x1.b2cdbe07339a5p+2, 0x1.beac88830d0cfp-52, -0x1.ff58c4c6e92a2p-57, 0x1.fafb56af2b01cp-108, 0x1.fdb79d00564d2p-53,
+      {0x1.b2cdbe07339a5p+2, 0x1.beac88830d0cfp-52, -0x1.ff58c4c6e92a2p-57, 0x1.fafb56af2b01cp-108, 0x1.1632831b65553p-52,
      {-0x1.331e085a001ccp-2, 0x1.69a4d18fe467cp-6, 0x1.64422409dd216p-5, -0x1.457c737a675bfp-9
       , -0x1.f19dcb9d7412p-10, 0x1.52941dcf0911ep-14, 0x1.60d0651b9a3b8p-15, -0x1.a24a89aec235dp-20
       , -0x1.1e4b51a0ca032p-21, 0x1.37a36a050c749p-26, 0x1.fc4672ac7e7cp-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y2 on [7.5, 8): centred at the midpoint, degree 10, fit error 5.33e-19, envelope 0.2911
-      {0x1.fp+2, 0x0p+0, 0x1.a529bef21ae4ap-57, 0x1.7f726bfc0f3fdp-54, 0x0p+0,
+      {0x1.fp+2, 0x0p+0, 0x1.a529bef21ae4ap-57, 0x1.e35cd8feef204p-54, 0x0p+0,
      {-0x1.db4d80f4cb567p-3, -0x1.3c4b2b5c1ac51p-3, 0x1.e4760106c0b78p-4, 0x1.3a29450559535p-6
       , -0x1.30eecb01552f1p-7, -0x1.8be274cdeb08fp-11, 0x1.2db476c026b4p-12, 0x1.040d918b17448p-16
       , -0x1.476e8e9797ad7p-18, -0x1.8a8437a8c8d9ep-23, 0x1.b5de5aef8ca28p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [8, 8.5): centred at the midpoint, degree 10, fit error 2.11e-19, envelope 0.2817
-      {0x1.08p+3, 0x0p+0, -0x1.375b988c38935p-56, 0x1.4d4fada330e87p-54, 0x0p+0,
+      {0x1.08p+3, 0x0p+0, -0x1.375b988c38935p-56, 0x1.72b18a4cafc63p-54, 0x0p+0,
      {-0x1.1c9b4b1e2289ap-2, -0x1.b413b57833143p-6, 0x1.0f2f1cfff2d1cp-3, -0x1.301243b37594fp-11
       , -0x1.49eddf0809198p-7, 0x1.438c6572170cep-13, 0x1.4179216ff5fffp-12, -0x1.47c084ea4f42bp-18
       , -0x1.571dfb136fbdbp-18, 0x1.5ee7838722cf7p-24, 0x1.c7b7692191a84p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [8.5, 9): centred at the midpoint, degree 10, fit error 8.67e-19, envelope 0.2731
-      {0x1.18p+3, 0x0p+0, -0x1.e5f6b611e3167p-56, 0x1.653ea82221fc1p-54, 0x0p+0,
+      {0x1.18p+3, 0x0p+0, -0x1.e5f6b611e3167p-56, 0x1.ba881974b8d13p-54, 0x0p+0,
      {-0x1.090b7c1b1c6e9p-2, 0x1.9b6043d265cdp-4, 0x1.dee3568bad412p-4, -0x1.40dfa665026b2p-6
       , -0x1.1908ee85af54bp-7, 0x1.09b8a9cff6df5p-10, 0x1.0ba2a4df07b18p-12, -0x1.8fc18ca123eccp-16
       , -0x1.182861c287fa3p-18, 0x1.5dff84c9f46c8p-22, 0x1.6ef63fbae2cfbp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [9, 9.5): centred at the midpoint, degree 11, fit error 5e-20, envelope 0.2652
-      {0x1.28p+3, 0x0p+0, 0x1.a108d999a3c54p-57, 0x1.7cee625724716p-54, 0x0p+0,
+      {0x1.28p+3, 0x0p+0, 0x1.a108d999a3c54p-57, 0x1.0050b7a12a617p-53, 0x0p+0,
      {-0x1.756c6c3d7d5a9p-3, 0x1.970239a26501p-3, 0x1.37f71a13bdbb2p-4, -0x1.137356a3b35b7p-5
       , -0x1.5533e673f7c45p-8, 0x1.aac0451c40e16p-10, 0x1.335cd62d273fap-13, -0x1.367c7c02f55d1p-15
       , -0x1.33b47be180c58p-19, 0x1.08bd9330b0c4fp-21, 0x1.839d761d883cdp-26, -0x1.21fe4632c61bcp-28
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [9.5, 10): centred at its zero, degree 11, fit error 8.81e-21, envelope 0.2544
-      {0x1.40c054e430e18p+3, -0x1.87182c81c22bp-53, 0x1.833956fd86427p-57, 0x1.066c20890133fp-110, 0x1.908536f1a6cap-53,
+      {0x1.40c054e430e18p+3, -0x1.87182c81c22bp-53, 0x1.833956fd86427p-57, 0x1.066c20890133fp-110, 0x1.917b3282c9226p-53,
      {0x1.ff527a22496f1p-3, -0x1.98197fbeacb5ep-7, -0x1.4086363b9fdd6p-5, 0x1.cee51146dd7cap-10
       , 0x1.d9b511fb81cc9p-10, -0x1.2dc62e10fda1p-14, -0x1.4e53cbb3cbef9p-15, 0x1.78894e8fea09ep-20
       , 0x1.15e79119d9012p-21, -0x1.1e157f37a56b9p-26, -0x1.40d5ac168c709p-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y2 on [10, 10.5): centred at its zero, degree 11, fit error 4.65e-20, envelope 0.2544
-      {0x1.40c054e430e18p+3, -0x1.87182c81c22bp-53, 0x1.96b4765af9bb3p-57, 0x1.066c20890133fp-110, 0x1.9823c303c761fp-53,
+      {0x1.40c054e430e18p+3, -0x1.87182c81c22bp-53, 0x1.96b4765af9bb3p-57, 0x1.066c20890133fp-110, 0x1.aa765fbb31972p-53,
      {0x1.ff527a22496f1p-3, -0x1.98197fbeacb3dp-7, -0x1.4086363b9fcb6p-5, 0x1.cee5114705b23p-10
       , 0x1.d9b511fed0d85p-10, -0x1.2dc62dd49538p-14, -0x1.4e53b36613319p-15, 0x1.788702cc1a147p-20
       , 0x1.1625bc0456c9cp-21, -0x1.21c92cad45cddp-26, -0x1.140c1c63e14bap-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y2 on [10.5, 11): centred at the midpoint, degree 11, fit error 2.34e-19, envelope 0.2453
-      {0x1.58p+3, 0x0p+0, 0x1.5097c83d64c8ap-57, 0x1.4dc9f5e34a262p-54, 0x0p+0,
+      {0x1.58p+3, 0x0p+0, 0x1.5097c83d64c8ap-57, 0x1.bd0656a1a38ecp-54, 0x0p+0,
      {0x1.49057a1013301p-3, 0x1.65d0cd5f1a8ep-3, -0x1.5eeb05695c4c1p-4, -0x1.9fbef218b3393p-6
       , 0x1.dc25cb451b869p-8, 0x1.200cb9d107288p-10, -0x1.f454aea598bfp-13, -0x1.81d43a1759ef9p-16
       , 0x1.1609293cd6edp-18, 0x1.32df6a2385167p-22, -0x1.7f2093f03d2acp-25, -0x1.138642586f5ep-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [11, 11.5): centred at the midpoint, degree 10, fit error 1.03e-19, envelope 0.2397
-      {0x1.68p+3, 0x0p+0, -0x1.4214ad5c1f339p-57, 0x1.2831a47c1d32ap-54, 0x0p+0,
+      {0x1.68p+3, 0x0p+0, -0x1.4214ad5c1f339p-57, 0x1.6f6d69737637ap-54, 0x0p+0,
      {0x1.ca8f8dc717adap-3, 0x1.2edac3063929cp-4, -0x1.c987366fc9f3bp-4, -0x1.1e45d2f1b285ep-7
       , 0x1.281a210e8f23dp-7, 0x1.337d2075b2a21p-12, -0x1.2da7326d860b1p-12, -0x1.322a8452c0aabp-18
       , 0x1.4819a1743f7cdp-18, 0x1.54f30df6fbe15p-25, -0x1.bc618ac3ca263p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [11.5, 12): centred at the midpoint, degree 10, fit error 4.84e-19, envelope 0.2344
-      {0x1.78p+3, 0x0p+0, 0x1.af3813b833fb8p-58, 0x1.20f38097ab419p-54, 0x0p+0,
+      {0x1.78p+3, 0x0p+0, 0x1.af3813b833fb8p-58, 0x1.4de054448fdc2p-54, 0x0p+0,
      {0x1.dc0356a46b7ap-3, -0x1.45b41260c07e7p-5, -0x1.c74abd15a8c1fp-4, 0x1.32573b7bda97bp-7
       , 0x1.1cd231be6e96fp-7, -0x1.25663a907c18p-11, -0x1.1ac89cc72274p-12, 0x1.e9353552eefdp-17
       , 0x1.2d7a412a0c7fdp-18, -0x1.c640eba44f976p-23, -0x1.91a633a44ed8dp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [12, 12.5): centred at the midpoint, degree 10, fit error 1.02e-18, envelope 0.2294
-      {0x1.88p+3, 0x0p+0, -0x1.ca3da017d7c68p-57, 0x1.481cfe18d2963p-54, 0x0p+0,
+      {0x1.88p+3, 0x0p+0, -0x1.ca3da017d7c68p-57, 0x1.9cb54022b41a2p-54, 0x0p+0,
      {0x1.7dd9ae3025258p-3, -0x1.1e44f2f42bcfbp-3, -0x1.5c4d8e7632b49p-4, 0x1.94ab6290cb90fp-6
       , 0x1.a114d4bc29f43p-8, -0x1.4b02296b63ecep-10, -0x1.8e7d43fc0f369p-13, 0x1.f71f3ac7c5222p-16
       , 0x1.9b0f117462b1p-19, -0x1.b7ee5b60c80bcp-22, -0x1.0a15ab72c1666p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [12.5, 13): centred at its zero, degree 11, fit error 8.41e-21, envelope 0.2207
-      {0x1.a6b8360c9dcc5p+3, -0x1.6cb6698738de9p-51, 0x1.441db209f3b4ep-58, 0x1.b6e54a3997f49p-107, 0x1.6db4914336355p-53,
+      {0x1.a6b8360c9dcc5p+3, -0x1.6cb6698738de9p-51, 0x1.441db209f3b4ep-58, 0x1.b6e54a3997f49p-107, 0x1.76a3469282389p-53,
      {-0x1.bf2db0b7b17c7p-3, 0x1.0ecff78bd55fcp-7, 0x1.1fde62d9f6e9bp-5, -0x1.4a0b8fbee8cb8p-10
       , -0x1.b6cf08c11c696p-10, 0x1.d5d3624c319d4p-15, 0x1.3c8698a85e875p-15, -0x1.3a4c1c8fd91d7p-20
       , -0x1.0a4e82777c6c7p-21, 0x1.efd1cb18c6c5bp-27, 0x1.3391fd38cee9bp-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y2 on [13, 13.5): centred at its zero, degree 11, fit error 3.73e-20, envelope 0.2207
-      {0x1.a6b8360c9dcc5p+3, -0x1.6cb6698738de9p-51, -0x1.d565a5f413336p-57, 0x1.b6e54a3997f49p-107, 0x1.5890f61964b4dp-53,
+      {0x1.a6b8360c9dcc5p+3, -0x1.6cb6698738de9p-51, -0x1.d565a5f413336p-57, 0x1.b6e54a3997f49p-107, 0x1.5f4a969f3caa1p-53,
      {-0x1.bf2db0b7b178p-3, 0x1.0ecff78bdcd85p-7, 0x1.1fde62da0d402p-5, -0x1.4a0b8fab9eebfp-10
       , -0x1.b6cf086c792f5p-10, 0x1.d5d38097ba067p-15, 0x1.3c86cf65990bdp-15, -0x1.3a4589dfdb559p-20
       , -0x1.0a4eebbc32d03p-21, 0x1.ea3d412b0ea0ep-27, 0x1.21d803a15629dp-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y2 on [13.5, 14): centred at the midpoint, degree 11, fit error 2.92e-19, envelope 0.2162
-      {0x1.b8p+3, 0x0p+0, -0x1.7cf94c04ee58p-58, 0x1.231540fd6caecp-54, 0x0p+0,
+      {0x1.b8p+3, 0x0p+0, -0x1.7cf94c04ee58p-58, 0x1.9cca4b69f16f6p-54, 0x0p+0,
      {-0x1.c32c2e2697acap-4, -0x1.70f9b0a64cc7cp-3, 0x1.ef4bd728e4854p-5, 0x1.c7de21111b01ep-6
       , -0x1.5dab0463c3b7bp-8, -0x1.4eb516984943fp-10, 0x1.7f7dcf49efc8p-13, 0x1.d34842b84a1bfp-16
       , -0x1.b97eae98eb37cp-19, -0x1.7e245d2dbd76fp-22, 0x1.3811bbae371cp-25, 0x1.d625323c65d7fp-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [14, 14.5): centred at the midpoint, degree 10, fit error 3.43e-19, envelope 0.2123
-      {0x1.c8p+3, 0x0p+0, -0x1.ac96b5ca87a52p-57, 0x1.18a7ce72cd12p-54, 0x0p+0,
+      {0x1.c8p+3, 0x0p+0, -0x1.ac96b5ca87a52p-57, 0x1.6210ffad890fp-54, 0x0p+0,
      {-0x1.74c0df6102bddp-3, -0x1.a13c9ed30227bp-4, 0x1.7c0cf83087bp-4, 0x1.da3ec02542fa7p-7
       , -0x1.faf5eb73c2d68p-8, -0x1.3e8368864191fp-11, 0x1.0a71873c8517p-12, 0x1.95c16e0bd6e6p-17
       , -0x1.2933c7934fc13p-18, -0x1.2e5209524914ep-23, 0x1.9a06f5e7d572p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [14.5, 15): centred at the midpoint, degree 10, fit error 2.51e-19, envelope 0.2087
-      {0x1.d8p+3, 0x0p+0, 0x1.38af11d724098p-58, 0x1.e43ae2567d802p-55, 0x0p+0,
+      {0x1.d8p+3, 0x0p+0, 0x1.38af11d724098p-58, 0x1.00e78ec871922p-54, 0x0p+0,
      {-0x1.aadf3a698a3a6p-3, -0x1.24af253e858dcp-9, 0x1.a35571cebafc4p-4, -0x1.e878f3fbeb4bfp-10
       , -0x1.0ef03f8556164p-7, 0x1.8734d279076e4p-13, 0x1.156eef093f53bp-12, -0x1.9d69666f6a09ap-18
       , -0x1.2eec8a9cce9f4p-18, 0x1.ba26c080cce16p-24, 0x1.9a92d1f26b14fp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [15, 15.5): centred at the midpoint, degree 10, fit error 7.19e-19, envelope 0.2051
-      {0x1.e8p+3, 0x0p+0, 0x1.604289e5d34p-60, 0x1.1677502bdbf75p-54, 0x0p+0,
+      {0x1.e8p+3, 0x0p+0, 0x1.604289e5d34p-60, 0x1.5b5fccbb4b248p-54, 0x0p+0,
      {-0x1.7a41c87a2f191p-3, 0x1.83f7af7d5437ap-4, 0x1.6707e3e054ce4p-4, -0x1.1b565800d58b1p-6
       , -0x1.c15078bb5842fp-8, 0x1.e10c2120ca9c8p-11, 0x1.beee6ae193177p-13, -0x1.7b29b071a4acbp-16
       , -0x1.db95d66627b49p-19, 0x1.55e083319a746p-22, 0x1.3b137c9428d35p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [15.5, 16): centred at the midpoint, degree 11, fit error 5.73e-20, envelope 0.2018
-      {0x1.f8p+3, 0x0p+0, 0x1.f252dae3bd98fp-58, 0x1.1cc8984308cadp-54, 0x0p+0,
+      {0x1.f8p+3, 0x0p+0, 0x1.f252dae3bd98fp-58, 0x1.8dc5b540a60acp-54, 0x0p+0,
      {-0x1.e34067c6b4b12p-4, 0x1.54944e9df8278p-3, 0x1.b03604034abc7p-5, -0x1.ce9672801402bp-6
       , -0x1.fc096ce61a61cp-9, 0x1.733eebfefc383p-10, 0x1.d9ef89d2f87ep-14, -0x1.18556c48c81ep-15
       , -0x1.d91911094cbfdp-20, 0x1.e9ed58640195bp-22, 0x1.267b803c5f664p-26, -0x1.1c2e4672648ecp-28
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [16, 16.5): centred at its zero, degree 11, fit error 1.7e-20, envelope 0.1978
-      {0x1.06103f3d0f4fdp+4, -0x1.c2c9da684814dp-51, 0x1.e58ee841aa46cp-59, 0x1.5d0dac6ba786ap-107, 0x1.3558c1cd1d83fp-53,
+      {0x1.06103f3d0f4fdp+4, -0x1.c2c9da684814dp-51, 0x1.e58ee841aa46cp-59, 0x1.5d0dac6ba786ap-107, 0x1.368ebab0a2d81p-53,
      {0x1.925a516aa0c73p-3, -0x1.890b1cf3a0821p-8, -0x1.063c6a149af12p-5, 0x1.eec180409cab3p-11
       , 0x1.9640bd4f1c02dp-10, -0x1.6efef09eabf8dp-15, -0x1.29ba33fcb897p-15, 0x1.fffefa5189c91p-21
       , 0x1.fb63612e1628ep-22, -0x1.9fa299869b2bcp-27, -0x1.221b0362ce476p-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y2 on [16.5, 17): centred at its zero, degree 11, fit error 4.74e-20, envelope 0.1978
-      {0x1.06103f3d0f4fdp+4, -0x1.c2c9da684814dp-51, 0x1.31bfd5d5c2824p-58, 0x1.5d0dac6ba786ap-107, 0x1.48bac5d3e9134p-53,
+      {0x1.06103f3d0f4fdp+4, -0x1.c2c9da684814dp-51, 0x1.31bfd5d5c2824p-58, 0x1.5d0dac6ba786ap-107, 0x1.5b3bdddefa7e9p-53,
      {0x1.925a516aa0c8fp-3, -0x1.890b1cf3a9431p-8, -0x1.063c6a1487c76p-5, 0x1.eec1801014914p-11
       , 0x1.9640bded362cap-10, -0x1.6eff479e574b7p-15, -0x1.29b92c0855784p-15, 0x1.ff74bab0194dcp-21
       , 0x1.fcebd3b8ff448p-22, -0x1.c9a708c42d57cp-27, -0x1.deff3ab77daacp-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y2 on [17, 17.5): centred at the midpoint, degree 10, fit error 5.51e-19, envelope 0.1927
-      {0x1.14p+4, 0x0p+0, -0x1.5efa6a776aecp-60, 0x1.0a0889d43a59ep-54, 0x0p+0,
+      {0x1.14p+4, 0x0p+0, -0x1.5efa6a776aecp-60, 0x1.51fbcff50dcbp-54, 0x0p+0,
      {0x1.2c750238a7b74p-3, 0x1.eafeb401f7519p-4, -0x1.36a65f52c828fp-4, -0x1.2a714b41f9a58p-6
       , 0x1.a61c17d910882p-8, 0x1.af6acac3d68a9p-11, -0x1.c503703e0be33p-13, -0x1.2799508449b1dp-16
       , 0x1.01d199d4071a8p-18, 0x1.d7b4858314f88p-23, -0x1.6a00bb038beap-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [17.5, 18): centred at the midpoint, degree 10, fit error 9.05e-20, envelope 0.1899
-      {0x1.1cp+4, 0x0p+0, 0x1.1d23c5d2471adp-57, 0x1.cf916da414727p-55, 0x0p+0,
+      {0x1.1cp+4, 0x0p+0, 0x1.1d23c5d2471adp-57, 0x1.0dad138cd3129p-54, 0x0p+0,
      {0x1.7c94d217f58acp-3, 0x1.14eabd7eb7018p-5, -0x1.7ba655faeb336p-4, -0x1.f86319d486cfep-9
       , 0x1.f3eff2255734bp-8, 0x1.cfe75eb05f719p-14, -0x1.0526c8c0f4d3dp-12, -0x1.f5aa11379846ep-21
       , 0x1.22901af91e486p-18, -0x1.d33f0047e6fc9p-28, -0x1.903ba15077043p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [18, 18.5): centred at the midpoint, degree 10, fit error 5.09e-19, envelope 0.1873
-      {0x1.24p+4, 0x0p+0, -0x1.f9a82765dd5f3p-57, 0x1.dc19e294587f2p-55, 0x0p+0,
+      {0x1.24p+4, 0x0p+0, -0x1.f9a82765dd5f3p-57, 0x1.25e9733c76bf7p-54, 0x0p+0,
      {0x1.6fbaec56ab72dp-3, -0x1.dae0ad236b2bap-5, -0x1.64cf036018b77p-4, 0x1.6aada23c7f339p-7
       , 0x1.c9d01c3ae5879p-8, -0x1.40a3dcd8353f5p-11, -0x1.d304ee3744284p-13, 0x1.0652e40df974dp-16
       , 0x1.fc84f0831dbd7p-19, -0x1.e8f4a8cff70b1p-23, -0x1.577f8e54c8576p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [18.5, 19): centred at the midpoint, degree 11, fit error 1.11e-19, envelope 0.1848
-      {0x1.2cp+4, 0x0p+0, -0x1.a2a1ac803cd84p-57, 0x1.07560b8dc5a25p-54, 0x0p+0,
+      {0x1.2cp+4, 0x0p+0, -0x1.a2a1ac803cd84p-57, 0x1.5d4ea54cad2c2p-54, 0x0p+0,
      {0x1.0b7373c61504bp-3, -0x1.11715c39e8eaep-3, -0x1.f3a613eb3f5ccp-5, 0x1.78bcd5e459a4cp-6
       , 0x1.3462ec1074c48p-8, -0x1.3387b01af99adp-10, -0x1.2eaf1b52a6da4p-13, 0x1.d8ecbbb1d5dfbp-16
       , 0x1.3d5a04944c5bfp-19, -0x1.a488f8148af49p-22, -0x1.9d69be0bf9faep-26, 0x1.fbf1d1b0500afp-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [19, 19.5): centred at its zero, degree 11, fit error 9.73e-22, envelope 0.1809
-      {0x1.389fe86598424p+4, 0x1.279f6686d964bp-50, 0x1.72ababd5b241p-60, 0x1.448406cb16685p-106, 0x1.23fb142965513p-53,
+      {0x1.389fe86598424p+4, 0x1.279f6686d964bp-50, 0x1.72ababd5b241p-60, 0x1.448406cb16685p-106, 0x1.28e53c8cf9d69p-53,
      {-0x1.70c41ab92a5cdp-3, 0x1.2df90268576ap-8, 0x1.e3f5eb81e72b7p-6, -0x1.82cf9170b4d26p-11
       , -0x1.7a61a1e7d4c8ap-10, 0x1.2580b55c3540ep-15, 0x1.182c60361227dp-15, -0x1.a3d69cd7207e3p-21
       , -0x1.e220641f95478p-22, 0x1.5fbb44d4a790dp-27, 0x1.17e36f57a7ac8p-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y2 on [19.5, 20): centred at its zero, degree 11, fit error 3.48e-20, envelope 0.1809
-      {0x1.389fe86598424p+4, 0x1.279f6686d964bp-50, 0x1.3e5bf90a143c8p-60, 0x1.448406cb16685p-106, 0x1.23d5553f8e4b3p-53,
+      {0x1.389fe86598424p+4, 0x1.279f6686d964bp-50, 0x1.3e5bf90a143c8p-60, 0x1.448406cb16685p-106, 0x1.2d90b5eff7441p-53,
      {-0x1.70c41ab92a5cdp-3, 0x1.2df902685769p-8, 0x1.e3f5eb81e7241p-6, -0x1.82cf9170cfc49p-11
       , -0x1.7a61a1e8a4264p-10, 0x1.2580b55365ca2p-15, 0x1.182c570bb7671p-15, -0x1.a3d29f79f2b95p-21
       , -0x1.e25f082723493p-22, 0x1.65dd0a2edccefp-27, 0x1.f87bac1a9c1b9p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y2 on [20, 20.5): centred at the midpoint, degree 11, fit error 1.1e-19, envelope 0.1777
-      {0x1.44p+4, 0x0p+0, 0x1.49c65f3004bdp-62, 0x1.ebe9fac40c81ap-55, 0x0p+0,
+      {0x1.44p+4, 0x0p+0, 0x1.49c65f3004bdp-62, 0x1.4aac4ea6a7254p-54, 0x0p+0,
      {-0x1.d926d43b7c797p-4, -0x1.0d6c762ce8301p-3, 0x1.ef25610386a48p-5, 0x1.52daaa17e8e5fp-6
       , -0x1.554469f1c6655p-8, -0x1.fc1b95c4a17bfp-11, 0x1.741fe855877a2p-13, 0x1.693b3e27f99a3p-16
       , -0x1.ae87408b59941p-19, -0x1.2aeef57890fb1p-22, 0x1.330b39eefe4a8p-25, 0x1.2d97b582cf3bp-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [20.5, 21): centred at the midpoint, degree 10, fit error 1.41e-19, envelope 0.1755
-      {0x1.4cp+4, 0x0p+0, 0x1.67c9eabb0d6acp-58, 0x1.b71f9ad99b8bfp-55, 0x0p+0,
+      {0x1.4cp+4, 0x0p+0, 0x1.67c9eabb0d6acp-58, 0x1.132fe2d0e4d7p-54, 0x0p+0,
      {-0x1.4fc4de999ec52p-3, -0x1.deff9b365c1cbp-5, 0x1.526bb54d6969dp-4, 0x1.10ef16336c419p-7
       , -0x1.c340aed0e3cfep-8, -0x1.6d081782c403ap-12, 0x1.ddfdc0b301762p-13, 0x1.c68555698d2ccp-18
       , -0x1.0da8789aa6edcp-18, -0x1.41e9b8deffb04p-24, 0x1.78605df656fc7p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [21, 21.5): centred at the midpoint, degree 10, fit error 3.68e-19, envelope 0.1734
-      {0x1.54p+4, 0x0p+0, 0x1.21a7530b6347cp-58, 0x1.aa4083e2c77fp-55, 0x0p+0,
+      {0x1.54p+4, 0x0p+0, 0x1.21a7530b6347cp-58, 0x1.e967666a1de4ep-55, 0x0p+0,
      {-0x1.601aeea92624bp-3, 0x1.b88e32255e75cp-6, 0x1.5a650b89e14ecp-4, -0x1.77d30015c714bp-8
       , -0x1.c37e8bce32976p-8, 0x1.677da975a8326p-12, 0x1.d4473d4fd34c4p-13, -0x1.38892c6547ec1p-17
       , -0x1.03229ba3c99ccp-18, 0x1.31e4868dad033p-23, 0x1.636c154ef7eaap-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [21.5, 22): centred at the midpoint, degree 10, fit error 7.12e-19, envelope 0.1714
-      {0x1.5cp+4, 0x0p+0, -0x1.c1f60090c7f66p-58, 0x1.e64a66557aca1p-55, 0x0p+0,
+      {0x1.5cp+4, 0x0p+0, -0x1.c1f60090c7f66p-58, 0x1.313b90aa0a5b3p-54, 0x0p+0,
      {-0x1.1b9795dd4ce24p-3, 0x1.a969acf4d680dp-4, 0x1.0f6a23463114dp-4, -0x1.28f494c0794b2p-6
       , -0x1.582e076121477p-8, 0x1.ebe61cfc5f931p-11, 0x1.5b74d8085ae88p-13, -0x1.8008c2594c82p-16
       , -0x1.76954a9152d7cp-19, 0x1.5a256f8cac41p-22, 0x1.f4f9f64674d5ep-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [22, 22.5): centred at its zero, degree 11, fit error 1.28e-20, envelope 0.1678
-      {0x1.6b1a718ae7afap+4, -0x1.be502dee6de1fp-52, -0x1.ddfaa6daf0a9p-61, 0x1.354160d71bfb5p-111, 0x1.18957c9901c9p-53,
+      {0x1.6b1a718ae7afap+4, -0x1.be502dee6de1fp-52, -0x1.ddfaa6daf0a9p-61, 0x1.354160d71bfb5p-111, 0x1.2222cedfc9b91p-53,
      {0x1.56646335f41bdp-3, -0x1.e2cbbed5472efp-9, -0x1.c3344d081bc58p-6, 0x1.387d51e9e67e7p-11
       , 0x1.62d43b981b17ap-10, -0x1.e0cc58fa86193p-16, -0x1.08884051177acp-15, 0x1.5d944480487a4p-21
       , 0x1.cae2665148398p-22, -0x1.216349a5c2444p-27, -0x1.0648337bf13d8p-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y2 on [22.5, 23): centred at its zero, degree 11, fit error 2.34e-20, envelope 0.1678
-      {0x1.6b1a718ae7afap+4, -0x1.be502dee6de1fp-52, 0x1.1be011ba609ccp-58, 0x1.354160d71bfb5p-111, 0x1.0770f09df0778p-53,
+      {0x1.6b1a718ae7afap+4, -0x1.be502dee6de1fp-52, 0x1.1be011ba609ccp-58, 0x1.354160d71bfb5p-111, 0x1.0bd2dd31d9893p-53,
      {0x1.56646335f416cp-3, -0x1.e2cbbed56c3fep-9, -0x1.c3344d0857f8bp-6, 0x1.387d51b0dce6p-11
       , 0x1.62d43b0c5d44bp-10, -0x1.e0cccc9709bf3p-16, -0x1.0888c2c052fbbp-15, 0x1.5d631c498a983p-21
       , 0x1.ca853ade5d487p-22, -0x1.265cc0cea6865p-27, -0x1.ff3fa6d22470ap-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y2 on [23, 23.5): centred at the midpoint, degree 11, fit error 3.34e-20, envelope 0.1658
-      {0x1.74p+4, 0x0p+0, -0x1.16cf0ecbdbc34p-59, 0x1.c3345c0927b2p-55, 0x0p+0,
+      {0x1.74p+4, 0x0p+0, -0x1.16cf0ecbdbc34p-59, 0x1.3f3e55ad92219p-54, 0x0p+0,
      {0x1.653c32cecab67p-4, 0x1.1bd225bfb324ep-3, -0x1.7b01a495f1fd2p-5, -0x1.6c3628ffa0c03p-6
       , 0x1.09024de868948p-8, 0x1.1709c7a965a77p-10, -0x1.2550382cc8b47p-13, -0x1.95a55a128b376p-16
       , 0x1.587be3bedbe91p-19, 0x1.571580a047cdp-22, -0x1.f2930099e3012p-26, -0x1.74a782e8e3cc5p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [23.5, 24): centred at the midpoint, degree 10, fit error 4.43e-19, envelope 0.164
-      {0x1.7cp+4, 0x0p+0, -0x1.b81419738eb62p-57, 0x1.b563f0fd45198p-55, 0x0p+0,
+      {0x1.7cp+4, 0x0p+0, -0x1.b81419738eb62p-57, 0x1.138ea48f8e8d5p-54, 0x0p+0,
      {0x1.23baeddfaab6p-3, 0x1.3f6018b134e94p-4, -0x1.2862963f88108p-4, -0x1.853ed0ae21d2ep-7
       , 0x1.8eea1a063b2c1p-8, 0x1.1a26317357b8bp-11, -0x1.aaf219a849651p-13, -0x1.82a697b3289bcp-17
       , 0x1.e6f54d38ab17bp-19, 0x1.32ca34454c295p-23, -0x1.577b3a56cc0e2p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [24, 24.5): centred at the midpoint, degree 10, fit error 1.66e-19, envelope 0.1623
-      {0x1.84p+4, 0x0p+0, 0x1.731c3a04cb6a9p-57, 0x1.774c8343394e3p-55, 0x0p+0,
+      {0x1.84p+4, 0x0p+0, 0x1.731c3a04cb6a9p-57, 0x1.8c284352db042p-55, 0x0p+0,
      {0x1.4c4ab4c91d1d4p-3, -0x1.03a6e3f889b62p-13, -0x1.4a0567e251506p-4, 0x1.23b6e84b7aa95p-10
       , 0x1.b2d160c5f790ep-8, -0x1.c052a367d1d3p-14, -0x1.c83e0d6ec19f1p-13, 0x1.eb3a65c3c7d7ap-19
       , 0x1.fef67dc636547p-19, -0x1.1520c7094956dp-24, -0x1.627aa284d161cp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [24.5, 25): centred at the midpoint, degree 10, fit error 5.85e-19, envelope 0.1606
-      {0x1.8cp+4, 0x0p+0, -0x1.fb670ef53f42p-61, 0x1.b50057b0a6c42p-55, 0x0p+0,
+      {0x1.8cp+4, 0x0p+0, -0x1.fb670ef53f42p-61, 0x1.116b2850b5aa9p-54, 0x0p+0,
      {0x1.24086699cedb5p-3, -0x1.39d2ad5a9ba52p-4, -0x1.1bc93740b316bp-4, 0x1.bd2e37ed0acb9p-7
       , 0x1.6df4725b79004p-8, -0x1.769c412c0765bp-11, -0x1.7805c21942cc7p-13, 0x1.2916bbfd5ca94p-16
       , 0x1.9cad8b6f2263cp-19, -0x1.0fe57158c176bp-22, -0x1.18ca1ef549e76p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [25, 25.5): centred at the midpoint, degree 11, fit error 1.06e-19, envelope 0.159
-      {0x1.94p+4, 0x0p+0, 0x1.d0a22a7ff1762p-59, 0x1.bd978de42f29ap-55, 0x0p+0,
+      {0x1.94p+4, 0x0p+0, 0x1.d0a22a7ff1762p-59, 0x1.39741662ed272p-54, 0x0p+0,
      {0x1.6c7da470aa0dbp-4, -0x1.10bd8a872a59ep-3, -0x1.5499cef189193p-5, 0x1.71ac8899bd957p-6
       , 0x1.a56be34883076p-9, -0x1.2ae3239d90c9p-10, -0x1.9ea24e80243d4p-14, 0x1.c9cd2feb91928p-16
       , 0x1.b2fa84548fd88p-20, -0x1.97175d2d706d3p-22, -0x1.1a909ea43d506p-26, 0x1.ecc269f3bf21ap-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [25.5, 26): centred at its zero, degree 11, fit error 1.02e-20, envelope 0.1572
-      {0x1.9d87a240c52f9p+4, 0x1.381d2dd9e761dp-50, -0x1.5d460a8cbaf34p-59, 0x1.b1a0788f6afe7p-108, 0x1.ec53563d8498ep-54,
+      {0x1.9d87a240c52f9p+4, 0x1.381d2dd9e761dp-50, -0x1.5d460a8cbaf34p-59, 0x1.b1a0788f6afe7p-108, 0x1.ef6c477217bd5p-54,
      {-0x1.40f8c13ddcb3cp-3, 0x1.8d66dec0890bap-9, 0x1.a81e46ceccb5fp-6, -0x1.02fc428cb8a7cp-11
       , -0x1.4ed1e6b60684ap-10, 0x1.921584c27275ep-16, 0x1.f59572273eb8cp-16, -0x1.274d672185a99p-21
       , -0x1.b4f217daae62cp-22, 0x1.f807d0e87b246p-28, 0x1.f7a28e6dce708p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y2 on [26, 26.5): centred at its zero, degree 11, fit error 3.86e-20, envelope 0.1572
-      {0x1.9d87a240c52f9p+4, 0x1.381d2dd9e761dp-50, -0x1.7d6adf2f98458p-57, 0x1.b1a0788f6afe7p-108, 0x1.077b7be35da8bp-53,
+      {0x1.9d87a240c52f9p+4, 0x1.381d2dd9e761dp-50, -0x1.7d6adf2f98458p-57, 0x1.b1a0788f6afe7p-108, 0x1.15f901b59ab17p-53,
      {-0x1.40f8c13ddcb8ap-3, 0x1.8d66dec0b32fcp-9, 0x1.a81e46ce7c8c9p-6, -0x1.02fc4233d0252p-11
       , -0x1.4ed1e7b590266p-10, 0x1.92167e883a7edp-16, 0x1.f592cc9a21454p-16, -0x1.26ae27360670bp-21
       , -0x1.b685fcdb3e228p-22, 0x1.2459bca29f4c7p-27, 0x1.a9826ca4e679ep-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y2 on [26.5, 27): centred at the midpoint, degree 10, fit error 4.39e-19, envelope 0.1545
-      {0x1.acp+4, 0x0p+0, -0x1.1a01ead0e1d27p-58, 0x1.abb928bd78088p-55, 0x0p+0,
+      {0x1.acp+4, 0x0p+0, -0x1.1a01ead0e1d27p-58, 0x1.0d55cef1a2a81p-54, 0x0p+0,
      {-0x1.f061d7dd87f6ap-4, -0x1.7dfcb5af1a839p-4, 0x1.fbe326f2b122ap-5, 0x1.e0b7fce48a253p-7
       , -0x1.58838db753adp-8, -0x1.691d25198e0e7p-11, 0x1.73e8d6dcfa284p-13, 0x1.013ce13279c47p-16
       , -0x1.ac06f63f167p-19, -0x1.a9877e29dbd76p-23, 0x1.30af62bc2a6efp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [27, 27.5): centred at the midpoint, degree 10, fit error 5.32e-20, envelope 0.153
-      {0x1.b4p+4, 0x0p+0, -0x1.d7ad076af4c1dp-57, 0x1.73b227527bdcap-55, 0x0p+0,
+      {0x1.b4p+4, 0x0p+0, -0x1.d7ad076af4c1dp-57, 0x1.aa89f00a9e718p-55, 0x0p+0,
      {-0x1.34e67f5d15532p-3, -0x1.79ed2157b4f3fp-6, 0x1.34f85319cfb8ap-4, 0x1.7cde77ca2d509p-9
       , -0x1.9a57203c4a3f8p-8, -0x1.a2cc08388d978p-14, 0x1.b2494cb83a704p-13, 0x1.6aaa499e356b1p-20
       , -0x1.eac157af65425p-19, -0x1.7a5ec580df051p-28, 0x1.57919d1fef69fp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [27.5, 28): centred at the midpoint, degree 10, fit error 4.3e-19, envelope 0.1516
-      {0x1.bcp+4, 0x0p+0, -0x1.7303862c1158p-64, 0x1.826b57b8d0ef9p-55, 0x0p+0,
+      {0x1.bcp+4, 0x0p+0, -0x1.7303862c1158p-64, 0x1.e3c3fe0f60d42p-55, 0x0p+0,
      {-0x1.25f4f46569b2bp-3, 0x1.a53ee3f416a07p-5, 0x1.20a28a5951025p-4, -0x1.3273432f51525p-7
       , -0x1.7875e46eba039p-8, 0x1.07ce659e36126p-11, 0x1.877f472dab92ap-13, -0x1.ab35b98a0e1e6p-17
       , -0x1.b2fd07feb5b08p-19, 0x1.8e837840cd862p-23, 0x1.2b96ba28b2826p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [28, 28.5): centred at the midpoint, degree 11, fit error 9.86e-20, envelope 0.1503
-      {0x1.c4p+4, 0x0p+0, -0x1.90ca99edac718p-59, 0x1.aad982bee846cp-55, 0x0p+0,
+      {0x1.c4p+4, 0x0p+0, -0x1.90ca99edac718p-59, 0x1.1e57f5447991ep-54, 0x0p+0,
      {-0x1.a0a06241dafdfp-4, 0x1.cb8b699166e98p-4, 0x1.8e45704ac5f3bp-5, -0x1.39be6a4784271p-6
       , -0x1.f955891557e83p-9, 0x1.ff64fc3d94b01p-11, 0x1.feec65f255977p-14, -0x1.8af3d79d5da44p-16
       , -0x1.13d81d1f21455p-19, 0x1.6230c71fec0e6p-22, 0x1.71479cc4cfb6ap-26, -0x1.89c9882d81d96p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [28.5, 29): centred at its zero, degree 11, fit error 3.48e-21, envelope 0.1483
-      {0x1.cfebd96bc3549p+4, -0x1.15bebf1ba2c6fp-50, -0x1.264650edc6b04p-59, 0x1.0e9b60787577ap-106, 0x1.dd05ebce5f2eap-54,
+      {0x1.cfebd96bc3549p+4, -0x1.15bebf1ba2c6fp-50, -0x1.264650edc6b04p-59, 0x1.0e9b60787577ap-106, 0x1.e5625d8e2ab98p-54,
      {0x1.2f2048eb37b86p-3, -0x1.4e8a6dd49178p-9, -0x1.91489fd793bbp-6, 0x1.b618888968e0cp-12
       , 0x1.3da5df73fcba5p-10, -0x1.56331ce6ed99bp-16, -0x1.dd743e45c39cep-16, 0x1.fa633824b295fp-22
       , 0x1.a17dbe9d070a1p-22, -0x1.b520cbabc6637p-28, -0x1.e4b524c5d73cep-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y2 on [29, 29.5): centred at its zero, degree 11, fit error 2.79e-20, envelope 0.1483
-      {0x1.cfebd96bc3549p+4, -0x1.15bebf1ba2c6fp-50, -0x1.140d25759694cp-59, 0x1.0e9b60787577ap-106, 0x1.e2f1846de75c7p-54,
+      {0x1.cfebd96bc3549p+4, -0x1.15bebf1ba2c6fp-50, -0x1.140d25759694cp-59, 0x1.0e9b60787577ap-106, 0x1.f3c1a48c83e9cp-54,
      {0x1.2f2048eb37b86p-3, -0x1.4e8a6dd4917bep-9, -0x1.91489fd7939edp-6, 0x1.b61888889ac0ep-12
       , 0x1.3da5df76bba6dp-10, -0x1.5633234a7b7e6p-16, -0x1.dd741cb687332p-16, 0x1.fa4503625909dp-22
       , 0x1.a1c436f5fca98p-22, -0x1.ca95104860256p-28, -0x1.ba5d813cda6bcp-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y2 on [29.5, 30): centred at the midpoint, degree 11, fit error 3.53e-20, envelope 0.1464
-      {0x1.dcp+4, 0x0p+0, -0x1.9b4fc28eb494bp-58, 0x1.976a136ba39f7p-55, 0x0p+0,
+      {0x1.dcp+4, 0x0p+0, -0x1.9b4fc28eb494bp-58, 0x1.0e605cb533cf4p-54, 0x0p+0,
      {0x1.9a4b376021b14p-4, 0x1.adaeccbcd5294p-4, -0x1.a6e1f3fa7fe04p-5, -0x1.137194b9bf53bp-6
       , 0x1.2114eb9b55f1dp-8, 0x1.a63c1c2aa9f14p-11, -0x1.3a9b6f78cd6d6p-13, -0x1.3342975f1a827p-16
       , 0x1.6d1b9adc77219p-19, 0x1.043649ffd8ebdp-22, -0x1.061c70bf6bd6ap-25, -0x1.25e6d07aec0f2p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [30, 30.5): centred at the midpoint, degree 10, fit error 1.55e-19, envelope 0.1452
-      {0x1.e4p+4, 0x0p+0, 0x1.3cc3296fe5824p-58, 0x1.6b703ee3debcep-55, 0x0p+0,
+      {0x1.e4p+4, 0x0p+0, 0x1.3cc3296fe5824p-58, 0x1.bf9e646f2973p-55, 0x0p+0,
      {0x1.1a71d9501d3b4p-3, 0x1.6113568d6027bp-5, -0x1.1c20c838fec65p-4, -0x1.a289458796106p-8
       , 0x1.7bbf2387562f7p-8, 0x1.2570c0cf5f64bp-12, -0x1.94a9253713cb8p-13, -0x1.81b654fb7d053p-18
       , 0x1.cc8f41b86693p-19, 0x1.2219d3d5728b5p-24, -0x1.44c4d1d700477p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [30.5, 31): centred at the midpoint, degree 10, fit error 3.21e-19, envelope 0.144
-      {0x1.ecp+4, 0x0p+0, 0x1.dadbc15de04adp-57, 0x1.65ba4362dc6d2p-55, 0x0p+0,
+      {0x1.ecp+4, 0x0p+0, 0x1.dadbc15de04adp-57, 0x1.a308a0f80b135p-55, 0x0p+0,
      {0x1.222e7e49bc527p-3, -0x1.cc88f9d4f68a6p-6, -0x1.1f14fbf38dfc9p-4, 0x1.62c41c43ac00bp-8
       , 0x1.79854d13f84f5p-8, -0x1.3fc2ab8e40322p-12, -0x1.8c08b24f49cf4p-13, 0x1.0cf4775516ca4p-17
       , 0x1.bc02a6bd7a20bp-19, -0x1.031a53dbc3ac9p-23, -0x1.349df675960e3p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [31, 31.5): centred at the midpoint, degree 11, fit error 1.71e-19, envelope 0.1429
-      {0x1.f4p+4, 0x0p+0, -0x1.52be5b5851a6p-59, 0x1.92e1149f32276p-55, 0x0p+0,
+      {0x1.f4p+4, 0x0p+0, -0x1.52be5b5851a6p-59, 0x1.01346ded091c2p-54, 0x0p+0,
      {0x1.c738a9ef87993p-4, -0x1.7651cad048e8ap-4, -0x1.b960e77f308fcp-5, 0x1.019aecd709646p-6
       , 0x1.1c5b1e224ce0bp-8, -0x1.a758230d8bf2ep-11, -0x1.243e9b7c2d3c5p-13, 0x1.49b14c258bae8p-16
       , 0x1.40fec6b98befap-19, -0x1.2a233cb46f956p-22, -0x1.b54beaa9cd493p-26, 0x1.3c8043442b946p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y2 on [31.5, 32): centred at its zero, degree 11, fit error 1.21e-20, envelope 0.1409
-      {0x1.0124de5e1e1dbp+5, 0x1.b1d6a7071c2d7p-55, 0x1.fb66340d35feap-58, 0x1.d2e026ad04232p-113, 0x1.d3d66f0bcff92p-54,
+      {0x1.0124de5e1e1dbp+5, 0x1.b1d6a7071c2d7p-55, 0x1.fb66340d35feap-58, 0x1.d2e026ad04232p-113, 0x1.e325a9752412cp-54,
      {-0x1.1ff5d459428afp-3, 0x1.1eaddd04f555dp-9, 0x1.7db7a1c082657p-6, -0x1.78b07b53ad42p-12
       , -0x1.2ebfff31e9cdfp-10, 0x1.278d3305ece8cp-16, 0x1.c82e15707fbdbp-16, -0x1.b7f86e4cbe773p-22
       , -0x1.9051454df868ep-22, 0x1.70ddd23ca4d76p-28, 0x1.c8d2275e6552dp-29, 0x0p+0
@@ -1007,481 +1007,481 @@ inline constexpr piece kPiece[kPieceMaxOrder - 1][2][kPieces] = {
   {
     {
       // J3 on [0.5, 0.5625): centred at the midpoint, degree 8, fit error 5.55e-21, envelope 35.21
-      {0x1.1p-1, 0x0p+0, 0x1.9a892ea6dae67p-63, 0x1.6357362a44913p-60, 0x0p+0,
+      {0x1.1p-1, 0x0p+0, 0x1.9a892ea6dae67p-63, 0x1.d0994ad93fa93p-60, 0x0p+0,
      {0x1.923ee349b9927p-9, 0x1.189659cbe4cb1p-6, 0x1.003e1710c41d3p-5, 0x1.1a991101e051bp-6
       , -0x1.af41da1d37fb7p-9, -0x1.23efd622ff0f8p-10, 0x1.e42df4d0bc9d8p-14, 0x1.d6b6d2ac00784p-16
       , -0x1.14ae72920d226p-19, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [0.5625, 0.625): centred at the midpoint, degree 7, fit error 1.84e-20, envelope 25.45
-      {0x1.3p-1, 0x0p+0, -0x1.d6cdb48806cb6p-62, 0x1.d867ae670adedp-60, 0x0p+0,
+      {0x1.3p-1, 0x0p+0, -0x1.d6cdb48806cb6p-62, 0x1.2fa79cb53d167p-59, 0x0p+0,
      {0x1.178cc2eb9e2f4p-8, 0x1.5be7d6321c5d5p-6, 0x1.1a1512c41316cp-5, 0x1.0c6af97d64d44p-6
       , -0x1.dbf4657c3385ep-9, -0x1.17fe361d57bc8p-10, 0x1.0b56ce42729f9p-13, 0x1.c48b6e8e43f0bp-16
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [0.625, 0.6875): centred at the midpoint, degree 7, fit error 2.19e-20, envelope 19.05
-      {0x1.5p-1, 0x0p+0, -0x1.d9de451b95349p-62, 0x1.2fb6f05b7ba17p-59, 0x0p+0,
+      {0x1.5p-1, 0x0p+0, -0x1.d9de451b95349p-62, 0x1.812879794812dp-59, 0x0p+0,
      {0x1.7799897af08b7p-8, 0x1.a58325789271fp-6, 0x1.3287367ea8abcp-5, 0x1.f9be0649a0985p-7
       , -0x1.0358e9b9ad56ep-8, -0x1.0ae3a8340038bp-10, 0x1.238d3f6d2611bp-13, 0x1.b0b4b4e9017cdp-16
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [0.6875, 0.75): centred at the midpoint, degree 7, fit error 2.51e-20, envelope 14.67
-      {0x1.7p-1, 0x0p+0, -0x1.a49b21d330a98p-65, 0x1.7e33e2fa83273p-59, 0x0p+0,
+      {0x1.7p-1, 0x0p+0, -0x1.a49b21d330a98p-65, 0x1.debc7c66a12e8p-59, 0x0p+0,
      {0x1.eaccbcd292a31p-8, 0x1.f50b080986734p-6, 0x1.497477045a962p-5, 0x1.d80b1b9825378p-7
       , -0x1.17a660a62a2cbp-8, -0x1.f95a91fa3ce1bp-11, 0x1.3a9fd7d85e9d9p-13, 0x1.9ac6cc0e52a6bp-16
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [0.75, 0.8125): centred at the midpoint, degree 7, fit error 2.19e-20, envelope 11.57
-      {0x1.9p-1, 0x0p+0, -0x1.d35ece39498edp-61, 0x1.d7614212a034p-59, 0x0p+0,
+      {0x1.9p-1, 0x0p+0, -0x1.d35ece39498edp-61, 0x1.2403847581561p-58, 0x0p+0,
      {0x1.394a8430b170dp-7, 0x1.250d370349a2cp-5, 0x1.5ebe62d6e2993p-5, 0x1.b3e0b7dc39d7p-7
       , -0x1.2accf7b2c4b09p-8, -0x1.dad2a8f4d8bbp-11, 0x1.50776817da7e5p-13, 0x1.83940a295512cp-16
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [0.8125, 0.875): centred at the midpoint, degree 7, fit error 3.3e-20, envelope 9.309
-      {0x1.bp-1, 0x0p+0, -0x1.fa09bc7a711f5p-61, 0x1.1f6d65e1b3227p-58, 0x0p+0,
+      {0x1.bp-1, 0x0p+0, -0x1.fa09bc7a711f5p-61, 0x1.6047a6fb61f95p-58, 0x0p+0,
      {0x1.8823724c5c91bp-7, 0x1.522270e75643dp-5, 0x1.724842a2e0353p-5, 0x1.8d6501ca24f69p-7
       , -0x1.3cb83651192f8p-8, -0x1.ba4e280cbf47cp-11, 0x1.64fdf5e47cdfep-13, 0x1.6b0d45b1f48b3p-16
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [0.875, 0.9375): centred at the midpoint, degree 7, fit error 3.53e-20, envelope 7.628
-      {0x1.dp-1, 0x0p+0, -0x1.ead53690e8502p-62, 0x1.58daeabe5c982p-58, 0x0p+0,
+      {0x1.dp-1, 0x0p+0, -0x1.ead53690e8502p-62, 0x1.a2aa63f04c875p-58, 0x0p+0,
      {0x1.e28d65d010357p-7, 0x1.818b7d3456da3p-5, 0x1.83f737f21b061p-5, 0x1.64c09b9f9df59p-7
       , -0x1.4d54dfcdd1bep-8, -0x1.97eda0cb11ac8p-11, 0x1.781ed30abdff9p-13, 0x1.50d2392db2239p-16
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [0.9375, 1): centred at the midpoint, degree 7, fit error 2.92e-20, envelope 6.348
-      {0x1.fp-1, 0x0p+0, -0x1.6be99ebff5ea2p-60, 0x1.983ac989d4d9bp-58, 0x0p+0,
+      {0x1.fp-1, 0x0p+0, -0x1.6be99ebff5ea2p-60, 0x1.eb61cf46a319p-58, 0x0p+0,
      {0x1.248ae2e51addap-6, 0x1.b30b6aaff2cf1p-5, 0x1.93b25a04235f3p-5, 0x1.3a1e7a6ef7545p-7
       , -0x1.5c9106b2e3d3ap-8, -0x1.73d385f748a66p-11, 0x1.89c6af253d2d1p-13, 0x1.34d265d4465a8p-16
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [1, 1.125): centred at the midpoint, degree 8, fit error 6.19e-20, envelope 4.944
-      {0x1.1p+0, 0x0p+0, -0x1.59127420e93p-67, 0x1.4b28615ad2338p-57, 0x0p+0,
+      {0x1.1p+0, 0x0p+0, -0x1.59127420e93p-67, 0x1.ae9a90c881328p-57, 0x0p+0,
      {0x1.7d550c2a1d2b5p-6, 0x1.0054ce88b0eedp-4, 0x1.a7707ee354f4bp-5, 0x1.eda589c3b5576p-8
       , -0x1.70b27e70b4a0fp-8, -0x1.3ac00ce93559ep-11, 0x1.a15caedc704d6p-13, 0x1.094d22d63338bp-16
       , -0x1.debf6bd61078fp-19, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [1.125, 1.25): centred at the midpoint, degree 8, fit error 5e-20, envelope 3.688
-      {0x1.3p+0, 0x0p+0, 0x1.d0b6ec783ef94p-59, 0x1.ad03c8eb11b5fp-57, 0x0p+0,
+      {0x1.3p+0, 0x0p+0, 0x1.d0b6ec783ef94p-59, 0x1.12763cfd29cd4p-56, 0x0p+0,
      {0x1.05796b39c00c5p-5, 0x1.36864968d7dffp-4, 0x1.ba2b1f5f22b7ap-5, 0x1.2fab212b8849ep-8
       , -0x1.8629d7e3b9023p-8, -0x1.d3f6e3e245042p-12, 0x1.bb0946c45e616p-13, 0x1.96fab3fe31257p-17
       , -0x1.fcbf530bf8ac6p-19, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [1.25, 1.375): centred at the midpoint, degree 8, fit error 6.6e-20, envelope 2.861
-      {0x1.5p+0, 0x0p+0, -0x1.fd6ad5f642167p-59, 0x1.0f2f079582a79p-56, 0x0p+0,
+      {0x1.5p+0, 0x0p+0, -0x1.fd6ad5f642167p-59, 0x1.55aaa82f91279p-56, 0x0p+0,
      {0x1.5a13918f7fc7bp-5, 0x1.6e7e20acf3519p-4, 0x1.c3c4030dba64fp-5, 0x1.a241802d0fdap-10
       , -0x1.9525fac2595d3p-8, -0x1.2a179207d2becp-12, 0x1.cdc35e949af97p-13, 0x1.14e3415e504dbp-17
       , -0x1.09769fc6885fbp-18, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [1.375, 1.5): centred at the midpoint, degree 8, fit error 1.86e-20, envelope 2.293
-      {0x1.7p+0, 0x0p+0, 0x1.41a9b06282cdp-60, 0x1.4dc920e81c211p-56, 0x0p+0,
+      {0x1.7p+0, 0x0p+0, 0x1.41a9b06282cdp-60, 0x1.9ee0d0bf00454p-56, 0x0p+0,
      {0x1.bcc5844c9364fp-5, 0x1.a7121650ab748p-4, 0x1.c3e16435f692ap-5, -0x1.9169e62717dfcp-10
       , -0x1.9d60c575d91cap-8, -0x1.ea31f80a69351p-14, 0x1.d93d62e532774p-13, 0x1.1c68f61a18442p-18
       , -0x1.107b46b37abe7p-18, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [1.5, 1.625): centred at the midpoint, degree 8, fit error 5.43e-20, envelope 1.889
-      {0x1.9p+0, 0x0p+0, 0x1.199465c44f5cdp-58, 0x1.94b67a8d1e83bp-56, 0x0p+0,
+      {0x1.9p+0, 0x0p+0, 0x1.199465c44f5cdp-58, 0x1.f044ea5011483p-56, 0x0p+0,
      {0x1.16c806ca6744cp-4, 0x1.df0f37b5d33d1p-4, 0x1.ba51f79958922p-5, -0x1.33a8daa3b7273p-8
       , -0x1.9eaf3dc5e9b8ap-8, 0x1.bf41a825fd75p-15, 0x1.dd4644ede7083p-13, 0x1.4495e0e8877dp-23
       , -0x1.1356e0c3b7939p-18, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [1.625, 1.75): centred at the midpoint, degree 8, fit error 8.39e-20, envelope 1.594
-      {0x1.bp+0, 0x0p+0, -0x1.1946546f07565p-58, 0x1.e1dc36067d53cp-56, 0x0p+0,
+      {0x1.bp+0, 0x0p+0, -0x1.1946546f07565p-58, 0x1.23c0979a6b68ap-55, 0x0p+0,
      {0x1.56135665b7a46p-4, 0x1.0a9f7f625a63ap-3, 0x1.a70dedf56a522p-5, -0x1.00efd3cd0e6fp-7
       , -0x1.990248938fb13p-8, 0x1.d4eef078a06d4p-13, 0x1.d9ca3e33c9b3cp-13, -0x1.08bc020be5079p-18
       , -0x1.11e77ef6d0d85p-18, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [1.75, 1.875): centred at the midpoint, degree 8, fit error 3.74e-20, envelope 1.374
-      {0x1.dp+0, 0x0p+0, -0x1.e15b52bdf03dp-61, 0x1.19ab6229059ap-55, 0x0p+0,
+      {0x1.dp+0, 0x0p+0, -0x1.e15b52bdf03dp-61, 0x1.513c220ae585p-55, 0x0p+0,
      {0x1.9bf7ac2ab686ap-4, 0x1.2436446a300d8p-3, 0x1.8a374e816bbb5p-5, -0x1.65c1a05b6a184p-7
       , -0x1.8c66f3e256e6dp-8, 0x1.9a5061c2233e3p-12, 0x1.ced328465acb7p-13, -0x1.0c195ac6077e7p-17
       , -0x1.0c472cbc516f2p-18, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [1.875, 2): centred at the midpoint, degree 8, fit error 1.21e-19, envelope 1.205
-      {0x1.fp+0, 0x0p+0, -0x1.7bc20fac3849cp-58, 0x1.461ba6c1541b2p-55, 0x0p+0,
+      {0x1.fp+0, 0x0p+0, -0x1.7bc20fac3849cp-58, 0x1.82017bc951492p-55, 0x0p+0,
      {0x1.e801c6cf7fbb3p-4, 0x1.3bb4e72bf2435p-3, 0x1.6419a8acb0f7cp-5, -0x1.c692c91767f55p-7
       , -0x1.790651f77739p-8, 0x1.2255a09191749p-11, 0x1.bc8857ec96e1dp-13, -0x1.9002f6a1a83a8p-17
       , -0x1.0281dba3f4336p-18, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [2, 2.25): centred at the midpoint, degree 9, fit error 1.34e-19, envelope 1.018
-      {0x1.1p+1, 0x0p+0, 0x1.05f3f4638687cp-58, 0x1.e696cd3528235p-55, 0x0p+0,
+      {0x1.1p+1, 0x0p+0, 0x1.05f3f4638687cp-58, 0x1.3545a5fb7ce38p-54, 0x0p+0,
      {0x1.32206f1aafb96p-3, 0x1.59caa24ed5d93p-3, 0x1.1a90c377a6576p-5, -0x1.26572be8694c1p-6
       , -0x1.4fe09172dfb99p-8, 0x1.9a035fd34590ap-11, 0x1.93f81469a9b51p-13, -0x1.251949b699d7fp-16
       , -0x1.d8c2ae0b4b3b3p-19, 0x1.f544b4b277fb3p-23, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [2.25, 2.5): centred at the midpoint, degree 9, fit error 1.81e-19, envelope 0.8489
-      {0x1.3p+1, 0x0p+0, -0x1.571d03b671d46p-58, 0x1.26165efff5ec5p-54, 0x0p+0,
+      {0x1.3p+1, 0x0p+0, -0x1.571d03b671d46p-58, 0x1.6ccc6ec7a9c08p-54, 0x0p+0,
      {0x1.8c601ccc08518p-3, 0x1.759754bfb546fp-3, 0x1.3b1159add22f2p-6, -0x1.715b9274682a2p-6
       , -0x1.04aa36c55bfc4p-8, 0x1.11f6d1b45e4ep-10, 0x1.47a02fb516a93p-13, -0x1.9163f9a161eb3p-16
       , -0x1.84ba824bb5536p-19, 0x1.56f7928014fdp-22, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [2.5, 2.75): centred at the midpoint, degree 9, fit error 9.6e-20, envelope 0.7344
-      {0x1.5p+1, 0x0p+0, -0x1.92e0e5ac43cf7p-57, 0x1.5642c19f92957p-54, 0x0p+0,
+      {0x1.5p+1, 0x0p+0, -0x1.92e0e5ac43cf7p-57, 0x1.9e3b73a3dc6dfp-54, 0x0p+0,
      {0x1.eb7bcf7aa42a1p-3, 0x1.802918a4cc54cp-3, 0x1.06de1360b8d09p-10, -0x1.a71412d45ac3bp-6
       , -0x1.4cb801797ea04p-9, 0x1.468a88bbbb0d1p-10, 0x1.cc3fe4a02a28fp-14, -0x1.e588745708362p-16
       , -0x1.189a090a5d385p-19, 0x1.a2f92c50edc4cp-22, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [2.75, 3): centred at the midpoint, degree 9, fit error 2.04e-19, envelope 0.6532
-      {0x1.7p+1, 0x0p+0, -0x1.7687111871782p-57, 0x1.837ec56fbd9a6p-54, 0x0p+0,
+      {0x1.7p+1, 0x0p+0, -0x1.7687111871782p-57, 0x1.c86d503949dd1p-54, 0x0p+0,
      {0x1.25676d8e6d7acp-2, 0x1.76ff613792421p-3, -0x1.3931069364ffdp-6, -0x1.c36ae025e2283p-6
       , -0x1.d5288e48e16cfp-11, 0x1.674df08fd084cp-10, 0x1.d5688dd01ad09p-15, -0x1.0e24633533c0ep-15
       , -0x1.35ce23e559f19p-20, 0x1.d2871f7de3ae2p-22, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [3, 3.25): centred at the midpoint, degree 9, fit error 9.42e-20, envelope 0.5929
-      {0x1.9p+1, 0x0p+0, 0x1.d0fc00b8da76p-58, 0x1.a7fd6e0014402p-54, 0x0p+0,
+      {0x1.9p+1, 0x0p+0, 0x1.d0fc00b8da76p-58, 0x1.e5ef738cece9p-54, 0x0p+0,
      {0x1.529cbdfea1829p-2, 0x1.58c8aa9d7c8f3p-3, -0x1.46d9b8c01cc98p-5, -0x1.c3d4726fbda75p-6
       , 0x1.bf3c99099f839p-11, 0x1.72052cc2cc965p-10, -0x1.eccd6ae40ef3cp-20, -0x1.1917c637164a7p-15
       , -0x1.33b3372197cd9p-23, 0x1.e9115ee2e9922p-22, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [3.25, 3.5): centred at the midpoint, degree 9, fit error 1.96e-19, envelope 0.5466
-      {0x1.bp+1, 0x0p+0, 0x1.36b32760fc572p-56, 0x1.c31cb8e57b32dp-54, 0x0p+0,
+      {0x1.bp+1, 0x0p+0, 0x1.36b32760fc572p-56, 0x1.f62c068572ad4p-54, 0x0p+0,
      {0x1.7ab866b8f47cep-2, 0x1.2580d7b2aa42p-3, -0x1.ebddacf881274p-5, -0x1.a77bf763af71dp-6
       , 0x1.5472508306fd1p-9, 0x1.65cb93d861c0fp-10, -0x1.f862c8b4459b4p-15, -0x1.12e12c0fe5b14p-15
       , 0x1.d8c9c46e2a2eap-21, 0x1.defd2388d864ap-22, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [3.5, 3.75): centred at the midpoint, degree 9, fit error 3.69e-20, envelope 0.5099
-      {0x1.dp+1, 0x0p+0, 0x1.455e570e1f558p-59, 0x1.d07e99f4abd8bp-54, 0x0p+0,
+      {0x1.dp+1, 0x0p+0, 0x1.455e570e1f558p-59, 0x1.f519c0be6b865p-54, 0x0p+0,
      {0x1.9b29e890badfp-2, 0x1.bcf6342542b6cp-4, -0x1.407d82ecfb296p-4, -0x1.6f5515db63b41p-6
       , 0x1.152f5c4bad643p-8, 0x1.432316110f07ep-10, -0x1.e3d030880e978p-14, -0x1.f79d72eb209e4p-16
       , 0x1.f2160eec2eb74p-20, 0x1.bbe254e85cd8ep-22, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [3.75, 4): centred at the midpoint, degree 9, fit error 1.2e-19, envelope 0.4801
-      {0x1.fp+1, 0x0p+0, 0x1.ed3fb4037c52cp-56, 0x1.d0d4cf3a4e858p-54, 0x0p+0,
+      {0x1.fp+1, 0x0p+0, 0x1.ed3fb4037c52cp-56, 0x1.e52c68e8f47d7p-54, 0x0p+0,
      {0x1.b1a02405545a5p-2, 0x1.0cad20d142c8dp-4, -0x1.7e1c1cd57b5a6p-4, -0x1.1e11d1ab8c25dp-6
       , 0x1.7209f6555171cp-8, 0x1.0bede702213bfp-10, -0x1.58287f1f3a24p-13, -0x1.aa67097fb270bp-16
       , 0x1.6d5a19c849c9fp-19, 0x1.79bce80b55e77p-22, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [4, 4.5): centred at the midpoint, degree 10, fit error 4.72e-19, envelope 0.4443
-      {0x1.1p+2, 0x0p+0, -0x1.f1654ebdc1bd6p-56, 0x1.e069a1d986891p-54, 0x0p+0,
+      {0x1.1p+2, 0x0p+0, -0x1.f1654ebdc1bd6p-56, 0x1.f64b13c6e3ecfp-54, 0x0p+0,
      {0x1.bc8f24a75ed27p-2, -0x1.568917783531bp-7, -0x1.b90f64e0ddecbp-4, -0x1.fb715df11fcb5p-8
       , 0x1.d623467295f41p-8, 0x1.3390f4fea3d49p-11, -0x1.ca93b9f6a8829p-13, -0x1.06bb3214d9c47p-16
       , 0x1.f1993380d2178p-19, 0x1.defa043145d49p-23, -0x1.5388e3e4cac1ep-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [4.5, 5): centred at the midpoint, degree 10, fit error 1.29e-19, envelope 0.4079
-      {0x1.3p+2, 0x0p+0, 0x1.0a96ca56dd5b4p-56, 0x1.04a3a4f502b39p-53, 0x0p+0,
+      {0x1.3p+2, 0x0p+0, 0x1.0a96ca56dd5b4p-56, 0x1.2fa82087003a9p-53, 0x0p+0,
      {0x1.9b1fbbe1ce7c9p-2, -0x1.ec650cf351519p-4, -0x1.ba6dc645fd27bp-4, 0x1.eb5157ae5f076p-8
       , 0x1.fd226fc311551p-8, -0x1.04733901dbc87p-13, -0x1.01a8ef56ed03dp-12, 0x1.286f9a78914e3p-21
       , 0x1.1c36826314399p-18, 0x1.a67cb12c17554p-28, -0x1.86a1b85d9181ep-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [5, 5.5): centred at the midpoint, degree 10, fit error 4.54e-19, envelope 0.3799
-      {0x1.5p+2, 0x0p+0, -0x1.ff29df958874dp-56, 0x1.0d69f0360e59dp-53, 0x0p+0,
+      {0x1.5p+2, 0x0p+0, -0x1.ff29df958874dp-56, 0x1.560efbd2eb597p-53, 0x0p+0,
      {0x1.435f2a7068071p-2, -0x1.c01d4d1ba1267p-3, -0x1.5e34f10198f5ep-4, 0x1.6a62b6224d746p-6
       , 0x1.adc3222046c09p-8, -0x1.b2b39a39b611bp-11, -0x1.c234d5861c84bp-13, 0x1.1b0bf6633d651p-16
       , 0x1.f87687c0b83d3p-19, -0x1.cab46da10b8ebp-23, -0x1.5d1462fa1ecfbp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [5.5, 6): centred at the midpoint, degree 11, fit error 1.91e-19, envelope 0.3574
-      {0x1.7p+2, 0x0p+0, -0x1.98afda46f6c0fp-57, 0x1.dfafc094df6a7p-54, 0x0p+0,
+      {0x1.7p+2, 0x0p+0, -0x1.98afda46f6c0fp-57, 0x1.56dcec3a78cf9p-53, 0x0p+0,
      {0x1.815a3864458b3p-3, -0x1.2391aa42f7d6ep-2, -0x1.66144fc88221bp-5, 0x1.0b9c218316063p-5
       , 0x1.ee057c2b40be2p-9, -0x1.64958d7efa9c9p-10, -0x1.14f6c7cba831p-13, 0x1.ed7d6f0a82afbp-16
       , 0x1.400f339f611dep-19, -0x1.9cf9ce17f2e04p-22, -0x1.c1025da4fdce6p-26, 0x1.f1ecd61c597b8p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [6, 6.5): centred at its zero, degree 11, fit error 1.82e-20, envelope 0.3345
-      {0x1.9854928f8b728p+2, 0x1.669d0841ebb1p-52, -0x1.e987c40bcd43ap-57, 0x1.e3c6d926d0cdfp-108, 0x1.db9f7b2284622p-53,
+      {0x1.9854928f8b728p+2, 0x1.669d0841ebb1p-52, -0x1.e987c40bcd43ap-57, 0x1.e3c6d926d0cdfp-108, 0x1.de8642cd0f538p-53,
      {-0x1.316e902775015p-2, 0x1.7efa1af8e60bfp-6, 0x1.2931c7bdeb804p-5, -0x1.0c9c783a17834p-10
       , -0x1.a091d966e63fp-10, 0x1.028e490ab6eap-16, 0x1.28728437b49d3p-15, -0x1.e8888a34f3bb4p-24
       , -0x1.f6dc454c500aap-22, 0x1.e6b08249e321bp-32, 0x1.176afc45eae18p-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J3 on [6.5, 7): centred at its zero, degree 11, fit error 2.59e-20, envelope 0.3345
-      {0x1.9854928f8b728p+2, 0x1.669d0841ebb1p-52, -0x1.459089f412091p-56, 0x1.e3c6d926d0cdfp-108, 0x1.f00dc9c49eee4p-53,
+      {0x1.9854928f8b728p+2, 0x1.669d0841ebb1p-52, -0x1.459089f412091p-56, 0x1.e3c6d926d0cdfp-108, 0x1.0a5c6d8d60614p-52,
      {-0x1.316e90277501cp-2, 0x1.7efa1af8e7277p-6, 0x1.2931c7bde1cc7p-5, -0x1.0c9c782dd1bdfp-10
       , -0x1.a091d9b69654ap-10, 0x1.028ea03217942p-16, 0x1.28720135dc54fp-15, -0x1.e66df348631e9p-24
       , -0x1.f7933af7b5fap-22, 0x1.1a3481f00dc54p-30, 0x1.092c8182e8c62p-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J3 on [7, 7.5): centred at the midpoint, degree 10, fit error 6.51e-19, envelope 0.3096
-      {0x1.dp+2, 0x0p+0, 0x1.9dcf8f710a06fp-57, 0x1.9149e7725936dp-54, 0x0p+0,
+      {0x1.dp+2, 0x0p+0, 0x1.9dcf8f710a06fp-57, 0x1.010690a59fd8dp-53, 0x0p+0,
      {-0x1.c103b28614ac4p-3, -0x1.7576de007c13ap-3, 0x1.a7a4f67547144p-4, 0x1.619587485146bp-6
       , -0x1.c9773e53c1d73p-8, -0x1.0204659193725p-10, 0x1.aa48b5f726d0ap-13, 0x1.7adf143025fdcp-16
       , -0x1.bfbc9548a7ac5p-19, -0x1.46204073cf17ep-22, 0x1.2c172e623bd48p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [7.5, 8): centred at the midpoint, degree 10, fit error 3.61e-19, envelope 0.2977
-      {0x1.fp+2, 0x0p+0, 0x1.b7c7040f8b028p-58, 0x1.64b83c52c7bc7p-54, 0x0p+0,
+      {0x1.fp+2, 0x0p+0, 0x1.b7c7040f8b028p-58, 0x1.a7cd0857824e6p-54, 0x0p+0,
      {-0x1.211ba42e28d2ep-2, -0x1.1060a86db5f53p-4, 0x1.fd25849690051p-4, 0x1.7647473e4430dp-8
       , -0x1.19a9696ef7adep-7, -0x1.2703eb92ab63ep-12, 0x1.0cb41a66fb352p-12, 0x1.dac4dae133284p-18
       , -0x1.1e2ca7c461a5dp-18, -0x1.ad0c5fe361d59p-24, 0x1.823228c7e477ep-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [8, 8.5): centred at the midpoint, degree 10, fit error 3.24e-19, envelope 0.2872
-      {0x1.08p+3, 0x0p+0, 0x1.6e72a130040ep-58, 0x1.60c7d29d2fd13p-54, 0x0p+0,
+      {0x1.08p+3, 0x0p+0, 0x1.6e72a130040ep-58, 0x1.9caccd4bf99ffp-54, 0x0p+0,
      {-0x1.232850c286de6p-2, 0x1.d918a9d4d73dep-5, 0x1.eafa77800d27dp-4, -0x1.79faf1ec0261ep-7
       , -0x1.10d3869e9eafbp-7, 0x1.032542f511e8ep-11, 0x1.06e4cee605acap-12, -0x1.562bc95fb4599p-17
       , -0x1.19d79546c782bp-18, 0x1.13161768aaa1cp-23, 0x1.7d7cf4bc04b8p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [8.5, 9): centred at the midpoint, degree 10, fit error 7.31e-19, envelope 0.2778
-      {0x1.18p+3, 0x0p+0, 0x1.e8277cecd236bp-57, 0x1.89d98cfcc04cdp-54, 0x0p+0,
+      {0x1.18p+3, 0x0p+0, 0x1.e8277cecd236bp-57, 0x1.f03d1c128f371p-54, 0x0p+0,
      {-0x1.d1c8ecac2c194p-3, 0x1.51edef8bb9ea1p-3, 0x1.74692eaed5b0ap-4, -0x1.afc8a932052bbp-6
       , -0x1.9723ae2557467p-8, 0x1.315b2e37597e4p-10, 0x1.894a7bfa4885fp-13, -0x1.a6df88c380b25p-16
       , -0x1.a75e7b57313cp-19, 0x1.5ebf2adee1b05p-22, 0x1.1f0aaabdd328dp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [9, 9.5): centred at the midpoint, degree 11, fit error 2.5e-19, envelope 0.2694
-      {0x1.28p+3, 0x0p+0, -0x1.f74c2c583458ap-58, 0x1.6ba0c1c9e2f98p-54, 0x0p+0,
+      {0x1.28p+3, 0x0p+0, -0x1.f74c2c583458ap-58, 0x1.0912dea4c7ec8p-53, 0x0p+0,
      {-0x1.01bb008d41b99p-3, 0x1.de1ae5ef7ea7p-3, 0x1.65de129745db2p-5, -0x1.227924bafa77bp-5
       , -0x1.647c7c840a06dp-9, 0x1.9d1a13cca655ep-10, 0x1.54050bab44479p-14, -0x1.20e8040a072a9p-15
       , -0x1.6ffe388b4a498p-20, 0x1.e2f49b68342d7p-22, 0x1.f46ff187c0f76p-27, -0x1.25344fd83a8dcp-28
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [9.5, 10): centred at its zero, degree 11, fit error 2.23e-20, envelope 0.2615
-      {0x1.385a4d2dd8aaap+3, 0x1.b50af70f8646p-56, 0x1.ad2ddd3c751e5p-57, 0x1.3e127dd9e44ep-112, 0x1.87ee6ffd34c34p-53,
+      {0x1.385a4d2dd8aaap+3, 0x1.b50af70f8646p-56, 0x1.ad2ddd3c751e5p-57, 0x1.3e127dd9e44ep-112, 0x1.8ec84e0fe0b78p-53,
      {0x1.fece3b9ebb857p-3, -0x1.a2a633abfb0eep-7, -0x1.2d38a92061a02p-5, 0x1.7e706bf91821ap-10
       , 0x1.ab1a0fdff7b48p-10, -0x1.8a022e7cba317p-15, -0x1.2b3f8fd00c28bp-15, 0x1.a30e0b1213c52p-21
       , 0x1.f4be8661e9c71p-22, -0x1.19b7e1ff3b95dp-27, -0x1.15e70e5265b9fp-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J3 on [10, 10.5): centred at its zero, degree 11, fit error 4.54e-20, envelope 0.2615
-      {0x1.385a4d2dd8aaap+3, 0x1.b50af70f8646p-56, -0x1.92c0d68c40d5dp-57, 0x1.3e127dd9e44ep-112, 0x1.a8926649dda6fp-53,
+      {0x1.385a4d2dd8aaap+3, 0x1.b50af70f8646p-56, -0x1.92c0d68c40d5dp-57, 0x1.3e127dd9e44ep-112, 0x1.cc00149b3a405p-53,
      {0x1.fece3b9ebbcd6p-3, -0x1.a2a633ac70113p-7, -0x1.2d38a91f0d627p-5, 0x1.7e706ad58bfdcp-10
       , 0x1.ab1a14fc3a2c2p-10, -0x1.8a042687219f2p-15, -0x1.2b3b505b548dcp-15, 0x1.a174a46162502p-21
       , 0x1.f80521bb5ea2ap-22, -0x1.5e77aa6eb66ep-27, -0x1.cad3d75fb04cep-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J3 on [10.5, 11): centred at the midpoint, degree 10, fit error 4.92e-19, envelope 0.2481
-      {0x1.58p+3, 0x0p+0, 0x1.961fe7432a272p-57, 0x1.487e284a5b145p-54, 0x0p+0,
+      {0x1.58p+3, 0x0p+0, 0x1.961fe7432a272p-57, 0x1.9c09ce51f443bp-54, 0x0p+0,
      {0x1.9c99b3b04558bp-3, 0x1.089a947de3684p-3, -0x1.9514d7a4d6b12p-4, -0x1.18010e163a63p-6
       , 0x1.fa2d53b060f13p-8, 0x1.75a97a91a6088p-11, -0x1.f3178a454ce43p-13, -0x1.fec53da7d5641p-17
       , 0x1.0b4114d92d8d2p-18, 0x1.a54e3719789fcp-23, -0x1.687c9b70a82b4p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [11, 11.5): centred at the midpoint, degree 10, fit error 1.1e-19, envelope 0.2421
-      {0x1.68p+3, 0x0p+0, 0x1.06997d639674p-60, 0x1.1ddfa8df32268p-54, 0x0p+0,
+      {0x1.68p+3, 0x0p+0, 0x1.06997d639674p-60, 0x1.3cc995fb6714fp-54, 0x0p+0,
      {0x1.eaeb21cc7cc63p-3, 0x1.60ab3a32828a5p-6, -0x1.cbed6176d3c98p-4, -0x1.f9886a91d1944p-12
       , 0x1.18a390b717fe1p-7, -0x1.b4ef14927b214p-15, -0x1.129dde412ae03p-12, 0x1.e815a7a7f892ep-20
       , 0x1.252dfbf78d703p-18, -0x1.e1a4f5ad24598p-26, -0x1.8a8180685ce09p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [11.5, 12): centred at the midpoint, degree 10, fit error 5.44e-19, envelope 0.2366
-      {0x1.78p+3, 0x0p+0, -0x1.32901fec845aap-58, 0x1.3322766c0727ep-54, 0x0p+0,
+      {0x1.78p+3, 0x0p+0, -0x1.32901fec845aap-58, 0x1.7c980bd692c5bp-54, 0x0p+0,
      {0x1.c86e38c697f25p-3, -0x1.63f790f27f5eep-4, -0x1.9b877f37d8b36p-4, 0x1.041183c4f7b59p-6
       , 0x1.ea2338f72091fp-8, -0x1.a27fc24641d2bp-11, -0x1.d99eca5ab8533p-13, 0x1.3419c946271adp-16
       , 0x1.f6107ff1b5e64p-19, -0x1.070c4c46046ecp-22, -0x1.50093ee78464ap-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [12, 12.5): centred at the midpoint, degree 11, fit error 2.63e-19, envelope 0.2314
-      {0x1.88p+3, 0x0p+0, 0x1.9793e90a32cbcp-58, 0x1.49844df2e197p-54, 0x0p+0,
+      {0x1.88p+3, 0x0p+0, 0x1.9793e90a32cbcp-58, 0x1.bb5f1c73a60a1p-54, 0x0p+0,
      {0x1.40f5e3d7a0c22p-3, -0x1.604d267f2c111p-3, -0x1.10f39c3b24a1ep-4, 0x1.cff37e994bb18p-6
       , 0x1.361eefabec5b8p-8, -0x1.634d49384ce65p-10, -0x1.2251fd6979681p-13, 0x1.008abe843a5b8p-15
       , 0x1.2dc784e95f99bp-19, -0x1.b246e68ffcc1ep-22, -0x1.8e850277d5904p-26, 0x1.ae505b4c0b50fp-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [12.5, 13): centred at its zero, degree 11, fit error 1.31e-21, envelope 0.2241
-      {0x1.a07c863952408p+3, -0x1.11f69f970c23ep-55, 0x1.2b028f2917b8p-61, 0x1.13466f19fe9bp-114, 0x1.5e42660c9fa9fp-53,
+      {0x1.a07c863952408p+3, -0x1.11f69f970c23ep-55, 0x1.2b028f2917b8p-61, 0x1.13466f19fe9bp-114, 0x1.60d6b4ab92581p-53,
      {-0x1.bf0914bd178e2p-3, 0x1.12c7078c24622p-7, 0x1.16abc2f6f68a6p-5, -0x1.2d7c55e30e5ebp-10
       , -0x1.9d7198f7a9cdp-10, 0x1.8023c52cb3401p-15, 0x1.259111379ed9ap-15, -0x1.d2370cf19b1dp-21
       , -0x1.ebc861fc5f51dp-22, 0x1.5532fcf7cb179p-27, 0x1.1718e1f10d3f8p-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J3 on [13, 13.5): centred at its zero, degree 11, fit error 4.09e-20, envelope 0.2241
-      {0x1.a07c863952408p+3, -0x1.11f69f970c23ep-55, 0x1.3fa5f2b558d6p-61, 0x1.13466f19fe9bp-114, 0x1.6400494f7eae5p-53,
+      {0x1.a07c863952408p+3, -0x1.11f69f970c23ep-55, 0x1.3fa5f2b558d6p-61, 0x1.13466f19fe9bp-114, 0x1.72820e7218ed7p-53,
      {-0x1.bf0914bd178e2p-3, 0x1.12c7078c24621p-7, 0x1.16abc2f6f688cp-5, -0x1.2d7c55e3016fp-10
       , -0x1.9d7198f8ffc5ep-10, 0x1.8023c6c44fa42p-15, 0x1.25910432ed3b7p-15, -0x1.d22c82c94f9b4p-21
       , -0x1.ec107e346036p-22, 0x1.5e900c08c6a2fp-27, 0x1.f93d1973aa496p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J3 on [13.5, 14): centred at the midpoint, degree 10, fit error 5.81e-19, envelope 0.2177
-      {0x1.b8p+3, 0x0p+0, 0x1.9243a035583fp-57, 0x1.2a85ae6baf0c3p-54, 0x0p+0,
+      {0x1.b8p+3, 0x0p+0, 0x1.9243a035583fp-57, 0x1.8dacbd2cc3973p-54, 0x0p+0,
      {-0x1.24ecadf1fd5cfp-3, -0x1.3d32ee5da43a2p-3, 0x1.2e0ca35deba49p-4, 0x1.75fa06f7389a8p-6
       , -0x1.90e82926479b7p-8, -0x1.09c16d1704759p-10, 0x1.a00a807775caep-13, 0x1.6e0f6d4e66838p-16
       , -0x1.ca8048935a22p-19, -0x1.2b8cf3e647de8p-22, 0x1.3a10b2b51e8c7p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [14, 14.5): centred at the midpoint, degree 10, fit error 2.65e-19, envelope 0.2137
-      {0x1.c8p+3, 0x0p+0, -0x1.b63e448d88a74p-59, 0x1.0912e7002e1adp-54, 0x0p+0,
+      {0x1.c8p+3, 0x0p+0, -0x1.b63e448d88a74p-59, 0x1.49764ab5401dap-54, 0x0p+0,
      {-0x1.98c403b51ce52p-3, -0x1.13e4854994bf3p-4, 0x1.90543f0f66cd4p-4, 0x1.199b4ff1646e3p-7
       , -0x1.0084b2a313ca3p-7, -0x1.59e8ed3924467p-12, 0x1.047b4be560d5bp-12, 0x1.a22d524d9277fp-18
       , -0x1.1b477ba514a4dp-18, -0x1.32efb70b1f606p-24, 0x1.80864b60434f8p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [14.5, 15): centred at the midpoint, degree 10, fit error 3.37e-19, envelope 0.2099
-      {0x1.d8p+3, 0x0p+0, 0x1.2e00634ce42cp-58, 0x1.00d73c56ebba3p-54, 0x0p+0,
+      {0x1.d8p+3, 0x0p+0, 0x1.2e00634ce42cp-58, 0x1.26d5a147fd42ap-54, 0x0p+0,
      {-0x1.aa83459696ba2p-3, 0x1.0d26583fcbef9p-5, 0x1.944ea3afc89aap-4, -0x1.dbcd684cd504dp-8
       , -0x1.f97798253f5c3p-8, 0x1.b6a2e2500deffp-12, 0x1.f866284c2355cp-13, -0x1.6467b1aa2f403p-17
       , -0x1.0ef4e0310d088p-18, 0x1.4439a5d7705ebp-23, 0x1.6c791d05bcf15p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [15, 15.5): centred at the midpoint, degree 10, fit error 8.29e-19, envelope 0.2063
-      {0x1.e8p+3, 0x0p+0, 0x1.f320ddaf0a1e8p-60, 0x1.24234492a58bbp-54, 0x0p+0,
+      {0x1.e8p+3, 0x0p+0, 0x1.f320ddaf0a1e8p-60, 0x1.6da085f0bff8cp-54, 0x0p+0,
      {-0x1.59246990ee23p-3, 0x1.f57f54b28f449p-4, 0x1.3b57cb3585e4p-4, -0x1.5930e2ea4f3c3p-6
       , -0x1.7df9e8c810bf6p-8, 0x1.152da68e895d9p-10, 0x1.739cacbb1273dp-13, -0x1.a03c01b7e4f0ap-16
       , -0x1.8778272ed0da9p-19, 0x1.68f79be6b4184p-22, 0x1.033b48389476p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [15.5, 16): centred at its zero, degree 11, fit error 1.46e-20, envelope 0.1998
-      {0x1.03935140a54f1p+4, -0x1.75dd03b84a3b4p-54, -0x1.e1217fca20e86p-58, 0x1.850f955ae8ab1p-111, 0x1.4a275ab03f1f7p-53,
+      {0x1.03935140a54f1p+4, -0x1.75dd03b84a3b4p-54, -0x1.e1217fca20e86p-58, 0x1.850f955ae8ab1p-111, 0x1.5410ee3dd16dp-53,
      {0x1.924cacfe9fe9ep-3, -0x1.8cc2155e77f16p-8, -0x1.00fda26ed598bp-5, 0x1.d4b6a59f19244p-11
       , 0x1.86f623430b07fp-10, -0x1.4588ac2d1c47bp-15, -0x1.1aa79aafbc408p-15, 0x1.ab4686e838c85p-21
       , 0x1.de83cc29e3f54p-22, -0x1.4048912ca2a32p-27, -0x1.0bb71ef55872ep-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J3 on [16, 16.5): centred at its zero, degree 11, fit error 2.26e-20, envelope 0.1998
-      {0x1.03935140a54f1p+4, -0x1.75dd03b84a3b4p-54, 0x1.dba53901bb152p-58, 0x1.850f955ae8ab1p-111, 0x1.34c4151f0e5c7p-53,
+      {0x1.03935140a54f1p+4, -0x1.75dd03b84a3b4p-54, 0x1.dba53901bb152p-58, 0x1.850f955ae8ab1p-111, 0x1.39cdf5c2957ebp-53,
      {0x1.924cacfe9fdc6p-3, -0x1.8cc2155ea5186p-8, -0x1.00fda26f18da3p-5, 0x1.d4b6a529c324dp-11
       , 0x1.86f62239576c1p-10, -0x1.45891230c6d8fp-15, -0x1.1aa871a065ee9p-15, 0x1.aafa2e33b1ab1p-21
       , 0x1.ddfaf69b3b162p-22, -0x1.475a31fde505ap-27, -0x1.07b1d09b803bep-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J3 on [16.5, 17): centred at the midpoint, degree 11, fit error 4.53e-20, envelope 0.1965
-      {0x1.0cp+4, 0x0p+0, 0x1.8ced7f8bd00b8p-59, 0x1.065dab7527be6p-54, 0x0p+0,
+      {0x1.0cp+4, 0x0p+0, 0x1.8ced7f8bd00b8p-59, 0x1.76b701a59626p-54, 0x0p+0,
      {0x1.8e8a5c7dde0aap-4, 0x1.520549dd70f4bp-3, -0x1.aa1dd9b4609d1p-5, -0x1.a2b0256e423d5p-6
       , 0x1.26796070e03f9p-8, 0x1.363230fd8b38p-10, -0x1.3de915f2ea53cp-13, -0x1.b6f6efe24f374p-16
       , 0x1.69f568ca63424p-19, 0x1.6cb7ae9fe313dp-22, -0x1.fbccb5c5e7e55p-26, -0x1.86788f3319cb4p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [17, 17.5): centred at the midpoint, degree 10, fit error 5.01e-19, envelope 0.1935
-      {0x1.14p+4, 0x0p+0, -0x1.4633869569e2p-58, 0x1.02a7b3cb3c60dp-54, 0x0p+0,
+      {0x1.14p+4, 0x0p+0, -0x1.4633869569e2p-58, 0x1.4551988a3b212p-54, 0x0p+0,
      {0x1.4fc07cf722a77p-3, 0x1.8b118bdc21fbbp-4, -0x1.510c50652f2c4p-4, -0x1.cc175f30cfb25p-7
       , 0x1.bc71997f66579p-8, 0x1.411be4625a737p-11, -0x1.cfc8b4b4bfb82p-13, -0x1.ae19d40904db3p-17
       , 0x1.01b0daaeae3b5p-18, 0x1.53daa4829694fp-23, -0x1.6318bcb18dbbep-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [17.5, 18): centred at the midpoint, degree 10, fit error 1.55e-19, envelope 0.1907
-      {0x1.1cp+4, 0x0p+0, -0x1.1164c35c6a33ep-58, 0x1.be2348f216864p-55, 0x0p+0,
+      {0x1.1cp+4, 0x0p+0, -0x1.1164c35c6a33ep-58, 0x1.e0db11ce57a0ep-55, 0x0p+0,
      {0x1.85b18da21e3c9p-3, 0x1.d6297502b74a8p-8, -0x1.7b63b14bf3d64p-4, 0x1.f6ea2923b9422p-12
       , 0x1.e7e5f1651e064p-8, -0x1.7b82b172de481p-14, -0x1.f32da98cdd673p-13, 0x1.bea73dc48428bp-19
       , 0x1.1125024db72dcp-18, -0x1.ef68b12467652p-25, -0x1.73e7a6185354fp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [18, 18.5): centred at the midpoint, degree 10, fit error 6.21e-19, envelope 0.188
-      {0x1.24p+4, 0x0p+0, 0x1.fe3ee0d358a76p-57, 0x1.f6e7e84297739p-55, 0x0p+0,
+      {0x1.24p+4, 0x0p+0, 0x1.fe3ee0d358a76p-57, 0x1.399e024692096p-54, 0x0p+0,
      {0x1.5eadb5d1dbaacp-3, -0x1.4d948816d5f67p-4, -0x1.4c1037d19d55p-4, 0x1.dd2bc494367ebp-7
       , 0x1.a0ac55d98572fp-8, -0x1.8e23ad3448cdep-11, -0x1.a1708c79dc99ep-13, 0x1.35ad461191c0fp-16
       , 0x1.c0dce2da34adbp-19, -0x1.148493cfcfcc3p-22, -0x1.2d1d2f9bdcc19p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [18.5, 19): centred at the midpoint, degree 11, fit error 3.19e-20, envelope 0.1854
-      {0x1.2cp+4, 0x0p+0, -0x1.c75a14ba6fc9cp-58, 0x1.052fcb035932ap-54, 0x0p+0,
+      {0x1.2cp+4, 0x0p+0, -0x1.c75a14ba6fc9cp-58, 0x1.694c1b25b98bbp-54, 0x0p+0,
      {0x1.cc867a02a4a87p-4, -0x1.3080741b4a7a8p-3, -0x1.a041731a8fc29p-5, 0x1.986a6abc9aa8fp-6
       , 0x1.f306e3b9ae3f9p-9, -0x1.44ab6e63e741cp-10, -0x1.dedbcfc378b99p-14, 0x1.e73c35d477a01p-16
       , 0x1.ef0349124b995p-20, -0x1.a838c51742d5ep-22, -0x1.4096c20d2c82ap-26, 0x1.dbab2a061d0fp-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [19, 19.5): centred at its zero, degree 11, fit error 8.12e-21, envelope 0.1822
-      {0x1.368cf6fb005d7p+4, -0x1.5ca6e9ba8b1e8p-51, -0x1.ff845b6839e34p-57, 0x1.60e6cf2af1707p-107, 0x1.1cf29f547e114p-53,
+      {0x1.368cf6fb005d7p+4, -0x1.5ca6e9ba8b1e8p-51, -0x1.ff845b6839e34p-57, 0x1.60e6cf2af1707p-107, 0x1.1f043597a52ccp-53,
      {-0x1.70be009a1c879p-3, 0x1.2ff841b6fb6f6p-8, 0x1.dd4ce6d996d5fp-6, -0x1.75049fbdae30fp-11
       , -0x1.70632ec3faee3p-10, 0x1.0ed9943b3b6bbp-15, 0x1.0ddda60fbfb1ep-15, -0x1.73623609c0dd7p-21
       , -0x1.cce4d5c0b3703p-22, 0x1.29ae571cf8df9p-27, 0x1.074bb7eaaef82p-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J3 on [19.5, 20): centred at its zero, degree 11, fit error 3.72e-20, envelope 0.1822
-      {0x1.368cf6fb005d7p+4, -0x1.5ca6e9ba8b1e8p-51, -0x1.575583334b6cfp-57, 0x1.60e6cf2af1707p-107, 0x1.2b056f81fc14fp-53,
+      {0x1.368cf6fb005d7p+4, -0x1.5ca6e9ba8b1e8p-51, -0x1.575583334b6cfp-57, 0x1.60e6cf2af1707p-107, 0x1.39b96f66b8b7ap-53,
      {-0x1.70be009a1c87fp-3, 0x1.2ff841b6fd983p-8, 0x1.dd4ce6d98bc6p-6, -0x1.75049fad7d5fcp-11
       , -0x1.70632f004172fp-10, 0x1.0ed9b9c40c6ccp-15, 0x1.0ddd266ecb566p-15, -0x1.73182fff48094p-21
       , -0x1.cdcf1dbe28cbbp-22, 0x1.447830df0d491p-27, 0x1.c75f6224720c1p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J3 on [20, 20.5): centred at the midpoint, degree 10, fit error 4.67e-19, envelope 0.1783
-      {0x1.44p+4, 0x0p+0, -0x1.b8e892aad283p-59, 0x1.edd192b3cc8abp-55, 0x0p+0,
+      {0x1.44p+4, 0x0p+0, -0x1.b8e892aad283p-59, 0x1.3dbc43fb6a1dfp-54, 0x0p+0,
      {-0x1.0db43b7571765p-3, -0x1.d940295987188p-4, 0x1.13784501e4c99p-4, 0x1.2272b3189ddcap-6
       , -0x1.72748563243b1p-8, -0x1.aa8fa2a0f0785p-11, 0x1.8a6d3452f7e65p-13, 0x1.2a8f3e926536cp-16
       , -0x1.be7d7f3b40372p-19, -0x1.e8bb31d459907p-23, 0x1.386b5b6315b59p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [20.5, 21): centred at the midpoint, degree 10, fit error 7.83e-20, envelope 0.1761
-      {0x1.4cp+4, 0x0p+0, 0x1.2c1b66f5845f6p-57, 0x1.b0c81a28ff711p-55, 0x0p+0,
+      {0x1.4cp+4, 0x0p+0, 0x1.2c1b66f5845f6p-57, 0x1.0081a79de1c61p-54, 0x0p+0,
      {-0x1.5dd065d559d4dp-3, -0x1.3793ab804f9d2p-5, 0x1.5a418086da31dp-4, 0x1.408c67a3793e5p-8
       , -0x1.c56f8fb1ac2ap-8, -0x1.7b01a83a7ecdfp-13, 0x1.d83ecd8a99e84p-13, 0x1.94edada5972bp-19
       , -0x1.06800d7d703c4p-18, -0x1.d375662033b49p-26, 0x1.6a0375be6f302p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [21, 21.5): centred at the midpoint, degree 10, fit error 4.1e-19, envelope 0.1739
-      {0x1.54p+4, 0x0p+0, 0x1.126aa0fa0554cp-57, 0x1.b639ab8423e56p-55, 0x0p+0,
+      {0x1.54p+4, 0x0p+0, 0x1.126aa0fa0554cp-57, 0x1.098e9e3fdb7bap-54, 0x0p+0,
      {-0x1.591df33cceff3p-3, 0x1.7e87cf612e346p-5, 0x1.4dbcf9339d662p-4, -0x1.2186ffd4daea9p-7
       , -0x1.abf579b8541d2p-8, 0x1.fae282bf7c8cp-12, 0x1.b5865079de661p-13, -0x1.9ae9519e16be9p-17
       , -0x1.de9e7f88efae4p-19, 0x1.7c0b05bdc7fc4p-23, 0x1.45720e9d22bcap-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [21.5, 22): centred at the midpoint, degree 11, fit error 3.25e-20, envelope 0.1719
-      {0x1.5cp+4, 0x0p+0, -0x1.987bbed1e1034p-58, 0x1.e6c538f1f91afp-55, 0x0p+0,
+      {0x1.5cp+4, 0x0p+0, -0x1.987bbed1e1034p-58, 0x1.3e621838ce2e7p-54, 0x0p+0,
      {-0x1.02a4d07f26c9ap-3, 0x1.e54256f89ccefp-4, 0x1.e522adebb363p-5, -0x1.4aef2de2b65ffp-6
       , -0x1.2df73d904a8fap-8, 0x1.0bd610a0f1589p-10, 0x1.2c2d9077e8cc3p-13, -0x1.99228d582fbaap-16
       , -0x1.3fee7b4da6e3cp-19, 0x1.6a1140d21f8cdp-22, 0x1.a8df00825ad71p-26, -0x1.a6ea7f1ddb6acp-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [22, 22.5): centred at its zero, degree 11, fit error 6.61e-21, envelope 0.1686
-      {0x1.6952dc440cb83p+4, -0x1.1056f2ee6ca1dp-51, -0x1.f9d95d0b081fcp-57, 0x1.6a4107122761dp-112, 0x1.11ca5c17f023bp-53,
+      {0x1.6952dc440cb83p+4, -0x1.1056f2ee6ca1dp-51, -0x1.f9d95d0b081fcp-57, 0x1.6a4107122761dp-112, 0x1.17e5f650a54dfp-53,
      {0x1.56614bdd96dfap-3, -0x1.e5281bf976b72p-9, -0x1.bea8fea195dc6p-6, 0x1.3069494798edfp-11
       , 0x1.5be4693297bdbp-10, -0x1.c5c5342f172dap-16, -0x1.012e9cf236e65p-15, 0x1.3fbf6c794ac03p-21
       , 0x1.bad648496045fp-22, -0x1.05e0371d7f11fp-27, -0x1.fb1da6c5e5c44p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J3 on [22.5, 23): centred at its zero, degree 11, fit error 2.87e-20, envelope 0.1686
-      {0x1.6952dc440cb83p+4, -0x1.1056f2ee6ca1dp-51, -0x1.61289c6dd9bbcp-59, 0x1.6a4107122761dp-112, 0x1.0c4b64306cc1bp-53,
+      {0x1.6952dc440cb83p+4, -0x1.1056f2ee6ca1dp-51, -0x1.61289c6dd9bbcp-59, 0x1.6a4107122761dp-112, 0x1.138d4f8688e01p-53,
      {0x1.56614bdd96df9p-3, -0x1.e5281bf9772a1p-9, -0x1.bea8fea19705ap-6, 0x1.30694945e58e1p-11
       , 0x1.5be4692c55df4p-10, -0x1.c5c53b72b8adep-16, -0x1.012ea7f005c3fp-15, 0x1.3fb885f0939cbp-21
       , 0x1.bada1c5e6129cp-22, -0x1.0a46d01358a03p-27, -0x1.dc4d718920d17p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J3 on [23, 23.5): centred at the midpoint, degree 11, fit error 1.09e-20, envelope 0.1661
-      {0x1.74p+4, 0x0p+0, -0x1.632b28df45a36p-58, 0x1.c9ac12d237651p-55, 0x0p+0,
+      {0x1.74p+4, 0x0p+0, -0x1.632b28df45a36p-58, 0x1.389648ebdc15fp-54, 0x0p+0,
      {0x1.a22ad2cc4d343p-4, 0x1.05b5e7f4c75b9p-3, -0x1.b1b7c2a741fcp-5, -0x1.4a747fd1117d5p-6
       , 0x1.28788ecc86ba1p-8, 0x1.f31a9c9c8aeeap-11, -0x1.40fff17e38bb8p-13, -0x1.6680070455e84p-16
       , 0x1.714e60bbf66d4p-19, 0x1.2c8d3694cce0dp-22, -0x1.0652ce5a0874ep-25, -0x1.48a334baf43bbp-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [23.5, 24): centred at the midpoint, degree 10, fit error 2.66e-19, envelope 0.1644
-      {0x1.7cp+4, 0x0p+0, -0x1.94309a8dbed02p-58, 0x1.a35b058437779p-55, 0x0p+0,
+      {0x1.7cp+4, 0x0p+0, -0x1.94309a8dbed02p-58, 0x1.0810f35ed091dp-54, 0x0p+0,
      {0x1.344d8e6e31ecfp-3, 0x1.fdeae1f749f78p-5, -0x1.34c056cc4718bp-4, -0x1.2c5b2af6c829bp-7
       , 0x1.998d1e5e41c4bp-8, 0x1.a55067878da21p-12, -0x1.b031b24b1aaa6p-13, -0x1.1803b42ec382ep-17
       , 0x1.e690db627d993p-19, 0x1.b09e62a8ef67bp-24, -0x1.535286527f996p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [24, 24.5): centred at the midpoint, degree 10, fit error 2.76e-19, envelope 0.1626
-      {0x1.84p+4, 0x0p+0, -0x1.81e528dc26cccp-57, 0x1.8855c40a88de6p-55, 0x0p+0,
+      {0x1.84p+4, 0x0p+0, -0x1.81e528dc26cccp-57, 0x1.b69b8c64f291p-55, 0x0p+0,
      {0x1.4bebce48a0bdep-3, -0x1.13326f80fbe8cp-6, -0x1.456c3565ccf35p-4, 0x1.f35cb0939a534p-9
       , 0x1.a765e096dbbaep-8, -0x1.eb9c92b2d925bp-13, -0x1.b71cb47adb568p-13, 0x1.b19732689002dp-18
       , 0x1.e6c78b8e8ce02p-19, -0x1.ab93955868774p-24, -0x1.4edae349acadap-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [24.5, 25): centred at the midpoint, degree 10, fit error 6.72e-19, envelope 0.161
-      {0x1.8cp+4, 0x0p+0, -0x1.8d4222e5cb974p-58, 0x1.c2c0fc8b824f2p-55, 0x0p+0,
+      {0x1.8cp+4, 0x0p+0, -0x1.8d4222e5cb974p-58, 0x1.195b8c6f30bd6p-54, 0x0p+0,
      {0x1.13d2fc3bbc186p-3, -0x1.71be77df03e14p-4, -0x1.084d549b6f704p-4, 0x1.00461b90495cep-6
       , 0x1.50640b4a56061p-8, -0x1.a5b5fd14fee47p-11, -0x1.55adcc5235c13p-13, 0x1.475bee8212dcep-16
       , 0x1.7374868b026f1p-19, -0x1.25b5f945db691p-22, -0x1.f5e5aa111bc2cp-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [25, 25.5): centred at its zero, degree 11, fit error 1.76e-20, envelope 0.1578
-      {0x1.9bf87da516d9ep+4, 0x1.9ad04d999c19cp-51, -0x1.135e02cdd3fep-58, 0x1.6af4a62d6925fp-108, 0x1.0a0c3a29c8963p-53,
+      {0x1.9bf87da516d9ep+4, 0x1.9ad04d999c19cp-51, -0x1.135e02cdd3fep-58, 0x1.6af4a62d6925fp-108, 0x1.152b3df378bddp-53,
      {-0x1.40f70a53d9ef8p-3, 0x1.8ee5c461a2036p-9, 0x1.a4da4b5067285p-6, -0x1.fbcbc83da116p-12
       , -0x1.49c7959b3f3b8p-10, 0x1.80da3d66c6eb1p-16, 0x1.eab2caf2e1c03p-16, -0x1.149893a9e6c5bp-21
       , -0x1.a9f5dad6a83cfp-22, 0x1.ade1e339018a3p-28, 0x1.d9a9e9fdf04e5p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J3 on [25.5, 26): centred at its zero, degree 11, fit error 1.53e-20, envelope 0.1578
-      {0x1.9bf87da516d9ep+4, 0x1.9ad04d999c19cp-51, -0x1.84cb38b776e25p-57, 0x1.6af4a62d6925fp-108, 0x1.ea004b9171ebap-54,
+      {0x1.9bf87da516d9ep+4, 0x1.9ad04d999c19cp-51, -0x1.84cb38b776e25p-57, 0x1.6af4a62d6925fp-108, 0x1.efb35cbf37bebp-54,
      {-0x1.40f70a53d9cf2p-3, 0x1.8ee5c4626d6c9p-9, 0x1.a4da4b51843c9p-6, -0x1.fbcbc667d8911p-12
       , -0x1.49c793a2798f1p-10, 0x1.80dbaf8f406b4p-16, 0x1.eab5bada8b43bp-16, -0x1.1415db31de383p-21
       , -0x1.a9092a913d6e1p-22, 0x1.cb7320eae0337p-28, 0x1.e0a9c0ba85ef5p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J3 on [26, 26.5): centred at the midpoint, degree 13, fit error 2.66e-19, envelope 0.1562
-      {0x1.a4p+4, 0x0p+0, 0x1.c58fb351dbc7ap-58, 0x1.a5e3d030d65cep-55, 0x0p+0,
+      {0x1.a4p+4, 0x0p+0, 0x1.c58fb351dbc7ap-58, 0x1.2f838d72f3c57p-54, 0x0p+0,
      {-0x1.31fe3a5ac81cap-4, -0x1.144472370aa23p-3, 0x1.430b9dc207b8p-5, 0x1.630268539aa2p-6
       , -0x1.c165ee8eb195dp-9, -0x1.10e2f31b32183p-10, 0x1.eee90b787d9efp-14, 0x1.8ec335dc9238cp-16
       , -0x1.2159f5a9a42cdp-19, -0x1.5409eb74e375fp-22, 0x1.a1d69ffcaaa13p-26, 0x1.04448d802fce4p-27
       , -0x1.74cd02546a5fbp-33, -0x1.7f11574e8c8abp-26}, 0.0},
       // J3 on [26.5, 27): centred at the midpoint, degree 10, fit error 3.44e-19, envelope 0.1547
-      {0x1.acp+4, 0x0p+0, 0x1.7ae1365f85dp-57, 0x1.a3007b6a11d2cp-55, 0x0p+0,
+      {0x1.acp+4, 0x0p+0, 0x1.7ae1365f85dp-57, 0x1.07c03b0c02e2dp-54, 0x0p+0,
      {-0x1.09e4eb4b4f094p-3, -0x1.4cb38faa36a6cp-4, 0x1.0cc4c5db92f2cp-4, 0x1.9b46b35f5f5aap-7
       , -0x1.68224010d1919p-8, -0x1.2fde087f75ea2p-11, 0x1.800c591f6153bp-13, 0x1.aaa3fdd7957e8p-17
       , -0x1.b4e0d7b6507ep-19, -0x1.5ca19702e8328p-23, 0x1.33aa2c397e85cp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [27, 27.5): centred at the midpoint, degree 10, fit error 8.61e-20, envelope 0.1533
-      {0x1.b4p+4, 0x0p+0, 0x1.0812084d5d604p-58, 0x1.69fbf048f752p-55, 0x0p+0,
+      {0x1.b4p+4, 0x0p+0, 0x1.0812084d5d604p-58, 0x1.8b5593b2576b8p-55, 0x0p+0,
      {-0x1.38fead810eaaap-3, -0x1.29cf39fb88e63p-7, 0x1.35e2633d15f36p-4, 0x1.36246371b4a45p-11
       , -0x1.97688b68d7a45p-8, 0x1.aced260a40f57p-17, 0x1.ab085a0917762p-13, -0x1.4488acf0a4bb2p-20
       , -0x1.de4a075a79a5bp-19, 0x1.dd4e5916890e1p-26, 0x1.4c324ae587bedp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [27.5, 28): centred at the midpoint, degree 10, fit error 4.6e-19, envelope 0.1519
-      {0x1.bcp+4, 0x0p+0, 0x1.6a52145ce77f3p-57, 0x1.928651e9460dbp-55, 0x0p+0,
+      {0x1.bcp+4, 0x0p+0, 0x1.6a52145ce77f3p-57, 0x1.f7fe03bf8316bp-55, 0x0p+0,
      {-0x1.1c33ed1c39c06p-3, 0x1.05ea487f7b08dp-4, 0x1.14297cf2b405fp-4, -0x1.7295c137de992p-7
       , -0x1.649fc3e6407e8p-8, 0x1.36d7d5d1afb0bp-11, 0x1.6f818472c6bb4p-13, -0x1.eb6caa018c361p-17
       , -0x1.951a01105c63ep-19, 0x1.c06b7da9e242ap-23, 0x1.15334eed4ec4p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [28, 28.5): centred at the midpoint, degree 11, fit error 1.56e-19, envelope 0.1505
-      {0x1.c4p+4, 0x0p+0, -0x1.fa9d470164691p-58, 0x1.a8f277803346p-55, 0x0p+0,
+      {0x1.c4p+4, 0x0p+0, -0x1.fa9d470164691p-58, 0x1.25008fc474017p-54, 0x0p+0,
      {-0x1.778122c73e65dp-4, 0x1.ed1399c07164fp-4, 0x1.61d0d2ec9dfbap-5, -0x1.4cbf9fa07b0ccp-6
       , -0x1.bad855d20b0eap-9, 0x1.0c093d974ce21p-10, 0x1.ba41929f2cebp-14, -0x1.99505ac1aab8dp-16
       , -0x1.d88487e76dfbfp-20, 0x1.6b3179a2a3301p-22, 0x1.3993b2713074bp-26, -0x1.c3d2c8eedcc71p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [28.5, 29): centred at its zero, degree 11, fit error 6.79e-21, envelope 0.1488
-      {0x1.ce889ad415ae2p+4, -0x1.0c5899654cee1p-54, -0x1.9a5083a72789ap-58, 0x1.a5ce6723e2c49p-112, 0x1.d5764fa152496p-54,
+      {0x1.ce889ad415ae2p+4, -0x1.0c5899654cee1p-54, -0x1.9a5083a72789ap-58, 0x1.a5ce6723e2c49p-112, 0x1.da891ee71088ep-54,
      {0x1.2f1f4411a9bccp-3, -0x1.4f8a3deddf48p-9, -0x1.8ed7cbf41e1fdp-6, 0x1.af5383af77586p-12
       , 0x1.39da29c0a3ee5p-10, -0x1.4aa52c97ced97p-16, -0x1.d52a74d8bf703p-16, 0x1.e050b2ffc0196p-22
       , 0x1.984430b1e7037p-22, -0x1.97238bdd9fdcp-28, -0x1.d741034d4bb75p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J3 on [29, 29.5): centred at its zero, degree 11, fit error 3.1e-20, envelope 0.1488
-      {0x1.ce889ad415ae2p+4, -0x1.0c5899654cee1p-54, -0x1.a69b00ebf5214p-59, 0x1.a5ce6723e2c49p-112, 0x1.eb2d3e9d6ac3bp-54,
+      {0x1.ce889ad415ae2p+4, -0x1.0c5899654cee1p-54, -0x1.a69b00ebf5214p-59, 0x1.a5ce6723e2c49p-112, 0x1.00b20a713183fp-53,
      {0x1.2f1f4411a9bd1p-3, -0x1.4f8a3dede306bp-9, -0x1.8ed7cbf41498cp-6, 0x1.af538393c0d8cp-12
       , 0x1.39da29f3e7ffcp-10, -0x1.4aa56c0c6e16ep-16, -0x1.d5299e480ded5p-16, 0x1.dfd506b0d23bdp-22
       , 0x1.9905738315abp-22, -0x1.c3bf718fdf79p-28, -0x1.9ff148ccb4486p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J3 on [29.5, 30): centred at the midpoint, degree 11, fit error 6.63e-20, envelope 0.1466
-      {0x1.dcp+4, 0x0p+0, 0x1.8eb7fa713be6p-58, 0x1.961bdaf15b315p-55, 0x0p+0,
+      {0x1.dcp+4, 0x0p+0, 0x1.8eb7fa713be6p-58, 0x1.05d7f9a42e9b9p-54, 0x0p+0,
      {0x1.be395299161d2p-4, 0x1.888964ff386eap-4, -0x1.c6e18130c4692p-5, -0x1.f17d1936c862fp-7
       , 0x1.337d29c80dc2fp-8, 0x1.793fa7051459p-11, -0x1.4aee8804cda6ap-13, -0x1.0fed823bec444p-16
       , 0x1.7bed8251bf28p-19, 0x1.c8ebc38a79cc7p-23, -0x1.0dfd2736e6f3fp-25, -0x1.07b26277416f9p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [30, 30.5): centred at the midpoint, degree 10, fit error 7.12e-20, envelope 0.1454
-      {0x1.e4p+4, 0x0p+0, -0x1.2729585d1e2ecp-59, 0x1.668a0f444e985p-55, 0x0p+0,
+      {0x1.e4p+4, 0x0p+0, -0x1.2729585d1e2ecp-59, 0x1.a911782836aap-55, 0x0p+0,
      {0x1.21921e74ba664p-3, 0x1.01b7d4704f3c5p-5, -0x1.20da465ca8932p-4, -0x1.21f22ce2735f9p-8
       , 0x1.7ecf7114dcd02p-8, 0x1.7e454b1675c52p-13, -0x1.94932bcc7a446p-13, -0x1.d250852a3112cp-19
       , 0x1.c8e11dcb5ac1fp-19, 0x1.3f2ac29dc9804p-25, -0x1.3fd3fdf5b32cap-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [30.5, 31): centred at the midpoint, degree 10, fit error 3.33e-19, envelope 0.1442
-      {0x1.ecp+4, 0x0p+0, 0x1.a7dd20c20c808p-60, 0x1.6b9841f6c83bfp-55, 0x0p+0,
+      {0x1.ecp+4, 0x0p+0, 0x1.a7dd20c20c808p-60, 0x1.b9eb40d43be02p-55, 0x0p+0,
      {0x1.1d4cabdfbfe75p-3, -0x1.431334d923b7p-5, -0x1.17f514de578c8p-4, 0x1.d9d34a52c0235p-8
       , 0x1.6d3eda0701926p-8, -0x1.99de4fafc16afp-12, -0x1.7c4fc866eb9a2p-13, 0x1.4cd309b1857e2p-17
       , 0x1.a7815e00364ccp-19, -0x1.36ff5410d84f7p-23, -0x1.249f2f318a686p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [31, 31.5): centred at the midpoint, degree 11, fit error 3.31e-20, envelope 0.1431
-      {0x1.f4p+4, 0x0p+0, 0x1.cc09e2f2017cap-59, 0x1.94910bc67293bp-55, 0x0p+0,
+      {0x1.f4p+4, 0x0p+0, 0x1.cc09e2f2017cap-59, 0x1.096f92d9ef75dp-54, 0x0p+0,
      {0x1.a8e87b34bf4b2p-4, -0x1.98813754ac958p-4, -0x1.97eb86bbfadefp-5, 0x1.16153eafcd531p-6
       , 0x1.04570832a3ebfp-8, -0x1.c404f93310c7dp-11, -0x1.0944fdb41837ep-13, 0x1.5c409ee9e8612p-16
       , 0x1.212c170550a15p-19, -0x1.37b70fdd99a01p-22, -0x1.8774b665c668cp-26, 0x1.6542410e94da3p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J3 on [31.5, 32): centred at its zero, degree 11, fit error 7.76e-21, envelope 0.1412
-      {0x1.0084d156bc699p+5, -0x1.ee69bc66d0bbfp-51, 0x1.2557673eccfe1p-57, 0x1.796f0202e0dd6p-108, 0x1.cbf50054fdcd8p-54,
+      {0x1.0084d156bc699p+5, -0x1.ee69bc66d0bbfp-51, 0x1.2557673eccfe1p-57, 0x1.796f0202e0dd6p-108, 0x1.d73c736e3e016p-54,
      {-0x1.1ff530a62ec76p-3, 0x1.1f60181aef2c2p-9, 0x1.7bd602197582bp-6, -0x1.73fca6c08a7c1p-12
       , -0x1.2bcef32a84f44p-10, 0x1.1f7ab45412147p-16, 0x1.c1b3f65476174p-16, -0x1.a56a11fa3317cp-22
       , -0x1.88d037c261a5ep-22, 0x1.63e08a48517e5p-28, 0x1.c2ba3d221f9a9p-29, 0x0p+0
@@ -1489,481 +1489,481 @@ inline constexpr piece kPiece[kPieceMaxOrder - 1][2][kPieces] = {
     },
     {
       // Y3 on [0.5, 0.5625): centred at the midpoint, degree 12, fit error 1.24e-16, envelope 35.21
-      {0x1.1p-1, 0x0p+0, 0x1.fac2fb0ed7c36p-50, 0x1.0398c5741d755p-46, 0x0p+0,
+      {0x1.1p-1, 0x0p+0, 0x1.fac2fb0ed7c36p-50, 0x1.524a5d45e072dp-46, 0x0p+0,
      {-0x1.19b265f69b52dp+5, 0x1.83f7184dba24p+7, -0x1.6b347dca29a55p+9, 0x1.1c32023dbfe76p+11
       , -0x1.90becc07fa617p+12, 0x1.07d7ff1ea668ap+14, -0x1.4af590d9ee91cp+15, 0x1.90606b341857fp+16
       , -0x1.d6f06e92df4b6p+17, 0x1.0ecd592534c8fp+19, -0x1.31ce4fd7ea99cp+20, 0x1.596ae95b55a66p+21
       , -0x1.7bfc1398e0bbp+22, 0x0p+0}, 0.0},
       // Y3 on [0.5625, 0.625): centred at the midpoint, degree 12, fit error 3.38e-17, envelope 25.45
-      {0x1.3p-1, 0x0p+0, -0x1.176eb9593a3bp-51, 0x1.5f94f25e92af2p-47, 0x0p+0,
+      {0x1.3p-1, 0x0p+0, -0x1.176eb9593a3bp-51, 0x1.c3ddf9dfaa56cp-47, 0x0p+0,
      {-0x1.974602f9f642fp+4, 0x1.f294fcbfcd855p+6, -0x1.a12750888f5ecp+8, 0x1.23e0ad28e50adp+10
       , -0x1.70251fbd5e15dp+11, 0x1.b1a94caa46bfdp+12, -0x1.e6a9c791b6fddp+13, 0x1.075d6558113f8p+15
       , -0x1.15288b1ed4e0ap+16, 0x1.1d3169aa99f8ep+17, -0x1.2026ce815c34cp+18, 0x1.2264b17167a12p+19
       , -0x1.1db2cf0b951a3p+20, 0x0p+0}, 0.0},
       // Y3 on [0.625, 0.6875): centred at the midpoint, degree 12, fit error 1.72e-17, envelope 19.05
-      {0x1.5p-1, 0x0p+0, -0x1.d12a429352088p-51, 0x1.f405db134ff65p-48, 0x0p+0,
+      {0x1.5p-1, 0x0p+0, -0x1.d12a429352088p-51, 0x1.3cf1e097337ap-47, 0x0p+0,
      {-0x1.30c4071606874p+4, 0x1.4f09a2db22485p+6, -0x1.faa59ae143fb4p+7, 0x1.4086771f1fa6cp+9
       , -0x1.6da757de8ef7ap+10, 0x1.85a23916b31a5p+11, -0x1.8b90c75663468p+12, 0x1.8353db329053fp+13
       , -0x1.70c5f584e2af2p+14, 0x1.575336cc6c814p+15, -0x1.39d695f959ae6p+16, 0x1.1ce7d077eea39p+17
       , -0x1.fbc93300f6576p+17, 0x0p+0}, 0.0},
       // Y3 on [0.6875, 0.75): centred at the midpoint, degree 11, fit error 3.57e-17, envelope 14.67
-      {0x1.7p-1, 0x0p+0, 0x1.2b5fd9389595p-54, 0x1.72ab730db3c6cp-48, 0x0p+0,
+      {0x1.7p-1, 0x0p+0, 0x1.2b5fd9389595p-54, 0x1.cf75764529c55p-48, 0x0p+0,
      {-0x1.d54cb6b725ff3p+3, 0x1.d312a4d77d3dcp+5, -0x1.420feb01ebbb9p+7, 0x1.73cd39739a16bp+8
       , -0x1.831f5f3155c7p+9, 0x1.7890871539125p+10, -0x1.5d028dc4e1b58p+11, 0x1.37ff98f1698d7p+12
       , -0x1.0f32fadebeda7p+13, 0x1.cd08d5ee1ef3ap+13, -0x1.83d5592f3598dp+14, 0x1.401e25f68c563p+15
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [0.75, 0.8125): centred at the midpoint, degree 11, fit error 1.4e-17, envelope 11.57
-      {0x1.9p-1, 0x0p+0, -0x1.95fbdec96f50ap-51, 0x1.18e49cc11642ep-48, 0x0p+0,
+      {0x1.9p-1, 0x0p+0, -0x1.95fbdec96f50ap-51, 0x1.5b42e84e3621ep-48, 0x0p+0,
      {-0x1.7217aee92231cp+3, 0x1.4fa7dc3d7fedbp+5, -0x1.a95b36ace9861p+6, 0x1.c36c9dbd9d8p+7
       , -0x1.b03e6576007b5p+8, 0x1.82bc171764f43p+9, -0x1.49b734d089f0bp+10, 0x1.0f2520c60ed5ep+11
       , -0x1.b1a4196df6681p+11, 0x1.531d677a4a28fp+12, -0x1.061a27c1ee9bbp+13, 0x1.89bd7bfdd7ceep+13
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [0.8125, 0.875): centred at the midpoint, degree 11, fit error 5.83e-18, envelope 9.309
-      {0x1.bp-1, 0x0p+0, -0x1.49bfb6b36d128p-53, 0x1.b54a328a264cap-49, 0x0p+0,
+      {0x1.bp-1, 0x0p+0, -0x1.49bfb6b36d128p-53, 0x1.0b63ec1cf0a5cp-48, 0x0p+0,
      {-0x1.29e5b742006fp+3, 0x1.ef097217a70ccp+4, -0x1.22188bc6b0602p+6, 0x1.1cd8244c2ccafp+7
       , -0x1.f8d7547a32961p+7, 0x1.a221eaa158c39p+8, -0x1.4a076a5e4382fp+9, 0x1.f68c1f540938cp+9
       , -0x1.7411a1edaff15p+10, 0x1.0d5dc07744e77p+11, -0x1.8135394616764p+11, 0x1.110a27530aecdp+12
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [0.875, 0.9375): centred at the midpoint, degree 10, fit error 4.39e-17, envelope 7.628
-      {0x1.dp-1, 0x0p+0, 0x1.409b1be31d946p-52, 0x1.6205db0762615p-49, 0x0p+0,
+      {0x1.dp-1, 0x0p+0, 0x1.409b1be31d946p-52, 0x1.ab446eaa696a3p-49, 0x0p+0,
      {-0x1.e82a137949833p+2, 0x1.753480ba28d2fp+4, -0x1.96c93e0d65bf4p+5, 0x1.7393b2366b2cbp+6
       , -0x1.3269269e67554p+7, 0x1.d871a6d28650fp+7, -0x1.5b1fdee0e6d25p+8, 0x1.ec117d6962d8ap+8
       , -0x1.5329d559df08bp+9, 0x1.cb5991996236cp+9, -0x1.303f7e7583513p+10, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [0.9375, 1): centred at the midpoint, degree 10, fit error 1.71e-17, envelope 6.348
-      {0x1.fp-1, 0x0p+0, -0x1.97f7ecbeaafefp-52, 0x1.1ca6a0caef201p-49, 0x0p+0,
+      {0x1.fp-1, 0x0p+0, -0x1.97f7ecbeaafefp-52, 0x1.54c4703cb251bp-49, 0x0p+0,
      {-0x1.9642957e8b805p+2, 0x1.1ecabe335eb4ap+4, -0x1.241f3a2f47ee7p+5, 0x1.f2d9258243c55p+5
       , -0x1.8098417ee4208p+6, 0x1.154b362f822cbp+7, -0x1.7d2030c0c7611p+7, 0x1.f95a8a923e2aap+7
       , -0x1.45d278b010cep+8, 0x1.9c8cfc647f585p+8, -0x1.ff24c0e529b3bp+8, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [1, 1.125): centred at the midpoint, degree 12, fit error 1.62e-17, envelope 4.944
-      {0x1.1p+0, 0x0p+0, -0x1.e1de22e150707p-52, 0x1.17f964c116b0dp-49, 0x0p+0,
+      {0x1.1p+0, 0x0p+0, -0x1.e1de22e150707p-52, 0x1.68bc0c228b192p-49, 0x0p+0,
      {-0x1.3c621117a2588p+2, 0x1.8e72725e58f12p+3, -0x1.717e20ba30421p+4, 0x1.1f5581bea5c2ap+5
       , -0x1.9389d01358428p+5, 0x1.092a4b0a2f845p+6, -0x1.4c35613bae99cp+6, 0x1.918d6a1d7150ep+6
       , -0x1.d80bb86f2a0a9p+6, 0x1.0f52a2bf89377p+7, -0x1.324bc62a087fap+7, 0x1.59e48a7072dd5p+7
       , -0x1.7c6d75ec4a7dcp+7, 0x0p+0}, 0.0},
       // Y3 on [1.125, 1.25): centred at the midpoint, degree 12, fit error 6.33e-18, envelope 3.688
-      {0x1.3p+0, 0x0p+0, -0x1.d70ed769c30eep-53, 0x1.84f8c811e4b2ap-50, 0x0p+0,
+      {0x1.3p+0, 0x0p+0, -0x1.d70ed769c30eep-53, 0x1.ec5774710c837p-50, 0x0p+0,
      {-0x1.d81a43f7f22d5p+1, 0x1.01243b11a7145p+3, -0x1.a9e4a627f401fp+3, 0x1.2806c3cf60f17p+4
       , -0x1.7356e0e6be959p+4, 0x1.b45ca25ef8078p+4, -0x1.e8f50987ac4adp+4, 0x1.0854aaf419ed5p+5
       , -0x1.15f8bead4903p+5, 0x1.1de06e14c9297p+5, -0x1.20bad7caa7424p+5, 0x1.22fdf71158c42p+5
       , -0x1.1dfdf2c156b65p+5, 0x0p+0}, 0.0},
       // Y3 on [1.25, 1.375): centred at the midpoint, degree 11, fit error 1.4e-17, envelope 2.861
-      {0x1.5p+0, 0x0p+0, 0x1.a1656ef7a595bp-53, 0x1.1f6e0c19fbe6dp-50, 0x0p+0,
+      {0x1.5p+0, 0x0p+0, 0x1.a1656ef7a595bp-53, 0x1.64b7461eebd0ap-50, 0x0p+0,
      {-0x1.6e28188c5f447p+1, 0x1.5b0f05c528128p+2, -0x1.0375a3d4af869p+3, 0x1.46524621fdc32p+3
       , -0x1.71864a0460d6ep+3, 0x1.88933c09470ap+3, -0x1.8dd7a498dc2e4p+3, 0x1.851013344e745p+3
       , -0x1.7214eb10b2a4bp+3, 0x1.58532269be45cp+3, -0x1.3d95fa6470acep+3, 0x1.1e24160f4c165p+3
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [1.375, 1.5): centred at the midpoint, degree 11, fit error 4.62e-18, envelope 2.293
-      {0x1.7p+0, 0x0p+0, 0x1.21918b58eb0dap-54, 0x1.b2a435c7bacabp-51, 0x0p+0,
+      {0x1.7p+0, 0x0p+0, 0x1.21918b58eb0dap-54, 0x1.098df96ca0809p-50, 0x0p+0,
      {-0x1.25608c283fad3p+1, 0x1.e5f51e754c579p+1, -0x1.4a9ce365966ep+2, 0x1.7c4a41b46dedep+2
       , -0x1.880e560a5c0c9p+2, 0x1.7bef10743a545p+2, -0x1.5f6af01229efap+2, 0x1.39ace14e7ebp+2
       , -0x1.105d5373171ep+2, 0x1.ceae52c8ec979p+1, -0x1.84f7904b3c89fp+1, 0x1.3ec2d644fcebcp+1
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [1.5, 1.625): centred at the midpoint, degree 11, fit error 1.23e-18, envelope 1.889
-      {0x1.9p+0, 0x0p+0, -0x1.19cb76e8d1b57p-54, 0x1.5553194393106p-51, 0x0p+0,
+      {0x1.9p+0, 0x0p+0, -0x1.19cb76e8d1b57p-54, 0x1.9aa964427675ep-51, 0x0p+0,
      {-0x1.e34c6a912edb5p+0, 0x1.5efdbd37784cep+1, -0x1.b4e683b5d0ba3p+1, 0x1.d05b8a0a49a62p+1
       , -0x1.b6d5321e548a4p+1, 0x1.86bfe82494354p+1, -0x1.4c660c778f589p+1, 0x1.10de35b9f5e8bp+1
       , -0x1.b3d7825180fb5p+0, 0x1.5482f0e5340f8p+0, -0x1.0702344b14339p+0, 0x1.8cfe0b618f69p-1
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [1.625, 1.75): centred at the midpoint, degree 11, fit error 7.96e-19, envelope 1.594
-      {0x1.bp+0, 0x0p+0, -0x1.7720e4af9ed68p-55, 0x1.14f7f5d3ba731p-51, 0x0p+0,
+      {0x1.bp+0, 0x0p+0, -0x1.7720e4af9ed68p-55, 0x1.483651a6dcb66p-51, 0x0p+0,
      {-0x1.97952a2fbead4p+0, 0x1.0486f00058b45p+1, -0x1.295692d5f0aebp+1, 0x1.2704c5620151ep+1
       , -0x1.01071bf3ebc7cp+1, 0x1.a710aa51990f6p+0, -0x1.4d2696da694ap+0, 0x1.fa47034b89921p-1
       , -0x1.76454d7597cf9p-1, 0x1.0eab12402a2cbp-1, -0x1.82c23709de21dp-2, 0x1.126eb2cabf277p-2
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [1.75, 1.875): centred at the midpoint, degree 10, fit error 5.96e-18, envelope 1.374
-      {0x1.dp+0, 0x0p+0, 0x1.43ddd72671ccp-57, 0x1.d336ffc7c67bbp-52, 0x0p+0,
+      {0x1.dp+0, 0x0p+0, 0x1.43ddd72671ccp-57, 0x1.1071bc6a8475p-51, 0x0p+0,
      {-0x1.5eb43ccf43543p+0, 0x1.8c7d149712fdbp+0, -0x1.9e6af4dd58013p+0, 0x1.83fb3e5f4ae55p+0
       , -0x1.3929bc3502cf3p+0, 0x1.dea4fecc21b76p-1, -0x1.5ee335a2a7f1cp-1, 0x1.f04ae006ea6ffp-2
       , -0x1.557a7cee1290bp-2, 0x1.cded9678c7068p-3, -0x1.31a9432cf776cp-3, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [1.875, 2): centred at the midpoint, degree 10, fit error 2.85e-18, envelope 1.205
-      {0x1.fp+0, 0x0p+0, 0x1.b5d8eeef57d53p-54, 0x1.8adf9d4294b79p-52, 0x0p+0,
+      {0x1.fp+0, 0x0p+0, 0x1.b5d8eeef57d53p-54, 0x1.c726f452edb5p-52, 0x0p+0,
      {-0x1.32ee24b1f67b9p+0, 0x1.34e320eb7e08bp+0, -0x1.262e45088208bp+0, 0x1.06df1af8a3d0fp+0
       , -0x1.8afaa7f2691f8p-1, 0x1.19417880d385ep-1, -0x1.81ca51618e428p-2, 0x1.fe54de6d6137ap-3
       , -0x1.485d2a91dcc1fp-3, 0x1.9f344d2da34b6p-4, -0x1.00ef3bfb22b86p-4, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [2, 2.25): centred at the midpoint, degree 12, fit error 1.79e-18, envelope 1.018
-      {0x1.1p+1, 0x0p+0, -0x1.e70fc87111fefp-54, 0x1.8665e9ed1795ep-52, 0x0p+0,
+      {0x1.1p+1, 0x0p+0, -0x1.e70fc87111fefp-54, 0x1.df84854c23c6bp-52, 0x0p+0,
      {-0x1.01d6af976c1dp+0, 0x1.bbad869f4bfc5p-1, -0x1.6872f507266efp-1, 0x1.33929238e3e93p-1
       , -0x1.a2db865db7ab7p-2, 0x1.0d4b8f93d85aep-2, -0x1.50ecd4472b714p-3, 0x1.965bd8bd3c202p-4
       , -0x1.dc7bd4740c4fbp-5, 0x1.1166b47dff29cp-5, -0x1.34414c12a1cbap-6, 0x1.5bbb82c127c07p-7
       , -0x1.7e3034c1248dbp-8, 0x0p+0}, 0.0},
       // Y3 on [2.25, 2.5): centred at the midpoint, degree 12, fit error 2.67e-19, envelope 0.8489
-      {0x1.3p+1, 0x0p+0, 0x1.e9b9d77a9fd68p-56, 0x1.2bd2d74ced4cfp-52, 0x0p+0,
+      {0x1.3p+1, 0x0p+0, 0x1.e9b9d77a9fd68p-56, 0x1.69240c89bb93fp-52, 0x0p+0,
      {-0x1.a72f396e93744p-1, 0x1.363e946354779p-1, -0x1.7eaa108d021edp-2, 0x1.432ac40224f5fp-2
       , -0x1.8b02ad97a8091p-3, 0x1.bb82da6a9c0b1p-4, -0x1.f0acf42df99b8p-5, 0x1.0c5e34d64af5ap-5
       , -0x1.194441b39f056p-6, 0x1.209b119c90a5ep-7, -0x1.2308048eeab31p-8, 0x1.24aa180a78132p-9
       , -0x1.1fca4e5cb1458p-10, 0x0p+0}, 0.0},
       // Y3 on [2.5, 2.75): centred at the midpoint, degree 11, fit error 1.99e-18, envelope 0.7344
-      {0x1.5p+1, 0x0p+0, 0x1.ae32eed3a160ep-55, 0x1.eab839123999dp-53, 0x0p+0,
+      {0x1.5p+1, 0x0p+0, 0x1.ae32eed3a160ep-55, 0x1.23f0c6c7863fap-52, 0x0p+0,
      {-0x1.63652945fa59p-1, 0x1.df4214c238cc7p-2, -0x1.9029d48d36d19p-3, 0x1.66ae632e29db9p-3
       , -0x1.9aa243baa8bd1p-4, 0x1.8f6df9f70350fp-5, -0x1.93821868115ap-6, 0x1.8c80d7c10623ap-7
       , -0x1.77964fd6655e2p-8, 0x1.5c521f9010e6bp-9, -0x1.40a9a8f636fd7p-10, 0x1.1ffdf5dcd549fp-11
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [2.75, 3): centred at the midpoint, degree 11, fit error 4.52e-19, envelope 0.6532
-      {0x1.7p+1, 0x0p+0, 0x1.044a930b6b78p-61, 0x1.98d18e440d64ap-53, 0x0p+0,
+      {0x1.7p+1, 0x0p+0, 0x1.044a930b6b78p-61, 0x1.e6ce0e752533fp-53, 0x0p+0,
      {-0x1.2c84a9c752059p-1, 0x1.97460617cf31p-2, -0x1.861f031dcfad8p-4, 0x1.95b5dbe37b6bep-4
       , -0x1.d381bf3387338p-5, 0x1.850731f0374b2p-6, -0x1.617e9a1bb15a6p-7, 0x1.40e859bd3ce9dp-8
       , -0x1.1587ee6d34d65p-9, 0x1.d51214520e5a7p-11, -0x1.8974242dc8f63p-12, 0x1.4306a9c9644d4p-13
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [3, 3.25): centred at the midpoint, degree 11, fit error 3.45e-19, envelope 0.5929
-      {0x1.9p+1, 0x0p+0, -0x1.49ce97f7ea3efp-56, 0x1.5cb2851277ad8p-53, 0x0p+0,
+      {0x1.9p+1, 0x0p+0, -0x1.49ce97f7ea3efp-56, 0x1.a38ed003c21d5p-53, 0x0p+0,
      {-0x1.f7ef92fb2295fp-2, 0x1.764a9c6c9ec39p-2, -0x1.410f0bffa839ep-5, 0x1.ba88ecd37e5cbp-5
       , -0x1.2140d30ee68f9p-5, 0x1.999b3db996228p-7, -0x1.478e9d3309ec4p-8, 0x1.17c3a2a6b9fa9p-9
       , -0x1.bec7d89b9d8a1p-11, 0x1.5a1087a5d5af1p-12, -0x1.0a87e9dcaf0c7p-13, 0x1.990b31d12cf89p-15
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [3.25, 3.5): centred at the midpoint, degree 10, fit error 1.96e-18, envelope 0.5466
-      {0x1.bp+1, 0x0p+0, 0x1.f479dfa2d8bdfp-56, 0x1.2df43717a67aap-53, 0x0p+0,
+      {0x1.bp+1, 0x0p+0, 0x1.f479dfa2d8bdfp-56, 0x1.721f68fa65435p-53, 0x0p+0,
      {-0x1.9c230456a828ap-2, 0x1.6a8f8e1bcc34dp-2, -0x1.4ed750c2c2db7p-7, 0x1.9d1707f8e83b3p-6
       , -0x1.7f64cbec7d81dp-6, 0x1.d784d344c7db3p-8, -0x1.3b6b3af41c2cap-9, 0x1.02788811303bp-10
       , -0x1.834b32da219b5p-12, 0x1.158ab32abdeb5p-13, -0x1.88c55b84d603cp-15, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [3.5, 3.75): centred at the midpoint, degree 10, fit error 7.31e-19, envelope 0.5099
-      {0x1.dp+1, 0x0p+0, 0x1.f3c0a12bf45p-59, 0x1.f9a68447d400dp-54, 0x0p+0,
+      {0x1.dp+1, 0x0p+0, 0x1.f3c0a12bf45p-59, 0x1.407b58622a48cp-53, 0x0p+0,
      {-0x1.41d5893a6c5d5p-2, 0x1.68cd9b58f865bp-2, 0x1.e0dd136f6dcc8p-11, 0x1.73de260bc326cp-8
       , -0x1.0998ab181bb0bp-6, 0x1.2e2fb8066076p-8, -0x1.3706fdd07e1cdp-10, 0x1.f08a15ec13644p-12
       , -0x1.6684785487151p-13, 0x1.d9cb2a5832acbp-15, -0x1.369c16f3001c5p-16, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [3.75, 4): centred at the midpoint, degree 10, fit error 4.34e-19, envelope 0.4801
-      {0x1.fp+1, 0x0p+0, 0x1.9e15e9df16a4p-57, 0x1.9e442341bfaa4p-54, 0x0p+0,
+      {0x1.fp+1, 0x0p+0, 0x1.9e15e9df16a4p-57, 0x1.12e3925a18e1dp-53, 0x0p+0,
      {-0x1.cf16b53af25cbp-3, 0x1.69691aeddb254p-2, -0x1.028739979aa3ep-12, -0x1.05204cf490c24p-7
       , -0x1.739f12546dd4ap-7, 0x1.b4121569397fp-9, -0x1.3871ef16c688cp-11, 0x1.e2757af235b5ap-13
       , -0x1.5fca2128835f1p-14, 0x1.ae77df95df1c3p-16, -0x1.052d86563581ep-17, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [4, 4.5): centred at its zero, degree 13, fit error 4.47e-20, envelope 0.4229
-      {0x1.21bac5a4f4af5p+2, 0x1.f6edd61d73329p-52, 0x1.fbab68a8ee394p-57, 0x1.5097c21f72808p-108, 0x1.18bdb0b4203fbp-52,
+      {0x1.21bac5a4f4af5p+2, 0x1.f6edd61d73329p-52, 0x1.fbab68a8ee394p-57, 0x1.5097c21f72808p-108, 0x1.2108a5e44d5a3p-52,
      {0x1.548afeeb3f67dp-2, -0x1.2ce5d6ea28c29p-5, -0x1.a4b094de1799dp-6, -0x1.74300dd096dc6p-9
       , 0x1.1b605c58faeecp-9, -0x1.3dbd248e3662ep-13, 0x1.5a1928a6403e5p-16, -0x1.079a3727d313ap-16
       , 0x1.28a43030efc29p-18, -0x1.0b1903eff13c2p-20, 0x1.57dd13767f83p-22, -0x1.1cf61422b687fp-26
       , 0x1.88277ffea539ap-25, 0x0p+0}, 1.0},
       // Y3 on [4.5, 5): centred at its zero, degree 12, fit error 2.57e-19, envelope 0.4229
-      {0x1.21bac5a4f4af5p+2, 0x1.f6edd61d73329p-52, 0x1.6ba5e3e7fa4e4p-58, 0x1.5097c21f72808p-108, 0x1.0f9cd454670ffp-52,
+      {0x1.21bac5a4f4af5p+2, 0x1.f6edd61d73329p-52, 0x1.6ba5e3e7fa4e4p-58, 0x1.5097c21f72808p-108, 0x1.1feb8a5c8a0dep-52,
      {0x1.548afeeb3f67dp-2, -0x1.2ce5d6ea28cb2p-5, -0x1.a4b094de1a6e6p-6, -0x1.74300dd2cafa3p-9
       , 0x1.1b605c34c5abp-9, -0x1.3dbd34dd9393fp-13, 0x1.5a13851f6a77ep-16, -0x1.07a5ab385634cp-16
       , 0x1.27140cd32ca73p-18, -0x1.0ef84f0bc8804p-20, 0x1.f365798338853p-23, -0x1.36d9f27f41807p-25
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y3 on [5, 5.5): centred at the midpoint, degree 11, fit error 4.58e-19, envelope 0.3799
-      {0x1.5p+2, 0x0p+0, -0x1.ff119439dff29p-57, 0x1.c1f90488da1f7p-54, 0x0p+0,
+      {0x1.5p+2, 0x0p+0, -0x1.ff119439dff29p-57, 0x1.2fc8d8fa211fcp-53, 0x0p+0,
      {0x1.b075f5898aa14p-3, 0x1.e6c4463ed2eefp-3, -0x1.7ff77090a6a23p-4, -0x1.83c2b5ab009d7p-6
       , 0x1.f81776d1d8e2p-9, 0x1.8c67f62edb5c1p-10, -0x1.772ebf2a4492ep-13, -0x1.2a8c4130af49ap-16
       , -0x1.fc18647e52505p-21, 0x1.24d810592ff5ep-20, -0x1.794d79023aac7p-23, 0x1.06d603603da1fp-25
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [5.5, 6): centred at the midpoint, degree 10, fit error 1.77e-18, envelope 0.3574
-      {0x1.7p+2, 0x0p+0, 0x1.73c74b45de92ep-56, 0x1.b3b4d871c6ec9p-54, 0x0p+0,
+      {0x1.7p+2, 0x0p+0, 0x1.73c74b45de92ep-56, 0x1.096c21d9ca428p-53, 0x0p+0,
      {0x1.372fb10547fcp-2, 0x1.07439e347cd28p-3, -0x1.f2bd943a6f00cp-4, -0x1.9f8aac90f2753p-7
       , 0x1.c2b532dde6c03p-8, 0x1.ced9e8f38d55dp-11, -0x1.f3b98e8c34534p-13, -0x1.d2215a8e2adb1p-17
       , 0x1.49eec884593a2p-19, 0x1.09f8645bec802p-21, -0x1.6ee09a6cb7cep-24, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [6, 6.5): centred at the midpoint, degree 10, fit error 6.03e-19, envelope 0.3389
-      {0x1.9p+2, 0x0p+0, -0x1.469e95df0ddf6p-57, 0x1.7d5f3e5da7265p-54, 0x0p+0,
+      {0x1.9p+2, 0x0p+0, -0x1.469e95df0ddf6p-57, 0x1.8ea9665eba3b8p-54, 0x0p+0,
      {0x1.58ac1ce56cbacp-2, 0x1.edab00d58d15bp-11, -0x1.096a01832a996p-3, 0x1.5c8536588334p-9
       , 0x1.0acf4752f9b22p-7, 0x1.e46f0eb40ae8p-14, -0x1.1671289138e28p-12, -0x1.9cf6fa5542d65p-21
       , 0x1.0182059aa995ap-18, 0x1.283af316f4c79p-23, -0x1.099e5787d5363p-24, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [6.5, 7): centred at the midpoint, degree 10, fit error 6.43e-19, envelope 0.3231
-      {0x1.bp+2, 0x0p+0, -0x1.4b233192e6f85p-56, 0x1.ab20833ac824dp-54, 0x0p+0,
+      {0x1.bp+2, 0x0p+0, -0x1.4b233192e6f85p-56, 0x1.02346f7fcb55dp-53, 0x0p+0,
      {0x1.38d6accab940fp-2, -0x1.f62ecb0da093cp-4, -0x1.d0e34bcf69471p-4, 0x1.305038fccafd3p-6
       , 0x1.e82f59db92f8ap-8, -0x1.58d264fb795ap-11, -0x1.f8ccfb3ec314p-13, 0x1.f545c39b3184ep-17
       , 0x1.ff4b3f49bb4b9p-19, -0x1.29ff294481baep-23, -0x1.a3597c116fb3fp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [7, 7.5): centred at the midpoint, degree 10, fit error 9.83e-19, envelope 0.3096
-      {0x1.dp+2, 0x0p+0, -0x1.3fe3e876232fp-58, 0x1.bae146b78a541p-54, 0x0p+0,
+      {0x1.dp+2, 0x0p+0, -0x1.3fe3e876232fp-58, 0x1.2717c35c409a1p-53, 0x0p+0,
      {0x1.bfade82766542p-3, -0x1.bfe3398f5d0bp-3, -0x1.353f79c1ff38ep-4, 0x1.001fc46d3c9e3p-5
       , 0x1.4699f5f01d9e7p-8, -0x1.4e8b41eb361c3p-10, -0x1.578d936b54726p-13, 0x1.d9e88b3cfdd0bp-16
       , 0x1.6915c9cf0abeap-19, -0x1.713767d57bc58p-22, -0x1.159e1078d05dbp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [7.5, 8): centred at its zero, degree 11, fit error 1.01e-20, envelope 0.2903
-      {0x1.031f2911a2cd3p+3, -0x1.53a7304911102p-54, 0x1.d3d093b7c0a95p-56, 0x1.985e859e9aeap-111, 0x1.b40d024eb41b2p-53,
+      {0x1.031f2911a2cd3p+3, -0x1.53a7304911102p-54, 0x1.d3d093b7c0a95p-56, 0x1.985e859e9aeap-111, 0x1.b264ef48d789ep-53,
      {-0x1.154dd69ec9658p-2, 0x1.11f69a00c2955p-6, 0x1.33b63c4c82ee6p-5, -0x1.8c50f6455c447p-10
       , -0x1.a7d1b55b871ecp-10, 0x1.3aaa55456bffap-15, 0x1.2ccd54c716f83p-15, -0x1.41ccff4da3f15p-21
       , -0x1.f325e0ca96636p-22, 0x1.54930d077aabcp-28, 0x1.1e9ff83df0dcep-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y3 on [8, 8.5): centred at its zero, degree 11, fit error 2.29e-20, envelope 0.2903
-      {0x1.031f2911a2cd3p+3, -0x1.53a7304911102p-54, 0x1.c99ace13f982ep-56, 0x1.985e859e9aeap-111, 0x1.b517bd30cc8eap-53,
+      {0x1.031f2911a2cd3p+3, -0x1.53a7304911102p-54, 0x1.c99ace13f982ep-56, 0x1.985e859e9aeap-111, 0x1.c5b69f3d6a40ep-53,
      {-0x1.154dd69ec9657p-2, 0x1.11f69a00c2c19p-6, 0x1.33b63c4c849a4p-5, -0x1.8c50f6430d376p-10
       , -0x1.a7d1b54b63689p-10, 0x1.3aaa5e90696f1p-15, 0x1.2ccd71f533176p-15, -0x1.41bd62028ae69p-21
       , -0x1.f307c953b454ep-22, 0x1.6121cbd5c5e3ap-28, 0x1.15400f657cea1p-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y3 on [8.5, 9): centred at the midpoint, degree 11, fit error 1.98e-19, envelope 0.2778
-      {0x1.18p+3, 0x0p+0, -0x1.62992b949a3e4p-57, 0x1.6b16ee4c2fa2bp-54, 0x0p+0,
+      {0x1.18p+3, 0x0p+0, -0x1.62992b949a3e4p-57, 0x1.f1b9e033d5e88p-54, 0x0p+0,
      {-0x1.46d9f43ebc3dbp-3, -0x1.a206c1ba50188p-3, 0x1.503440d91680bp-4, 0x1.bd0c38d0ef3cdp-6
       , -0x1.972104e050304p-8, -0x1.3270fc1fb7d8fp-10, 0x1.81444d361610ep-13, 0x1.b4812c6cff05dp-16
       , -0x1.993a691dc2426p-19, -0x1.6db37e22ccaf1p-22, 0x1.0f622e4d6a44p-25, 0x1.c4ff942c27f5p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [9, 9.5): centred at the midpoint, degree 10, fit error 3.48e-19, envelope 0.2694
-      {0x1.28p+3, 0x0p+0, 0x1.4a32d812d82aep-58, 0x1.5308a5dd80d49p-54, 0x0p+0,
+      {0x1.28p+3, 0x0p+0, 0x1.4a32d812d82aep-58, 0x1.a73ed8456d38ap-54, 0x0p+0,
      {-0x1.e7bfb8d248c19p-3, -0x1.ae78293eafd6ap-4, 0x1.cbb689e0a6fc1p-4, 0x1.93edf7aab4018p-7
       , -0x1.11802d0e23d61p-7, -0x1.08c5efbbfacf1p-11, 0x1.06778ab03ebcdp-12, 0x1.7abcf4dac41e3p-17
       , -0x1.17ef258b065b9p-18, -0x1.3db347e1d769ep-23, 0x1.7744d8a8b6e8cp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [9.5, 10): centred at the midpoint, degree 10, fit error 1.67e-19, envelope 0.2617
-      {0x1.38p+3, 0x0p+0, 0x1.1d41aed145b73p-56, 0x1.3108fc16c4372p-54, 0x0p+0,
+      {0x1.38p+3, 0x0p+0, 0x1.1d41aed145b73p-56, 0x1.497f2b2ea568p-54, 0x0p+0,
      {-0x1.0beb62e335d67p-2, 0x1.8c8b5fe3f05c6p-7, 0x1.e291127fcea56p-4, -0x1.46bebc0483136p-8
       , -0x1.1b1b9ae9cf639p-7, 0x1.2084e33e539c1p-12, 0x1.104268e69c24ep-12, -0x1.966f54af9007ap-18
       , -0x1.228351f5a6e3cp-18, 0x1.554214b31ab3ap-24, 0x1.8656ab4d3dfa9p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [10, 10.5): centred at the midpoint, degree 10, fit error 6.26e-19, envelope 0.2546
-      {0x1.48p+3, 0x0p+0, -0x1.75899a1bad746p-58, 0x1.5c4885c9764cbp-54, 0x0p+0,
+      {0x1.48p+3, 0x0p+0, -0x1.75899a1bad746p-58, 0x1.ad6f02d59f573p-54, 0x0p+0,
      {-0x1.d17b88cdcc1cfp-3, 0x1.f3ac10833c8fcp-4, 0x1.913bc9089cb7ep-4, -0x1.573a3b39662d6p-6
       , -0x1.cc457294001a4p-8, 0x1.044d49d219dbcp-10, 0x1.b77d51f695897p-13, -0x1.7106399983385p-16
       , -0x1.d379c326372afp-19, 0x1.35ca383a4818ap-22, 0x1.3999dd895a112p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [10.5, 11): centred at the midpoint, degree 11, fit error 2.62e-20, envelope 0.2481
-      {0x1.58p+3, 0x0p+0, -0x1.967cb8647b66p-59, 0x1.5b27038e4cedap-54, 0x0p+0,
+      {0x1.58p+3, 0x0p+0, -0x1.967cb8647b66p-59, 0x1.e57ade9aee9aep-54, 0x0p+0,
      {-0x1.289a33af763dap-3, 0x1.9bcb4cf3a54d3p-3, 0x1.d664a1dc40a41p-5, -0x1.067e8a2cf6db9p-5
       , -0x1.fa9b36b6366b1p-9, 0x1.851d4d6a0cc0dp-10, 0x1.d4649a9b1ab4dp-14, -0x1.13738538448eep-15
       , -0x1.eb66b3be335fbp-20, 0x1.ce889143c305dp-22, 0x1.46aa39f59e38dp-26, -0x1.fc1354c061484p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [11, 11.5): centred at its zero, degree 11, fit error 7.96e-21, envelope 0.2405
-      {0x1.6cafdb0410831p+3, -0x1.8a651251d655p-51, 0x1.f0bcc5250d69bp-57, 0x1.16cadc0c0a014p-107, 0x1.6d33bd177ea29p-53,
+      {0x1.6cafdb0410831p+3, -0x1.8a651251d655p-51, 0x1.f0bcc5250d69bp-57, 0x1.16cadc0c0a014p-107, 0x1.6cb38ad2770fbp-53,
      {0x1.dbc8da9e5aa98p-3, -0x1.4dfcc87f1e11dp-7, -0x1.22535ff6c78dbp-5, 0x1.5674b19094bc6p-10
       , 0x1.a673bb282ce19p-10, -0x1.933acbc283f41p-15, -0x1.2935748fdc89cp-15, 0x1.cd1d6be123264p-21
       , 0x1.f0fb2da5ad271p-22, -0x1.454264a27bfbbp-27, -0x1.17f82cbfe7823p-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y3 on [11.5, 12): centred at its zero, degree 11, fit error 3.94e-20, envelope 0.2405
-      {0x1.6cafdb0410831p+3, -0x1.8a651251d655p-51, -0x1.83a3205ed2548p-57, 0x1.16cadc0c0a014p-107, 0x1.830ae2773329p-53,
+      {0x1.6cafdb0410831p+3, -0x1.8a651251d655p-51, -0x1.83a3205ed2548p-57, 0x1.16cadc0c0a014p-107, 0x1.99e19bb5f15a8p-53,
      {0x1.dbc8da9e5aaa4p-3, -0x1.4dfcc87f1ff9cp-7, -0x1.22535ff6be775p-5, 0x1.5674b184211acp-10
       , 0x1.a673bb7f6f907p-10, -0x1.933aff206b64p-15, -0x1.2934cebaddec1p-15, 0x1.ccc19575670bcp-21
       , 0x1.f20e842cb6da5p-22, -0x1.6407bf19d9b49p-27, -0x1.e4b53a3dd7065p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y3 on [12, 12.5): centred at the midpoint, degree 10, fit error 5.29e-19, envelope 0.2314
-      {0x1.88p+3, 0x0p+0, 0x1.c8b059c208f8p-61, 0x1.3a3cc8407b7b2p-54, 0x0p+0,
+      {0x1.88p+3, 0x0p+0, 0x1.c8b059c208f8p-61, 0x1.92a3941763e8ap-54, 0x0p+0,
      {0x1.5c9cbbcd02db2p-3, 0x1.2879d3c9b1821p-3, -0x1.5fe80551726a1p-4, -0x1.4f3519bd10391p-6
       , 0x1.c71f01f5d2ecap-8, 0x1.cea37b9c87eb9p-11, -0x1.cd2dd539375ccp-13, -0x1.3b3cac3642143p-16
       , 0x1.f4388209b3124p-19, 0x1.01ced85c9018bp-22, -0x1.538c9229f92d8p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [12.5, 13): centred at the midpoint, degree 10, fit error 1.02e-19, envelope 0.2265
-      {0x1.98p+3, 0x0p+0, 0x1.b532d814ae158p-59, 0x1.13ec573ac01d8p-54, 0x0p+0,
+      {0x1.98p+3, 0x0p+0, 0x1.b532d814ae158p-59, 0x1.45be902629789p-54, 0x0p+0,
      {0x1.c08ff65eeedc8p-3, 0x1.82bd509525a82p-5, -0x1.af4fc3a1665c8p-4, -0x1.444a62aa381afp-8
       , 0x1.0eb15f7befe25p-7, 0x1.3e2504f93a53ap-13, -0x1.0e1da3bcf705ap-12, -0x1.3aee1f9b6f99fp-19
       , 0x1.22a16cddd7f64p-18, 0x1.869916f7e44ap-26, -0x1.884bf5ababe81p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [13, 13.5): centred at the midpoint, degree 10, fit error 4.27e-19, envelope 0.222
-      {0x1.a8p+3, 0x0p+0, -0x1.0c966e7c6dc6dp-57, 0x1.1672b09e050fdp-54, 0x0p+0,
+      {0x1.a8p+3, 0x0p+0, -0x1.0c966e7c6dc6dp-57, 0x1.4fc90bb249779p-54, 0x0p+0,
      {0x1.bac86ed85fdebp-3, -0x1.d874dc0e283edp-5, -0x1.9b2b80cea7d7dp-4, 0x1.72a517fba5eb8p-7
       , 0x1.f77f54e07bb9cp-8, -0x1.3c4be852a8153p-11, -0x1.eea184d9c6781p-13, 0x1.e68e109afbef3p-17
       , 0x1.0774980bb4197p-18, -0x1.aa7d78dfd839dp-23, -0x1.6103c5060a21p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [13.5, 14): centred at the midpoint, degree 10, fit error 8.14e-19, envelope 0.2177
-      {0x1.b8p+3, 0x0p+0, -0x1.f3dce5e5411p-64, 0x1.383107a26b74p-54, 0x0p+0,
+      {0x1.b8p+3, 0x0p+0, -0x1.f3dce5e5411p-64, 0x1.94a12b5d7cd4ep-54, 0x0p+0,
      {0x1.5029ad4b0e8cap-3, -0x1.2aee4f80c36p-3, -0x1.2a6b7f45bc5e4p-4, 0x1.9353bbf47a99ep-6
       , 0x1.5fe9dbba550dep-8, -0x1.3cf76340dc67fp-10, -0x1.500429b077d04p-13, 0x1.d3130607963fcp-16
       , 0x1.5eb69a0d6b3dbp-19, -0x1.8f9307a0db2a5p-22, -0x1.cedcb6c49b196p-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [14, 14.5): centred at its zero, degree 11, fit error 7.9e-21, envelope 0.2108
-      {0x1.d3f040bbce4f7p+3, 0x1.2006c34ed0aa5p-52, 0x1.459aa05f2a16p-57, 0x1.12174bc4cc5c8p-108, 0x1.534a95272489bp-53,
+      {0x1.d3f040bbce4f7p+3, 0x1.2006c34ed0aa5p-52, 0x1.459aa05f2a16p-57, 0x1.12174bc4cc5c8p-108, 0x1.5967a02265a38p-53,
      {-0x1.a6e91b115809ap-3, 0x1.cebb723cfc4a4p-8, 0x1.0b6fd847f4bd2p-5, -0x1.09356a132db69p-10
       , -0x1.9282195c73a56p-10, 0x1.63a29aa79b363p-15, 0x1.208ba0dd0571ap-15, -0x1.c34bd8b6fb4fcp-21
       , -0x1.e58489f1121b4p-22, 0x1.5208e0c24c815p-27, 0x1.12e22a5a6e29p-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y3 on [14.5, 15): centred at its zero, degree 11, fit error 3.04e-20, envelope 0.2108
-      {0x1.d3f040bbce4f7p+3, 0x1.2006c34ed0aa5p-52, 0x1.c8af1fce1eb4ap-57, 0x1.12174bc4cc5c8p-108, 0x1.49eb9af59fbffp-53,
+      {0x1.d3f040bbce4f7p+3, 0x1.2006c34ed0aa5p-52, 0x1.c8af1fce1eb4ap-57, 0x1.12174bc4cc5c8p-108, 0x1.52c9bf44f4f73p-53,
      {-0x1.a6e91b1158096p-3, 0x1.cebb723cfd87dp-8, 0x1.0b6fd847f755ep-5, -0x1.09356a1010d6dp-10
       , -0x1.92821949957c3p-10, 0x1.63a2a41571992p-15, 0x1.208bba10dbf22p-15, -0x1.c34198ed6bc59p-21
       , -0x1.e5776db1b0f83p-22, 0x1.5423a68a168efp-27, 0x1.03d51b6947172p-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y3 on [15, 15.5): centred at the midpoint, degree 11, fit error 5.83e-20, envelope 0.2063
-      {0x1.e8p+3, 0x0p+0, 0x1.b8f1023afc982p-59, 0x1.176f2061aba7ep-54, 0x0p+0,
+      {0x1.e8p+3, 0x0p+0, 0x1.b8f1023afc982p-59, 0x1.824d5830608b8p-54, 0x0p+0,
      {-0x1.e72eb5e8eb103p-4, -0x1.4a565e740f956p-3, 0x1.ffa6dbbaf9e35p-5, 0x1.90cabe03679e7p-6
       , -0x1.5ada995a38211p-8, -0x1.23895b7942dddp-10, 0x1.6f7a2ea5f4bb9p-13, 0x1.97206f5c00fccp-16
       , -0x1.9bacee441b46dp-19, -0x1.4f9c73b477b33p-22, 0x1.1d3786180674bp-25, 0x1.78dbed4ac6001p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [15.5, 16): centred at the midpoint, degree 10, fit error 2.38e-19, envelope 0.2028
-      {0x1.f8p+3, 0x0p+0, 0x1.6751743824f4p-59, 0x1.04e98f7819bedp-54, 0x0p+0,
+      {0x1.f8p+3, 0x0p+0, 0x1.6751743824f4p-59, 0x1.4832ac577bf84p-54, 0x0p+0,
      {-0x1.734310206d471p-3, -0x1.55d1863441eb5p-4, 0x1.70a4bde360603p-4, 0x1.7b87d5e875e61p-7
       , -0x1.dffecb7f3ca77p-8, -0x1.fa24a9a6e4a0bp-12, 0x1.eeac7c75cd85ep-13, 0x1.468d2bf3ad7c9p-17
       , -0x1.0ffc120cfcb1bp-18, -0x1.f61eb7bf464afp-24, 0x1.73dfe1e366c3fp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [16, 16.5): centred at the midpoint, degree 10, fit error 2.41e-19, envelope 0.1996
-      {0x1.04p+4, 0x0p+0, -0x1.8b04aa3312c58p-58, 0x1.d7c4b67bbe3abp-55, 0x0p+0,
+      {0x1.04p+4, 0x0p+0, -0x1.8b04aa3312c58p-58, 0x1.010bc1b41bdfdp-54, 0x0p+0,
      {-0x1.98a1bb831c54p-3, 0x1.77c857a0900e7p-7, 0x1.89425598371adp-4, -0x1.e0e3c64666c96p-9
       , -0x1.f380c747f9bffp-8, 0x1.03171feed5b2cp-12, 0x1.f93e977546f29p-13, -0x1.cd21c809f575fp-18
       , -0x1.11f8cf8d8d6dep-18, 0x1.bd083bab80c8ap-24, 0x1.72a85ba6ef0e6p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [16.5, 17): centred at the midpoint, degree 10, fit error 6.71e-19, envelope 0.1965
-      {0x1.0cp+4, 0x0p+0, -0x1.eaf74dcf853e9p-57, 0x1.0f68dc0909fap-54, 0x0p+0,
+      {0x1.0cp+4, 0x0p+0, -0x1.eaf74dcf853e9p-57, 0x1.51d514c1ff9a8p-54, 0x0p+0,
      {-0x1.5d9f640ed527dp-3, 0x1.9dd94bbb5ff7p-4, 0x1.460db7c7a3225p-4, -0x1.223c0225b4aaep-6
       , -0x1.92eaab4290c8cp-8, 0x1.db2f290dc0612p-11, 0x1.8e4ff074f166fp-13, -0x1.6b2d8f497670bp-16
       , -0x1.a801ae8be33ecp-19, 0x1.3f813839c2cf7p-22, 0x1.1a79e0caac296p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [17, 17.5): centred at the midpoint, degree 11, fit error 2.62e-20, envelope 0.1935
-      {0x1.14p+4, 0x0p+0, -0x1.ebf0e35ae00fcp-60, 0x1.0c5fb700462d9p-54, 0x0p+0,
+      {0x1.14p+4, 0x0p+0, -0x1.ebf0e35ae00fcp-60, 0x1.7e0ac337ebf95p-54, 0x0p+0,
      {-0x1.a552e003ab53bp-4, 0x1.51180a920486ep-3, 0x1.717f43c4d1034p-5, -0x1.bfa622c340523p-6
       , -0x1.ad8bf1088bf88p-9, 0x1.600c4ce4299e1p-10, 0x1.90dac07f4fd79p-14, -0x1.05745ba978e04p-15
       , -0x1.951cf6b1d413cp-20, 0x1.c34f2434399e6p-22, 0x1.01e2ef9f8c321p-26, -0x1.00e3c3c04393bp-28
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [17.5, 18): centred at its zero, degree 11, fit error 1.53e-20, envelope 0.1903
-      {0x1.1d186483abdb7p+4, -0x1.38dd79d245a53p-51, -0x1.c2a1ee7097adap-58, 0x1.7a4e0653d58ffp-108, 0x1.25419ce0e5bbep-53,
+      {0x1.1d186483abdb7p+4, -0x1.38dd79d245a53p-51, -0x1.c2a1ee7097adap-58, 0x1.7a4e0653d58ffp-108, 0x1.26289a17ee5e6p-53,
      {0x1.806dbfc99410ap-3, -0x1.59322c819451bp-8, -0x1.eed025b50b57ap-6, 0x1.a0c58e20c43ep-11
       , 0x1.7b7a3fe788c2p-10, -0x1.28eb06ccc840ap-15, -0x1.14552d47c9ab6p-15, 0x1.8f548d355a60bp-21
       , 0x1.d5b3f51937c5dp-22, -0x1.391c27827a71ep-27, -0x1.08da9feca9096p-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y3 on [18, 18.5): centred at its zero, degree 11, fit error 4.32e-20, envelope 0.1903
-      {0x1.1d186483abdb7p+4, -0x1.38dd79d245a53p-51, -0x1.cec20ec82031cp-59, 0x1.7a4e0653d58ffp-108, 0x1.3d249f661d273p-53,
+      {0x1.1d186483abdb7p+4, -0x1.38dd79d245a53p-51, -0x1.cec20ec82031cp-59, 0x1.7a4e0653d58ffp-108, 0x1.512f508a59de2p-53,
      {0x1.806dbfc9941ep-3, -0x1.59322c81c865bp-8, -0x1.eed025b45771fp-6, 0x1.a0c58d6ac3f03p-11
       , 0x1.7b7a41c6cff26p-10, -0x1.28ebde555a531p-15, -0x1.1453111a1c216p-15, 0x1.8e69369f1c823p-21
       , 0x1.d7df113effd87p-22, -0x1.6d59658274e76p-27, -0x1.b58c78ba725ep-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y3 on [18.5, 19): centred at the midpoint, degree 10, fit error 5.64e-19, envelope 0.1854
-      {0x1.2cp+4, 0x0p+0, 0x1.800ecae83b74ep-58, 0x1.fb9e5151d22fep-55, 0x0p+0,
+      {0x1.2cp+4, 0x0p+0, 0x1.800ecae83b74ep-58, 0x1.3f48c33857ce3p-54, 0x0p+0,
      {0x1.2df88e1f407e2p-3, 0x1.b6457263718efp-4, -0x1.31ed7d8f493e1p-4, -0x1.0736ea56d02c6p-6
       , 0x1.97aba0766501fp-8, 0x1.7a7f0a18db8edp-11, -0x1.adfb7e23b2e81p-13, -0x1.040176f00754dp-16
       , 0x1.e272e40ff7a75p-19, 0x1.a31d3be78bb04p-23, -0x1.4f059866089f6p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [19, 19.5): centred at the midpoint, degree 10, fit error 6.31e-20, envelope 0.1829
-      {0x1.34p+4, 0x0p+0, -0x1.f4a64403ab23p-57, 0x1.b84b5d679772dp-55, 0x0p+0,
+      {0x1.34p+4, 0x0p+0, -0x1.f4a64403ab23p-57, 0x1.f3487124e47adp-55, 0x0p+0,
      {0x1.72054cd808b42p-3, 0x1.81f6f2a1bf6b7p-6, -0x1.6b8a45bb23caep-4, -0x1.353fd196ce136p-9
       , 0x1.d830de4de86f6p-8, 0x1.b2f47a53b6fb8p-15, -0x1.e7c75af2f809cp-13, 0x1.d84adccd1b8ecp-26
       , 0x1.0d208eb2f030bp-18, -0x1.de05e85918c0bp-27, -0x1.70ced50a1f072p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [19.5, 20): centred at the midpoint, degree 10, fit error 4.82e-19, envelope 0.1806
-      {0x1.3cp+4, 0x0p+0, 0x1.2fadf73f7f6ep-61, 0x1.ced8570a6374cp-55, 0x0p+0,
+      {0x1.3cp+4, 0x0p+0, 0x1.2fadf73f7f6ep-61, 0x1.2144021fcc44cp-54, 0x0p+0,
      {0x1.5d03dfa341237p-3, -0x1.03a6fa71df94cp-4, -0x1.4e63853773a5dp-4, 0x1.7c4d668c843c3p-7
       , 0x1.a8ab638012babp-8, -0x1.4416cc3f6fc2p-11, -0x1.ae2e0cb53866bp-13, 0x1.00ddded5812e4p-16
       , 0x1.d2cd33944600ep-19, -0x1.d2350929fdb09p-23, -0x1.3b4d4d2a87406p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [20, 20.5): centred at the midpoint, degree 11, fit error 8.57e-20, envelope 0.1783
-      {0x1.44p+4, 0x0p+0, -0x1.2152a2bae265p-59, 0x1.fa0576795db5cp-55, 0x0p+0,
+      {0x1.44p+4, 0x0p+0, -0x1.2152a2bae265p-59, 0x1.544050e44ea88p-54, 0x0p+0,
      {0x1.ec1dc7964f24cp-4, -0x1.110765effcfd1p-3, -0x1.c6597f8c29e28p-5, 0x1.7168618004eep-6
       , 0x1.164da696abc97p-8, -0x1.286deaca03d84p-10, -0x1.1079c911a6fa4p-13, 0x1.c0fb04c645dbcp-16
       , 0x1.1e864a5542576p-19, -0x1.8a2a181df23d2p-22, -0x1.7839cf90c436bp-26, 0x1.b19d7b39b73dbp-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [20.5, 21): centred at its zero, degree 11, fit error 1.32e-21, envelope 0.175
-      {0x1.4ff4e0dbc092cp+4, 0x1.db6c873b12072p-51, 0x1.1bb76860fa5e4p-58, 0x1.39bcb45162d6dp-108, 0x1.1693a2e3c53b4p-53,
+      {0x1.4ff4e0dbc092cp+4, 0x1.db6c873b12072p-51, 0x1.1bb76860fa5e4p-58, 0x1.39bcb45162d6dp-108, 0x1.1a83cc0b31917p-53,
      {-0x1.62d4562a5881ap-3, 0x1.0e61964911f2ep-8, 0x1.cd4d5276ce89bp-6, -0x1.4ffa40c7a386cp-11
       , -0x1.65d7474d10e11p-10, 0x1.ef18d20cffc88p-16, 0x1.0771e0b5b75b2p-15, -0x1.58a0de0c1440bp-21
       , -0x1.c3d7c4eca33abp-22, 0x1.18de067b84947p-27, 0x1.037b9e9d38d64p-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y3 on [21, 21.5): centred at its zero, degree 11, fit error 3.13e-20, envelope 0.175
-      {0x1.4ff4e0dbc092cp+4, 0x1.db6c873b12072p-51, 0x1.15d2a9b74157ep-58, 0x1.39bcb45162d6dp-108, 0x1.1ad3845c2a3ebp-53,
+      {0x1.4ff4e0dbc092cp+4, 0x1.db6c873b12072p-51, 0x1.15d2a9b74157ep-58, 0x1.39bcb45162d6dp-108, 0x1.2558d2e0daecap-53,
      {-0x1.62d4562a5881ap-3, 0x1.0e61964911f47p-8, 0x1.cd4d5276ce6e8p-6, -0x1.4ffa40c743f8cp-11
       , -0x1.65d7475002824p-10, 0x1.ef18d84ace56p-16, 0x1.0771cdc21217cp-15, -0x1.5891ac5e5da82p-21
       , -0x1.c42a1b1e99afbp-22, 0x1.23e0a13eb8db1p-27, 0x1.d436d1665cb3dp-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y3 on [21.5, 22): centred at the midpoint, degree 11, fit error 8.71e-20, envelope 0.1719
-      {0x1.5cp+4, 0x0p+0, 0x1.d949ab4346d32p-59, 0x1.db3fa5142b35p-55, 0x0p+0,
+      {0x1.5cp+4, 0x0p+0, 0x1.d949ab4346d32p-59, 0x1.3b7d5012d5961p-54, 0x0p+0,
      {-0x1.dd9152d107f42p-4, -0x1.f550177a755c4p-4, 0x1.eb87e43ab00d3p-5, 0x1.38a27ab408804p-6
       , -0x1.4d48bbe249911p-8, -0x1.d2720bcba7117p-11, 0x1.65e9d7990d5fap-13, 0x1.4b389c240f93bp-16
       , -0x1.988510a79aa11p-19, -0x1.12e53c248c16bp-22, 0x1.200a769e12d79p-25, 0x1.3c589725b11d5p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [22, 22.5): centred at the midpoint, degree 10, fit error 1.4e-19, envelope 0.1699
-      {0x1.64p+4, 0x0p+0, 0x1.1977f5ba4b598p-59, 0x1.a77d3f42c6d4dp-55, 0x0p+0,
+      {0x1.64p+4, 0x0p+0, 0x1.1977f5ba4b598p-59, 0x1.052def8bc8b45p-54, 0x0p+0,
      {-0x1.493566121e457p-3, -0x1.a0afbe7e209ebp-5, 0x1.47e7d5b1ece5cp-4, 0x1.d4a12c957b94p-8
       , -0x1.b060438086961p-8, -0x1.37806a78e10c2p-12, 0x1.c57c720a936c2p-13, 0x1.859c05398898ap-18
       , -0x1.fb80d6ec8a32dp-19, -0x1.1926bebc12e65p-24, 0x1.5ffe16ca16641p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [22.5, 23): centred at the midpoint, degree 10, fit error 3.5e-19, envelope 0.168
-      {0x1.6cp+4, 0x0p+0, -0x1.8c935ea979e8p-58, 0x1.9fbc69913e006p-55, 0x0p+0,
+      {0x1.6cp+4, 0x0p+0, -0x1.8c935ea979e8p-58, 0x1.e48b3bf948eb6p-55, 0x0p+0,
      {-0x1.5355068e1c053p-3, 0x1.ff386251a5b16p-6, 0x1.4a9f5d045799cp-4, -0x1.98f8707385368p-8
       , -0x1.ab5535d784205p-8, 0x1.74bba13bd0546p-12, 0x1.b8487a1945446p-13, -0x1.37c1c2c465975p-17
       , -0x1.e50eeccc0d277p-19, 0x1.27a43b718dap-23, 0x1.4bd6694443446p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [23, 23.5): centred at the midpoint, degree 10, fit error 6.65e-19, envelope 0.1661
-      {0x1.74p+4, 0x0p+0, 0x1.f91921c481ceap-57, 0x1.d84a1e22508fdp-55, 0x0p+0,
+      {0x1.74p+4, 0x0p+0, 0x1.f91921c481ceap-57, 0x1.2b7a65162482cp-54, 0x0p+0,
      {-0x1.0c74b8356dddcp-3, 0x1.aa839c26e7109p-4, 0x1.fda0c1f536bccp-5, -0x1.252ed5f281a9cp-6
       , -0x1.4127764f516d9p-8, 0x1.de76ff1d5a841p-11, 0x1.43160e81a264fp-13, -0x1.706ae7192fb02p-16
       , -0x1.5c1c749034d9fp-19, 0x1.480752bce8bf4p-22, 0x1.d29edc56e23cp-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [23.5, 24): centred at its zero, degree 11, fit error 1.23e-20, envelope 0.1629
-      {0x1.82a8e6d3a88e2p+4, 0x1.55fc80db9b516p-50, -0x1.ef1ec87dd3cf4p-57, 0x1.1762bea7f0815p-106, 0x1.0db384cb93905p-53,
+      {0x1.82a8e6d3a88e2p+4, 0x1.55fc80db9b516p-50, -0x1.ef1ec87dd3cf4p-57, 0x1.1762bea7f0815p-106, 0x1.163741b0db16cp-53,
      {0x1.4b2794116eafap-3, -0x1.b6808f8258254p-9, -0x1.b13910151b8c4p-6, 0x1.155159bc1a87cp-11
       , 0x1.528ba7dff16dp-10, -0x1.a13623f48dp-16, -0x1.f647bfbc3f614p-16, 0x1.2907bf18c5e5bp-21
       , 0x1.b2219e6176969p-22, -0x1.e043b618bb882p-28, -0x1.ebd986e0448d9p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y3 on [24, 24.5): centred at its zero, degree 11, fit error 2.31e-20, envelope 0.1629
-      {0x1.82a8e6d3a88e2p+4, 0x1.55fc80db9b516p-50, 0x1.d791682806e79p-57, 0x1.1762bea7f0815p-106, 0x1.ff74be7925802p-54,
+      {0x1.82a8e6d3a88e2p+4, 0x1.55fc80db9b516p-50, 0x1.d791682806e79p-57, 0x1.1762bea7f0815p-106, 0x1.04787a037ee22p-53,
      {0x1.4b2794116ead8p-3, -0x1.b6808f8268e4ep-9, -0x1.b1391015397edp-6, 0x1.1551599cf890ap-11
       , 0x1.528ba78c7b71bp-10, -0x1.a1366f6b92d37p-16, -0x1.f64879e7cbf2ep-16, 0x1.28e169267e1p-21
       , 0x1.b1d0d74d020b8p-22, -0x1.ec06e3c4c8d4dp-28, -0x1.e055fe995ce71p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y3 on [24.5, 25): centred at the midpoint, degree 11, fit error 2.73e-19, envelope 0.161
-      {0x1.8cp+4, 0x0p+0, 0x1.5ac22fd70e4bap-58, 0x1.b9ad885d232a8p-55, 0x0p+0,
+      {0x1.8cp+4, 0x0p+0, 0x1.5ac22fd70e4bap-58, 0x1.3574d0abb061dp-54, 0x0p+0,
      {0x1.69052a8abd13ap-4, 0x1.0e271e344f08bp-3, -0x1.798be52106bdp-5, -0x1.58708a586c814p-6
       , 0x1.0439f3ecd05e3p-8, 0x1.06a9eae2fb87ep-10, -0x1.1c154a5a5ffd1p-13, -0x1.7cdf241fb228dp-16
       , 0x1.496f077c725c3p-19, 0x1.421e1a5e517dbp-22, -0x1.d76f5e0c2a3f3p-26, -0x1.9c066193b1b0ap-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [25, 25.5): centred at the midpoint, degree 10, fit error 4.62e-19, envelope 0.1593
-      {0x1.94p+4, 0x0p+0, 0x1.d4b1e71a6943cp-58, 0x1.a5e726657d028p-55, 0x0p+0,
+      {0x1.94p+4, 0x0p+0, 0x1.d4b1e71a6943cp-58, 0x1.097331d36563fp-54, 0x0p+0,
      {0x1.1f2cf8f615346p-3, 0x1.28404342dcc6ep-4, -0x1.20fcf996e75cap-4, -0x1.67245585317dap-7
       , 0x1.815db28739447p-8, 0x1.03e6ed9ef41bep-11, -0x1.98e816f688a01p-13, -0x1.652d4837389aap-17
       , 0x1.ced831b38baa2p-19, 0x1.1da0e844e009ap-23, -0x1.446bd533ec68ep-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [25.5, 26): centred at the midpoint, degree 10, fit error 1.59e-19, envelope 0.1578
-      {0x1.9cp+4, 0x0p+0, 0x1.a25e01e4125cep-57, 0x1.6fe7b7228191p-55, 0x0p+0,
+      {0x1.9cp+4, 0x0p+0, 0x1.a25e01e4125cep-57, 0x1.8911c55a77fep-55, 0x0p+0,
      {0x1.43164dbe93603p-3, -0x1.bc427a0891191p-9, -0x1.3e6ea24e2e5d4p-4, 0x1.9266b0ef3461dp-10
       , 0x1.a0a122f61af2dp-8, -0x1.f83fa87fb41c8p-14, -0x1.b28c3f6bd07b1p-13, 0x1.f95abf1834d2ap-19
       , 0x1.e45b80f56d3f5p-19, -0x1.0e0489d30a118p-24, -0x1.4edbeab1156b8p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [26, 26.5): centred at the midpoint, degree 10, fit error 7.2e-19, envelope 0.1562
-      {0x1.a4p+4, 0x0p+0, -0x1.b01f90678acd9p-57, 0x1.ac8249856b0afp-55, 0x0p+0,
+      {0x1.a4p+4, 0x0p+0, -0x1.b01f90678acd9p-57, 0x1.0bb0cd4fd8775p-54, 0x0p+0,
      {0x1.190139c416ff1p-3, -0x1.3ae3f0c7ab7bbp-4, -0x1.0f562bff10fdcp-4, 0x1.b89452d273a67p-7
       , 0x1.5c19311cd6f97p-8, -0x1.6dc07ca689bc3p-11, -0x1.645e21943bdcap-13, 0x1.1e5b1dfe569c9p-16
       , 0x1.865649a791039p-19, -0x1.02fcb41732ca2p-22, -0x1.098636cc914d7p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [26.5, 27): centred at the midpoint, degree 11, fit error 2.53e-19, envelope 0.1547
-      {0x1.acp+4, 0x0p+0, -0x1.a38145596ec24p-58, 0x1.b08b10a4d05d2p-55, 0x0p+0,
+      {0x1.acp+4, 0x0p+0, -0x1.a38145596ec24p-58, 0x1.31a04ed675621p-54, 0x0p+0,
      {0x1.58dfdc9293fp-4, -0x1.0b87a4901b3bp-3, -0x1.4088d919725e7p-5, 0x1.677e62315efcfp-6
       , 0x1.8b65722e7efeap-9, -0x1.203ebf8aa265ep-10, -0x1.84fbd139da695p-14, 0x1.b61c90485310ep-16
       , 0x1.995dc2c489fafp-20, -0x1.82d3c473a3fcep-22, -0x1.0bab37c324ba4p-26, 0x1.89363ba163746p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [27, 27.5): centred at its zero, degree 11, fit error 8.25e-21, envelope 0.1531
-      {0x1.b542c3a1c6b7cp+4, 0x1.12e37bd43fabfp-53, -0x1.851dee13e134p-60, 0x1.86968f189fc7cp-110, 0x1.dcfb19f2803acp-54,
+      {0x1.b542c3a1c6b7cp+4, 0x1.12e37bd43fabfp-53, -0x1.851dee13e134p-60, 0x1.86968f189fc7cp-110, 0x1.dfb0491d019f6p-54,
      {-0x1.37a948eee60dp-3, 0x1.6ceea865eb04fp-9, 0x1.996d94deb603ep-6, -0x1.d308137f71919p-12
       , -0x1.418fa8b81ccf8p-10, 0x1.642a3e71e8764p-16, 0x1.dfab97913c734p-16, -0x1.013b38a949c04p-21
       , -0x1.a082ffbf805fcp-22, 0x1.aff9bb0ebbc11p-28, 0x1.dd667c04f7827p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y3 on [27.5, 28): centred at its zero, degree 11, fit error 3.61e-20, envelope 0.1531
-      {0x1.b542c3a1c6b7cp+4, 0x1.12e37bd43fabfp-53, -0x1.4b8a54330cc98p-57, 0x1.86968f189fc7cp-110, 0x1.007c8dceeaaf2p-53,
+      {0x1.b542c3a1c6b7cp+4, 0x1.12e37bd43fabfp-53, -0x1.4b8a54330cc98p-57, 0x1.86968f189fc7cp-110, 0x1.0ef9d55729a92p-53,
      {-0x1.37a948eee615p-3, 0x1.6ceea8662bbedp-9, 0x1.996d94de42416p-6, -0x1.d308128d51d14p-12
       , -0x1.418faa011ab63p-10, 0x1.642b6f46c0b9ep-16, 0x1.dfa885e86b2cep-16, -0x1.008b8786b7aa4p-21
       , -0x1.a22b7ba5153b7p-22, 0x1.00a58f03927fcp-27, 0x1.94d967dbba98p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y3 on [28, 28.5): centred at the midpoint, degree 10, fit error 5.61e-19, envelope 0.1505
-      {0x1.c4p+4, 0x0p+0, -0x1.fa3df23971222p-58, 0x1.a0e186463de2ep-55, 0x0p+0,
+      {0x1.c4p+4, 0x0p+0, -0x1.fa3df23971222p-58, 0x1.061f670bb8e8ep-54, 0x0p+0,
      {-0x1.e90a4e8abca56p-4, -0x1.6cb169c66102fp-4, 0x1.f06f47c1d093dp-5, 0x1.c94122c40f214p-7
       , -0x1.4e1b0922ef588p-8, -0x1.56e2cf2174fdp-11, 0x1.65f64e03ff8bfp-13, 0x1.e8c13f03e36a9p-17
       , -0x1.991d4118a30fcp-19, -0x1.956b27595d0ffp-23, 0x1.216f1690747dep-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [28.5, 29): centred at the midpoint, degree 10, fit error 2.21e-20, envelope 0.1492
-      {0x1.ccp+4, 0x0p+0, -0x1.c033cf3d7df8ap-58, 0x1.68bd6e9388695p-55, 0x0p+0,
+      {0x1.ccp+4, 0x0p+0, -0x1.c033cf3d7df8ap-58, 0x1.9b5c053bdcaa9p-55, 0x0p+0,
      {-0x1.2dc85bf8a82e2p-3, -0x1.52ff2aacbbedbp-6, 0x1.2bf87952e13cep-4, 0x1.51ac0f85314d4p-9
       , -0x1.8c0c33f746218p-8, -0x1.7126cf135b024p-14, 0x1.a0efcb51b66e3p-13, 0x1.435fd8d45fe67p-20
       , -0x1.d5014239857e8p-19, -0x1.7fd29fb1c0e68p-28, 0x1.472349621322fp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [29, 29.5): centred at the midpoint, degree 10, fit error 4.59e-19, envelope 0.1479
-      {0x1.d4p+4, 0x0p+0, -0x1.a7cad3f7e8cbp-58, 0x1.7a29413950033p-55, 0x0p+0,
+      {0x1.d4p+4, 0x0p+0, -0x1.a7cad3f7e8cbp-58, 0x1.d9f4a8bc5f655p-55, 0x0p+0,
      {-0x1.1d9640530f245p-3, 0x1.a598fb77b26a7p-5, 0x1.16fab4a98679p-4, -0x1.2eaa888c7a79p-7
       , -0x1.6a41f67427936p-8, 0x1.012ef44d8bc22p-11, 0x1.77660d885d703p-13, -0x1.9b556cd5bf88fp-17
       , -0x1.a01014e2ae56p-19, 0x1.7b43e037292e5p-23, 0x1.1e32ae6c49c2ep-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [29.5, 30): centred at the midpoint, degree 11, fit error 8.55e-20, envelope 0.1466
-      {0x1.dcp+4, 0x0p+0, 0x1.48583f548849p-62, 0x1.9f95c39bb31b2p-55, 0x0p+0,
+      {0x1.dcp+4, 0x0p+0, 0x1.48583f548849p-62, 0x1.1794a38461c41p-54, 0x0p+0,
      {-0x1.92199bd6a3918p-4, 0x1.c2d77ab87706ep-4, 0x1.7edb58fd4ff87p-5, -0x1.318fb6ceff46cp-6
       , -0x1.e47e6e3b396e8p-9, 0x1.ee79780cc49edp-11, 0x1.e9566759276bdp-14, -0x1.7b42dbb45c872p-16
       , -0x1.086098cce0a15p-19, 0x1.51f6842da0769p-22, 0x1.62cbf7dce2df8p-26, -0x1.771eb032ebe4ap-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [30, 30.5): centred at its zero, degree 11, fit error 3.9e-21, envelope 0.1448
-      {0x1.e7cab59c71881p+4, 0x1.ff40ef11f0b18p-50, -0x1.f1d3a62fcd0f8p-58, 0x1.35709c7f46f1p-107, 0x1.cfe0e31db48acp-54,
+      {0x1.e7cab59c71881p+4, 0x1.ff40ef11f0b18p-50, -0x1.f1d3a62fcd0f8p-58, 0x1.35709c7f46f1p-107, 0x1.d7d41a0b558p-54,
      {0x1.273f931f16acdp-3, -0x1.35e6a438526fp-9, -0x1.850167517465bp-6, 0x1.8fdd48be508dp-12
       , 0x1.329d2352d9b51p-10, -0x1.33df50ddd182bp-16, -0x1.cb2f0ecf66706p-16, 0x1.c1653eb2d9ddfp-22
       , 0x1.9058d6bcc962ap-22, -0x1.7e599d68dcea9p-28, -0x1.ce268c9f1c03fp-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y3 on [30.5, 31): centred at its zero, degree 11, fit error 2.62e-20, envelope 0.1448
-      {0x1.e7cab59c71881p+4, 0x1.ff40ef11f0b18p-50, -0x1.d13c7e19d5832p-58, 0x1.35709c7f46f1p-107, 0x1.d6ea69756df2ep-54,
+      {0x1.e7cab59c71881p+4, 0x1.ff40ef11f0b18p-50, -0x1.d13c7e19d5832p-58, 0x1.35709c7f46f1p-107, 0x1.e780af336bf43p-54,
      {0x1.273f931f16acdp-3, -0x1.35e6a43852777p-9, -0x1.850167517433dp-6, 0x1.8fdd48bd2932ep-12
       , 0x1.329d23567d4a9p-10, -0x1.33df589058222p-16, -0x1.cb2ee92a2c1b8p-16, 0x1.c1443b9b84138p-22
       , 0x1.909f0709b73b8p-22, -0x1.94501d1726fe4p-28, -0x1.a7db0e95c0cc7p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y3 on [31, 31.5): centred at the midpoint, degree 11, fit error 1.92e-20, envelope 0.1431
-      {0x1.f4p+4, 0x0p+0, 0x1.1b4c91b5aa2f8p-60, 0x1.8d8c47bd299c2p-55, 0x0p+0,
+      {0x1.f4p+4, 0x0p+0, 0x1.1b4c91b5aa2f8p-60, 0x1.074cded67a666p-54, 0x0p+0,
      {0x1.9374238374673p-4, 0x1.a07d62f13efbdp-4, -0x1.9d10280e694dap-5, -0x1.0a29cb15d3fa7p-6
       , 0x1.1875d5e99d386p-8, 0x1.9735c63a89e53p-11, -0x1.2f32562da065ap-13, -0x1.2820c44d8ca4cp-16
       , 0x1.5da378e41fc09p-19, 0x1.f5e6905cdd69ep-23, -0x1.f3149fdfda38dp-26, -0x1.131d092a0cf0cp-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y3 on [31.5, 32): centred at the midpoint, degree 10, fit error 1.24e-19, envelope 0.1419
-      {0x1.fcp+4, 0x0p+0, -0x1.c0625200e3419p-57, 0x1.62891fd47d9f3p-55, 0x0p+0,
+      {0x1.fcp+4, 0x0p+0, -0x1.c0625200e3419p-57, 0x1.b3acad402c1d2p-55, 0x0p+0,
      {0x1.14777521e0f3ap-3, 0x1.5362c7e0b8e4bp-5, -0x1.14abb07b6f7c3p-4, -0x1.92614203c410ep-8
       , 0x1.6fec25dffb59bp-8, 0x1.1b41435a5d32dp-12, -0x1.86382b76f2243p-13, -0x1.77c5e384b1c93p-18
       , 0x1.ba3e2584f2748p-19, 0x1.1f37eb50f539cp-24, -0x1.36ae2cd2ddd67p-25, 0x0p+0
@@ -1973,481 +1973,481 @@ inline constexpr piece kPiece[kPieceMaxOrder - 1][2][kPieces] = {
   {
     {
       // J4 on [0.5, 0.5625): centred at the midpoint, degree 8, fit error 4.98e-22, envelope 392.8
-      {0x1.1p-1, 0x0p+0, -0x1.52d382d038306p-68, 0x1.bcb39d3d97225p-64, 0x0p+0,
+      {0x1.1p-1, 0x0p+0, -0x1.52d382d038306p-68, 0x1.2df1da25ca20ap-63, 0x0p+0,
      {0x1.ace715f4bf1ccp-13, 0x1.90d175ad19a07p-10, 0x1.16ea75fde4a5cp-8, 0x1.517f125c8829ep-8
       , 0x1.0f0bc02060b91p-9, -0x1.9bad0b9411349p-12, -0x1.ca774c53e1fefp-14, 0x1.6fa31411254e4p-17
       , 0x1.36665d7f51d47p-19, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [0.5625, 0.625): centred at the midpoint, degree 8, fit error 2.59e-23, envelope 253.3
-      {0x1.3p-1, 0x0p+0, 0x1.3b0cd6e5d9f27p-66, 0x1.42dab61389d64p-63, 0x0p+0,
+      {0x1.3p-1, 0x0p+0, 0x1.3b0cd6e5d9f27p-66, 0x1.b0b4c0e2ffaaap-63, 0x0p+0,
      {0x1.4d706d092d7b1p-12, 0x1.164f0f12e02cbp-9, 0x1.594eed6eb0188p-8, 0x1.7256638d49e3bp-8
       , 0x1.fc469dfb9a529p-10, -0x1.c5ae924313116p-12, -0x1.b550991b42c8cp-14, 0x1.959d81f9f5c99p-17
       , 0x1.29623afa2356ap-19, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [0.625, 0.6875): centred at the midpoint, degree 8, fit error 1.32e-22, envelope 170.8
-      {0x1.5p-1, 0x0p+0, -0x1.eb3b994461af8p-68, 0x1.c749bcfadcfbap-63, 0x0p+0,
+      {0x1.5p-1, 0x0p+0, -0x1.eb3b994461af8p-68, 0x1.2cff91ecf2c1bp-62, 0x0p+0,
      {0x1.efa70e201da0ap-12, 0x1.758f38f5ca841p-9, 0x1.a1a76bc3c821dp-8, 0x1.90f6d1fa2fff4p-8
       , 0x1.d74215e578dc1p-10, -0x1.ed9be5ab88349p-12, -0x1.9e21a86c1888cp-14, 0x1.b9e7d3c8d0209p-17
       , 0x1.1b37cb8e7df86p-19, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [0.6875, 0.75): centred at the midpoint, degree 8, fit error 1.06e-21, envelope 119.6
-      {0x1.7p-1, 0x0p+0, 0x1.07a864af25258p-68, 0x1.38b7c2b85e711p-62, 0x0p+0,
+      {0x1.7p-1, 0x0p+0, 0x1.07a864af25258p-68, 0x1.9810d29baaec8p-62, 0x0p+0,
      {0x1.6310aaf894c75p-11, 0x1.e7988bc5ba739p-9, 0x1.ef84ee4287b04p-8, 0x1.ad2e79f123e33p-8
       , 0x1.af355c1e04042p-10, -0x1.09a2b3507a26bp-11, -0x1.85035f165dd59p-14, 0x1.dc63eb1fbb1d9p-17
       , 0x1.0ba98f5e4bd3ep-19, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [0.75, 0.8125): centred at the midpoint, degree 8, fit error 1.15e-21, envelope 86.37
-      {0x1.9p-1, 0x0p+0, -0x1.4769ec6af4a2p-68, 0x1.a17199b6d9205p-62, 0x0p+0,
+      {0x1.9p-1, 0x0p+0, -0x1.4769ec6af4a2p-68, 0x1.0d4c1b9977cc5p-61, 0x0p+0,
      {0x1.ed4cda3974f1p-11, 0x1.36deba2822475p-8, 0x1.2137ad41af448p-7, 0x1.c6ce4c4673ab9p-8
       , 0x1.844f8535cef6ap-10, -0x1.1b3ef23242cc4p-11, -0x1.6a10bd5b1dc2bp-14, 0x1.fcd585a8cb4f5p-17
       , 0x1.f6827d0c01771p-20, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [0.8125, 0.875): centred at the midpoint, degree 8, fit error 2.12e-21, envelope 64.04
-      {0x1.bp-1, 0x0p+0, 0x1.5cb95880a5efap-65, 0x1.115e81c348ff2p-61, 0x0p+0,
+      {0x1.bp-1, 0x0p+0, 0x1.5cb95880a5efap-65, 0x1.5cdc7e37697b5p-61, 0x0p+0,
      {0x1.4ddb08030ed0cp-10, 0x1.8498a23648c3ap-8, 0x1.4cf305d16e1b1p-7, 0x1.ddaa46cc391e5p-8
       , 0x1.56c31395f1a99p-10, -0x1.2b8d671005afap-11, -0x1.4d66b9e630d3cp-14, 0x1.0d820e514a6ep-16
       , 0x1.d258a74c1d531p-20, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [0.875, 0.9375): centred at the midpoint, degree 8, fit error 1.46e-21, envelope 48.58
-      {0x1.dp-1, 0x0p+0, -0x1.bd868d04a9cd6p-64, 0x1.5e4d932b0f597p-61, 0x0p+0,
+      {0x1.dp-1, 0x0p+0, -0x1.bd868d04a9cd6p-64, 0x1.bad34eab92bcep-61, 0x0p+0,
      {0x1.b9e180a2f548cp-10, 0x1.dd83118b3511cp-8, 0x1.7ab034ddab3ddp-7, 0x1.f199a9823106cp-8
       , 0x1.26c5c12f3ad3bp-10, -0x1.3a7a3174528p-11, -0x1.2f24333723428p-14, 0x1.1b978a5316f65p-16
       , 0x1.ada2301fdc347p-20, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [0.9375, 1): centred at the midpoint, degree 7, fit error 1.09e-20, envelope 37.58
-      {0x1.fp-1, 0x0p+0, -0x1.711a234b4f22cp-63, 0x1.bff6cef46eb0bp-61, 0x0p+0,
+      {0x1.fp-1, 0x0p+0, -0x1.711a234b4f22cp-63, 0x1.17db9a14224fp-60, 0x0p+0,
      {0x1.1ecaa4fb2a91cp-9, 0x1.210ac8e7f945dp-7, 0x1.aa27458223464p-7, 0x1.013b942210bc5p-7
       , 0x1.e9208b41a7f1fp-11, -0x1.47f2ec09c3fa8p-11, -0x1.0f66af75b5dedp-14, 0x1.285fea6f0382dp-16
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [1, 1.125): centred at the midpoint, degree 9, fit error 4.95e-22, envelope 26.41
-      {0x1.1p+0, 0x0p+0, -0x1.69c5e5009032fp-63, 0x1.a20cdfdd30f9ap-60, 0x0p+0,
+      {0x1.1p+0, 0x0p+0, -0x1.69c5e5009032fp-63, 0x1.1b76760917f7ep-59, 0x0p+0,
      {0x1.9b055fce56e8ap-9, 0x1.77d236a115b7fp-7, 0x1.f3f0e329bb244p-7, 0x1.0adc9f8cf5407p-7
       , 0x1.4b330ea0552e1p-11, -0x1.594a0ada61c1fp-11, -0x1.bab8c7a4a5bb9p-15, 0x1.3947604797ca4p-16
       , 0x1.48e3aa4e37866p-20, -0x1.309a474c4b2e1p-22, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [1.125, 1.25): centred at the midpoint, degree 8, fit error 2.08e-20, envelope 17.35
-      {0x1.3p+0, 0x0p+0, -0x1.de65989e4509bp-62, 0x1.30221f6564f63p-59, 0x0p+0,
+      {0x1.3p+0, 0x0p+0, -0x1.de65989e4509bp-62, 0x1.952bf7d304803p-59, 0x0p+0,
      {0x1.3c23e08868085p-8, 0x1.00b9ad94d7a5fp-6, 0x1.2cc37fae04bdcp-6, 0x1.11c70ea25c066p-7
       , 0x1.b65a3fe321dcdp-13, -0x1.6ac38814bd6a7p-11, -0x1.2d8eb36171ce6p-15, 0x1.4b17ea757dff2p-16
       , 0x1.e3461dac95f95p-21, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [1.25, 1.375): centred at the midpoint, degree 8, fit error 1.79e-20, envelope 11.96
-      {0x1.5p+0, 0x0p+0, -0x1.cd691b8bb83fep-62, 0x1.a50c416f36b24p-59, 0x0p+0,
+      {0x1.5p+0, 0x0p+0, -0x1.cd691b8bb83fep-62, 0x1.14bfa5751fec9p-58, 0x0p+0,
      {0x1.d05f364c34973p-8, 0x1.52587fd8bf1c3p-6, 0x1.6031d51e314edp-6, 0x1.119e80015b9d3p-7
       , -0x1.e35df14c006fep-13, -0x1.75750315de31bp-11, -0x1.33971b37a9e33p-16, 0x1.57598822dc5f5p-16
       , 0x1.2c1c4ec212c3ep-21, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [1.375, 1.5): centred at the midpoint, degree 8, fit error 2.12e-20, envelope 8.58
-      {0x1.7p+0, 0x0p+0, 0x1.18e722ba7d036p-62, 0x1.1b9c161ab666dp-58, 0x0p+0,
+      {0x1.7p+0, 0x0p+0, 0x1.18e722ba7d036p-62, 0x1.6feecfe473b4ep-58, 0x0p+0,
      {0x1.484f715e0e9bap-7, 0x1.b0c3760007559p-6, 0x1.92ea5745dd364p-6, 0x1.0a2d97100f6c9p-7
       , -0x1.63c46f2b7232ep-11, -0x1.791e37a3b3a4ep-11, -0x1.efa5fe04cba5p-23, 0x1.5dc9da7a66c04p-16
       , 0x1.bd0b652d5b0bap-23, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [1.5, 1.625): centred at the midpoint, degree 8, fit error 2.03e-20, envelope 6.367
-      {0x1.9p+0, 0x0p+0, -0x1.0291f39f8f03cp-62, 0x1.74085e8498fefp-58, 0x0p+0,
+      {0x1.9p+0, 0x0p+0, -0x1.0291f39f8f03cp-62, 0x1.dcc56c626d39p-58, 0x0p+0,
      {0x1.c19b25808e0fp-7, 0x1.0dd0996b7ddc2p-5, 0x1.c38d310245fd5p-6, 0x1.f6c427b5a2c67p-8
       , -0x1.275f7a1c830c7p-10, -0x1.759d6712bc5a1p-11, 0x1.2ee1abd8d332bp-16, 0x1.5e45edc0d29b4p-16
       , -0x1.4116529d307c9p-23, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [1.625, 1.75): centred at the midpoint, degree 8, fit error 4.57e-20, envelope 4.866
-      {0x1.bp+0, 0x0p+0, 0x1.bcfbf52ff8744p-62, 0x1.df59f326d3a8fp-58, 0x0p+0,
+      {0x1.bp+0, 0x0p+0, 0x1.bcfbf52ff8744p-62, 0x1.2f573743274f9p-57, 0x0p+0,
      {0x1.2b8d87c07fac8p-6, 0x1.49201eddce7c5p-5, 0x1.f0ba7a415aa85p-6, 0x1.ca9af708a885bp-8
       , -0x1.9aa52d459eff1p-10, -0x1.6af006cb921c7p-11, 0x1.2fb88d93200dp-15, 0x1.58c58c2f24efp-16
       , -0x1.0f46a15839107p-21, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [1.75, 1.875): centred at the midpoint, degree 8, fit error 3.08e-20, envelope 3.816
-      {0x1.dp+0, 0x0p+0, -0x1.bf38803528ec4p-60, 0x1.2ce2298ad59c7p-57, 0x0p+0,
+      {0x1.dp+0, 0x0p+0, -0x1.bf38803528ec4p-60, 0x1.78d4803e38f1cp-57, 0x0p+0,
      {0x1.85d01b945282p-6, 0x1.89cbea73f786bp-5, 0x1.0c8c784bfca2cp-5, 0x1.904a49d0083fcp-8
       , -0x1.04bc8a77447ebp-9, -0x1.5932ed0fe5568p-11, 0x1.c44bdffb26beep-15, 0x1.4d5b333d79c42p-16
       , -0x1.caad161e74971p-21, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [1.875, 2): centred at the midpoint, degree 8, fit error 2.71e-20, envelope 3.063
-      {0x1.fp+0, 0x0p+0, 0x1.b96eea5f89fccp-62, 0x1.73fb8249fb2dp-57, 0x0p+0,
+      {0x1.fp+0, 0x0p+0, 0x1.b96eea5f89fccp-62, 0x1.cd1044c6ed2c6p-57, 0x0p+0,
      {0x1.f0d7646bc7121p-6, 0x1.cf25367a10f01p-5, 0x1.1dae51c2632d5p-5, 0x1.4883511e58112p-8
       , -0x1.38d76ac069c9dp-9, -0x1.40a1fad58a9cap-11, 0x1.294de0d394f2fp-14, 0x1.3c2f539b9af96p-16
       , -0x1.3fb88c7269b29p-20, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [2, 2.25): centred at the midpoint, degree 9, fit error 8.99e-20, envelope 2.289
-      {0x1.1p+1, 0x0p+0, -0x1.053656a41195p-62, 0x1.4c63c12076af4p-56, 0x0p+0,
+      {0x1.1p+1, 0x0p+0, -0x1.053656a41195p-62, 0x1.bccccd9204988p-56, 0x0p+0,
      {0x1.598c9ee2e348cp-5, 0x1.1f07d032a7a6cp-4, 0x1.30561da902d78p-5, 0x1.8b8b33cca1838p-9
       , -0x1.7e88f46ad17e6p-9, -0x1.0fc856a256824p-11, 0x1.8b7c0496d316ap-14, 0x1.183cacdcf34adp-16
       , -0x1.bda07b3ab4921p-20, -0x1.1b3387b3b2365p-22, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [2.25, 2.5): centred at the midpoint, degree 9, fit error 1.35e-19, envelope 1.651
-      {0x1.3p+1, 0x0p+0, -0x1.6fb360e2fc19p-60, 0x1.c5ae6aeb05bd5p-56, 0x0p+0,
+      {0x1.3p+1, 0x0p+0, -0x1.6fb360e2fc19p-60, 0x1.29a90b2054be6p-55, 0x0p+0,
      {0x1.fc5fe0307d578p-5, 0x1.6ca561db0566cp-4, 0x1.394bd8c9eceb6p-5, -0x1.94ef0d3c554acp-13
       , -0x1.c6bf3569636dbp-9, -0x1.75ecbfb71b35dp-12, 0x1.f884812554763p-14, 0x1.ae6caa901438bp-17
       , -0x1.26730a34f28e8p-19, -0x1.c3f02accc5e77p-23, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [2.5, 2.75): centred at the midpoint, degree 9, fit error 1.05e-19, envelope 1.264
-      {0x1.5p+1, 0x0p+0, -0x1.1a65a6b985dfp-61, 0x1.27f9b4b448bf8p-55, 0x0p+0,
+      {0x1.5p+1, 0x0p+0, -0x1.1a65a6b985dfp-61, 0x1.7d338ced1cf99p-55, 0x0p+0,
      {0x1.6311f217de92p-4, 0x1.b9e877326f141p-4, 0x1.2d0e1d1635f71p-5, -0x1.f820ab63d4b87p-9
       , -0x1.f18de33cc801p-9, -0x1.526222ed95459p-13, 0x1.22c0038827048p-13, 0x1.0cfafdca98e5cp-17
       , -0x1.5b9f4a059892fp-19, -0x1.310d6f75a09acp-23, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [2.75, 3): centred at the midpoint, degree 9, fit error 7.43e-20, envelope 1.017
-      {0x1.7p+1, 0x0p+0, -0x1.d66b9a5934023p-58, 0x1.746b22e0c9f49p-55, 0x0p+0,
+      {0x1.7p+1, 0x0p+0, -0x1.d66b9a5934023p-58, 0x1.d6c206cee82dp-55, 0x0p+0,
      {0x1.daa5cf3140448p-4, 0x1.009e4afa97fd8p-3, 0x1.099fba3cfa149p-5, -0x1.f88c5ae93c31fp-8
       , -0x1.fa7982b78c4cap-9, 0x1.cbaf8d9e26562p-15, 0x1.3652bd09d9345p-13, 0x1.5954849b91899p-19
       , -0x1.7abae5f7ce7b5p-19, -0x1.0fff51bf9a9b8p-24, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [3, 3.25): centred at the midpoint, degree 8, fit error 6.45e-19, envelope 0.8511
-      {0x1.9p+1, 0x0p+0, 0x1.d8059eb588d7cp-57, 0x1.cb24bd098653ep-55, 0x0p+0,
+      {0x1.9p+1, 0x0p+0, 0x1.d8059eb588d7cp-57, 0x1.1c191cd3e083ap-54, 0x0p+0,
      {0x1.315a09dac3c7ap-3, 0x1.1e5fd5c685dc9p-3, 0x1.9d2fdc86227c3p-6, -0x1.783fb36505dffp-7
       , -0x1.df3b20c9cb134p-9, 0x1.23212bbbb11cbp-12, 0x1.35494d96d35e2p-13, -0x1.a75cc0f30a4bap-19
       , -0x1.8188672305f11p-19, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [3.25, 3.5): centred at the midpoint, degree 9, fit error 1.8e-19, envelope 0.7356
-      {0x1.bp+1, 0x0p+0, -0x1.97c66597f2a6p-58, 0x1.0ce6a333deae7p-54, 0x0p+0,
+      {0x1.bp+1, 0x0p+0, -0x1.97c66597f2a6p-58, 0x1.470bf46811928p-54, 0x0p+0,
      {0x1.7bc6fb5d4146bp-3, 0x1.335590919b9c9p-3, 0x1.f4f61915039fp-7, -0x1.e8e128894fdedp-7
       , -0x1.9ff2c6850c1b5p-9, 0x1.02112259f9916p-11, 0x1.1f44f7fa82609p-13, -0x1.2738861709cd1p-17
       , -0x1.6f64403cfc789p-19, 0x1.ba056884899ccp-24, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [3.5, 3.75): centred at the midpoint, degree 9, fit error 1.53e-19, envelope 0.652
-      {0x1.dp+1, 0x0p+0, 0x1.151c1896bef5cp-57, 0x1.351a43924c2e5p-54, 0x0p+0,
+      {0x1.dp+1, 0x0p+0, 0x1.151c1896bef5cp-57, 0x1.70a65b118fba7p-54, 0x0p+0,
      {0x1.ca10e272fde0cp-3, 0x1.3ce0150c80e95p-3, 0x1.88552fabef2c4p-9, -0x1.22b6b6372f9b6p-6
       , -0x1.3f327b44bb216p-9, 0x1.6683351759e8ep-11, 0x1.ea86036842892p-14, -0x1.d565ee958ef3ep-17
       , -0x1.4523b433f01c8p-19, 0x1.80c4ef13d6fep-23, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [3.75, 4): centred at the midpoint, degree 9, fit error 1.82e-19, envelope 0.5895
-      {0x1.fp+1, 0x0p+0, 0x1.15ed742306afcp-58, 0x1.5b3ef69b8c52cp-54, 0x0p+0,
+      {0x1.fp+1, 0x0p+0, 0x1.15ed742306afcp-58, 0x1.95142a343ee5cp-54, 0x0p+0,
      {0x1.0c8a811a22286p-2, 0x1.38d803b3ac826p-3, -0x1.6c324804ae5bap-7, -0x1.430bbb7e1955bp-6
       , -0x1.83c16ab13b614p-10, 0x1.b7cc0a7682ccfp-11, 0x1.7320b34c89d96p-14, -0x1.3471fd683005dp-16
       , -0x1.053750541da9bp-19, 0x1.0803fb649a346p-22, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [4, 4.5): centred at the midpoint, degree 10, fit error 7.08e-19, envelope 0.5213
-      {0x1.1p+2, 0x0p+0, -0x1.52e0ffaca584ep-57, 0x1.cea59cd2f3b14p-54, 0x0p+0,
+      {0x1.1p+2, 0x0p+0, -0x1.52e0ffaca584ep-57, 0x1.16ad417a36521p-53, 0x0p+0,
      {0x1.4482bcf5aa3e1p-2, 0x1.16464f07d78a5p-3, -0x1.172c14be4e34cp-5, -0x1.52c33caf9e8aep-6
       , 0x1.ff8c4757fbe57p-13, 0x1.0084cbf68235ep-10, 0x1.1aee62ae0461dp-15, -0x1.7f7742d6cba47p-16
       , -0x1.0ade407d7384fp-20, 0x1.5115c28a9fe4cp-22, 0x1.cb9575549c46cp-27, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [4.5, 5): centred at the midpoint, degree 10, fit error 7.5e-19, envelope 0.4592
-      {0x1.3p+2, 0x0p+0, 0x1.6f481b6780da1p-56, 0x1.d30fd941bcbbcp-54, 0x0p+0,
+      {0x1.3p+2, 0x0p+0, 0x1.6f481b6780da1p-56, 0x1.04ca7f0cdaadbp-53, 0x0p+0,
      {0x1.7ec1840156bep-2, 0x1.6336763f59214p-4, -0x1.040beedd9b936p-4, -0x1.2225dc81b6f2fp-6
       , 0x1.63b038a9bd57dp-9, 0x1.f4de53788d5dep-11, -0x1.a1b2ad89137aep-15, -0x1.905aa92d033e5p-16
       , 0x1.11f999f8c64dcp-21, 0x1.6cbf8fa5389b6p-22, -0x1.caaa8de9c4025p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [5, 5.5): centred at the midpoint, degree 10, fit error 6.4e-19, envelope 0.4161
-      {0x1.5p+2, 0x0p+0, 0x1.e697a8e9b457p-59, 0x1.b73ddf94f75a7p-54, 0x0p+0,
+      {0x1.5p+2, 0x0p+0, 0x1.e697a8e9b457p-59, 0x1.cb2ea906850a1p-54, 0x0p+0,
      {0x1.98d7511730974p-2, 0x1.7bf5f68247cdap-7, -0x1.5b8abc602e8e9p-4, -0x1.49efcfdec0cbdp-7
       , 0x1.3b84ea9d35eaap-8, 0x1.681e7711ca238p-11, -0x1.08c82198f89ap-13, -0x1.3ca41df78d5fep-16
       , 0x1.04751f59bcbdfp-19, 0x1.2e1fcfdaf7adap-22, -0x1.501000a27d5f8p-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [5.5, 6): centred at the midpoint, degree 10, fit error 3.59e-19, envelope 0.3841
-      {0x1.7p+2, 0x0p+0, 0x1.df555a28253dap-56, 0x1.ce54105fa57fdp-54, 0x0p+0,
+      {0x1.7p+2, 0x0p+0, 0x1.df555a28253dap-56, 0x1.08b661007bc37p-53, 0x0p+0,
      {0x1.88188151fed9cp-2, -0x1.40581874a95ep-4, -0x1.78d7138fb035p-4, 0x1.e47249ca96624p-11
       , 0x1.883d8b6c33565p-8, 0x1.d71d735cbc0dfp-13, -0x1.713bd8d206516p-13, -0x1.2b47c92e16628p-17
       , 0x1.8a6ac1b129de3p-19, 0x1.45b3332bf0b42p-23, -0x1.0cc326a9b24e3p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [6, 6.5): centred at the midpoint, degree 10, fit error 3.11e-19, envelope 0.3592
-      {0x1.9p+2, 0x0p+0, -0x1.82cba4870262cp-56, 0x1.eab62731b64e9p-54, 0x0p+0,
+      {0x1.9p+2, 0x0p+0, -0x1.82cba4870262cp-56, 0x1.2aa0de9f09a69p-53, 0x0p+0,
      {0x1.49017e2e1290cp-2, -0x1.54f83445188fep-3, -0x1.4def596e1ca44p-4, 0x1.aa0863ac66de1p-7
       , 0x1.80181af8b7c43p-8, -0x1.58d6a167eb126p-12, -0x1.851e3332f35eap-13, 0x1.f190fa17a4dbdp-19
       , 0x1.b3a7293ddeda3p-19, -0x1.461b19a599184p-26, -0x1.319c0ba14af97p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [6.5, 7): centred at the midpoint, degree 10, fit error 7.47e-19, envelope 0.3391
-      {0x1.bp+2, 0x0p+0, -0x1.0f740e1b4614p-57, 0x1.cec3f50a6afd9p-54, 0x0p+0,
+      {0x1.bp+2, 0x0p+0, -0x1.0f740e1b4614p-57, 0x1.3a6b39fa3932ep-53, 0x0p+0,
      {0x1.c1d630fc43579p-3, -0x1.e23ee96045494p-3, -0x1.b8d9df0702983p-5, 0x1.8037de1856353p-6
       , 0x1.1e982dc55d067p-8, -0x1.ba5da822d248bp-11, -0x1.3ba5e6f955077p-13, 0x1.0c4d62c29dcb7p-16
       , 0x1.7380c790c6505p-19, -0x1.970d35b68dcc7p-23, -0x1.0c6145e606271p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [7, 7.5): centred at its zero, degree 11, fit error 3.4e-20, envelope 0.3126
-      {0x1.e5a76706c2be4p+2, -0x1.f69a1279780a7p-56, -0x1.c9c1925d864d4p-58, 0x1.1048aa6f084fap-112, 0x1.aa95e3d841df8p-53,
+      {0x1.e5a76706c2be4p+2, -0x1.f69a1279780a7p-56, -0x1.c9c1925d864d4p-58, 0x1.1048aa6f084fap-112, 0x1.aa13f02d7db6cp-53,
      {-0x1.12cde526d4e74p-2, 0x1.21b648bc06874p-6, 0x1.f7bd70a0179abp-6, -0x1.61482b08a71c9p-12
       , -0x1.51b54dab1d79p-10, -0x1.e57f3b6947cbep-17, 0x1.d37be96cb92eap-16, 0x1.2654647ac75a7p-21
       , -0x1.89662a399374dp-22, -0x1.2f711d57b739ap-27, 0x1.7f99d7dbea817p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J4 on [7.5, 8): centred at its zero, degree 11, fit error 4.28e-20, envelope 0.3126
-      {0x1.e5a76706c2be4p+2, -0x1.f69a1279780a7p-56, 0x1.27dd0a432a61bp-56, 0x1.1048aa6f084fap-112, 0x1.b05e382c0cd93p-53,
+      {0x1.e5a76706c2be4p+2, -0x1.f69a1279780a7p-56, 0x1.27dd0a432a61bp-56, 0x1.1048aa6f084fap-112, 0x1.c0e5a3c09b627p-53,
      {-0x1.12cde526d4e72p-2, 0x1.21b648bc06faap-6, 0x1.f7bd70a020f83p-6, -0x1.61482aece33d1p-12
       , -0x1.51b54d76de638p-10, -0x1.e57eb7caa914bp-17, 0x1.d37ccc0fdc84bp-16, 0x1.26962e13a2a4dp-21
       , -0x1.888f23c62e437p-22, -0x1.17a0a9a22c2dep-27, 0x1.c46603e2d3781p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J4 on [8, 8.5): centred at the midpoint, degree 11, fit error 2.57e-19, envelope 0.296
-      {0x1.08p+3, 0x0p+0, -0x1.8c0f72db6a04p-62, 0x1.7012d1b4a2405p-54, 0x0p+0,
+      {0x1.08p+3, 0x0p+0, -0x1.8c0f72db6a04p-62, 0x1.fa7547c097ac1p-54, 0x0p+0,
      {-0x1.4a0665313ace5p-3, -0x1.a64d87bac2ae1p-3, 0x1.2fa1aef54d0adp-4, 0x1.8e6feeb6cb71cp-6
       , -0x1.210209911400ep-8, -0x1.1da08f2e80f4dp-10, 0x1.d6f3e382dda5ap-14, 0x1.a24b82a2c921dp-16
       , -0x1.b5ea34fe8499ap-20, -0x1.6d801e144618fp-22, 0x1.0acd8bd760908p-26, 0x1.d8be3366f2f83p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [8.5, 9): centred at the midpoint, degree 10, fit error 5.07e-19, envelope 0.2852
-      {0x1.18p+3, 0x0p+0, 0x1.0ff1eeb9cdd11p-57, 0x1.656c8265fb37dp-54, 0x0p+0,
+      {0x1.18p+3, 0x0p+0, 0x1.0ff1eeb9cdd11p-57, 0x1.b7b21fd3426eap-54, 0x0p+0,
      {-0x1.f1a089d562a25p-3, -0x1.dc98abc8730bbp-4, 0x1.a4de059410425p-4, 0x1.ad7c5e817b77dp-7
       , -0x1.b1554bf1519fcp-8, -0x1.4d56651a53e09p-11, 0x1.838e00702e6b7p-13, 0x1.0658dfd9fe4c3p-16
       , -0x1.8919ec7230e9ap-19, -0x1.e0d0564690443p-23, 0x1.012b771e31f62p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [9, 9.5): centred at the midpoint, degree 10, fit error 1.43e-19, envelope 0.2757
-      {0x1.28p+3, 0x0p+0, -0x1.d30793c6f03c8p-57, 0x1.3a055e974a11ep-54, 0x0p+0,
+      {0x1.28p+3, 0x0p+0, -0x1.d30793c6f03c8p-57, 0x1.4de2fd50a1961p-54, 0x0p+0,
      {-0x1.18d8bf2a545cdp-2, -0x1.dac106297944bp-8, 0x1.ca4305fadec8cp-4, -0x1.3ec93e5468629p-10
       , -0x1.e87df1321e453p-8, -0x1.6590858d2a80ep-16, 0x1.c74793b583d1p-13, 0x1.40d96a9c011c1p-19
       , -0x1.de78667d3b43fp-19, -0x1.bf2f45a972453p-25, 0x1.4179b1f511e11p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [9.5, 10): centred at the midpoint, degree 10, fit error 3.3e-19, envelope 0.2671
-      {0x1.38p+3, 0x0p+0, 0x1.57db139ffa2f3p-56, 0x1.5c171cd41b6c9p-54, 0x0p+0,
+      {0x1.38p+3, 0x0p+0, 0x1.57db139ffa2f3p-56, 0x1.a83838609b296p-54, 0x0p+0,
      {-0x1.008b5238d8102p-2, 0x1.99ba674c1d5a5p-4, 0x1.95b7fa76ed0adp-4, -0x1.002b0025e0ac5p-6
       , -0x1.b6f907bec7b28p-8, 0x1.43b92906bc396p-11, 0x1.a462cc2611311p-13, -0x1.8af767630a7e6p-17
       , -0x1.c4e564886341dp-19, 0x1.2318bfa2dd05ap-23, 0x1.361ca79033e9cp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [10, 10.5): centred at the midpoint, degree 10, fit error 6.61e-19, envelope 0.2593
-      {0x1.48p+3, 0x0p+0, 0x1.fee7fbf736edp-57, 0x1.6dc58640acf12p-54, 0x0p+0,
+      {0x1.48p+3, 0x0p+0, 0x1.fee7fbf736edp-57, 0x1.e9199ffdd064fp-54, 0x0p+0,
      {-0x1.6cc17fba81c6bp-3, 0x1.79515ade896f5p-3, 0x1.106544f40fe3ep-4, -0x1.baab0039d05dap-6
       , -0x1.24d85ad8e1c38p-8, 0x1.29778eccb785bp-10, 0x1.206538f95b6b4p-13, -0x1.8ad005c346b7cp-16
       , -0x1.405594b8e1e8ap-19, 0x1.3c2e596a03949p-22, 0x1.c17c969d6360ep-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [10.5, 11): centred at its zero, degree 11, fit error 1.69e-20, envelope 0.2481
-      {0x1.621219a21b4fbp+3, -0x1.774687cea46a6p-54, -0x1.3ad4938427768p-57, 0x1.8c58a8bbf6cbcp-110, 0x1.74f9249e620a5p-53,
+      {0x1.621219a21b4fbp+3, -0x1.774687cea46a6p-54, -0x1.3ad4938427768p-57, 0x1.8c58a8bbf6cbcp-110, 0x1.76986f29c3a67p-53,
      {0x1.dae1c5cd1111p-3, -0x1.57594eed7844fp-7, -0x1.0e0a9daee337ap-5, 0x1.0b17a8f2fe001p-10
       , 0x1.7591481d9539dp-10, -0x1.aee82e2d2c0e3p-16, -0x1.01f3d9325628fp-15, 0x1.43bbdef472577p-22
       , 0x1.ad5fec0402e54p-22, -0x1.d8afaa759b82p-30, -0x1.cc30f4f5fa8acp-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J4 on [11, 11.5): centred at its zero, degree 11, fit error 2.01e-20, envelope 0.2481
-      {0x1.621219a21b4fbp+3, -0x1.774687cea46a6p-54, 0x1.884d8604c556p-61, 0x1.8c58a8bbf6cbcp-110, 0x1.7664688595792p-53,
+      {0x1.621219a21b4fbp+3, -0x1.774687cea46a6p-54, 0x1.884d8604c556p-61, 0x1.8c58a8bbf6cbcp-110, 0x1.83d7403c0ee41p-53,
      {0x1.dae1c5cd1110fp-3, -0x1.57594eed786b1p-7, -0x1.0e0a9daee41e2p-5, 0x1.0b17a8f177131p-10
       , 0x1.759148109b58ep-10, -0x1.aee8403b60235p-16, -0x1.01f3fa8f56da7p-15, 0x1.438f42494420ep-22
       , 0x1.ad228734bcb27p-22, -0x1.180cfd2c4156p-29, -0x1.d3767ea7986adp-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J4 on [11.5, 12): centred at the midpoint, degree 11, fit error 3.05e-19, envelope 0.2398
-      {0x1.78p+3, 0x0p+0, 0x1.d7e935b8f75fdp-57, 0x1.3de14a5a8d037p-54, 0x0p+0,
+      {0x1.78p+3, 0x0p+0, 0x1.d7e935b8f75fdp-57, 0x1.b04bcdf5565bfp-54, 0x0p+0,
      {0x1.2684dc6a97806p-3, 0x1.642b348c850d6p-3, -0x1.22b315eaf38acp-4, -0x1.872d10d2b89acp-6
       , 0x1.6103aebd1c324p-8, 0x1.0ea833a3e3986p-10, -0x1.4cf0f72f976edp-13, -0x1.7c445e5584eecp-16
       , 0x1.55a176c6c63cdp-19, 0x1.42850962f0618p-22, -0x1.bd1607dc312aap-26, -0x1.2d545865e479fp-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [12, 12.5): centred at the midpoint, degree 10, fit error 4.08e-19, envelope 0.2343
-      {0x1.88p+3, 0x0p+0, -0x1.4512b8ead0ep-59, 0x1.273c36e89b85ep-54, 0x0p+0,
+      {0x1.88p+3, 0x0p+0, -0x1.4512b8ead0ep-59, 0x1.6f946727b2c74p-54, 0x0p+0,
      {0x1.aee768be6d8fp-3, 0x1.6883ad138c40fp-4, -0x1.8facc447c3674p-4, -0x1.673ac26ce62e8p-7
       , 0x1.dd760af8b0277p-8, 0x1.df5f3e4cfe0cep-12, -0x1.c81d4fed93434p-13, -0x1.56e48cfa14ca7p-17
       , 0x1.dd704975ba6eap-19, 0x1.2c4036426b9ddp-23, -0x1.3d02a3a9de767p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [12.5, 13): centred at the midpoint, degree 10, fit error 1.04e-19, envelope 0.2292
-      {0x1.98p+3, 0x0p+0, -0x1.4bd4f38684acp-63, 0x1.0c93d096edd01p-54, 0x0p+0,
+      {0x1.98p+3, 0x0p+0, -0x1.4bd4f38684acp-63, 0x1.24950ecb9e3ccp-54, 0x0p+0,
      {0x1.d538ad89129bep-3, -0x1.cc066a6697739p-7, -0x1.a4c8ac06b14d4p-4, 0x1.12af0ca2c08a7p-8
       , 0x1.f107ae202c7b7p-8, -0x1.d4346b78f9e1ep-13, -0x1.dcddd17c4f55cp-13, 0x1.3b2863c35d6bdp-18
       , 0x1.f7d33085a1a1fp-19, -0x1.d5227372bdeabp-25, -0x1.51b9038ee0c6cp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [13, 13.5): centred at the midpoint, degree 10, fit error 4.83e-19, envelope 0.2244
-      {0x1.a8p+3, 0x0p+0, 0x1.d9b268e298f4ap-58, 0x1.323c5b1baf79dp-54, 0x0p+0,
+      {0x1.a8p+3, 0x0p+0, 0x1.d9b268e298f4ap-58, 0x1.79fd2ecd2818bp-54, 0x0p+0,
      {0x1.944519318bf2ap-3, -0x1.c2561c23bd966p-4, -0x1.5e6ec516e750dp-4, 0x1.2b006ed59484ep-6
       , 0x1.96f8123b7657ep-8, -0x1.c062501577a9p-11, -0x1.858e9aa467503p-13, 0x1.38cbb9af7df87p-16
       , 0x1.9da7061ada5eap-19, -0x1.feccf62953ac6p-23, -0x1.173e60a48286bp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [13.5, 14): centred at the midpoint, degree 11, fit error 9.94e-20, envelope 0.2199
-      {0x1.b8p+3, 0x0p+0, 0x1.c25bf9f36723dp-58, 0x1.3027c20f49caep-54, 0x0p+0,
+      {0x1.b8p+3, 0x0p+0, 0x1.c25bf9f36723dp-58, 0x1.ab95b982dd3d3p-54, 0x0p+0,
      {0x1.fa938784e3348p-4, -0x1.6e9bbd00aa0c2p-3, -0x1.9a617f31c7bedp-5, 0x1.cc99404e1b193p-6
       , 0x1.c6b7ce6a82283p-9, -0x1.53842660cf614p-10, -0x1.ab13f4fef4583p-14, 0x1.dc40923db5f2bp-16
       , 0x1.c63ce10e36f27p-20, -0x1.8a75803fb6959p-22, -0x1.35b2280acd869p-26, 0x1.c4ea437f304ebp-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [14, 14.5): centred at its zero, degree 11, fit error 5.33e-21, envelope 0.2146
-      {0x1.cbebd206a5105p+3, -0x1.2526d4985715bp-51, -0x1.cfbd4fe94bc9p-57, 0x1.66cba2f40003bp-107, 0x1.43c6f24a011a9p-53,
+      {0x1.cbebd206a5105p+3, -0x1.2526d4985715bp-51, -0x1.cfbd4fe94bc9p-57, 0x1.66cba2f40003bp-107, 0x1.44208ede7f13bp-53,
      {-0x1.a6a2888c26412p-3, 0x1.d67ddc0f86182p-8, 0x1.01347ae621d62p-5, -0x1.d8715309c83edp-11
       , -0x1.7692a0cc6fe11p-10, 0x1.0f8a803d16c73p-15, 0x1.06d2386777c74p-15, -0x1.261c53736f5b4p-21
       , -0x1.b5aff78e47913p-22, 0x1.7ca4de0dfdb05p-28, 0x1.e74c6ad3e54cbp-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J4 on [14.5, 15): centred at its zero, degree 11, fit error 3.07e-20, envelope 0.2146
-      {0x1.cbebd206a5105p+3, -0x1.2526d4985715bp-51, 0x1.c9f756e5272d1p-57, 0x1.66cba2f40003bp-107, 0x1.585c80838c642p-53,
+      {0x1.cbebd206a5105p+3, -0x1.2526d4985715bp-51, 0x1.c9f756e5272d1p-57, 0x1.66cba2f40003bp-107, 0x1.6c12e90440adfp-53,
      {-0x1.a6a2888c2642ap-3, 0x1.d67ddc0f8d136p-8, 0x1.01347ae61305dp-5, -0x1.d87152e55deffp-11
       , -0x1.7692a13fb1388p-10, 0x1.0f8abde3a4528p-15, 0x1.06d18275ba774p-15, -0x1.25bfd7760e136p-21
       , -0x1.b6ac2e601fc79p-22, 0x1.b24fd27f9c9c2p-28, 0x1.b272a570fefe4p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J4 on [15, 15.5): centred at the midpoint, degree 10, fit error 5e-19, envelope 0.2079
-      {0x1.e8p+3, 0x0p+0, -0x1.661d25e0bf62p-62, 0x1.1ad2e2b3701a4p-54, 0x0p+0,
+      {0x1.e8p+3, 0x0p+0, -0x1.661d25e0bf62p-62, 0x1.6897909ee8bccp-54, 0x0p+0,
      {-0x1.3ea54136d7016p-3, -0x1.05902619a0c21p-3, 0x1.39dff310d5a4ep-4, 0x1.2ba5fcf602f74p-6
       , -0x1.90058672f7204p-8, -0x1.a445ec76bd7a9p-11, 0x1.91564fd428acbp-13, 0x1.221bbdaf7d0a6p-16
       , -0x1.ae8c94c625bc1p-19, -0x1.e11c14d8acdp-23, 0x1.20c991c1f397bp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [15.5, 16): centred at the midpoint, degree 10, fit error 9.65e-20, envelope 0.2043
-      {0x1.f8p+3, 0x0p+0, 0x1.f45b8039768abp-57, 0x1.f11432b4ede9bp-55, 0x0p+0,
+      {0x1.f8p+3, 0x0p+0, 0x1.f45b8039768abp-57, 0x1.23deeb2f133cep-54, 0x0p+0,
      {-0x1.96564124b724cp-3, -0x1.4ce15b293d7f5p-5, 0x1.81697d152267ep-4, 0x1.2ca9d512df4dcp-8
       , -0x1.e05662a376fa9p-8, -0x1.50e96f9780ee8p-13, 0x1.dd34a912bf98bp-13, 0x1.8ff75ebcf7d79p-19
       , -0x1.fee7b840b972bp-19, -0x1.385471892a9c8p-25, 0x1.572eb908a48a4p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [16, 16.5): centred at the midpoint, degree 10, fit error 3.74e-19, envelope 0.201
-      {0x1.04p+4, 0x0p+0, -0x1.a9ccc539838fp-61, 0x1.f758af9ea526dp-55, 0x0p+0,
+      {0x1.04p+4, 0x0p+0, -0x1.a9ccc539838fp-61, 0x1.303e45218c24fp-54, 0x0p+0,
      {-0x1.8f8981c1c18edp-3, 0x1.b40c84bb69108p-5, 0x1.709ebba79ed3p-4, -0x1.4487d04a8fe05p-7
       , -0x1.c2f951d67ed1bp-8, 0x1.0bec7d69b57f3p-11, 0x1.bb7fb47636824p-13, -0x1.91cb3e50922b8p-17
       , -0x1.d8d00a2861e7fp-19, 0x1.572211f0d81b6p-23, 0x1.3d450e558ec49p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [16.5, 17): centred at the midpoint, degree 10, fit error 7.01e-19, envelope 0.1978
-      {0x1.0cp+4, 0x0p+0, 0x1.9539309cf05f4p-57, 0x1.19eca7d4dcf4ep-54, 0x0p+0,
+      {0x1.0cp+4, 0x0p+0, 0x1.9539309cf05f4p-57, 0x1.6e0621d88ba7cp-54, 0x0p+0,
      {-0x1.2e54997677d16p-3, 0x1.0f77f35f0ba24p-3, 0x1.0ce1caaa1496bp-4, -0x1.66af4c0ff06p-6
       , -0x1.3fab683c2d915p-8, 0x1.15bbc8c0d0e0ap-10, 0x1.34626679419f2p-13, -0x1.946b50e673417p-16
       , -0x1.45368c437e511p-19, 0x1.55fa8c9a5de29p-22, 0x1.b24766be60ac3p-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [17, 17.5): centred at its zero, degree 11, fit error 1.1e-20, envelope 0.1926
-      {0x1.19daff3775baap+4, 0x1.3baab55afee7p-51, 0x1.285b552be25f4p-57, 0x1.57c5ad0ca7f6bp-108, 0x1.342661fab7863p-53,
+      {0x1.19daff3775baap+4, 0x1.3baab55afee7p-51, 0x1.285b552be25f4p-57, 0x1.57c5ad0ca7f6bp-108, 0x1.3a77dd7da0d63p-53,
      {0x1.8051a62c0964ep-3, -0x1.5d106f4f7cebcp-8, -0x1.e2b3d26c4df8ap-6, 0x1.84edf55dabb93p-11
       , 0x1.69ff1721b2a12p-10, -0x1.fb64624cb8187p-16, -0x1.03089a333bda4p-15, 0x1.38054a26a069cp-21
       , 0x1.b37e201dd8d08p-22, -0x1.b94ee72850ca7p-28, -0x1.e2870b054f6dep-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J4 on [17.5, 18): centred at its zero, degree 11, fit error 2.13e-20, envelope 0.1926
-      {0x1.19daff3775baap+4, 0x1.3baab55afee7p-51, -0x1.d19fcfd2b5ebdp-57, 0x1.57c5ad0ca7f6bp-108, 0x1.2b902d12b318cp-53,
+      {0x1.19daff3775baap+4, 0x1.3baab55afee7p-51, -0x1.d19fcfd2b5ebdp-57, 0x1.57c5ad0ca7f6bp-108, 0x1.332da2af5f0e7p-53,
      {0x1.8051a62c0964ap-3, -0x1.5d106f4f7e6b5p-8, -0x1.e2b3d26c5492cp-6, 0x1.84edf5554effdp-11
       , 0x1.69ff1706b550cp-10, -0x1.fb647f5eff1ddp-16, -0x1.0308c4ef706b3p-15, 0x1.37f075c69b531p-21
       , 0x1.b34f322cd9b35p-22, -0x1.c59f8634f5482p-28, -0x1.d4c3317761c24p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J4 on [18, 18.5): centred at the midpoint, degree 11, fit error 1.17e-19, envelope 0.189
-      {0x1.24p+4, 0x0p+0, -0x1.da4525e6f9fedp-58, 0x1.007c38d11b9ccp-54, 0x0p+0,
+      {0x1.24p+4, 0x0p+0, -0x1.da4525e6f9fedp-58, 0x1.62391a4bf6465p-54, 0x0p+0,
      {0x1.c0df2d122fb78p-4, 0x1.2d7cb46327187p-3, -0x1.cc591d24a2375p-5, -0x1.6e395d2d2e237p-6
       , 0x1.324623e057d3ep-8, 0x1.0bc45cf8e9128p-10, -0x1.3fb988523646dp-13, -0x1.7895a38a020d8p-16
       , 0x1.61ac0fd0123f4p-19, 0x1.38f9ed92c2bcfp-22, -0x1.e451462fdee6cp-26, -0x1.6fa917a3e8895p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [18.5, 19): centred at the midpoint, degree 10, fit error 4.21e-19, envelope 0.1864
-      {0x1.2cp+4, 0x0p+0, -0x1.bf9999ae1bbb5p-57, 0x1.e23d39581f1b7p-55, 0x0p+0,
+      {0x1.2cp+4, 0x0p+0, -0x1.bf9999ae1bbb5p-57, 0x1.2e6dd68c24ca2p-54, 0x0p+0,
      {0x1.555802fcc84a9p-3, 0x1.3ae2a1b218963p-4, -0x1.4e34af5f5704ep-4, -0x1.646eb434d760ap-7
       , 0x1.ae8c9493d89dcp-8, 0x1.e96967f48c703p-12, -0x1.b839dd4d5634dp-13, -0x1.473d86a359329p-17
       , 0x1.e1119b10b6627p-19, 0x1.05d9579689d9dp-23, -0x1.4729914161c63p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [19, 19.5): centred at the midpoint, degree 10, fit error 1.71e-19, envelope 0.1838
-      {0x1.34p+4, 0x0p+0, -0x1.a6d556afdf449p-57, 0x1.b094f7a091b5bp-55, 0x0p+0,
+      {0x1.34p+4, 0x0p+0, -0x1.a6d556afdf449p-57, 0x1.d5b27582e5d88p-55, 0x0p+0,
      {0x1.785e637911984p-3, -0x1.36c9fd52da6dfp-7, -0x1.671be44814e58p-4, 0x1.7aaa314f9f795p-9
       , 0x1.c5af726105ee7p-8, -0x1.8b3d12669dba7p-13, -0x1.c9938ba952ff8p-13, 0x1.56116305a3844p-18
       , 0x1.ef9242fbae83cp-19, -0x1.410b31374889p-24, -0x1.4f17d530f3a07p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [19.5, 20): centred at the midpoint, degree 10, fit error 6.7e-19, envelope 0.1814
-      {0x1.3cp+4, 0x0p+0, -0x1.7767ec8d520d8p-59, 0x1.f2d770a59e4abp-55, 0x0p+0,
+      {0x1.3cp+4, 0x0p+0, -0x1.7767ec8d520d8p-59, 0x1.3646a8bdd7af8p-54, 0x0p+0,
      {0x1.435feb0b262e9p-3, -0x1.774f7fe63cafbp-4, -0x1.2c9bce7ebb0ep-4, 0x1.01ce3a7006401p-6
       , 0x1.73ad7b13d5976p-8, -0x1.9ee0bab926158p-11, -0x1.70a76d673972dp-13, 0x1.38854ec939dc3p-16
       , 0x1.8a6c20db5dc5ep-19, -0x1.0f6e4f959cdfap-22, -0x1.086d57bd2dc52p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [20, 20.5): centred at the midpoint, degree 11, fit error 1.8e-19, envelope 0.179
-      {0x1.44p+4, 0x0p+0, 0x1.b62402e61bfcp-64, 0x1.f04c1723bbfd6p-55, 0x0p+0,
+      {0x1.44p+4, 0x0p+0, 0x1.b62402e61bfcp-64, 0x1.5feb2d2ae3f7ep-54, 0x0p+0,
      {0x1.89569c7919a03p-4, -0x1.348d61094e113p-3, -0x1.5b843e834c254p-5, 0x1.94c71cf1b14cdp-6
       , 0x1.99e09687ba267p-9, -0x1.3b3ca5675c59fp-10, -0x1.864557eb63a64p-14, 0x1.d09b46d288573p-16
       , 0x1.9401e23d35bb7p-20, -0x1.8e638421d2387p-22, -0x1.082f8c8359683p-26, 0x1.9a464b96c13ep-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [20.5, 21): centred at its zero, degree 11, fit error 1.04e-20, envelope 0.1765
-      {0x1.4d3b1e0d62356p+4, -0x1.b3041e27e37dbp-54, 0x1.1f5c36830a70bp-57, 0x1.168fbb5a8e878p-111, 0x1.0f03c7395ce17p-53,
+      {0x1.4d3b1e0d62356p+4, -0x1.b3041e27e37dbp-54, 0x1.1f5c36830a70bp-57, 0x1.168fbb5a8e878p-111, 0x1.0ff36f3f8503fp-53,
      {-0x1.62c7269cb3f65p-3, 0x1.108d9d94c9c45p-8, 0x1.c5684a4f4e82dp-6, -0x1.40ad32169634bp-11
       , -0x1.5a181f1711e0dp-10, 0x1.bdcdafec30fe6p-16, 0x1.f6aa2a285a6dfp-16, -0x1.248c5df9554bdp-21
       , -0x1.aaa602130c716p-22, 0x1.bf83bbde6954ap-28, 0x1.dfe5b913fc9a4p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J4 on [21, 21.5): centred at its zero, degree 11, fit error 3.56e-20, envelope 0.1765
-      {0x1.4d3b1e0d62356p+4, -0x1.b3041e27e37dbp-54, 0x1.02d69e9a42368p-57, 0x1.168fbb5a8e878p-111, 0x1.23c7a7563700cp-53,
+      {0x1.4d3b1e0d62356p+4, -0x1.b3041e27e37dbp-54, 0x1.02d69e9a42368p-57, 0x1.168fbb5a8e878p-111, 0x1.3509ceaf5c7bdp-53,
      {-0x1.62c7269cb3febp-3, 0x1.108d9d94eb59p-8, 0x1.c5684a4ed730cp-6, -0x1.40ad319a981cep-11
       , -0x1.5a182065f6882p-10, 0x1.bdcee463c15ap-16, 0x1.f6a713b18483fp-16, -0x1.23dc9e89d3ab8p-21
       , -0x1.ac4c28410d5b2p-22, 0x1.07fc0aa6478cfp-27, 0x1.992401fef7a73p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J4 on [21.5, 22): centred at the midpoint, degree 10, fit error 3.98e-19, envelope 0.1725
-      {0x1.5cp+4, 0x0p+0, -0x1.202f5f961296dp-57, 0x1.d86df677d0a28p-55, 0x0p+0,
+      {0x1.5cp+4, 0x0p+0, -0x1.202f5f961296dp-57, 0x1.28ce1c0bb30a1p-54, 0x0p+0,
      {-0x1.164df8cba333dp-3, -0x1.9eec36c50e9aap-4, 0x1.166e1f5e07adbp-4, 0x1.f5853d911f583p-7
       , -0x1.6f0750fedf37p-8, -0x1.6c8672eec4edcp-11, 0x1.7fa0db3d0e864p-13, 0x1.fc23e4cd1a8ffp-17
       , -0x1.ab382f5cbb72bp-19, -0x1.a0a887997c7fep-23, 0x1.26cf702f89c3ap-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [22, 22.5): centred at the midpoint, degree 10, fit error 2.13e-20, envelope 0.1705
-      {0x1.64p+4, 0x0p+0, 0x1.50185d7faf52p-62, 0x1.9bad7df758e96p-55, 0x0p+0,
+      {0x1.64p+4, 0x0p+0, 0x1.50185d7faf52p-62, 0x1.d6dcdc231eab2p-55, 0x0p+0,
      {-0x1.5811922733b3fp-3, -0x1.96c0ae2965a9cp-6, 0x1.4f3bd78391e55p-4, 0x1.75aa0141b0d11p-9
       , -0x1.b099709aed1f7p-8, -0x1.7ba863e5b9467p-14, 0x1.bcc43b7dfee55p-13, 0x1.43bd0db2bb015p-20
       , -0x1.e933f16fe4d9p-19, -0x1.e631957f42e3ap-28, 0x1.4e87fc70e8ff6p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [22.5, 23): centred at the midpoint, degree 10, fit error 4.78e-19, envelope 0.1686
-      {0x1.6cp+4, 0x0p+0, 0x1.8e12ee076296ap-58, 0x1.ac21bf3f32c4fp-55, 0x0p+0,
+      {0x1.6cp+4, 0x0p+0, 0x1.8e12ee076296ap-58, 0x1.0ae980b7c7debp-54, 0x0p+0,
      {-0x1.47b35959cf004p-3, 0x1.c9a9983dffbcap-5, 0x1.388a6e14693bfp-4, -0x1.4958b5dfde568p-7
       , -0x1.8c005cb0259d2p-8, 0x1.1431064a9ac06p-11, 0x1.9105733db7f84p-13, -0x1.af7a0166c8de5p-17
       , -0x1.b3c1762b55fe3p-19, 0x1.8266352eeae48p-23, 0x1.271e390a44251p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [23, 23.5): centred at the midpoint, degree 11, fit error 1.45e-20, envelope 0.1667
-      {0x1.74p+4, 0x0p+0, 0x1.4d69e3ae825fcp-58, 0x1.d717b753cca24p-55, 0x0p+0,
+      {0x1.74p+4, 0x0p+0, 0x1.4d69e3ae825fcp-58, 0x1.3aae687942161p-54, 0x0p+0,
      {-0x1.d576cd7c9d872p-4, 0x1.f2ef6f44d669bp-4, 0x1.b21be21516d9ap-5, -0x1.4dd04a292e274p-6
       , -0x1.0b42d7d30e6d9p-8, 0x1.09436e5cb7c9fp-10, 0x1.07d55fca9249bp-13, -0x1.8e69177bab133p-16
       , -0x1.1874bf944d697p-19, 0x1.5b49cf95df5f1p-22, 0x1.74fd2f014aa39p-26, -0x1.887d57ae5df6dp-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [23.5, 24): centred at its zero, degree 11, fit error 4.61e-21, envelope 0.1639
-      {0x1.804de76ace09cp+4, -0x1.c1307069d7235p-53, -0x1.fcb29d906e91p-60, 0x1.df8667cb9c014p-111, 0x1.05341f2a077cap-53,
+      {0x1.804de76ace09cp+4, -0x1.c1307069d7235p-53, -0x1.fcb29d906e91p-60, 0x1.df8667cb9c014p-111, 0x1.09af6c7815a61p-53,
      {0x1.4b20a6ce2f959p-3, -0x1.b9275ea6e2211p-9, -0x1.abba6edfeeee9p-6, 0x1.0c1a79d44e983p-11
       , 0x1.4a379c26ee735p-10, -0x1.82d9f90eb52f3p-16, -0x1.e4a942a3e321p-16, 0x1.07eaea3ca141bp-21
       , 0x1.9ee91e87c829cp-22, -0x1.a33d54540a628p-28, -0x1.d725af995af42p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J4 on [24, 24.5): centred at its zero, degree 11, fit error 2.54e-20, envelope 0.1639
-      {0x1.804de76ace09cp+4, -0x1.c1307069d7235p-53, -0x1.1479206c49318p-59, 0x1.df8667cb9c014p-111, 0x1.067c2484dfc04p-53,
+      {0x1.804de76ace09cp+4, -0x1.c1307069d7235p-53, -0x1.1479206c49318p-59, 0x1.df8667cb9c014p-111, 0x1.0f309bce2348p-53,
      {0x1.4b20a6ce2f959p-3, -0x1.b9275ea6e222ep-9, -0x1.abba6edfeef8dp-6, 0x1.0c1a79d4256b6p-11
       , 0x1.4a379c270e075p-10, -0x1.82d9fc577c988p-16, -0x1.e4a93783b16adp-16, 0x1.07e13a692baf9p-21
       , 0x1.9f1146dae21c5p-22, -0x1.b3bb192d562c5p-28, -0x1.b5c7d879015bep-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J4 on [24.5, 25): centred at the midpoint, degree 11, fit error 5.37e-20, envelope 0.1614
-      {0x1.8cp+4, 0x0p+0, 0x1.2a459b650c6b1p-58, 0x1.bdc7a48c44cf5p-55, 0x0p+0,
+      {0x1.8cp+4, 0x0p+0, 0x1.2a459b650c6b1p-58, 0x1.2a733253f2f4p-54, 0x0p+0,
      {0x1.b49c48699e15dp-4, 0x1.e115c363d06b4p-4, -0x1.bca4e2e16c5c7p-5, -0x1.2c75c01155919p-6
       , 0x1.2a897557ddfa1p-8, 0x1.c219658e1749cp-11, -0x1.3dc46de36ba6fp-13, -0x1.41a64892a7f09p-16
       , 0x1.67df74119a613p-19, 0x1.0d20745fc564ep-22, -0x1.f80cc0d3f1914p-26, -0x1.1d660d435c009p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [25, 25.5): centred at the midpoint, degree 10, fit error 1.78e-19, envelope 0.1598
-      {0x1.94p+4, 0x0p+0, -0x1.cadf956961a6dp-57, 0x1.8f5688e365b3ep-55, 0x0p+0,
+      {0x1.94p+4, 0x0p+0, -0x1.cadf956961a6dp-57, 0x1.f252b219d0568p-55, 0x0p+0,
      {0x1.32b974fe1997p-3, 0x1.a97616baafd07p-5, -0x1.2f3d500045a6dp-4, -0x1.eb5b5824191ap-8
       , 0x1.8d48d1e65f2afp-8, 0x1.537fc794dc752p-12, -0x1.9e79afaca4196p-13, -0x1.bfa2065f9eed9p-18
       , 0x1.cde831faee673p-19, 0x1.59e9800902a49p-24, -0x1.3f56f1c290903p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [25.5, 26): centred at the midpoint, degree 10, fit error 2.4e-19, envelope 0.1582
-      {0x1.9cp+4, 0x0p+0, 0x1.9f5898caf8974p-57, 0x1.832538ae65814p-55, 0x0p+0,
+      {0x1.9cp+4, 0x0p+0, 0x1.9f5898caf8974p-57, 0x1.bc971b3bb496p-55, 0x0p+0,
      {0x1.40df813f2bed6p-3, -0x1.93764ce3a6598p-6, -0x1.372bf473d333bp-4, 0x1.43522eb416219p-8
       , 0x1.90d8ca87d2f11p-8, -0x1.25515b708c47fp-12, -0x1.9c2c9773e3c38p-13, 0x1.e6fab91deecd8p-18
       , 0x1.c5c3cba0626e6p-19, -0x1.c9bc8fbd9fad6p-24, -0x1.3685a45661039p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [26, 26.5): centred at the midpoint, degree 11, fit error 5.23e-20, envelope 0.1566
-      {0x1.a4p+4, 0x0p+0, 0x1.81235538cbf2ap-58, 0x1.b4b4f704e80e1p-55, 0x0p+0,
+      {0x1.a4p+4, 0x0p+0, 0x1.81235538cbf2ap-58, 0x1.128c05e8f46cep-54, 0x0p+0,
      {0x1.02c8345dbd5ebp-3, -0x1.80dc282e35064p-4, -0x1.eae28c1ab894ap-5, 0x1.06198f5ce3363p-6
       , 0x1.35baa5e3370bbp-8, -0x1.a7fe61166d51ep-11, -0x1.3896c902760aep-13, 0x1.43da55b0b081bp-16
       , 0x1.5277906adadb2p-19, -0x1.1eb2aab9a8805p-22, -0x1.c8a75c4ef5d22p-26, 0x1.40394315e2fcdp-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [26.5, 27): centred at its zero, degree 11, fit error 1.52e-20, envelope 0.1538
-      {0x1.b32f76a73ec55p+4, 0x1.0cdaaf581771cp-50, -0x1.f11bf400df544p-58, 0x1.0e96dd189a7d1p-106, 0x1.ff22c800c0afbp-54,
+      {0x1.b32f76a73ec55p+4, 0x1.0cdaaf581771cp-50, -0x1.f11bf400df544p-58, 0x1.0e96dd189a7d1p-106, 0x1.08df0ff23aa37p-53,
      {-0x1.37a554f4996d2p-3, 0x1.6ea789d57f0eap-9, 0x1.956adf9059f7bp-6, -0x1.c72ba516a6234p-12
       , -0x1.3b686df7b44bdp-10, 0x1.505465169875dp-16, 0x1.d26b9bf021352p-16, -0x1.d730934fd422fp-22
       , -0x1.92951caf027a5p-22, 0x1.68ab5a6d668abp-28, 0x1.be6eca519fb5ep-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J4 on [27, 27.5): centred at its zero, degree 11, fit error 1.83e-20, envelope 0.1538
-      {0x1.b32f76a73ec55p+4, 0x1.0cdaaf581771cp-50, -0x1.7b0b6fd2e1a1p-57, 0x1.0e96dd189a7d1p-106, 0x1.dea9de1f9262p-54,
+      {0x1.b32f76a73ec55p+4, 0x1.0cdaaf581771cp-50, -0x1.7b0b6fd2e1a1p-57, 0x1.0e96dd189a7d1p-106, 0x1.e5da02e707426p-54,
      {-0x1.37a554f49965cp-3, 0x1.6ea789d5b4927p-9, 0x1.956adf90b03a3p-6, -0x1.c72ba473eac0cp-12
       , -0x1.3b686d306717bp-10, 0x1.50550afee6473p-16, 0x1.d26d18f399f29p-16, -0x1.d69b3b9acdb6p-22
       , -0x1.91fbc4cbcd48dp-22, 0x1.7eb55d4ce4885p-28, 0x1.c125ced00d2c1p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J4 on [27.5, 28): centred at the midpoint, degree 11, fit error 2.32e-20, envelope 0.1522
-      {0x1.bcp+4, 0x0p+0, 0x1.0f2f878584c8dp-58, 0x1.9c93ed3c6e5ecp-55, 0x0p+0,
+      {0x1.bcp+4, 0x0p+0, 0x1.0f2f878584c8dp-58, 0x1.24c630cba21cfp-54, 0x0p+0,
      {-0x1.435d4b5526a82p-4, -0x1.04e5b4f1300bep-3, 0x1.4f72f9c437773p-5, 0x1.4c7293ea90258p-6
       , -0x1.cab1261784f73p-9, -0x1.fb8b52ed660ebp-11, 0x1.f0daf731bfe7ep-14, 0x1.70e6bca861a57p-16
       , -0x1.1dfeea76ee481p-19, -0x1.391e141ee9dadp-22, 0x1.9693197dfdf58p-26, 0x1.5807872bd7356p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [28, 28.5): centred at the midpoint, degree 10, fit error 4.8e-19, envelope 0.1509
-      {0x1.c4p+4, 0x0p+0, -0x1.931fc0767f1fep-57, 0x1.94a4906fa2f03p-55, 0x0p+0,
+      {0x1.c4p+4, 0x0p+0, -0x1.931fc0767f1fep-57, 0x1.fc7df0c29a612p-55, 0x0p+0,
      {-0x1.0a7a00902e6adp-3, -0x1.2c0ac377e67dep-4, 0x1.0a71cff72a01fp-4, 0x1.6f64483cc1d6p-7
       , -0x1.613799a4d897p-8, -0x1.0d9e363860617p-11, 0x1.74d7cd95a691p-13, 0x1.79430b83c93eap-17
       , -0x1.a4246824c1c16p-19, -0x1.3458d1ae0e965p-23, 0x1.255eab31d1a48p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [28.5, 29): centred at the midpoint, degree 10, fit error 9.53e-20, envelope 0.1495
-      {0x1.ccp+4, 0x0p+0, -0x1.fea1a3bcdb4c2p-58, 0x1.5b4e4cc7a3caap-55, 0x0p+0,
+      {0x1.ccp+4, 0x0p+0, -0x1.fea1a3bcdb4c2p-58, 0x1.7214515f97234p-55, 0x0p+0,
      {-0x1.320738a8072cap-3, -0x1.56b878aa37534p-9, 0x1.2c4a648641228p-4, -0x1.9891c3ea5cd7p-12
       , -0x1.877bd41aaa6b5p-8, 0x1.d06457ed85173p-15, 0x1.973845f6b0554p-13, -0x1.11e0613ae20b4p-19
       , -0x1.c515573a25e3bp-19, 0x1.3a08e4ff33316p-25, 0x1.38f7faeec9bdep-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [29, 29.5): centred at the midpoint, degree 10, fit error 5.39e-19, envelope 0.1482
-      {0x1.d4p+4, 0x0p+0, 0x1.dc5597d314c48p-58, 0x1.8f27ed661e891p-55, 0x0p+0,
+      {0x1.d4p+4, 0x0p+0, 0x1.dc5597d314c48p-58, 0x1.f2f48b0c81cafp-55, 0x0p+0,
      {-0x1.10062889979b3p-3, 0x1.145e31fc6c753p-4, 0x1.0636709b807a3p-4, -0x1.802584c73de02p-7
       , -0x1.503a6dad3b4ffp-8, 0x1.3cbbb5f4d904dp-11, 0x1.587a1c3e3b647p-13, -0x1.ec9e7d9089a95p-17
       , -0x1.7a0ceddbe6949p-19, 0x1.baaeac91e2019p-23, 0x1.01ec69f13cfbp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [29.5, 30): centred at the midpoint, degree 11, fit error 1.4e-19, envelope 0.1469
-      {0x1.dcp+4, 0x0p+0, -0x1.446feb644c622p-59, 0x1.9ba4b2252ba09p-55, 0x0p+0,
+      {0x1.dcp+4, 0x0p+0, -0x1.446feb644c622p-59, 0x1.1f3d46031d97fp-54, 0x0p+0,
      {-0x1.5b8a115fa6115p-4, 0x1.ecf3af4971486p-4, 0x1.44afcfb10804cp-5, -0x1.49510cb7fd9ffp-6
       , -0x1.93ad35cf17232p-9, 0x1.06a7f7642369p-10, 0x1.915b0cfc6760bp-14, -0x1.8d548fca768dep-16
       , -0x1.ac02d9a8ac257p-20, 0x1.5d7c9062360fp-22, 0x1.1c47b9dfd5913p-26, -0x1.ad5ff55039649p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [30, 30.5): centred at its zero, degree 11, fit error 5.23e-21, envelope 0.1454
-      {0x1.e5efa5bc4d576p+4, -0x1.d46ca0bf373c3p-52, 0x1.143866e292edcp-59, 0x1.8500f37fd7f54p-110, 0x1.c694c8829e062p-54,
+      {0x1.e5efa5bc4d576p+4, -0x1.d46ca0bf373c3p-52, 0x1.143866e292edcp-59, 0x1.8500f37fd7f54p-110, 0x1.ca7f699b42accp-54,
      {0x1.273d2bb53fa4cp-3, -0x1.3713131dd879p-9, -0x1.81f8567366ac3p-6, 0x1.87d554f06c4cdp-12
       , 0x1.2deacfe87e22dp-10, -0x1.264dfda941fbep-16, -0x1.c0f4117e4e6b3p-16, 0x1.a302e659a69edp-22
       , 0x1.84f55e086253fp-22, -0x1.5b8e2be50a60bp-28, -0x1.bd6482a9b278ep-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J4 on [30.5, 31): centred at its zero, degree 11, fit error 3e-20, envelope 0.1454
-      {0x1.e5efa5bc4d576p+4, -0x1.d46ca0bf373c3p-52, 0x1.c55b993d058c4p-59, 0x1.8500f37fd7f54p-110, 0x1.e1944dac916a1p-54,
+      {0x1.e5efa5bc4d576p+4, -0x1.d46ca0bf373c3p-52, 0x1.c55b993d058c4p-59, 0x1.8500f37fd7f54p-110, 0x1.f9603922dccb2p-54,
      {0x1.273d2bb53fa64p-3, -0x1.3713131de6e86p-9, -0x1.81f85673483bfp-6, 0x1.87d554a60684p-12
       , 0x1.2dead05d9fbb6p-10, -0x1.264e7a6711f8cp-16, -0x1.c0f2a2cc6f64ep-16, 0x1.a24908172c004p-22
       , 0x1.85f2a4b3c772ap-22, -0x1.913142503e58dp-28, -0x1.86aff94e18b84p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J4 on [31, 31.5): centred at the midpoint, degree 10, fit error 4.9e-19, envelope 0.1433
-      {0x1.f4p+4, 0x0p+0, -0x1.6cc1cd3e88f0cp-58, 0x1.8f032d2b96da4p-55, 0x0p+0,
+      {0x1.f4p+4, 0x0p+0, -0x1.6cc1cd3e88f0cp-58, 0x1.fb565fb04cb22p-55, 0x0p+0,
      {0x1.c14bc222711fdp-4, 0x1.6f65f3c3cb6ffp-4, -0x1.c5b100474e2e2p-5, -0x1.ce9b80fffdf32p-7
       , 0x1.2fc9c37cdb48p-8, 0x1.5d105036c60e2p-11, -0x1.43ef66fae0865p-13, -0x1.f5a4668a280cp-17
       , 0x1.70a1d17a38302p-19, 0x1.a44c0107feb1ep-23, -0x1.03cd8228ab506p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J4 on [31.5, 32): centred at the midpoint, degree 10, fit error 7.19e-20, envelope 0.1422
-      {0x1.fcp+4, 0x0p+0, 0x1.3ad0b58fcea83p-57, 0x1.5bfb6fb2bd1c1p-55, 0x0p+0,
+      {0x1.fcp+4, 0x0p+0, 0x1.3ad0b58fcea83p-57, 0x1.9607735160a4dp-55, 0x0p+0,
      {0x1.1d28924029c0dp-3, 0x1.ad9dc8e2144fdp-6, -0x1.1a52e72ee08a3p-4, -0x1.d75a97ac1496dp-9
       , 0x1.73744641762c1p-8, 0x1.2ee1a422ec18p-13, -0x1.85e970209c38bp-13, -0x1.6821ce0077b63p-19
       , 0x1.b59af1a6a85b8p-19, 0x1.e0b2403827f58p-26, -0x1.30aec740a53e3p-25, 0x0p+0
@@ -2455,481 +2455,481 @@ inline constexpr piece kPiece[kPieceMaxOrder - 1][2][kPieces] = {
     },
     {
       // Y4 on [0.5, 0.5625): centred at the midpoint, degree 13, fit error 3.9e-16, envelope 392.8
-      {0x1.1p-1, 0x0p+0, 0x1.880486deb6802p-46, 0x1.ab3d9083d1c07p-43, 0x0p+0,
+      {0x1.1p-1, 0x0p+0, 0x1.880486deb6802p-46, 0x1.21307cbabe97dp-42, 0x0p+0,
      {-0x1.88d3d4203ba6ep+8, 0x1.6d5185958ae47p+11, -0x1.abca840c77937p+13, 0x1.91afa427f8349p+15
       , -0x1.4a5b9b0e96006p+17, 0x1.f110465322d1ep+18, -0x1.5eac23becf53ep+20, 0x1.d74ed125e4d4fp+21
       , -0x1.30e0960beb9f4p+23, 0x1.7e823c34fc7e3p+24, -0x1.d3dea1bd939dep+25, 0x1.183fb2b62def7p+27
       , -0x1.4fa89a8b8c11ap+28, 0x1.8021115b66525p+29}, 0.0},
       // Y4 on [0.5625, 0.625): centred at the midpoint, degree 12, fit error 9.62e-16, envelope 253.3
-      {0x1.3p-1, 0x0p+0, 0x1.365ecf3fe00ebp-47, 0x1.01b4579d84aafp-43, 0x0p+0,
+      {0x1.3p-1, 0x0p+0, 0x1.365ecf3fe00ebp-47, 0x1.57b737f5eba72p-43, 0x0p+0,
      {-0x1.fa842f698fc49p+7, 0x1.a42d2ad3b9a3fp+10, -0x1.b7bc4b898f8fep+12, 0x1.71396c4e8007dp+14
       , -0x1.0f9b215dc056ap+16, 0x1.6d922aa65f12p+17, -0x1.cd73aced590acp+18, 0x1.156df52a213p+20
       , -0x1.411ebbaa19649p+21, 0x1.686e28bc42a7p+22, -0x1.8a7cbf32fe718p+23, 0x1.acb5728d96d0dp+24
       , -0x1.c3e82f0e1b86dp+25, 0x0p+0}, 0.0},
       // Y4 on [0.625, 0.6875): centred at the midpoint, degree 12, fit error 1.7e-16, envelope 170.8
-      {0x1.5p-1, 0x0p+0, 0x1.84499823dc5c3p-47, 0x1.453b1fe3d7a91p-44, 0x0p+0,
+      {0x1.5p-1, 0x0p+0, 0x1.84499823dc5c3p-47, 0x1.acf93dfa610dbp-44, 0x0p+0,
      {-0x1.55abb0e7de03cp+7, 0x1.ff1df98a2832fp+9, -0x1.e35b77ea922b3p+11, 0x1.6ef68448a3e7fp+13
       , -0x1.e849a7b7da82dp+14, 0x1.293e547166363p+16, -0x1.536aebe4f6b98p+17, 0x1.7136c3b623c7ep+18
       , -0x1.82a0b0e9f4ef4p+19, 0x1.889d8c326f2a8p+20, -0x1.84c62c58a9032p+21, 0x1.7d436272ab118p+22
       , -0x1.6b744c4defed8p+23, 0x0p+0}, 0.0},
       // Y4 on [0.6875, 0.75): centred at the midpoint, degree 12, fit error 1.55e-16, envelope 119.6
-      {0x1.7p-1, 0x0p+0, -0x1.7e48c6735fa2cp-50, 0x1.b0fb00f14e63cp-45, 0x0p+0,
+      {0x1.7p-1, 0x0p+0, -0x1.7e48c6735fa2cp-50, 0x1.1a1661d3c458ep-44, 0x0p+0,
      {-0x1.de636ef7d271fp+6, 0x1.457589a503b74p+9, -0x1.18a25b3f5939cp+11, 0x1.84c8fa34252a3p+12
       , -0x1.d82631dbe4654p+13, 0x1.065c1bd0cd685p+15, -0x1.117cc7836827cp+16, 0x1.0f982e6a2897ap+17
       , -0x1.03a69c62d9e8ap+18, 0x1.e175ddf0b3ba1p+18, -0x1.b347848d39c31p+19, 0x1.855ff999986f6p+20
       , -0x1.525427a046b75p+21, 0x0p+0}, 0.0},
       // Y4 on [0.75, 0.8125): centred at the midpoint, degree 11, fit error 3.34e-16, envelope 86.37
-      {0x1.9p-1, 0x0p+0, -0x1.4e56c00f71cdep-48, 0x1.2d414117dbbc4p-45, 0x0p+0,
+      {0x1.9p-1, 0x0p+0, -0x1.4e56c00f71cdep-48, 0x1.838a6e276c149p-45, 0x0p+0,
      {-0x1.5978e5ead060ap+6, 0x1.aea39c07324b7p+8, -0x1.551dfbb21f3b7p+10, 0x1.b26fd3d0e5efep+11
       , -0x1.e52b558dc8e47p+12, 0x1.efeae1f8ee49fp+13, -0x1.db81e4d1bae6p+14, 0x1.b261f40db9521p+15
       , -0x1.7e033f9fbe675p+16, 0x1.45d58955256c1p+17, -0x1.1114dc285d289p+18, 0x1.bcbb745e9f482p+18
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [0.8125, 0.875): centred at the midpoint, degree 11, fit error 1.63e-16, envelope 64.04
-      {0x1.bp-1, 0x0p+0, 0x1.c37837bfbd5c4p-50, 0x1.ac9971f2f51dfp-46, 0x0p+0,
+      {0x1.bp-1, 0x0p+0, 0x1.c37837bfbd5c4p-50, 0x1.10f80795aac22p-45, 0x0p+0,
      {-0x1.0028751506665p+6, 0x1.2649112f72d4ap+8, -0x1.af007300e7f8cp+9, 0x1.fbd43a3dabf38p+10
       , -0x1.066fba69ff928p+12, 0x1.f09ca88866e1bp+12, -0x1.b8d02fde60855p+13, 0x1.74ced8d8ff43bp+14
       , -0x1.2f8bee107dd45p+15, 0x1.df71dcb89fa7dp+15, -0x1.739bfaaa27b42p+16, 0x1.161c6e71d85ap+17
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [0.875, 0.9375): centred at the midpoint, degree 11, fit error 6.91e-17, envelope 48.58
-      {0x1.dp-1, 0x0p+0, -0x1.9211c8560577cp-50, 0x1.396d9d95427aep-46, 0x0p+0,
+      {0x1.dp-1, 0x0p+0, -0x1.9211c8560577cp-50, 0x1.8b842f1469e51p-46, 0x0p+0,
      {-0x1.849a01cd0f852p+5, 0x1.9d8bef2c00352p+7, -0x1.197a36543c3d9p+9, 0x1.3480d4982de96p+10
       , -0x1.28b7347bc090ep+11, 0x1.054b66098edb1p+12, -0x1.afc9af756ef8dp+12, 0x1.53f07f23c84adp+13
       , -0x1.01ab2ed8d865ep+14, 0x1.7ad5b8a0369b7p+14, -0x1.11279d47adb21p+15, 0x1.84802f868afa6p+15
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [0.9375, 1): centred at the midpoint, degree 11, fit error 4.93e-17, envelope 37.58
-      {0x1.fp-1, 0x0p+0, -0x1.252e38d70a1c2p-50, 0x1.d6a0c9149b6d6p-47, 0x0p+0,
+      {0x1.fp-1, 0x0p+0, -0x1.252e38d70a1c2p-50, 0x1.262d0d5b3761bp-46, 0x0p+0,
      {-0x1.2ca86fadc4522p+5, 0x1.29a93551bd853p+7, -0x1.7a6488d5ca31dp+8, 0x1.8398ca781f824p+9
       , -0x1.5c8bc92e36c4bp+10, 0x1.1f097b535c434p+11, -0x1.bb9fa9f7f3356p+11, 0x1.46ac0e8d979c2p+12
       , -0x1.cf38cac9492edp+12, 0x1.3e99a541379bfp+13, -0x1.ad5efaa25e8adp+13, 0x1.115b9bc3e9fedp+14
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [1, 1.125): centred at the midpoint, degree 13, fit error 1.68e-17, envelope 26.41
-      {0x1.1p+0, 0x0p+0, 0x1.520046d9fdd08p-52, 0x1.c113bd7257adcp-47, 0x0p+0,
+      {0x1.1p+0, 0x0p+0, 0x1.520046d9fdd08p-52, 0x1.2e9e15f521214p-46, 0x0p+0,
      {-0x1.a68d817c1789fp+4, 0x1.79ec3aae9c01fp+6, -0x1.b4d0f57ad2701p+7, 0x1.97546a9dd1d29p+8
       , -0x1.4dace0220458dp+9, 0x1.f4cfd94a6459cp+9, -0x1.60baf3a0996abp+10, 0x1.d98575db630cp+10
       , -0x1.320c934136588p+11, 0x1.7fbc38b71b878p+11, -0x1.d5234561192a3p+11, 0x1.18cc9e96415adp+12
       , -0x1.5059de49f021p+12, 0x1.884464b344c77p+12}, 0.0},
       // Y4 on [1.125, 1.25): centred at the midpoint, degree 12, fit error 5.16e-17, envelope 17.35
-      {0x1.3p+0, 0x0p+0, 0x1.b078c9c5fabcp-52, 0x1.12ae79636daffp-47, 0x0p+0,
+      {0x1.3p+0, 0x0p+0, 0x1.b078c9c5fabcp-52, 0x1.6c3ed194bb1b1p-47, 0x0p+0,
      {-0x1.15a7e227f7988p+4, 0x1.b61fd8a5802ecp+5, -0x1.c352f8d494b99p+6, 0x1.77b36d6e90c7dp+7
       , -0x1.13023d678c15ap+8, 0x1.71032e9b1a281p+8, -0x1.d0d53855706e1p+8, 0x1.170e710e665a1p+9
       , -0x1.42a94c5e8ecdap+9, 0x1.69df72c2fcb8ap+9, -0x1.8bd27d09f2bc1p+9, 0x1.ade8521ca27cp+9
       , -0x1.c51bec8dc6c42p+9, 0x0p+0}, 0.0},
       // Y4 on [1.25, 1.375): centred at the midpoint, degree 12, fit error 1.18e-17, envelope 11.96
-      {0x1.5p+0, 0x0p+0, 0x1.30d36572fd89ep-51, 0x1.6140ef4eeecc1p-48, 0x0p+0,
+      {0x1.5p+0, 0x0p+0, 0x1.30d36572fd89ep-51, 0x1.ce30fae925a34p-48, 0x0p+0,
      {-0x1.7ec2fea08154fp+3, 0x1.0cbe40779c959p+5, -0x1.f2eb297ea941dp+5, 0x1.76d3965737629p+6
       , -0x1.efbfadf90df34p+6, 0x1.2ca8d07c3161ap+7, -0x1.567445b7c6419p+7, 0x1.73db9307ef00ep+7
       , -0x1.84e4d1140b83cp+7, 0x1.8a890e5aa5242p+7, -0x1.86614234ed1f3p+7, 0x1.7e78b7d907eb9p+7
       , -0x1.6cb99d427a53bp+7, 0x0p+0}, 0.0},
       // Y4 on [1.375, 1.5): centred at the midpoint, degree 12, fit error 3.99e-18, envelope 8.58
-      {0x1.7p+0, 0x0p+0, -0x1.f9054fae61a78p-53, 0x1.de8d0e91b9773p-49, 0x0p+0,
+      {0x1.7p+0, 0x0p+0, -0x1.f9054fae61a78p-53, 0x1.34c53cd03039fp-48, 0x0p+0,
      {-0x1.128e42d3b7173p+3, 0x1.5951831bf6c67p+4, -0x1.2377ed7e91c27p+5, 0x1.8ec9e67eb940ep+5
       , -0x1.e0c8f803b666ap+5, 0x1.09f936e03a1dcp+6, -0x1.146bc016dc2d3p+6, 0x1.11ed1ba4d8d32p+6
       , -0x1.0579c572ad226p+6, 0x1.e448e5dcf5b85p+5, -0x1.b56f100411b8p+5, 0x1.86bb5d5793f55p+5
       , -0x1.53e9009d0d7c1p+5, 0x0p+0}, 0.0},
       // Y4 on [1.5, 1.625): centred at the midpoint, degree 11, fit error 2.01e-17, envelope 6.367
-      {0x1.9p+0, 0x0p+0, 0x1.4df585863e32bp-52, 0x1.548de18df06ebp-49, 0x0p+0,
+      {0x1.9p+0, 0x0p+0, 0x1.4df585863e32bp-52, 0x1.b0cfe731e147fp-49, 0x0p+0,
      {-0x1.977a96e16c3ddp+2, 0x1.cd291f5383697p+3, -0x1.64a853d8a5c5cp+4, 0x1.bfad5e14c2579p+4
       , -0x1.efa014cf65f8bp+4, 0x1.f7faae95b5ba6p+4, -0x1.e187d2f30db49p+4, 0x1.b6c95aa82a432p+4
       , -0x1.812ef157399ccp+4, 0x1.481656c21e1ebp+4, -0x1.12adc038d0a0cp+4, 0x1.bf3d54bf6ef21p+3
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [1.625, 1.75): centred at the midpoint, degree 11, fit error 1.05e-17, envelope 4.866
-      {0x1.bp+0, 0x0p+0, -0x1.d36a408d233dcp-54, 0x1.f103bd1ddd06ap-50, 0x0p+0,
+      {0x1.bp+0, 0x0p+0, -0x1.d36a408d233dcp-54, 0x1.37d4a17739959p-49, 0x0p+0,
      {-0x1.376951dc8118fp+2, 0x1.3e21e1ac6847ep+3, -0x1.c5d6427c67123p+3, 0x1.06fbed8722e57p+4
       , -0x1.0d02dc5b799d9p+4, 0x1.fa03c9dc6a3b4p+3, -0x1.bf52cdbc763e8p+3, 0x1.7936df2b5cb62p+3
       , -0x1.327bde2fadfaap+3, 0x1.e342490ffac01p+2, -0x1.7624726cd0d61p+2, 0x1.1c6c2c8154411p+2
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [1.75, 1.875): centred at the midpoint, degree 11, fit error 3.72e-18, envelope 3.816
-      {0x1.dp+0, 0x0p+0, -0x1.971a0971439ap-53, 0x1.757fd7d2e34bbp-50, 0x0p+0,
+      {0x1.dp+0, 0x0p+0, -0x1.971a0971439ap-53, 0x1.cef2723da1117p-50, 0x0p+0,
      {-0x1.e87b6d2c07d6p+1, 0x1.c356b8b62628cp+2, -0x1.2a94b0327f517p+3, 0x1.4150d562861eep+3
       , -0x1.3141b1adb4366p+3, 0x1.0afd8479a2ac6p+3, -0x1.b72473067dd2dp+2, 0x1.58926d736a8afp+2
       , -0x1.048b26b6af252p+2, 0x1.7e5da3909b5eep+1, -0x1.134d71a5e3008p+1, 0x1.860c4aa3a9b01p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [1.875, 2): centred at the midpoint, degree 11, fit error 2.84e-18, envelope 3.063
-      {0x1.fp+0, 0x0p+0, -0x1.dc004c1732e79p-53, 0x1.212d0c02818ddp-50, 0x0p+0,
+      {0x1.fp+0, 0x0p+0, -0x1.dc004c1732e79p-53, 0x1.61ee44b276681p-50, 0x0p+0,
      {-0x1.881128bd75957p+1, 0x1.47fb568ed2774p+2, -0x1.9464b319f1c8dp+2, 0x1.96356e5931149p+2
       , -0x1.67f55b6fb55a9p+2, 0x1.262a50abb6159p+2, -0x1.c441c67dac003p+1, 0x1.4bc1baeeadabep+1
       , -0x1.d51fc9ac0d90cp+0, 0x1.41e3c1bb5ce2cp+0, -0x1.b139d6a8bfd8p-1, 0x1.241b777ad22b4p-1
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [2, 2.25): centred at the midpoint, degree 13, fit error 1.07e-18, envelope 2.289
-      {0x1.1p+1, 0x0p+0, 0x1.3d6ddc75660dfp-53, 0x1.165a559033625p-50, 0x0p+0,
+      {0x1.1p+1, 0x0p+0, 0x1.3d6ddc75660dfp-53, 0x1.6d5aea2f75b6bp-50, 0x0p+0,
      {-0x1.24ec5612b5e67p+1, 0x1.a6772c1b45fd9p+1, -0x1.d7e4799a39532p+1, 0x1.af7eed5950198p+1
       , -0x1.5aba472dbf278p+1, 0x1.01d4c21921e04p+1, -0x1.68fd34ea608b8p+0, 0x1.e261e3a81ab46p-1
       , -0x1.36bc41c6c63ccp-1, 0x1.84a2e3a08e63ep-2, -0x1.da364868fce18p-3, 0x1.1b759acbaa264p-3
       , -0x1.530d61e8444abp-4, 0x1.86eca68c5fc3ep-5}, 0.0},
       // Y4 on [2.25, 2.5): centred at the midpoint, degree 12, fit error 3.37e-18, envelope 1.651
-      {0x1.3p+1, 0x0p+0, -0x1.ab28652e50067p-54, 0x1.6cc2ecab54cbfp-51, 0x0p+0,
+      {0x1.3p+1, 0x0p+0, -0x1.ab28652e50067p-54, 0x1.d292bf0a23bf8p-51, 0x0p+0,
      {-0x1.a665896a075ccp+0, 0x1.f3d007599a406p+0, -0x1.ed1a68af70fcp+0, 0x1.9520ab4b9805cp+0
       , -0x1.2063233ea5f85p+0, 0x1.7e6b9ee1ff443p-1, -0x1.de700ea7fd793p-2, 0x1.1d9510ee03ed4p-2
       , -0x1.48d2ae8b25081p-3, 0x1.6fa3f882b0a7fp-4, -0x1.912aa2ac11438p-5, 0x1.b2d6898f8d2adp-6
       , -0x1.c99001a14b91bp-7, 0x0p+0}, 0.0},
       // Y4 on [2.5, 2.75): centred at the midpoint, degree 12, fit error 6.46e-19, envelope 1.264
-      {0x1.5p+1, 0x0p+0, 0x1.1256ec6b9724fp-54, 0x1.fe0418af06868p-52, 0x0p+0,
+      {0x1.5p+1, 0x0p+0, 0x1.1256ec6b9724fp-54, 0x1.3e6ac7f25320bp-51, 0x0p+0,
      {-0x1.42e5c1588af84p+0, 0x1.3a563076381dp+0, -0x1.114ee34cb0d9cp+0, 0x1.9d8d3cc2a20f7p-1
       , -0x1.06cfaefce6539p-1, 0x1.3983053ff4c4ep-2, -0x1.62b13a2d1d4a4p-3, 0x1.7e847bc72d488p-4
       , -0x1.8df3031a8378ep-5, 0x1.9234172c9a651p-6, -0x1.8cd04e37f23eep-7, 0x1.83ec8edb5be35p-8
       , -0x1.70ffe1c58c84cp-9, 0x0p+0}, 0.0},
       // Y4 on [2.75, 3): centred at the midpoint, degree 11, fit error 4.96e-18, envelope 1.017
-      {0x1.7p+1, 0x0p+0, 0x1.ccbe14bf858fbp-54, 0x1.81cdefb12fb82p-52, 0x0p+0,
+      {0x1.7p+1, 0x0p+0, 0x1.ccbe14bf858fbp-54, 0x1.d58637962e3e9p-52, 0x0p+0,
      {-0x1.029c4968615fep+0, 0x1.a317f5f6f495dp-1, -0x1.3adff77374c32p-1, 0x1.c4cbfb0b940aap-2
       , -0x1.02bd4bd455058p-2, 0x1.16b97d56fc994p-3, -0x1.202f390d8dfc9p-4, 0x1.1b6f5c890f313p-5
       , -0x1.0cc2588c01dcdp-6, 0x1.ef8af962554b7p-8, -0x1.c21c8be50f9ecp-9, 0x1.8dcf0dbb1a50ep-10
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [3, 3.25): centred at the midpoint, degree 11, fit error 1.46e-18, envelope 0.8511
-      {0x1.9p+1, 0x0p+0, 0x1.b12f02165672p-59, 0x1.2c423490218b1p-52, 0x0p+0,
+      {0x1.9p+1, 0x0p+0, 0x1.b12f02165672p-59, 0x1.66fe574d23d6p-52, 0x0p+0,
      {-0x1.ad08f0ec4b80dp-1, 0x1.293260a6a6642p-1, -0x1.70ffb5ddcaa48p-2, 0x1.06b4ccafbbefap-2
       , -0x1.10fe660bee577p-3, 0x1.08c8090bdd192p-4, -0x1.f9199fb793fp-6, 0x1.c9223e38fb9dfp-7
       , -0x1.8de2a6282881dp-8, 0x1.510ebc256579cp-9, -0x1.19105f99f7aa6p-10, 0x1.c94358d27610bp-12
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [3.25, 3.5): centred at the midpoint, degree 11, fit error 4.38e-19, envelope 0.7356
-      {0x1.bp+1, 0x0p+0, 0x1.07d1b1e1c151cp-57, 0x1.e9cb8e64c2383p-53, 0x0p+0,
+      {0x1.bp+1, 0x0p+0, 0x1.07d1b1e1c151cp-57, 0x1.21007187a6675p-52, 0x0p+0,
      {-0x1.6c73c8fb862c6p-1, 0x1.c3c00778cec55p-2, -0x1.acd032650041dp-3, 0x1.3ec0adc8590b1p-3
       , -0x1.33d72f2284bbap-4, 0x1.09c75eb240ea3p-5, -0x1.d71185b6a34cep-7, 0x1.8c3777fc35c1p-8
       , -0x1.3e5d8428a14f2p-9, 0x1.f2968c58c18c2p-11, -0x1.804510dce827cp-12, 0x1.214151a91cc81p-13
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [3.5, 3.75): centred at the midpoint, degree 11, fit error 2.08e-19, envelope 0.652
-      {0x1.dp+1, 0x0p+0, -0x1.b62ac039915a2p-56, 0x1.9d07b6f2721c6p-53, 0x0p+0,
+      {0x1.dp+1, 0x0p+0, -0x1.b62ac039915a2p-56, 0x1.e466db2360fb9p-53, 0x0p+0,
      {-0x1.399306753647cp-1, 0x1.723123eb8fd72p-2, -0x1.dd2d317c885bp-4, 0x1.8d3b3454f6e73p-4
       , -0x1.7365045a0a88dp-5, 0x1.17dc99c23f043p-6, -0x1.cdb347df5adb4p-8, 0x1.6d80d02cfb0e4p-9
       , -0x1.107b9adee5acap-10, 0x1.8c2d8ba5dd1efp-12, -0x1.1bdca5592188ap-13, 0x1.8f9ca63fbee12p-15
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [3.75, 4): centred at the midpoint, degree 10, fit error 2.08e-18, envelope 0.5895
-      {0x1.fp+1, 0x0p+0, -0x1.26b4e1c9a2e1cp-56, 0x1.681c4f07e2ac8p-53, 0x0p+0,
+      {0x1.fp+1, 0x0p+0, -0x1.26b4e1c9a2e1cp-56, 0x1.a6566a460640fp-53, 0x0p+0,
      {-0x1.0e55d9d4eaeeep-1, 0x1.46913dcfc6ae8p-2, -0x1.dee151e1b7216p-5, 0x1.ef340eafb23edp-5
       , -0x1.e02e8c5c9cb5ep-6, 0x1.34bc49c163a62p-7, -0x1.d54c69b45dfc7p-9, 0x1.63dbd34c1ffddp-10
       , -0x1.ef1799a47d3efp-12, 0x1.508f2d64753bcp-13, -0x1.c0a5527264391p-15, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [4, 4.5): centred at the midpoint, degree 12, fit error 1.45e-18, envelope 0.5213
-      {0x1.1p+2, 0x0p+0, -0x1.a3f8d1aae09dfp-56, 0x1.72a515a8e01f5p-53, 0x0p+0,
+      {0x1.1p+2, 0x0p+0, -0x1.a3f8d1aae09dfp-56, 0x1.e4eae801e51d1p-53, 0x0p+0,
      {-0x1.a7e470934a414p-2, 0x1.2e4539b5ab03ep-2, -0x1.6b8325463f767p-7, 0x1.b60af5f097b0fp-6
       , -0x1.1a1f197d792b9p-6, 0x1.19a2b1ce9a8fep-8, -0x1.5fb633da52bcdp-10, 0x1.0663f3dbc02cbp-11
       , -0x1.4f7517ebbafd6p-13, 0x1.972928a43be5fp-15, -0x1.ed73d1a158655p-17, 0x1.2b05bf87b7abdp-18
       , -0x1.5e545505c872cp-20, 0x0p+0}, 0.0},
       // Y4 on [4.5, 5): centred at the midpoint, degree 12, fit error 5.59e-19, envelope 0.4592
-      {0x1.3p+2, 0x0p+0, 0x1.40f3583dac8fp-58, 0x1.216ec6dc63f22p-53, 0x0p+0,
+      {0x1.3p+2, 0x0p+0, 0x1.40f3583dac8fp-58, 0x1.927f1cd9f0afbp-53, 0x0p+0,
      {-0x1.11284bb7c66cbp-2, 0x1.2fcae1010db3cp-2, 0x1.efce07463baep-8, 0x1.226020191bb06p-11
       , -0x1.43434d2d46a9dp-7, 0x1.0f8ec1ee406d4p-9, -0x1.6918ec972e2a2p-12, 0x1.2c62f8594f186p-13
       , -0x1.7aebbf01ac0e9p-15, 0x1.882dfd9f257b7p-17, -0x1.a1f23ee8e6e9bp-19, 0x1.c6e5c6a195406p-21
       , -0x1.dc4516921987fp-23, 0x0p+0}, 0.0},
       // Y4 on [5, 5.5): centred at its zero, degree 13, fit error 8.04e-21, envelope 0.3901
-      {0x1.694a1a64b0c4ep+2, -0x1.fb91998d13d44p-53, -0x1.99c76b80debcp-57, 0x1.3d8ba5a3a1bf7p-109, 0x1.e1ab5d5fa7a46p-53,
+      {0x1.694a1a64b0c4ep+2, -0x1.fb91998d13d44p-53, -0x1.99c76b80debcp-57, 0x1.3d8ba5a3a1bf7p-109, 0x1.eb7ea19bddadap-53,
      {0x1.28078813ff89ep-2, -0x1.a3845864ab001p-6, -0x1.57862c84467b8p-6, -0x1.4fd198b0c2cfcp-9
       , 0x1.7d04ff4c9ec4fp-10, -0x1.bb1bdc089559fp-16, 0x1.0fe94054eef05p-22, -0x1.d96ccf72a9f13p-18
       , 0x1.abf24de95ecffp-20, -0x1.033516737009p-22, 0x1.81bd8b10c549fp-24, 0x1.1fba8a0436907p-28
       , 0x1.4a53ef267abc3p-27, 0x0p+0}, 1.0},
       // Y4 on [5.5, 6): centred at its zero, degree 12, fit error 7.69e-20, envelope 0.3901
-      {0x1.694a1a64b0c4ep+2, -0x1.fb91998d13d44p-53, -0x1.6f29c453d3876p-57, 0x1.3d8ba5a3a1bf7p-109, 0x1.d01e07c6dfbf2p-53,
+      {0x1.694a1a64b0c4ep+2, -0x1.fb91998d13d44p-53, -0x1.6f29c453d3876p-57, 0x1.3d8ba5a3a1bf7p-109, 0x1.e0cff8a0d9ff4p-53,
      {0x1.28078813ff871p-2, -0x1.a3845864b26a7p-6, -0x1.57862c84d3478p-6, -0x1.4fd198e284927p-9
       , 0x1.7d04fc60f88b9p-10, -0x1.bb1fb51e0c202p-16, 0x1.0c3fe863edceap-22, -0x1.da0fc877986dbp-18
       , 0x1.a6cdf435e340ep-20, -0x1.211bda8e99516p-22, 0x1.02fb602ad18ccp-24, -0x1.795566b236fc3p-27
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y4 on [6, 6.5): centred at the midpoint, degree 11, fit error 4.09e-19, envelope 0.3592
-      {0x1.9p+2, 0x0p+0, 0x1.ecf48974fa843p-57, 0x1.8d7a78600177cp-54, 0x0p+0,
+      {0x1.9p+2, 0x0p+0, 0x1.ecf48974fa843p-57, 0x1.179762109429fp-53, 0x0p+0,
      {0x1.48f50018da826p-3, 0x1.decfe7cf6c554p-3, -0x1.0ed380140229ep-4, -0x1.684a65a3626c5p-6
       , 0x1.ad712791affe4p-10, 0x1.53437de714496p-10, -0x1.3752b22cdf733p-14, -0x1.33827e08e57e5p-16
       , -0x1.70fd201bddf56p-20, 0x1.7b0ab7415450cp-21, -0x1.362934bd97622p-24, 0x1.6af03482762ddp-27
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [6.5, 7): centred at the midpoint, degree 10, fit error 4.76e-19, envelope 0.3391
-      {0x1.bp+2, 0x0p+0, 0x1.96649bb1f0bb6p-57, 0x1.9ae5e326489ep-54, 0x0p+0,
+      {0x1.bp+2, 0x0p+0, 0x1.96649bb1f0bb6p-57, 0x1.f705fa72bece5p-54, 0x0p+0,
      {0x1.0895c6abba7abp-2, 0x1.3818483236ae1p-3, -0x1.8594714a0446p-4, -0x1.0152a4f215f25p-6
       , 0x1.27ad74bf5006ep-8, 0x1.fcf015f199f5ap-11, -0x1.288b459cf856dp-13, -0x1.345c431acdf03p-16
       , 0x1.35bcbc62c84e9p-20, 0x1.da1b9dc827465p-22, -0x1.6e0557d59243dp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [7, 7.5): centred at the midpoint, degree 10, fit error 1.43e-19, envelope 0.3224
-      {0x1.dp+2, 0x0p+0, -0x1.8c38bea6c1d9bp-56, 0x1.72416a5ea906bp-54, 0x0p+0,
+      {0x1.dp+2, 0x0p+0, -0x1.8c38bea6c1d9bp-56, 0x1.a56949bb3be8bp-54, 0x0p+0,
      {0x1.3c912dea50ef4p-2, 0x1.8974a0fd4e91ap-5, -0x1.c5f9d43130567p-4, -0x1.30871df2cf714p-8
       , 0x1.9f22a52e78012p-8, 0x1.e3a67c06f65d9p-12, -0x1.95ee697417584p-13, -0x1.5d41ab78c921cp-17
       , 0x1.67c4fb2fe2687p-19, 0x1.007062a8e2f57p-22, -0x1.59285d8fe6306p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [7.5, 8): centred at the midpoint, degree 10, fit error 9.77e-20, envelope 0.3083
-      {0x1.fp+2, 0x0p+0, -0x1.a6c527e177d9p-56, 0x1.74e89c4217ddbp-54, 0x0p+0,
+      {0x1.fp+2, 0x0p+0, -0x1.a6c527e177d9p-56, 0x1.b343f187a6cc3p-54, 0x0p+0,
      {0x1.389b576d5aeb7p-2, -0x1.021cb0d9733e1p-4, -0x1.ba02d5d4c0075p-4, 0x1.1c37717af9e6p-7
       , 0x1.b8f907464f9dp-8, -0x1.42770bd14db71p-13, -0x1.b6d561ba75004p-13, 0x1.f2561ee752076p-20
       , 0x1.bae16b859c023p-19, 0x1.35a839fafc6b8p-25, -0x1.5b5c736cb8bffp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [8, 8.5): centred at the midpoint, degree 10, fit error 4.68e-19, envelope 0.296
-      {0x1.08p+3, 0x0p+0, 0x1.42ce0f38da765p-57, 0x1.9ac0e003e6c19p-54, 0x0p+0,
+      {0x1.08p+3, 0x0p+0, 0x1.42ce0f38da765p-57, 0x1.ffdf0ea3e7d54p-54, 0x0p+0,
      {0x1.fc7fdb3b2916ap-3, -0x1.4a06d236739dap-3, -0x1.5cf58aec5a864p-4, 0x1.5be3095060025p-6
       , 0x1.6dd55b43d3ddbp-8, -0x1.8889c3a25915ap-11, -0x1.7912b2fdcd0b5p-13, 0x1.f00d120164485p-17
       , 0x1.953169650b6fbp-19, -0x1.4fb52bd336fdep-23, -0x1.2fb46ff2ce9a8p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [8.5, 9): centred at the midpoint, degree 11, fit error 9.46e-20, envelope 0.2852
-      {0x1.18p+3, 0x0p+0, -0x1.d666871c78dcp-57, 0x1.7d087a46d1626p-54, 0x0p+0,
+      {0x1.18p+3, 0x0p+0, -0x1.d666871c78dcp-57, 0x1.0f7740cd1dd12p-53, 0x0p+0,
      {0x1.31f68b3e6753dp-3, -0x1.d2b85fc8fa1aep-3, -0x1.795dfd5b72de8p-5, 0x1.ed62635b9e1ebp-6
       , 0x1.981132854d307p-9, -0x1.382dca02d2436p-10, -0x1.c93979ba9e66ap-14, 0x1.a2b35b2fa67a6p-16
       , 0x1.0661b9a060884p-19, -0x1.48e53d30a2e8cp-22, -0x1.9165a9f1681ebp-26, 0x1.8b3f564b4f644p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [9, 9.5): centred at its zero, degree 11, fit error 2.76e-20, envelope 0.2737
-      {0x1.2b926565811c6p+3, -0x1.9ee6d6a8b707bp-51, -0x1.d2a4bc82150b8p-60, 0x1.43378eb3cbe86p-110, 0x1.84d40bfb6c5a4p-53,
+      {0x1.2b926565811c6p+3, -0x1.9ee6d6a8b707bp-51, -0x1.d2a4bc82150b8p-60, 0x1.43378eb3cbe86p-110, 0x1.85fe00d831f87p-53,
      {-0x1.fce095b2481e4p-3, 0x1.b2dcd0804824bp-7, 0x1.0d92f68ecc07fp-5, -0x1.e4cfe480ca9p-11
       , -0x1.689dfa22c3a1p-10, 0x1.8dc19cbffae9dp-17, 0x1.f57c2e046d238p-16, -0x1.9cc4a3edd33d8p-27
       , -0x1.9f012db4a1cccp-22, -0x1.1f4423988e7fep-29, 0x1.d03bc99186bc7p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y4 on [9.5, 10): centred at its zero, degree 11, fit error 1.82e-20, envelope 0.2737
-      {0x1.2b926565811c6p+3, -0x1.9ee6d6a8b707bp-51, -0x1.0d60b9f8d0f9p-60, 0x1.43378eb3cbe86p-110, 0x1.9d8e1d628fd92p-53,
+      {0x1.2b926565811c6p+3, -0x1.9ee6d6a8b707bp-51, -0x1.0d60b9f8d0f9p-60, 0x1.43378eb3cbe86p-110, 0x1.b8704b967f392p-53,
      {-0x1.fce095b2481f8p-3, 0x1.b2dcd0804b00ap-7, 0x1.0d92f68ec0843p-5, -0x1.e4cfe465e4c99p-11
       , -0x1.689dfa73b0b5ep-10, 0x1.8dc2414e32f88p-17, 0x1.f57b478db9a84p-16, -0x1.8f025acef92c9p-27
       , -0x1.9f8b62164a06p-22, -0x1.ccb366c0fb777p-30, 0x1.c3f6ae12b9801p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y4 on [10, 10.5): centred at the midpoint, degree 10, fit error 6.09e-19, envelope 0.2593
-      {0x1.48p+3, 0x0p+0, -0x1.46c818df2e362p-57, 0x1.56509bf061f82p-54, 0x0p+0,
+      {0x1.48p+3, 0x0p+0, -0x1.46c818df2e362p-57, 0x1.b540d8f7f6d0ep-54, 0x0p+0,
      {-0x1.82132a0d761e7p-3, -0x1.3ad1b6d5082ap-3, 0x1.65fe54189498p-4, 0x1.409106d555d1fp-6
       , -0x1.95926e51190d4p-8, -0x1.bc4583390bae2p-11, 0x1.6fa3cd21fd7fdp-13, 0x1.448c074a6b348p-16
       , -0x1.764d89c6c4268p-19, -0x1.1999bd764a823p-22, 0x1.e43c71455834bp-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [10.5, 11): centred at the midpoint, degree 10, fit error 2.35e-19, envelope 0.2523
-      {0x1.58p+3, 0x0p+0, 0x1.11f4f3c2df4e2p-57, 0x1.2fd6b5f6b40e3p-54, 0x0p+0,
+      {0x1.58p+3, 0x0p+0, 0x1.11f4f3c2df4e2p-57, 0x1.67cb52d358679p-54, 0x0p+0,
      {-0x1.ee911fd7376a5p-3, -0x1.c24f51f498584p-5, 0x1.b490991d884bbp-4, 0x1.6b7112760d424p-8
       , -0x1.f0a376442a9e8p-8, -0x1.f9f5d124091f1p-13, 0x1.cfbfa4748c591p-13, 0x1.a64a244ac6e62p-18
       , -0x1.e4a4d5e83c604p-19, -0x1.970f42307b0d2p-24, 0x1.41e23507105bfp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [11, 11.5): centred at the midpoint, degree 10, fit error 1.89e-19, envelope 0.2458
-      {0x1.68p+3, 0x0p+0, 0x1.ac0ffa2326d6p-61, 0x1.2dc779b617cbap-54, 0x0p+0,
+      {0x1.68p+3, 0x0p+0, 0x1.ac0ffa2326d6p-61, 0x1.63159168b6cdcp-54, 0x0p+0,
      {-0x1.efd7f71758418p-3, 0x1.a99410adb5a18p-5, 0x1.a7b3af076e5b2p-4, -0x1.3c53537f451a1p-7
       , -0x1.e1118ad9b754ep-8, 0x1.c24f9f6711c4dp-12, 0x1.c7e41556bc797p-13, -0x1.1add813d3f5d4p-17
       , -0x1.e3e46b822cd1ap-19, 0x1.a3b2073d432cap-24, 0x1.463bd321184dap-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [11.5, 12): centred at the midpoint, degree 10, fit error 5.61e-19, envelope 0.2398
-      {0x1.78p+3, 0x0p+0, 0x1.49ad4a803add4p-57, 0x1.516677b6c2475p-54, 0x0p+0,
+      {0x1.78p+3, 0x0p+0, 0x1.49ad4a803add4p-57, 0x1.ab70deed70f2dp-54, 0x0p+0,
      {-0x1.890f681d896aap-3, 0x1.2841cf4bd8afdp-3, 0x1.424b9580f14e5p-4, -0x1.749afe15b7a83p-6
       , -0x1.68b3410842a47p-8, 0x1.09990e1df6e1bp-10, 0x1.58423a8deae4bp-13, -0x1.676825f3c99e7p-16
       , -0x1.7293707d9c526p-19, 0x1.21ccb5ae1fcf7p-22, 0x1.facc29bcf670fp-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [12, 12.5): centred at its zero, degree 11, fit error 2.25e-20, envelope 0.2294
-      {0x1.975d57f1b25b7p+3, 0x1.70499eed41a4dp-51, -0x1.a41325567ba86p-57, 0x1.666abf7d4bf4ap-111, 0x1.6bc86f012b67p-53,
+      {0x1.975d57f1b25b7p+3, 0x1.70499eed41a4dp-51, -0x1.a41325567ba86p-57, 0x1.666abf7d4bf4ap-111, 0x1.739dfdbad2cd3p-53,
      {0x1.be8ec4782128fp-3, -0x1.18a14d079c6f6p-7, -0x1.08a3694507be9p-5, 0x1.006b52c438d9ep-10
       , 0x1.78ee97d1a4bfcp-10, -0x1.04d5f16a425cep-15, -0x1.05cf5aace5a7p-15, 0x1.f5c3784102e5dp-22
       , 0x1.b484035e81995p-22, -0x1.e2899e16bcc2cp-29, -0x1.c6ff36ee61ebp-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y4 on [12.5, 13): centred at its zero, degree 11, fit error 1.5e-20, envelope 0.2294
-      {0x1.975d57f1b25b7p+3, 0x1.70499eed41a4dp-51, 0x1.2859033e526cep-57, 0x1.666abf7d4bf4ap-111, 0x1.56d5469e7d999p-53,
+      {0x1.975d57f1b25b7p+3, 0x1.70499eed41a4dp-51, 0x1.2859033e526cep-57, 0x1.666abf7d4bf4ap-111, 0x1.5ccd70db87969p-53,
      {0x1.be8ec478210ep-3, -0x1.18a14d07c913cp-7, -0x1.08a369458bde1p-5, 0x1.006b525144062p-10
       , 0x1.78ee95c7745e4p-10, -0x1.04d6bc394d8ecp-15, -0x1.05d1110857ad8p-15, 0x1.f47bfd25b13d4p-22
       , 0x1.b33d6da3578d6p-22, -0x1.2261bc5a379a5p-28, -0x1.dfe1023375c77p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y4 on [13, 13.5): centred at the midpoint, degree 11, fit error 3.74e-19, envelope 0.2244
-      {0x1.a8p+3, 0x0p+0, -0x1.d189ab05ceb4p-64, 0x1.246ca5ba0f4b7p-54, 0x0p+0,
+      {0x1.a8p+3, 0x0p+0, -0x1.d189ab05ceb4p-64, 0x1.a26e1ea9cf6c9p-54, 0x0p+0,
      {0x1.b4bbd55a91a62p-4, 0x1.78dc61f62ce77p-3, -0x1.c5d0fe2c495a6p-5, -0x1.b2ff2e82dbfc4p-6
       , 0x1.23015bddeded9p-8, 0x1.32fe753c484c7p-10, -0x1.1e3b234bb053ap-13, -0x1.ab89088cf1efcp-16
       , 0x1.2b91398e74b31p-19, 0x1.65e10bd052064p-22, -0x1.89d1a141936a4p-26, -0x1.db05e77a5f32p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [13.5, 14): centred at the midpoint, degree 10, fit error 5.2e-19, envelope 0.2199
-      {0x1.b8p+3, 0x0p+0, -0x1.02b3313e56c29p-57, 0x1.238b7cc34c1d4p-54, 0x0p+0,
+      {0x1.b8p+3, 0x0p+0, -0x1.02b3313e56c29p-57, 0x1.6c8b516399cc3p-54, 0x0p+0,
      {0x1.744687ee3ae9dp-3, 0x1.c7ba9bca57e99p-4, -0x1.6557ae5a46aa2p-4, -0x1.efeb2cc71f1dep-7
       , 0x1.babf73c867c58p-8, 0x1.52a24fe71ec16p-11, -0x1.b1e3bd09b318fp-13, -0x1.d44a24f809228p-17
       , 0x1.cae3d94be546p-19, 0x1.8a065e820e771p-23, -0x1.31ad77d5565e9p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [14, 14.5): centred at the midpoint, degree 10, fit error 5.97e-20, envelope 0.2156
-      {0x1.c8p+3, 0x0p+0, -0x1.48093c9a54807p-57, 0x1.fabcf42916e28p-55, 0x0p+0,
+      {0x1.c8p+3, 0x0p+0, -0x1.48093c9a54807p-57, 0x1.1686c86634bfbp-54, 0x0p+0,
      {0x1.b69098d84e705p-3, 0x1.0991d869a63ep-6, -0x1.96569db5d4ab3p-4, -0x1.2016d6215eed3p-11
       , 0x1.eebe2c7d12b26p-8, -0x1.8164681807c96p-16, -0x1.e31cc40ebd4bfp-13, 0x1.b4237f9c676eap-21
       , 0x1.00596d00ce7bbp-18, -0x1.3ddc745d6cc5p-27, -0x1.5774172895048p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [14.5, 15): centred at the midpoint, degree 10, fit error 4.41e-19, envelope 0.2117
-      {0x1.d8p+3, 0x0p+0, 0x1.2a20e5f5a7568p-60, 0x1.1314e2735bd31p-54, 0x0p+0,
+      {0x1.d8p+3, 0x0p+0, 0x1.2a20e5f5a7568p-60, 0x1.54d31ed12603ep-54, 0x0p+0,
      {0x1.952ffe4699211p-3, -0x1.4660d27cc11c6p-4, -0x1.6c53523d2d612p-4, 0x1.c842735e0de63p-7
       , 0x1.b3ae87697db15p-8, -0x1.665332932c6f4p-11, -0x1.a65e5b7cc806ep-13, 0x1.02a4b68bc7319p-16
       , 0x1.bfff116afe48fp-19, -0x1.aea9a78cc22e7p-23, -0x1.2cc0a020996d8p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [15, 15.5): centred at the midpoint, degree 11, fit error 2.61e-19, envelope 0.2079
-      {0x1.e8p+3, 0x0p+0, -0x1.951a4362e947cp-59, 0x1.25dc1c6ab181p-54, 0x0p+0,
+      {0x1.e8p+3, 0x0p+0, -0x1.951a4362e947cp-59, 0x1.8cca793cde043p-54, 0x0p+0,
      {0x1.1a6af46df011bp-3, -0x1.3dab03fc4fc78p-3, -0x1.e45072498d26ep-5, 0x1.9a5edab39adffp-6
       , 0x1.1786ebf37380ep-8, -0x1.36b1356a527ddp-10, -0x1.098a55fed51eep-13, 0x1.bc304459c6b2fp-16
       , 0x1.1780cef3132abp-19, -0x1.73aa9af851084p-22, -0x1.772cd20882cdbp-26, 0x1.cf15ee220c325p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [15.5, 16): centred at its zero, degree 11, fit error 5.95e-21, envelope 0.2026
-      {0x1.fffcf1f0fd3bdp+3, -0x1.a5c8f93d55eb3p-51, 0x1.f45b00f840591p-57, 0x1.5d18f3109b7bfp-108, 0x1.3a90443c92a41p-53,
+      {0x1.fffcf1f0fd3bdp+3, -0x1.a5c8f93d55eb3p-51, 0x1.f45b00f840591p-57, 0x1.5d18f3109b7bfp-108, 0x1.3d985c63bb652p-53,
      {-0x1.92213f79c4a0cp-3, 0x1.9223a5ba00f74p-8, 0x1.f278c3828dc83p-6, -0x1.ad5cc94843326p-11
       , -0x1.711677b8875e1p-10, 0x1.0a260bc401c23p-15, 0x1.05aa28c2a58f7p-15, -0x1.36d4eda2b552fp-21
       , -0x1.b587ce2c79f19p-22, 0x1.ac0b861964838p-28, 0x1.e81a7aa725e57p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y4 on [16, 16.5): centred at its zero, degree 11, fit error 2.54e-20, envelope 0.2026
-      {0x1.fffcf1f0fd3bdp+3, -0x1.a5c8f93d55eb3p-51, 0x1.f3818262dc7adp-57, 0x1.5d18f3109b7bfp-108, 0x1.405526a8fbed8p-53,
+      {0x1.fffcf1f0fd3bdp+3, -0x1.a5c8f93d55eb3p-51, 0x1.f3818262dc7adp-57, 0x1.5d18f3109b7bfp-108, 0x1.4ce8a9c55b25ap-53,
      {-0x1.92213f79c4a0cp-3, 0x1.9223a5ba00f85p-8, 0x1.f278c3828db9cp-6, -0x1.ad5cc947f488fp-11
       , -0x1.711677ba48731p-10, 0x1.0a260e7ee3fc4p-15, 0x1.05aa1cdc2c516p-15, -0x1.36c731c7975c2p-21
       , -0x1.b5bd368c0bef2p-22, 0x1.c065ff107d31dp-28, 0x1.c66912621151fp-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y4 on [16.5, 17): centred at the midpoint, degree 10, fit error 6.31e-19, envelope 0.1978
-      {0x1.0cp+4, 0x0p+0, -0x1.315d38126dab5p-57, 0x1.1008f50a60cbap-54, 0x0p+0,
+      {0x1.0cp+4, 0x0p+0, -0x1.315d38126dab5p-57, 0x1.6938f850d6cd3p-54, 0x0p+0,
      {-0x1.0d8b1b214c9b8p-3, -0x1.1d410984f85a9p-3, 0x1.0f33ae3258609p-4, 0x1.5226eca55997bp-6
       , -0x1.61b029df6e72bp-8, -0x1.e547f82b0ea6fp-11, 0x1.6a5463f2f9d23p-13, 0x1.51aed3f417e29p-16
       , -0x1.8ab39004c3e66p-19, -0x1.1753c16fe833ep-22, 0x1.0b4420862f4dfp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [17, 17.5): centred at the midpoint, degree 10, fit error 2.34e-19, envelope 0.1947
-      {0x1.14p+4, 0x0p+0, 0x1.684db1c75f07p-61, 0x1.e2e980f3f62b9p-55, 0x0p+0,
+      {0x1.14p+4, 0x0p+0, 0x1.684db1c75f07p-61, 0x1.2b5e9e0ea5047p-54, 0x0p+0,
      {-0x1.75bb12eb61568p-3, -0x1.efffa70f5569ap-5, 0x1.68d2d4d2184cfp-4, 0x1.06354b8d23ce1p-7
       , -0x1.ca02a8612e82ep-8, -0x1.53baabefcb9c8p-12, 0x1.ce13cfae475adp-13, 0x1.b60e7389fc949p-18
       , -0x1.f3cab2ce1d6b7p-19, -0x1.59be3cc152f6cp-24, 0x1.518fe7c82887cp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [17.5, 18): centred at the midpoint, degree 10, fit error 2.73e-19, envelope 0.1918
-      {0x1.1cp+4, 0x0p+0, -0x1.954c1dd6dbca3p-57, 0x1.d46948f143bc6p-55, 0x0p+0,
+      {0x1.1cp+4, 0x0p+0, -0x1.954c1dd6dbca3p-57, 0x1.0ccb264ca6e2p-54, 0x0p+0,
      {-0x1.857cbfe6a48fbp-3, 0x1.eb664d074c46fp-6, 0x1.6e3f4783a8636p-4, -0x1.9815435604a49p-8
       , -0x1.c826d77e84aabp-8, 0x1.69a6c29238131p-12, 0x1.c6a51c5be8a1ep-13, -0x1.1d1215e070e58p-17
       , -0x1.e860c5b6c25bcp-19, 0x1.f8161debc58c7p-24, 0x1.48b324e9af19ep-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [18, 18.5): centred at the midpoint, degree 10, fit error 6.2e-19, envelope 0.189
-      {0x1.24p+4, 0x0p+0, 0x1.fcedff9651a3p-59, 0x1.09e033f15ea39p-54, 0x0p+0,
+      {0x1.24p+4, 0x0p+0, 0x1.fcedff9651a3p-59, 0x1.4cb5bebfc5a37p-54, 0x0p+0,
      {-0x1.3b73385c741c2p-3, 0x1.c851134b7ac5dp-4, 0x1.1fcb5989dfdaep-4, -0x1.337edc502a713p-6
       , -0x1.5dce4a6af4daep-8, 0x1.e5b594da6632ap-11, 0x1.5678ff904276fp-13, -0x1.67ce01cd1003bp-16
       , -0x1.6b852f5c1fcf3p-19, 0x1.34456bf8d0e78p-22, 0x1.e5b47fe4dd9e6p-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [18.5, 19): centred at its zero, degree 11, fit error 1.69e-20, envelope 0.184
-      {0x1.339742d208a8p+4, -0x1.bbdea50360598p-51, 0x1.44afeb90df1p-58, 0x1.33036257a0a55p-108, 0x1.2eb612578516dp-53,
+      {0x1.339742d208a8p+4, -0x1.bbdea50360598p-51, 0x1.44afeb90df1p-58, 0x1.33036257a0a55p-108, 0x1.38b52c7a46752p-53,
      {0x1.70ab12271d5b2p-3, -0x1.32d548c34c373p-8, -0x1.d39de57942e6ap-6, 0x1.60a7d6c7231a7p-11
       , 0x1.622ac2ec4bcd2p-10, -0x1.dd2335c69953fp-16, -0x1.feeb4eb87e9c9p-16, 0x1.30e0ac958c077p-21
       , 0x1.b04f43de800fap-22, -0x1.aa0fd4a4768e6p-28, -0x1.d72334cc14e97p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y4 on [19, 19.5): centred at its zero, degree 11, fit error 1.47e-20, envelope 0.184
-      {0x1.339742d208a8p+4, -0x1.bbdea50360598p-51, 0x1.33e402d42f4f3p-57, 0x1.33036257a0a55p-108, 0x1.1a899600e229ep-53,
+      {0x1.339742d208a8p+4, -0x1.bbdea50360598p-51, 0x1.33e402d42f4f3p-57, 0x1.33036257a0a55p-108, 0x1.1ebf195e7d985p-53,
      {0x1.70ab12271d4a6p-3, -0x1.32d548c3847abp-8, -0x1.d39de579eb35bp-6, 0x1.60a7d63368ba7p-11
       , 0x1.622ac19ab0634p-10, -0x1.dd243caad0796p-16, -0x1.feed8515b1466p-16, 0x1.30783fed180ecp-21
       , 0x1.af85cecda2059p-22, -0x1.c524caa6622fep-28, -0x1.dd15cf31188d8p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y4 on [19.5, 20): centred at the midpoint, degree 11, fit error 1.31e-19, envelope 0.1814
-      {0x1.3cp+4, 0x0p+0, -0x1.5aef68408ffb8p-60, 0x1.e46338f9c11dcp-55, 0x0p+0,
+      {0x1.3cp+4, 0x0p+0, -0x1.5aef68408ffb8p-60, 0x1.5a3b2a5f1b7cfp-54, 0x0p+0,
      {0x1.6daea2d751585p-4, 0x1.37fbe9124f95ap-3, -0x1.7e468a6a9cd34p-5, -0x1.81f5420a57c4cp-6
       , 0x1.0338dd1153b9cp-8, 0x1.1e8b3681ee59fp-10, -0x1.137bb6628afddp-13, -0x1.973cd6b3677a2p-16
       , 0x1.356ebda50a191p-19, 0x1.54438a447f76dp-22, -0x1.acd538317aeedp-26, -0x1.5ccb7563a1f32p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [20, 20.5): centred at the midpoint, degree 10, fit error 3.66e-19, envelope 0.179
-      {0x1.44p+4, 0x0p+0, -0x1.16a449f57cfadp-57, 0x1.df0ddb7356de8p-55, 0x0p+0,
+      {0x1.44p+4, 0x0p+0, -0x1.16a449f57cfadp-57, 0x1.2cd01bd68894fp-54, 0x0p+0,
      {0x1.357b61c23bbd7p-3, 0x1.71da12be8364fp-4, -0x1.3289e1be4425p-4, -0x1.b381462addf71p-7
       , 0x1.8fce6107ce12fp-8, 0x1.3551c574262dep-11, -0x1.9d97630e6b303p-13, -0x1.a7a2d4fc58eefp-17
       , 0x1.c865a465a2cacp-19, 0x1.5769673114ce2p-23, -0x1.38a2d87cf2b58p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [20.5, 21): centred at the midpoint, degree 10, fit error 8.35e-20, envelope 0.1768
-      {0x1.4cp+4, 0x0p+0, 0x1.c7bc5f1286c3cp-59, 0x1.9e764cfcf1b18p-55, 0x0p+0,
+      {0x1.4cp+4, 0x0p+0, 0x1.c7bc5f1286c3cp-59, 0x1.c19729701d44cp-55, 0x0p+0,
      {0x1.69099069d9ef1p-3, 0x1.1c9ed06e8823fp-7, -0x1.5c7a6ebec47a2p-4, -0x1.0e947155a9286p-13
       , 0x1.bd639a255ee58p-8, -0x1.6a3b31f055256p-15, -0x1.c5da5d821310ep-13, 0x1.f08be17ad3c9ep-20
       , 0x1.ef7bcc757ba2dp-19, -0x1.1b9b40621a1e5p-25, -0x1.50e5bf9dfae42p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [21, 21.5): centred at the midpoint, degree 10, fit error 4.6e-19, envelope 0.1746
-      {0x1.54p+4, 0x0p+0, -0x1.314bb1eee83b1p-57, 0x1.ce6150acb1a85p-55, 0x0p+0,
+      {0x1.54p+4, 0x0p+0, -0x1.314bb1eee83b1p-57, 0x1.204fcb1915e9ap-54, 0x0p+0,
      {0x1.4732ff2387aa1p-3, -0x1.2b992e9870bd3p-4, -0x1.348e6c296b953p-4, 0x1.a43ca44e3756bp-7
       , 0x1.82b3469465339p-8, -0x1.58af8e0686fbcp-11, -0x1.83df596c6e4edp-13, 0x1.0821f4b425246p-16
       , 0x1.a24fd67067ecep-19, -0x1.d17e867275ce7p-23, -0x1.19d7091e734fdp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [21.5, 22): centred at the midpoint, degree 11, fit error 4.62e-20, envelope 0.1725
-      {0x1.5cp+4, 0x0p+0, 0x1.faf4f23374828p-60, 0x1.e4edd65d3e34fp-55, 0x0p+0,
+      {0x1.5cp+4, 0x0p+0, 0x1.faf4f23374828p-60, 0x1.4db6e7ce1eca7p-54, 0x0p+0,
      {0x1.b371033a50f3fp-4, -0x1.16d30dc044ccdp-3, -0x1.8b13298fb7327p-5, 0x1.719ce3041a306p-6
       , 0x1.ddc10eb9c79d6p-9, -0x1.22ebb4e9c7e9dp-10, -0x1.d05c6c5071e63p-14, 0x1.b10179906cbeap-16
       , 0x1.e7c064e663138p-20, -0x1.7673b9c46c782p-22, -0x1.41afb28b980bbp-26, 0x1.afeb9684436b5p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [22, 22.5): centred at its zero, degree 11, fit error 3.36e-21, envelope 0.1698
-      {0x1.66cc06330b305p+4, 0x1.4daebf37ad85ap-52, 0x1.158da7ee29e58p-58, 0x1.7d5c68afadd6ep-112, 0x1.094c10934099ep-53,
+      {0x1.66cc06330b305p+4, 0x1.4daebf37ad85ap-52, 0x1.158da7ee29e58p-58, 0x1.7d5c68afadd6ep-112, 0x1.0bcf007b50cf3p-53,
      {-0x1.5657da3a3f3d8p-3, 0x1.e88544f3db46p-9, 0x1.b81e733b79bb4p-6, -0x1.24a6959ac592ep-11
       , -0x1.520f0afcc3999p-10, 0x1.9f67c1f133505p-16, 0x1.edcb70456c9f3p-16, -0x1.1691d75ae0d01p-21
       , -0x1.a500f599ca16fp-22, 0x1.b49b02043c929p-28, 0x1.ddd9d0abd9f13p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y4 on [22.5, 23): centred at its zero, degree 11, fit error 3.02e-20, envelope 0.1698
-      {0x1.66cc06330b305p+4, 0x1.4daebf37ad85ap-52, -0x1.9632e1729bf58p-60, 0x1.7d5c68afadd6ep-112, 0x1.146a3c4f52c09p-53,
+      {0x1.66cc06330b305p+4, 0x1.4daebf37ad85ap-52, -0x1.9632e1729bf58p-60, 0x1.7d5c68afadd6ep-112, 0x1.20dfd34267a95p-53,
      {-0x1.5657da3a3f3dap-3, 0x1.e88544f3dd123p-9, 0x1.b81e733b74a98p-6, -0x1.24a69592ad89ep-11
       , -0x1.520f0b1d58b53p-10, 0x1.9f67ed7cd0477p-16, 0x1.edcad23515a2dp-16, -0x1.16615d31972c5p-21
       , -0x1.a5a2be27fd06cp-22, 0x1.dbab6da53faedp-28, 0x1.a9c2a65a0f835p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y4 on [23, 23.5): centred at the midpoint, degree 10, fit error 5.98e-19, envelope 0.1667
-      {0x1.74p+4, 0x0p+0, 0x1.106136382f4b2p-59, 0x1.cff0d7793c24p-55, 0x0p+0,
+      {0x1.74p+4, 0x0p+0, 0x1.106136382f4b2p-59, 0x1.2c56249b71189p-54, 0x0p+0,
      {-0x1.efcb057f036afp-4, -0x1.c39d386b072fdp-4, 0x1.f48add4194d64p-5, 0x1.1618c39f02893p-6
       , -0x1.4d1271050785bp-8, -0x1.9b2e9c37b14acp-11, 0x1.5f6b14d940aadp-13, 0x1.2293ab2013565p-16
       , -0x1.8ab9bd19f3e5cp-19, -0x1.e15386316cd23p-23, 0x1.12686f6ef3615p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [23.5, 24): centred at the midpoint, degree 10, fit error 8.6e-20, envelope 0.1649
-      {0x1.7cp+4, 0x0p+0, -0x1.e829383f7e951p-57, 0x1.96c29f6949248p-55, 0x0p+0,
+      {0x1.7cp+4, 0x0p+0, -0x1.e829383f7e951p-57, 0x1.e71f5b92dc989p-55, 0x0p+0,
      {-0x1.45ddb2a9713afp-3, -0x1.40f3f505eed15p-5, 0x1.4000455921dfcp-4, 0x1.5b54d82227307p-8
       , -0x1.a0500a9bfca75p-8, -0x1.be1bb3d569287p-13, 0x1.af5c6c4da5316p-13, 0x1.0fbab6aad980ap-18
       , -0x1.ddb8b5c3fb7fp-19, -0x1.82cb589095667p-25, 0x1.487b86ff5acep-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [24, 24.5): centred at the midpoint, degree 10, fit error 3.7e-19, envelope 0.1631
-      {0x1.84p+4, 0x0p+0, 0x1.bf4a8b1802b62p-57, 0x1.9888585af8245p-55, 0x0p+0,
+      {0x1.84p+4, 0x0p+0, 0x1.bf4a8b1802b62p-57, 0x1.e95f805266c3bp-55, 0x0p+0,
      {-0x1.4572c647bc958p-3, 0x1.455d77d454579p-5, 0x1.393d40511057ap-4, -0x1.e64678831dca6p-8
       , -0x1.907a4a28e7ccap-8, 0x1.a418d30774c37p-12, 0x1.98e4bd9621e23p-13, -0x1.50332112883fep-17
       , -0x1.bf5f32d85a156p-19, 0x1.3323fb1d25407p-23, 0x1.309bec82e1176p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [24.5, 25): centred at the midpoint, degree 11, fit error 5.27e-20, envelope 0.1614
-      {0x1.8cp+4, 0x0p+0, 0x1.6c1ce04c28dbp-58, 0x1.c72e1d519dc2bp-55, 0x0p+0,
+      {0x1.8cp+4, 0x0p+0, 0x1.6c1ce04c28dbp-58, 0x1.2709441df42d8p-54, 0x0p+0,
      {-0x1.f08bab9d9e6c1p-4, 0x1.b9451ce771d4fp-4, 0x1.d1bf3087dedf5p-5, -0x1.29dccbe31ba89p-6
       , -0x1.22b458da3644fp-8, 0x1.dda39de74008p-11, 0x1.2280b33256bb9p-13, -0x1.69c769691c0acp-16
       , -0x1.37e7cd5b69075p-19, 0x1.3dcee4a2d779ap-22, 0x1.a1fc29fdb8716p-26, -0x1.616d61fa37ad4p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [25, 25.5): centred at its zero, degree 11, fit error 1e-20, envelope 0.1586
-      {0x1.99c3a7632ca68p+4, -0x1.de2eeceed4631p-52, 0x1.57cfd13e7b4a4p-58, 0x1.d456307e792e3p-109, 0x1.0238743dd39efp-53,
+      {0x1.99c3a7632ca68p+4, -0x1.de2eeceed4631p-52, 0x1.57cfd13e7b4a4p-58, 0x1.d456307e792e3p-109, 0x1.08fc390c4f9f1p-53,
      {0x1.40f1dab1b222p-3, -0x1.910525176adf4p-9, -0x1.a02eb1adc498ap-6, 0x1.ed1df82d2db06p-12
       , 0x1.42a744c02243dp-10, -0x1.687a1f44266bcp-16, -0x1.db7d2114b4e92p-16, 0x1.f2d54efceed92p-22
       , 0x1.98ac9da4a45b7p-22, -0x1.8a57be68a4666p-28, -0x1.cc82039c2d5bcp-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y4 on [25.5, 26): centred at its zero, degree 11, fit error 2.05e-20, envelope 0.1586
-      {0x1.99c3a7632ca68p+4, -0x1.de2eeceed4631p-52, -0x1.f3ea5af9e1c56p-58, 0x1.d456307e792e3p-109, 0x1.f3fa3a3489892p-54,
+      {0x1.99c3a7632ca68p+4, -0x1.de2eeceed4631p-52, -0x1.f3ea5af9e1c56p-58, 0x1.d456307e792e3p-109, 0x1.ff9317f29545ap-54,
      {0x1.40f1dab1b221dp-3, -0x1.910525176d172p-9, -0x1.a02eb1adc99dcp-6, 0x1.ed1df820242edp-12
       , 0x1.42a744aa9f51bp-10, -0x1.687a36ded4892p-16, -0x1.db7d67cc021e2p-16, 0x1.f2b223cba85d2p-22
       , 0x1.9886bbffca786p-22, -0x1.95b87303d8f2cp-28, -0x1.bd5b9a903899p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y4 on [26, 26.5): centred at the midpoint, degree 11, fit error 1.64e-19, envelope 0.1566
-      {0x1.a4p+4, 0x0p+0, -0x1.22ffe2dfddc54p-59, 0x1.af5106e201765p-55, 0x0p+0,
+      {0x1.a4p+4, 0x0p+0, -0x1.22ffe2dfddc54p-59, 0x1.29375c4dee09p-54, 0x0p+0,
      {0x1.7b1ebc27b0bd7p-4, 0x1.f83d288972258p-4, -0x1.8586a884e40b8p-5, -0x1.3e6b946ced444p-6
       , 0x1.07daf013d3593p-8, 0x1.e2015e0189298p-11, -0x1.1b48519bf104cp-13, -0x1.5ba39d266c6fcp-16
       , 0x1.436d0ee32b257p-19, 0x1.2529fd3cba704p-22, -0x1.c852ed12098bcp-26, -0x1.6547ac421faf4p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [26.5, 27): centred at the midpoint, degree 10, fit error 2.74e-19, envelope 0.1551
-      {0x1.acp+4, 0x0p+0, -0x1.e9db1c2040b4fp-57, 0x1.917ef7cff818ep-55, 0x0p+0,
+      {0x1.acp+4, 0x0p+0, -0x1.e9db1c2040b4fp-57, 0x1.f8f03d1515579p-55, 0x0p+0,
      {0x1.1ede5d31727acp-3, 0x1.0314fc83ca395p-4, -0x1.1d4bffd0b6218p-4, -0x1.3612e77873ab5p-7
       , 0x1.78195124e89a9p-8, 0x1.bcb9297859d99p-12, -0x1.8ac92edf0c427p-13, -0x1.3041bbad2ccdap-17
       , 0x1.ba80b9af1cc69p-19, 0x1.e72885b8862a4p-24, -0x1.337f165a8c243p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [27, 27.5): centred at the midpoint, degree 10, fit error 1.72e-19, envelope 0.1537
-      {0x1.b4p+4, 0x0p+0, -0x1.516676c5b7136p-58, 0x1.6d0dfb69eeae9p-55, 0x0p+0,
+      {0x1.b4p+4, 0x0p+0, -0x1.516676c5b7136p-58, 0x1.907e86eaab091p-55, 0x0p+0,
      {0x1.3a4f638c41221p-3, -0x1.5916cbf229939p-7, -0x1.32bf05c24c8d3p-4, 0x1.538ff860cbecp-9
       , 0x1.8db09a0f27427p-8, -0x1.5912d5d193e64p-13, -0x1.9b7303cf03602p-13, 0x1.3427823e5434cp-18
       , 0x1.c77f811b74697p-19, -0x1.30e2cd18d027ep-24, -0x1.393fb7287d83ap-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [27.5, 28): centred at the midpoint, degree 10, fit error 5.19e-19, envelope 0.1522
-      {0x1.bcp+4, 0x0p+0, -0x1.02f1e0c36b938p-57, 0x1.a4bc7ca3fa8e7p-55, 0x0p+0,
+      {0x1.bcp+4, 0x0p+0, -0x1.02f1e0c36b938p-57, 0x1.06b874f191796p-54, 0x0p+0,
      {0x1.0a9b25b7112edp-3, -0x1.49dab9727bc14p-4, -0x1.fe3f21ea53f61p-5, 0x1.c58c61b80f662p-7
       , 0x1.44c720d04b1e4p-8, -0x1.7233b71f17bbep-11, -0x1.4a7770b73a605p-13, 0x1.1d35ea06e670dp-16
       , 0x1.686b5ec30ea66p-19, -0x1.fc3ec9a878e73p-23, -0x1.e931016108eb7p-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [28, 28.5): centred at the midpoint, degree 11, fit error 1.87e-19, envelope 0.1509
-      {0x1.c4p+4, 0x0p+0, 0x1.04ebd84b9eb8p-60, 0x1.a0033acae6b43p-55, 0x0p+0,
+      {0x1.c4p+4, 0x0p+0, 0x1.04ebd84b9eb8p-60, 0x1.2a11fc63d4f8p-54, 0x0p+0,
      {0x1.38c2714ae7082p-4, -0x1.0aa992f91d1f3p-3, -0x1.1f9c43db520dbp-5, 0x1.6277a7fe5bd38p-6
       , 0x1.5fe17cc9a9a47p-9, -0x1.193ef6eea1c68p-10, -0x1.58660df8ff64ep-14, 0x1.a746f061324b4p-16
       , 0x1.69dcf17576642p-20, -0x1.72839d17eaebbp-22, -0x1.da38d3cdcbf88p-27, 0x1.cd72dfafec98p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [28.5, 29): centred at its zero, degree 11, fit error 1.15e-20, envelope 0.1494
-      {0x1.cc93053a5cfc8p+4, -0x1.0b68a0e6e6df5p-50, 0x1.a9504372290c8p-57, 0x1.94357d98c3f5ap-107, 0x1.cd82efb6891abp-54,
+      {0x1.cc93053a5cfc8p+4, -0x1.0b68a0e6e6df5p-50, 0x1.a9504372290c8p-57, 0x1.94357d98c3f5ap-107, 0x1.d086d3ebe6925p-54,
      {-0x1.2f1c346aa6cbdp-3, 0x1.50f441800e7f5p-9, 0x1.8b5e250a8ab33p-6, -0x1.a59edd734aafp-12
       , -0x1.347ef16534c85p-10, 0x1.3a535604992ddp-16, 0x1.c98fe3816b0eap-16, -0x1.bbfb3ef3aac1ep-22
       , -0x1.8b72acc332defp-22, 0x1.6c336f855c101p-28, 0x1.c0cf48d40cdc5p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y4 on [29, 29.5): centred at its zero, degree 11, fit error 3.48e-20, envelope 0.1494
-      {0x1.cc93053a5cfc8p+4, -0x1.0b68a0e6e6df5p-50, 0x1.50c66c94e31fp-57, 0x1.94357d98c3f5ap-107, 0x1.f69ba13a42cc8p-54,
+      {0x1.cc93053a5cfc8p+4, -0x1.0b68a0e6e6df5p-50, 0x1.50c66c94e31fp-57, 0x1.94357d98c3f5ap-107, 0x1.0ad3bc655ae41p-53,
      {-0x1.2f1c346aa6e7ep-3, 0x1.50f44180d2dfbp-9, 0x1.8b5e2509589f7p-6, -0x1.a59edb424e346p-12
       , -0x1.347ef404aeacap-10, 0x1.3a557cd54717ap-16, 0x1.c98af51ea00e7p-16, -0x1.ba037d89b412dp-22
       , -0x1.8d94087c4cbfp-22, 0x1.ca85494feb3b7p-28, 0x1.799487b06268ap-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y4 on [29.5, 30): centred at the midpoint, degree 10, fit error 3.58e-19, envelope 0.1469
-      {0x1.dcp+4, 0x0p+0, 0x1.4c0f66e73ccbap-59, 0x1.91edbcbfeb7c2p-55, 0x0p+0,
+      {0x1.dcp+4, 0x0p+0, 0x1.4c0f66e73ccbap-59, 0x1.f9646a239ec53p-55, 0x0p+0,
      {-0x1.eb63be10cc5c9p-4, -0x1.5007e53dcac7bp-4, 0x1.edcd30727e18bp-5, 0x1.a219b302f4d48p-7
       , -0x1.4902ea752bb4ap-8, -0x1.37c57edee63cbp-11, 0x1.5d199412944d8p-13, 0x1.bafd5c170d051p-17
       , -0x1.8b5d6070b9f17p-19, -0x1.6f44e206e6a2ep-23, 0x1.1561df34dc5b3p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [30, 30.5): centred at the midpoint, degree 10, fit error 2.97e-20, envelope 0.1457
-      {0x1.e4p+4, 0x0p+0, -0x1.c0796c6405bccp-59, 0x1.5c57954ac918dp-55, 0x0p+0,
+      {0x1.e4p+4, 0x0p+0, -0x1.c0796c6405bccp-59, 0x1.8578e84c7ce7p-55, 0x0p+0,
      {-0x1.283fa8301d1aep-3, -0x1.e6be5ec502451p-7, 0x1.24130a7226345p-4, 0x1.b64288986eef4p-10
       , -0x1.7ea049f452536p-8, -0x1.8fcb64740e118p-15, 0x1.8fea95821fbe5p-13, 0x1.9f6efa3b12ef1p-22
       , -0x1.befb436fabbe3p-19, 0x1.e31b683f8ba0cp-29, 0x1.360c307859e07p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [30.5, 31): centred at the midpoint, degree 10, fit error 4.57e-19, envelope 0.1445
-      {0x1.ecp+4, 0x0p+0, 0x1.c7533eb85f7c6p-57, 0x1.776875bd962fep-55, 0x0p+0,
+      {0x1.ecp+4, 0x0p+0, 0x1.c7533eb85f7c6p-57, 0x1.d5eb66ad4963bp-55, 0x0p+0,
      {-0x1.134432ab9eb33p-3, 0x1.c0fd6f4a79a3p-5, 0x1.0af54fe8607ecp-4, -0x1.3c49c328466bep-7
       , -0x1.58679aff492e1p-8, 0x1.07f4998298d3bp-11, 0x1.62edde9eb6256p-13, -0x1.9f07723c0ad8ap-17
       , -0x1.87a4cf98f9da5p-19, 0x1.78a060faf85f8p-23, 0x1.0c87c2786f513p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [31, 31.5): centred at the midpoint, degree 11, fit error 1.23e-19, envelope 0.1433
-      {0x1.f4p+4, 0x0p+0, -0x1.e5a847900c42p-59, 0x1.9507b742699abp-55, 0x0p+0,
+      {0x1.f4p+4, 0x0p+0, -0x1.e5a847900c42p-59, 0x1.1349cc176ae2bp-54, 0x0p+0,
      {-0x1.79c21bf2f65e7p-4, 0x1.c3ce854c89b2cp-4, 0x1.651c79c24b659p-5, -0x1.2f50befc31ca4p-6
       , -0x1.c150334dec93bp-9, 0x1.e63edf84bccfep-11, 0x1.c3f57915ed80bp-14, -0x1.7195d575a925ep-16
       , -0x1.e74ddd479164ep-20, 0x1.4688ff6a1e75ep-22, 0x1.46f2c7b045299p-26, -0x1.5f6405ccd753bp-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y4 on [31.5, 32): centred at its zero, degree 11, fit error 2.4e-21, envelope 0.1417
-      {0x1.ff46658a4a9afp+4, 0x1.03123b4591eb5p-50, 0x1.2afba25f06614p-57, 0x1.09a422d8cd5d8p-106, 0x1.c19ecd2aefcfcp-54,
+      {0x1.ff46658a4a9afp+4, 0x1.03123b4591eb5p-50, 0x1.2afba25f06614p-57, 0x1.09a422d8cd5d8p-106, 0x1.c842d03fa97e6p-54,
      {0x1.1ff34741c51c1p-3, -0x1.205bcf6c20358p-9, -0x1.792a6ebbd0f93p-6, 0x1.6d466779787b5p-12
       , 0x1.27a9cb84a5c24p-10, -0x1.141841deb12ecp-16, -0x1.b8a1bcc7f3ccfp-16, 0x1.8bbd8fe90b9edp-22
       , 0x1.7e93ab7bc1f05p-22, -0x1.4aa646ce2fdbep-28, -0x1.b70fb2e3768dbp-29, 0x0p+0
@@ -2939,481 +2939,481 @@ inline constexpr piece kPiece[kPieceMaxOrder - 1][2][kPieces] = {
   {
     {
       // J5 on [0.5, 0.5625): centred at the midpoint, degree 8, fit error 4.76e-23, envelope 5880
-      {0x1.1p-1, 0x0p+0, 0x1.6cb3c05c71fcp-77, 0x1.b8b1031cf04e6p-68, 0x0p+0,
+      {0x1.1p-1, 0x0p+0, 0x1.6cb3c05c71fcp-77, 0x1.32fefcca293b8p-67, 0x0p+0,
      {0x1.6d6d9c9ff1ff9p-17, 0x1.abe3ce002549p-14, 0x1.8f64a5af0d41bp-12, 0x1.71aa1c300aaa7p-11
       , 0x1.4d59d12972a23p-11, 0x1.9f4d1618990b6p-13, -0x1.3e58be3b0ae0ap-15, -0x1.2bc7d83cf585ep-17
       , 0x1.d6eff29b0fc37p-21, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [0.5625, 0.625): centred at the midpoint, degree 8, fit error 4.52e-23, envelope 3387
-      {0x1.3p-1, 0x0p+0, -0x1.ba6e900276e78p-72, 0x1.6299f2ec2be7ep-67, 0x0p+0,
+      {0x1.3p-1, 0x0p+0, -0x1.ba6e900276e78p-72, 0x1.e827436ed169ap-67, 0x0p+0,
      {0x1.3db3d8be02887p-16, 0x1.4c7461b622669p-13, 0x1.15120686eb6ap-11, 0x1.c8f54ff2fe7b2p-11
       , 0x1.6c97455ce9b85p-11, 0x1.7ff1e4b32b495p-13, -0x1.5e4dcf9a6bad4p-15, -0x1.1c4eb516cad35p-17
       , 0x1.038a4a04668bfp-20, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [0.625, 0.6875): centred at the midpoint, degree 8, fit error 3.62e-23, envelope 2064
-      {0x1.5p-1, 0x0p+0, -0x1.e19e32c040438p-69, 0x1.114080edbd74dp-66, 0x0p+0,
+      {0x1.5p-1, 0x0p+0, -0x1.e19e32c040438p-69, 0x1.73ca7d7675eacp-66, 0x0p+0,
      {0x1.0528429303acbp-15, 0x1.eddcda652810cp-13, 0x1.738640c12962fp-11, 0x1.13df83213dbf6p-10
       , 0x1.89442ea300899p-11, 0x1.5dacb0878114ep-13, -0x1.7c7cc6e292b08p-15, -0x1.0b5c535b62893p-17
       , 0x1.1a8002d80bd21p-20, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [0.6875, 0.75): centred at the midpoint, degree 8, fit error 6.27e-23, envelope 1317
-      {0x1.7p-1, 0x0p+0, -0x1.572ab59950baep-69, 0x1.97025b4f6d562p-66, 0x0p+0,
+      {0x1.7p-1, 0x0p+0, -0x1.572ab59950baep-69, 0x1.11a79b06d1b74p-65, 0x0p+0,
      {0x1.9a18866c17bbcp-15, 0x1.618671bfb0beep-12, 0x1.e466e3dffc3c9p-11, 0x1.46adfbd10ee63p-10
       , 0x1.a327fb3157328p-11, 0x1.38a9f1c38fa8bp-13, -0x1.98bd85a2f2124p-15, -0x1.f20adec62b021p-18
       , 0x1.30288f22aa151p-20, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [0.75, 0.8125): centred at the midpoint, degree 8, fit error 1.62e-23, envelope 872.8
-      {0x1.9p-1, 0x0p+0, 0x1.503463094d518p-69, 0x1.2502fef30956p-65, 0x0p+0,
+      {0x1.9p-1, 0x0p+0, 0x1.503463094d518p-69, 0x1.85f185fb508e3p-65, 0x0p+0,
      {0x1.35e5044794ba4p-14, 0x1.eac4e0cd2f1e6p-12, 0x1.34753441846cbp-10, 0x1.7c89953363b6p-10
       , 0x1.ba0db78e69e68p-11, 0x1.1119c9054b6fcp-13, -0x1.b2ea26d127418p-15, -0x1.cabbbfcccfdaap-18
       , 0x1.447a6128f8035p-20, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [0.8125, 0.875): centred at the midpoint, degree 8, fit error 1.07e-22, envelope 597.9
-      {0x1.bp-1, 0x0p+0, -0x1.cb6a31c702e2p-70, 0x1.9c9030b8525b8p-65, 0x0p+0,
+      {0x1.bp-1, 0x0p+0, -0x1.cb6a31c702e2p-70, 0x1.0f90e9073cf2dp-64, 0x0p+0,
      {0x1.c5680b09e707cp-14, 0x1.4bdac57a0a338p-11, 0x1.8111b1369b22ap-10, 0x1.b50f71a166bfdp-10
       , 0x1.cdc45598960adp-11, 0x1.ce5f9042e929dp-14, -0x1.cadf29cb374fdp-15, -0x1.a0fdacea5f24ap-18
       , 0x1.574aa4c0edd8ep-20, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [0.875, 0.9375): centred at the midpoint, degree 8, fit error 6.05e-23, envelope 421.2
-      {0x1.dp-1, 0x0p+0, 0x1.84f2c85f9104dp-67, 0x1.1ad97327202fcp-64, 0x0p+0,
+      {0x1.dp-1, 0x0p+0, 0x1.84f2c85f9104dp-67, 0x1.70e153f3211a7p-64, 0x0p+0,
      {0x1.42951136c8e9bp-13, 0x1.b6d215aae71a2p-11, 0x1.d87f1a0ed40ecp-10, 0x1.efd6d382fd87ap-10
       , 0x1.de1eef1034689p-11, 0x1.76456cd355d45p-14, -0x1.e07b9d75686e8p-15, -0x1.74fa85fb0cc59p-18
       , 0x1.68a71aca77837p-20, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [0.9375, 1): centred at the midpoint, degree 8, fit error 5.62e-22, envelope 304
-      {0x1.fp-1, 0x0p+0, -0x1.1bd8d3a8b177fp-67, 0x1.7ee09d6012cf4p-64, 0x0p+0,
+      {0x1.fp-1, 0x0p+0, -0x1.1bd8d3a8b177fp-67, 0x1.ee19fde3fcecbp-64, 0x0p+0,
      {0x1.c00cfe90cbe5dp-13, 0x1.1c84a5b9f29fbp-10, 0x1.1d8fbd10a15b6p-9, 0x1.1638d31a12516p-9
       , 0x1.eaf50356b5c59p-11, 0x1.1a58a338d346fp-14, -0x1.f3a144f2c21f4p-15, -0x1.46dd612125aacp-18
       , 0x1.78578a195dac2p-20, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [1, 1.125): centred at the midpoint, degree 9, fit error 4.55e-22, envelope 193.9
-      {0x1.1p+0, 0x0p+0, -0x1.2d962f08f08aep-66, 0x1.a24f024d42164p-63, 0x0p+0,
+      {0x1.1p+0, 0x0p+0, -0x1.2d962f08f08aep-66, 0x1.236ddc8ceb19bp-62, 0x0p+0,
      {0x1.60b56241dcd7ep-12, 0x1.97173cf4d72dap-10, 0x1.7258f8fe51bb2p-9, 0x1.44e4f646bb91dp-9
       , 0x1.f75078f896394p-11, 0x1.14a88f726a5c3p-15, -0x1.05bff3eef1f3p-14, -0x1.fcd3ecf7383dfp-19
       , 0x1.8c77ee47f2246p-20, 0x1.68415102d3729p-24, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [1.125, 1.25): centred at the midpoint, degree 9, fit error 1.81e-21, envelope 113.2
-      {0x1.3p+0, 0x0p+0, 0x1.7ff48a12da8aep-66, 0x1.4f751c71b78cap-62, 0x0p+0,
+      {0x1.3p+0, 0x0p+0, 0x1.7ff48a12da8aep-66, 0x1.cca73b73a0b74p-62, 0x0p+0,
      {0x1.2fef693a199b2p-11, 0x1.3859375a6444dp-9, 0x1.f80896b97585p-9, 0x1.84292265880b7p-9
       , 0x1.fa549405fef8p-11, -0x1.f41ae9b0cf404p-17, -0x1.10e6a7b452b3cp-14, -0x1.31100ae4c7b07p-19
       , 0x1.a12c04c057742p-20, 0x1.730f462bea4c6p-25, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [1.25, 1.375): centred at the midpoint, degree 8, fit error 1.87e-21, envelope 70.05
-      {0x1.5p+0, 0x0p+0, -0x1.8c89400f26258p-67, 0x1.ff2a3aeab0ad8p-62, 0x0p+0,
+      {0x1.5p+0, 0x0p+0, -0x1.8c89400f26258p-67, 0x1.5aa5dd3875f6p-61, 0x0p+0,
      {0x1.eec46db02ae0dp-11, 0x1.c98971d840583p-9, 0x1.4ab2185d797adp-8, 0x1.c2cfb8bc890d4p-9
       , 0x1.ed624b7d4401ap-11, -0x1.0d98f70f0358ep-14, -0x1.165b491790a18p-14, -0x1.7350d77ad2be6p-21
       , 0x1.ae48d5f2ee569p-20, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [1.375, 1.5): centred at the midpoint, degree 8, fit error 6.86e-22, envelope 45.46
-      {0x1.7p+0, 0x0p+0, 0x1.4a35a7dcf12fcp-65, 0x1.768559e4cd962p-61, 0x0p+0,
+      {0x1.7p+0, 0x0p+0, 0x1.4a35a7dcf12fcp-65, 0x1.f6276a59f5177p-61, 0x0p+0,
      {0x1.8041c99181ed3p-10, 0x1.427bf0ace3e37p-8, 0x1.a4e80ceeef53p-8, 0x1.fed3eb4361833p-9
       , 0x1.d0280342ef567p-11, -0x1.de941678ee7cdp-14, -0x1.15f002f8a5f93p-14, 0x1.efd48e2d13174p-21
       , 0x1.b388c1948ef9dp-20, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [1.5, 1.625): centred at the midpoint, degree 8, fit error 1.9e-21, envelope 30.71
-      {0x1.9p+0, 0x0p+0, -0x1.aced875e78064p-65, 0x1.0ad9efb9dbd1fp-60, 0x0p+0,
+      {0x1.9p+0, 0x0p+0, -0x1.aced875e78064p-65, 0x1.6185a907c5dccp-60, 0x0p+0,
      {0x1.1eedabdd2d156p-9, 0x1.b8206b38d3fbdp-8, 0x1.04fb674472277p-7, 0x1.1b1619954f9dcp-8
       , 0x1.a2ac1b697e4d6p-11, -0x1.568217ca26ac8p-13, -0x1.0f927c7413d8dp-14, 0x1.555ec963204bep-19
       , 0x1.b0cb283544828p-20, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [1.625, 1.75): centred at the midpoint, degree 8, fit error 1.12e-20, envelope 21.48
-      {0x1.bp+0, 0x0p+0, 0x1.df7b229642141p-63, 0x1.74013e5802d3dp-60, 0x0p+0,
+      {0x1.bp+0, 0x0p+0, 0x1.df7b229642141p-63, 0x1.e693a5cfcb457p-60, 0x0p+0,
      {0x1.9e66f0fd2503p-9, 0x1.2424241ad0f8p-7, 0x1.3c66d2bba4898p-7, 0x1.336ab2f11a2bdp-8
       , 0x1.654e02cae96a7p-11, -0x1.ba3ab693de53dp-13, -0x1.034c56631e49p-14, 0x1.15b287a2eb057p-18
       , 0x1.a609745085961p-20, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [1.75, 1.875): centred at the midpoint, degree 8, fit error 5.48e-21, envelope 15.47
-      {0x1.dp+0, 0x0p+0, 0x1.045dc4774a356p-63, 0x1.f3ed83ac41db9p-60, 0x0p+0,
+      {0x1.dp+0, 0x0p+0, 0x1.045dc4774a356p-63, 0x1.43ee63313cce4p-59, 0x0p+0,
      {0x1.22bc1b6befff8p-8, 0x1.7a9cc1e336ac6p-7, 0x1.77fe5c958d1d5p-7, 0x1.476ee92637f7ep-8
       , 0x1.18c5a6952cd93p-11, -0x1.0c216d7613cddp-12, -0x1.e2865db6a3944p-15, 0x1.7d0a7460098dep-18
       , 0x1.93634f32db4efp-20, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [1.875, 2): centred at the midpoint, degree 8, fit error 8.05e-21, envelope 11.45
-      {0x1.fp+0, 0x0p+0, -0x1.c09c353102404p-63, 0x1.4ace02477c0a2p-59, 0x0p+0,
+      {0x1.fp+0, 0x0p+0, -0x1.c09c353102404p-63, 0x1.a85a3335da245p-59, 0x0p+0,
      {0x1.8dc90556ecb1ap-8, 0x1.e0695698f16p-7, 0x1.b6dcaf57b80a8p-7, 0x1.563818d2d4df6p-8
       , 0x1.7c427d3835bb4p-12, -0x1.373e60dc29b75p-12, -0x1.b37052c462f16p-15, 0x1.dec509a49781p-18
       , 0x1.792b29168a94p-20, 0x0p+0, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [2, 2.25): centred at the midpoint, degree 9, fit error 4.43e-20, envelope 7.608
-      {0x1.1p+1, 0x0p+0, 0x1.b47e1a8e20106p-61, 0x1.5c68acaadb804p-58, 0x0p+0,
+      {0x1.1p+1, 0x0p+0, 0x1.b47e1a8e20106p-61, 0x1.e15685c7c9ce5p-58, 0x0p+0,
      {0x1.3189ee808129dp-7, 0x1.4ba4252e9805fp-6, 0x1.0c792015d4966p-6, 0x1.60c7220a1a917p-8
       , 0x1.eced696c5ae61p-15, -0x1.6e6d562407d12p-12, -0x1.59c7541d7410cp-15, 0x1.317075b8cbbfbp-17
       , 0x1.4457c8205116ap-20, -0x1.1cc8a4e916d27p-23, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [2.25, 2.5): centred at the midpoint, degree 9, fit error 4.58e-20, envelope 4.731
-      {0x1.3p+1, 0x0p+0, 0x1.6555ab294bc34p-63, 0x1.09848385411cfp-57, 0x0p+0,
+      {0x1.3p+1, 0x0p+0, 0x1.6555ab294bc34p-63, 0x1.6942fe3028b1fp-57, 0x0p+0,
      {0x1.fbabaf102eab6p-7, 0x1.e25bdfae42d22p-6, 0x1.4e0c8e4ca7cf5p-6, 0x1.558e8bd492729p-8
       , -0x1.af63efb0ec97bp-12, -0x1.a1b24771dd597p-12, -0x1.87f3cbc3d264fp-16, 0x1.7787f058ee73bp-17
       , 0x1.d0989e06bd79fp-21, -0x1.6e83f80a9c371p-23, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [2.5, 2.75): centred at the midpoint, degree 9, fit error 1.75e-20, envelope 3.15
-      {0x1.5p+1, 0x0p+0, -0x1.413636a77e9f3p-60, 0x1.8038980250514p-57, 0x0p+0,
+      {0x1.5p+1, 0x0p+0, -0x1.413636a77e9f3p-60, 0x1.018e7d24a2b48p-56, 0x0p+0,
      {0x1.8c9ac241a8afbp-6, 0x1.4c6bee3a59708p-5, 0x1.8a8661c0ec11p-6, 0x1.29e741a27b91ap-8
       , -0x1.e4eaaebb09424p-11, -0x1.b655ff3ced685p-12, -0x1.4edac068df73fp-19, 0x1.a40a0e998194ep-17
       , 0x1.e3a0e206f529cp-22, -0x1.a62418368301p-23, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [2.75, 3): centred at the midpoint, degree 9, fit error 2.41e-20, envelope 2.224
-      {0x1.7p+1, 0x0p+0, -0x1.d4197e073711p-61, 0x1.0b90759ba66e7p-56, 0x0p+0,
+      {0x1.7p+1, 0x0p+0, -0x1.d4197e073711p-61, 0x1.6115abdeb2559p-56, 0x0p+0,
      {0x1.2649149eabe9fp-5, 0x1.b57e9bea60af5p-5, 0x1.bba181ca74facp-6, 0x1.b875148eff92p-9
       , -0x1.7a3b235f95ec1p-10, -0x1.a8b8ba245448dp-12, 0x1.4e7c8cf26a0adp-16, 0x1.b306dffff1797p-17
       , -0x1.3831e4b68639ap-27, -0x1.c2d00ed74e31dp-23, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [3, 3.25): centred at the midpoint, degree 9, fit error 3.77e-20, envelope 1.654
-      {0x1.9p+1, 0x0p+0, 0x1.aaf5700464652p-60, 0x1.67114018085bap-56, 0x0p+0,
+      {0x1.9p+1, 0x0p+0, 0x1.aaf5700464652p-60, 0x1.d26e64e360284p-56, 0x0p+0,
      {0x1.a1e741c0dd2f9p-5, 0x1.146178b4d69c7p-4, 0x1.db0ba8aee42d7p-6, 0x1.b66ae5a5bfa68p-10
       , -0x1.f834a20d89aaep-10, -0x1.77a3308ea4617p-12, 0x1.631e177b09198p-15, 0x1.a2873bfde8fc8p-17
       , -0x1.02dab9be6950ap-21, -0x1.c0be28f946913p-23, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [3.25, 3.5): centred at the midpoint, degree 9, fit error 5.55e-20, envelope 1.287
-      {0x1.bp+1, 0x0p+0, 0x1.b375f7a76a066p-58, 0x1.d2216231e748dp-56, 0x0p+0,
+      {0x1.bp+1, 0x0p+0, 0x1.b375f7a76a066p-58, 0x1.2a0d5a990e5d9p-55, 0x0p+0,
      {0x1.1d8b589d63816p-4, 0x1.5086a2dad2b13p-4, 0x1.e2e81faaeb1f9p-6, -0x1.e24c379b7f9f7p-12
       , -0x1.30b8854818acp-9, -0x1.246f8e88f875dp-12, 0x1.087064bb5fd0ap-14, 0x1.72b7d340471bcp-17
       , -0x1.f6b84af3b78b2p-21, -0x1.9fac068520cbep-23, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [3.5, 3.75): centred at the midpoint, degree 9, fit error 3.93e-20, envelope 1.041
-      {0x1.dp+1, 0x0p+0, 0x1.5180e1f8e6ad2p-59, 0x1.2549b96e63ed1p-55, 0x0p+0,
+      {0x1.dp+1, 0x0p+0, 0x1.5180e1f8e6ad2p-59, 0x1.7157610a8dee4p-55, 0x0p+0,
      {0x1.79274e10e7d6dp-4, 0x1.8beb8e2fc4ce3p-4, 0x1.ce5239972f2efp-6, -0x1.8114d4b3c0dacp-9
       , -0x1.55e94c10e6257p-9, -0x1.660b7d58f23e3p-13, 0x1.51a14058689b1p-14, 0x1.25eeef6f193d2p-17
       , -0x1.67bb7e9836a1fp-20, -0x1.603bde87b5b9cp-23, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [3.75, 4): centred at the midpoint, degree 9, fit error 1.36e-19, envelope 0.872
-      {0x1.fp+1, 0x0p+0, 0x1.15b535a56eb98p-58, 0x1.6839cdfbe5877p-55, 0x0p+0,
+      {0x1.fp+1, 0x0p+0, 0x1.15b535a56eb98p-58, 0x1.be5edd0612827p-55, 0x0p+0,
      {0x1.e32081469f5ffp-4, 0x1.c2c644d399f43p-4, 0x1.99d5f19ea82cfp-6, -0x1.70c4714b1c609p-8
       , -0x1.676a2d656e1adp-9, -0x1.4d5441e85d6dbp-15, 0x1.873cb7425e91bp-14, 0x1.811be2c22cbe4p-18
       , -0x1.becc7e135679p-20, -0x1.041a62f5073cbp-23, 0x0p+0, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [4, 4.5): centred at the midpoint, degree 10, fit error 4.94e-19, envelope 0.7038
-      {0x1.1p+2, 0x0p+0, 0x1.a0849cba2684p-57, 0x1.2f1a63b6dac9ap-54, 0x0p+0,
+      {0x1.1p+2, 0x0p+0, 0x1.a0849cba2684p-57, 0x1.92066e950fb61p-54, 0x0p+0,
      {0x1.4c91ab3f0e901p-3, 0x1.01c38346cae1bp-3, 0x1.0c55d89a430d4p-6, -0x1.3daa37e38fe02p-7
       , -0x1.56516efc9746ap-9, 0x1.7d78abf74649ep-13, 0x1.a8fa6771c9538p-14, 0x1.08c279e03d9e3p-22
       , -0x1.0600bcbe4207dp-19, -0x1.7dc1eddfac504p-25, 0x1.85e0429889cc6p-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [4.5, 5): centred at the midpoint, degree 10, fit error 3.82e-19, envelope 0.569
-      {0x1.3p+2, 0x0p+0, 0x1.49f8bc5c32646p-58, 0x1.7408d51fb6c36p-54, 0x0p+0,
+      {0x1.3p+2, 0x0p+0, 0x1.49f8bc5c32646p-58, 0x1.d9998a82972b7p-54, 0x0p+0,
      {0x1.d309018443d7cp-3, 0x1.11e557418e7ep-3, -0x1.cd3ee0da68e1ep-10, -0x1.d1b7c57c4b82p-7
       , -0x1.d3cde2771304p-10, 0x1.f05267cee3c5ap-12, 0x1.729a143f168d4p-14, -0x1.fee54bead66bap-18
       , -0x1.fb1cb06d287bap-20, 0x1.392628f507aa1p-24, 0x1.8ee5df17e4219p-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [5, 5.5): centred at the midpoint, degree 10, fit error 4.23e-19, envelope 0.4871
-      {0x1.5p+2, 0x0p+0, -0x1.ff785decc0688p-58, 0x1.a5ea9fdc3f56fp-54, 0x0p+0,
+      {0x1.5p+2, 0x0p+0, -0x1.ff785decc0688p-58, 0x1.fb5e91d6c7516p-54, 0x0p+0,
      {0x1.2b9fcb08438a2p-2, 0x1.edf0574977ed4p-4, -0x1.9b04546a1dbe6p-6, -0x1.0ca71f181df34p-6
       , -0x1.462f2be92de3fp-12, 0x1.67a4ca8df2336p-11, 0x1.9faa578ec232cp-15, -0x1.dbbc7e1d1b482p-17
       , -0x1.60d682d459095p-20, 0x1.7d5067a357827p-23, 0x1.3005cbbcde53ep-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [5.5, 6): centred at the midpoint, degree 10, fit error 5.63e-19, envelope 0.433
-      {0x1.7p+2, 0x0p+0, -0x1.07f6f15f66c95p-56, 0x1.b28a4ed20f727p-54, 0x0p+0,
+      {0x1.7p+2, 0x0p+0, -0x1.07f6f15f66c95p-56, 0x1.e540b57eb7a1fp-54, 0x0p+0,
      {0x1.60d9286c77749p-2, 0x1.5515a532e178ap-4, -0x1.937f06b37f2e2p-5, -0x1.f285a7a47686ep-7
       , 0x1.8f26280ef67e3p-10, 0x1.8a886f7fc0ffp-11, -0x1.e2fb0ada8352ap-18, -0x1.275839d7497acp-16
       , -0x1.77e0b3dc082a5p-22, 0x1.038ea483f3456p-22, 0x1.f85d1034c18e2p-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [6, 6.5): centred at the midpoint, degree 10, fit error 5.53e-19, envelope 0.3945
-      {0x1.9p+2, 0x0p+0, 0x1.039e11d9f99f8p-59, 0x1.9d1a71b6fe827p-54, 0x0p+0,
+      {0x1.9p+2, 0x0p+0, 0x1.039e11d9f99f8p-59, 0x1.b838e751a0d7ep-54, 0x0p+0,
      {0x1.7d0c6ae3dfd7cp-2, 0x1.82ac24492b0e6p-6, -0x1.1a169f9b4afcfp-4, -0x1.52f330bd278f2p-7
       , 0x1.b073b4b56bfep-9, 0x1.4e7ea89c86d4p-11, -0x1.1ff5dbf0b1e23p-14, -0x1.1936583e7ee12p-16
       , 0x1.a03670c997d05p-21, 0x1.0932cdb00c15fp-22, -0x1.71690360d0a1p-28, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [6.5, 7): centred at the midpoint, degree 10, fit error 4.59e-19, envelope 0.3656
-      {0x1.bp+2, 0x0p+0, -0x1.46591c3c1cf4cp-57, 0x1.a738db3ed4ebp-54, 0x0p+0,
+      {0x1.bp+2, 0x0p+0, -0x1.46591c3c1cf4cp-57, 0x1.d89dac7287adcp-54, 0x0p+0,
      {0x1.766866c1fdb52p-2, -0x1.a35dc2eb56d34p-5, -0x1.42692894d2ae9p-4, -0x1.34eb80a1ddeb2p-9
       , 0x1.2b5c92a005093p-8, 0x1.706aea0455243p-12, -0x1.f4cce7500f3dap-14, -0x1.83f4d21500a04p-17
       , 0x1.de1a66791e0cp-20, 0x1.969518e9010cap-23, -0x1.28f6755e7b2d8p-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [7, 7.5): centred at the midpoint, degree 10, fit error 3.24e-19, envelope 0.343
-      {0x1.dp+2, 0x0p+0, 0x1.df3d6f7b719c2p-57, 0x1.c4882f10fcc82p-54, 0x0p+0,
+      {0x1.dp+2, 0x0p+0, 0x1.df3d6f7b719c2p-57, 0x1.0a35cc275c7b8p-53, 0x0p+0,
      {0x1.480bf25ed666bp-2, -0x1.08d01b470c7aap-3, -0x1.33837566c0156p-4, 0x1.e0d3f1c7929p-8
       , 0x1.44d2d851abc12p-8, -0x1.c2cb16ed8c0dep-15, -0x1.3179370720bdp-13, -0x1.963587445d6d7p-19
       , 0x1.42bf67473ac03p-19, 0x1.5a037360b0b52p-24, -0x1.b3d07bedb9536p-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [7.5, 8): centred at the midpoint, degree 10, fit error 3.65e-19, envelope 0.3246
-      {0x1.fp+2, 0x0p+0, -0x1.e794ea6619b92p-57, 0x1.b79b3173878c2p-54, 0x0p+0,
+      {0x1.fp+2, 0x0p+0, -0x1.e794ea6619b92p-57, 0x1.1f9ff105852e2p-53, 0x0p+0,
      {0x1.e7c091075d1f2p-3, -0x1.9250ca8646e6p-3, -0x1.d1a4d1c3d8f5ep-5, 0x1.1269c61017f2bp-6
       , 0x1.180eeda4087b5p-8, -0x1.008f48f1c5ca4p-11, -0x1.23553721adc7fp-13, 0x1.d08ccb99f13fep-18
       , 0x1.4b433d9fe2082p-19, -0x1.d1db4b8ff625bp-25, -0x1.d74b892bd86c1p-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [8, 8.5): centred at the midpoint, degree 10, fit error 3.36e-19, envelope 0.3093
-      {0x1.08p+3, 0x0p+0, -0x1.f94f8946cf6dcp-57, 0x1.75f4bb6336121p-54, 0x0p+0,
+      {0x1.08p+3, 0x0p+0, -0x1.f94f8946cf6dcp-57, 0x1.12cc5f6634d4ap-53, 0x0p+0,
      {0x1.064a6df0779f6p-3, -0x1.e8fd337564462p-3, -0x1.aab5ba488f292p-6, 0x1.85069a2c2694ep-6
       , 0x1.50d4b16aac297p-9, -0x1.bf48924d5196cp-11, -0x1.9c74fac58da21p-14, 0x1.0ad44a94e66c9p-16
       , 0x1.0285000ccbee3p-19, -0x1.87d51d2042b84p-23, -0x1.871ae1bd1987ap-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [8.5, 9): centred at its zero, degree 11, fit error 3.12e-20, envelope 0.2957
-      {0x1.18affed3de1fp+3, 0x1.3c3f083b8d21ep-52, -0x1.a8c3311c7a109p-57, 0x1.90fce104cd60fp-110, 0x1.816d73dfa7f14p-53,
+      {0x1.18affed3de1fp+3, 0x1.3c3f083b8d21ep-52, -0x1.a8c3311c7a109p-57, 0x1.90fce104cd60fp-110, 0x1.87c2016d59946p-53,
      {-0x1.f6a63668596f3p-3, 0x1.ca707f3ca8715p-7, 0x1.b301f42888c37p-6, 0x1.0dc13e6024f5dp-15
       , -0x1.14fb3133cd1fbp-10, -0x1.d7b5dd867d7fep-16, 0x1.6dcc189e50d5fp-16, 0x1.bd30475cf83a6p-21
       , -0x1.2759cc3c7dc3p-22, -0x1.933a18ebc5226p-27, 0x1.3d852b822a58ap-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J5 on [9, 9.5): centred at its zero, degree 11, fit error 2.92e-21, envelope 0.2957
-      {0x1.18affed3de1fp+3, 0x1.3c3f083b8d21ep-52, 0x1.b92962d5c038dp-57, 0x1.90fce104cd60fp-110, 0x1.989f5e6f0626ep-53,
+      {0x1.18affed3de1fp+3, 0x1.3c3f083b8d21ep-52, 0x1.b92962d5c038dp-57, 0x1.90fce104cd60fp-110, 0x1.b6b3fbd8edba6p-53,
      {-0x1.f6a636685969bp-3, 0x1.ca707f3c9ebc6p-7, 0x1.b301f428c5c2p-6, 0x1.0dc13ad1831cp-15
       , -0x1.14fb30a7492e2p-10, -0x1.d7b6566c522afp-16, 0x1.6dcd41e2c39b3p-16, 0x1.bceeb869c9d5cp-21
       , -0x1.26b523995c8c5p-22, -0x1.a5e154b64f3b8p-27, 0x1.6b653a584068ap-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J5 on [9.5, 10): centred at the midpoint, degree 10, fit error 5.88e-19, envelope 0.275
-      {0x1.38p+3, 0x0p+0, -0x1.9df279c84e73cp-58, 0x1.5e20d79aaf849p-54, 0x0p+0,
+      {0x1.38p+3, 0x0p+0, -0x1.9df279c84e73cp-58, 0x1.b8f917d72682fp-54, 0x0p+0,
      {-0x1.9f5ca50fc685ep-3, -0x1.2c1514b85e02ep-3, 0x1.50e7da333d079p-4, 0x1.127b3e9f4f7c2p-6
       , -0x1.3aef500ec7b2p-8, -0x1.955f8bb946d46p-11, 0x1.f9be6e6e49ffp-14, 0x1.322cf723e0256p-16
       , -0x1.cac4392f73292p-20, -0x1.124f83941ae99p-22, 0x1.0d7c5d7aa5c2ap-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [10, 10.5): centred at the midpoint, degree 10, fit error 3.74e-19, envelope 0.2661
-      {0x1.48p+3, 0x0p+0, 0x1.1f4f7a9b01cb6p-57, 0x1.3ad53439176a6p-54, 0x0p+0,
+      {0x1.48p+3, 0x0p+0, 0x1.1f4f7a9b01cb6p-57, 0x1.715e05fcaf955p-54, 0x0p+0,
      {-0x1.03d4ad61b5745p-2, -0x1.bd0cb7f617482p-5, 0x1.96dc6f92b221dp-4, 0x1.6b882748c1a0ep-8
       , -0x1.974ce07e9efb8p-8, -0x1.597c2ccfe6e69p-12, 0x1.6499d1be7f627p-13, 0x1.3b2233411ad5ep-17
       , -0x1.623137e42bdd7p-19, -0x1.3e2419f98ea4ap-23, 0x1.c6212929aae5bp-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [10.5, 11): centred at the midpoint, degree 10, fit error 6.54e-20, envelope 0.2581
-      {0x1.58p+3, 0x0p+0, 0x1.14b8bdd23b08cp-57, 0x1.36d4cdd05cbb2p-54, 0x0p+0,
+      {0x1.58p+3, 0x0p+0, 0x1.14b8bdd23b08cp-57, 0x1.66d3fd9d908dp-54, 0x0p+0,
      {-0x1.05e9bd80ed403p-2, 0x1.78b8d87d50578p-5, 0x1.91be81b6ae591p-4, -0x1.dc289fc8a0145p-8
       , -0x1.a196e29ce9fadp-8, 0x1.b98091681040dp-13, 0x1.804bdb990a991p-13, -0x1.16c34508aabe4p-19
       , -0x1.909595fbc8001p-19, -0x1.4bc095ee9c5a2p-30, 0x1.0bcea3fc427a3p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [11, 11.5): centred at the midpoint, degree 10, fit error 3.77e-19, envelope 0.2509
-      {0x1.68p+3, 0x0p+0, 0x1.999462d345355p-57, 0x1.595744fd4bd49p-54, 0x0p+0,
+      {0x1.68p+3, 0x0p+0, 0x1.999462d345355p-57, 0x1.acb4b4f7430a7p-54, 0x0p+0,
      {-0x1.ad2c943c9828fp-3, 0x1.159271d7f272ep-3, 0x1.3fb9d6657d344p-4, -0x1.37dd73eefeb02p-6
       , -0x1.5381d4ad7aaap-8, 0x1.7e0d24924be8ap-11, 0x1.4611b0779c407p-13, -0x1.c6fa5ea24a558p-17
       , -0x1.628cf2dd8b91bp-19, 0x1.44f1f51d2a2b4p-23, 0x1.eb27d6332fb44p-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [11.5, 12): centred at the midpoint, degree 11, fit error 1.18e-20, envelope 0.2444
-      {0x1.78p+3, 0x0p+0, 0x1.df2f5fc01873p-60, 0x1.446111a79ce7ep-54, 0x0p+0,
+      {0x1.78p+3, 0x0p+0, 0x1.df2f5fc01873p-60, 0x1.cf824aeabdca2p-54, 0x0p+0,
      {-0x1.ffd060a4e451p-4, 0x1.936a635ca7661p-3, 0x1.5e78340878ee8p-5, -0x1.bdf5d9b540c6p-6
       , -0x1.75029049261bbp-9, 0x1.222991a55ac17p-10, 0x1.7fb1cba0274e7p-14, -0x1.772933d89e54p-16
       , -0x1.bf9d4bcd7a706p-20, 0x1.25a3cfa6b5987p-22, 0x1.4810cd63f90d5p-26, -0x1.36e466066e36fp-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [12, 12.5): centred at its zero, degree 11, fit error 3.06e-20, envelope 0.2373
-      {0x1.8ad5d8784d155p+3, -0x1.37fd1ecabf575p-52, -0x1.3d39d6f834f8ap-57, 0x1.6083e1e92f303p-108, 0x1.52d63d636e25cp-53,
+      {0x1.8ad5d8784d155p+3, -0x1.37fd1ecabf575p-52, -0x1.3d39d6f834f8ap-57, 0x1.6083e1e92f303p-108, 0x1.54df1b18aa354p-53,
      {0x1.bd4abbbccc433p-3, -0x1.20b6f14f42fp-7, -0x1.e86cfde7d21c4p-6, 0x1.7772c46a24ce9p-11
       , 0x1.4860026338c53p-10, -0x1.89ff1d5550266p-17, -0x1.bb70762d83b33p-16, -0x1.13567f0b48791p-28
       , 0x1.6a9072af0f81p-22, 0x1.132d59edf6e95p-29, -0x1.88bf222eecc36p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J5 on [12.5, 13): centred at its zero, degree 11, fit error 1.44e-20, envelope 0.2373
-      {0x1.8ad5d8784d155p+3, -0x1.37fd1ecabf575p-52, 0x1.e03f090c476ccp-57, 0x1.6083e1e92f303p-108, 0x1.6ac23984163bfp-53,
+      {0x1.8ad5d8784d155p+3, -0x1.37fd1ecabf575p-52, 0x1.e03f090c476ccp-57, 0x1.6083e1e92f303p-108, 0x1.812f85f43319p-53,
      {0x1.bd4abbbccc455p-3, -0x1.20b6f14f47751p-7, -0x1.e86cfde7b0e9dp-6, 0x1.7772c446a41afp-11
       , 0x1.486002c56c94fp-10, -0x1.89ffd573fcd98p-17, -0x1.bb6f8870e393bp-16, -0x1.2d87b7bddcb32p-28
       , 0x1.6b0ad56814b0fp-22, 0x1.cfe8e809c5242p-30, -0x1.82409282f8de1p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J5 on [13, 13.5): centred at the midpoint, degree 10, fit error 5.07e-19, envelope 0.2276
-      {0x1.a8p+3, 0x0p+0, 0x1.b35455a7ad5e8p-60, 0x1.2ed624729bbe1p-54, 0x0p+0,
+      {0x1.a8p+3, 0x0p+0, 0x1.b35455a7ad5e8p-60, 0x1.80bbf497bd87bp-54, 0x0p+0,
      {0x1.5b364125a8704p-3, 0x1.113f1d9742b9cp-3, -0x1.3e643b611deb3p-4, -0x1.2048dfca671f3p-6
       , 0x1.6f44f46aaefc4p-8, 0x1.8c6da7ba73ca6p-11, -0x1.4e927259ca15fp-13, -0x1.1a77f55deed49p-16
       , 0x1.4d6997b639743p-19, 0x1.e8d429c108787p-23, -0x1.a6dbab77c85cap-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [13.5, 14): centred at the midpoint, degree 10, fit error 2.15e-19, envelope 0.2228
-      {0x1.b8p+3, 0x0p+0, 0x1.1620382443094p-58, 0x1.0cc4e101152bcp-54, 0x0p+0,
+      {0x1.b8p+3, 0x0p+0, 0x1.1620382443094p-58, 0x1.3bf3092bdafddp-54, 0x0p+0,
      {0x1.b84acc0f56bb5p-3, 0x1.74ba43508e12bp-5, -0x1.84d93d173cebap-4, -0x1.42f71dcd25927p-8
       , 0x1.bfe236cb1a50ap-8, 0x1.b46c553b9ec0bp-13, -0x1.a1667bdb37ca4p-13, -0x1.60b5bbc3fd159p-18
       , 0x1.acf744da1547cp-19, 0x1.5e1f1d9988aa4p-24, -0x1.18db05888be7ep-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [14, 14.5): centred at the midpoint, degree 10, fit error 1.62e-19, envelope 0.2183
-      {0x1.c8p+3, 0x0p+0, 0x1.c48843bd2cbf8p-58, 0x1.0c9ac9993f7afp-54, 0x0p+0,
+      {0x1.c8p+3, 0x0p+0, 0x1.c48843bd2cbf8p-58, 0x1.3eb0ee3625f6ep-54, 0x0p+0,
      {0x1.b5e5aa74c66cbp-3, -0x1.9707e7c8affefp-5, -0x1.78d838ff70adfp-4, 0x1.1ef3ff0944cd1p-7
       , 0x1.b07d0bb853a0dp-8, -0x1.9cf6bd76eb4b4p-12, -0x1.982e3c7455a18p-13, 0x1.046b9a971cd8fp-17
       , 0x1.ab8fec520371ap-19, -0x1.743b212180e67p-24, -0x1.1d9983d5a3271p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [14.5, 15): centred at the midpoint, degree 10, fit error 4.77e-19, envelope 0.2141
-      {0x1.d8p+3, 0x0p+0, -0x1.0fe2969dea1ep-61, 0x1.2c1f259cefdb5p-54, 0x0p+0,
+      {0x1.d8p+3, 0x0p+0, -0x1.0fe2969dea1ep-61, 0x1.7ed4b21e9f3fep-54, 0x0p+0,
      {0x1.56f7ca9e7e737p-3, -0x1.0e4bceddcbb1p-3, -0x1.1d3b84f3f100cp-4, 0x1.4ffbf6da61ef2p-6
       , 0x1.433d0994c4e18p-8, -0x1.e00e607473d02p-11, -0x1.333ff8780413dp-13, 0x1.42d386e7fc503p-16
       , 0x1.4799d4522fdap-19, -0x1.febdeb20f22ecp-23, -0x1.bea842c8f441dp-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [15, 15.5): centred at its zero, degree 11, fit error 2.08e-20, envelope 0.2067
-      {0x1.f667d378bbcafp+3, 0x1.a5f49a584dac4p-52, -0x1.73a13bff9b0c8p-60, 0x1.1e0242c66bb57p-108, 0x1.45e5b699fff23p-53,
+      {0x1.f667d378bbcafp+3, 0x1.a5f49a584dac4p-52, -0x1.73a13bff9b0c8p-60, 0x1.1e0242c66bb57p-108, 0x1.4daac2834af11p-53,
      {-0x1.91b697c0d52ep-3, 0x1.99627fd890166p-8, 0x1.dcf2d2e23ff2bp-6, -0x1.751efa79559fp-11
       , -0x1.5427f6a3ca9f9p-10, 0x1.775b9cf44ee51p-16, 0x1.d5cafc8d5d75ep-16, -0x1.50599d64251fcp-22
       , -0x1.83ac8ae1398afp-22, 0x1.dc8bb22728578p-30, 0x1.8c457a0c306a8p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J5 on [15.5, 16): centred at its zero, degree 11, fit error 1.26e-20, envelope 0.2067
-      {0x1.f667d378bbcafp+3, 0x1.a5f49a584dac4p-52, 0x1.c930ad3a27f58p-60, 0x1.1e0242c66bb57p-108, 0x1.35013ca60ff98p-53,
+      {0x1.f667d378bbcafp+3, 0x1.a5f49a584dac4p-52, 0x1.c930ad3a27f58p-60, 0x1.1e0242c66bb57p-108, 0x1.3a92714cf2907p-53,
      {-0x1.91b697c0d5232p-3, 0x1.99627fd8b7b32p-8, 0x1.dcf2d2e2c0233p-6, -0x1.751ef9ffb51ap-11
       , -0x1.5427f57744aacp-10, 0x1.775c9a6b37ff1p-16, 0x1.d5cd4eb63b179p-16, -0x1.4f68e38fc1dbep-22
       , -0x1.82a7352b9f858p-22, 0x1.4562cb95326d1p-29, 0x1.a6aed259a80d1p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J5 on [16, 16.5): centred at the midpoint, degree 11, fit error 2.14e-19, envelope 0.2028
-      {0x1.04p+4, 0x0p+0, 0x1.f70e009ab63a4p-60, 0x1.0a2e500e7bfcp-54, 0x0p+0,
+      {0x1.04p+4, 0x0p+0, 0x1.f70e009ab63a4p-60, 0x1.7a0ac4270233ep-54, 0x0p+0,
      {-0x1.9eb83b5aa19b7p-4, -0x1.4fbbeec7814f8p-3, 0x1.a0c7023ba58ep-5, 0x1.85b15307f09dep-6
       , -0x1.0760709d78061p-8, -0x1.1409689be0c6ap-10, 0x1.01187994e34f4p-13, 0x1.7f54efd5cac67p-16
       , -0x1.09a28ab6e29b1p-19, -0x1.3f3bbad2edb5ap-22, 0x1.56331510db0fap-26, 0x1.37457d40afa8fp-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [16.5, 17): centred at the midpoint, degree 10, fit error 4.61e-19, envelope 0.1995
-      {0x1.0cp+4, 0x0p+0, -0x1.b84d8b8a1d0a8p-57, 0x1.07e58f7658b4p-54, 0x0p+0,
+      {0x1.0cp+4, 0x0p+0, -0x1.b84d8b8a1d0a8p-57, 0x1.495879957e263p-54, 0x0p+0,
      {-0x1.57aab87f283f4p-3, -0x1.8f7c96ed70716p-4, 0x1.44f8053db918ep-4, 0x1.b94d561432404p-7
       , -0x1.8fdc15798508bp-8, -0x1.30c2d174de447p-11, 0x1.85d2eee3ba523p-13, 0x1.a6ec82c019f8dp-17
       , -0x1.98a06157d3813p-19, -0x1.652e6ba3ec9e1p-23, 0x1.0cf14f723dafp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [17, 17.5): centred at the midpoint, degree 10, fit error 9.05e-20, envelope 0.1963
-      {0x1.14p+4, 0x0p+0, 0x1.9a9ae81a805f6p-57, 0x1.cae25431c9809p-55, 0x0p+0,
+      {0x1.14p+4, 0x0p+0, 0x1.9a9ae81a805f6p-57, 0x1.f33c539e83f75p-55, 0x0p+0,
      {-0x1.904825a0546c2p-3, -0x1.71e7159406865p-7, 0x1.6ffdf2f174114p-4, 0x1.38c210299935fp-12
       , -0x1.beb5c9d8beb3p-8, 0x1.5256eb0febc6fp-16, 0x1.b2e0b53d31015p-13, -0x1.36578840f6b08p-21
       , -0x1.cac4b1e88793cp-19, 0x1.17540e5dbd1b1p-28, 0x1.30f959ca4360cp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [17.5, 18): centred at the midpoint, degree 10, fit error 3.99e-19, envelope 0.1933
-      {0x1.1cp+4, 0x0p+0, 0x1.26c167487a4b8p-57, 0x1.f8a5f5bdaac7fp-55, 0x0p+0,
+      {0x1.1cp+4, 0x0p+0, 0x1.26c167487a4b8p-57, 0x1.388fb27791c02p-54, 0x0p+0,
      {-0x1.6ea169a0b9b5ap-3, 0x1.34e50a27f0dadp-4, 0x1.48d65df6c9f8cp-4, -0x1.a2887bcf0b93bp-7
       , -0x1.8994b50b311f1p-8, 0x1.42c238f75a559p-11, 0x1.7d8497062df26p-13, -0x1.cb3dc0d5794fep-17
       , -0x1.93a26ce2cacf3p-19, 0x1.778119b4180cfp-23, 0x1.0e319ce879f16p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [18, 18.5): centred at the midpoint, degree 11, fit error 2.76e-19, envelope 0.1904
-      {0x1.24p+4, 0x0p+0, -0x1.9f599f168995dp-58, 0x1.0b92ae983ae2p-54, 0x0p+0,
+      {0x1.24p+4, 0x0p+0, -0x1.9f599f168995dp-58, 0x1.6b1c4cc6954d6p-54, 0x0p+0,
      {-0x1.f89765e8e50c2p-4, 0x1.258ed919373c1p-3, 0x1.b28ba7e44f8e2p-5, -0x1.75f665769455ap-6
       , -0x1.f97d25280432dp-9, 0x1.188475e1b8a59p-10, 0x1.e32a9b130920dp-14, -0x1.8daae60aa7e97p-16
       , -0x1.fe83d24f75cedp-20, 0x1.492e951cab1d1p-22, 0x1.582d02aff6c89p-26, -0x1.2e35adec96f6p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [18.5, 19): centred at its zero, degree 11, fit error 9.98e-21, envelope 0.1864
-      {0x1.2faea0dbb9979p+4, 0x1.3fd8dc877f232p-50, -0x1.b654039d31517p-57, 0x1.6b15e8efc63bep-106, 0x1.1f809cc5130c9p-53,
+      {0x1.2faea0dbb9979p+4, 0x1.3fd8dc877f232p-50, -0x1.b654039d31517p-57, 0x1.6b15e8efc63bep-106, 0x1.228571b4723cfp-53,
      {0x1.707e5095e0901p-3, -0x1.36a29214958acp-8, -0x1.c68015478ba48p-6, 0x1.44808fcc15f72p-11
       , 0x1.4f7bc047deddfp-10, -0x1.8841dd9f72e81p-16, -0x1.da0768a3df4e2p-16, 0x1.b8c7b80767371p-22
       , 0x1.8a848c51caeb7p-22, -0x1.1bc837f477263p-28, -0x1.b20a3dce45e64p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J5 on [19, 19.5): centred at its zero, degree 11, fit error 2.09e-20, envelope 0.1864
-      {0x1.2faea0dbb9979p+4, 0x1.3fd8dc877f232p-50, -0x1.9911b243058e5p-57, 0x1.6b15e8efc63bep-106, 0x1.2613c10144271p-53,
+      {0x1.2faea0dbb9979p+4, 0x1.3fd8dc877f232p-50, -0x1.9911b243058e5p-57, 0x1.6b15e8efc63bep-106, 0x1.319735587cbd1p-53,
      {0x1.707e5095e0901p-3, -0x1.36a292149590dp-8, -0x1.c68015478b663p-6, 0x1.44808fcb6f25ap-11
       , 0x1.4f7bc04b86c08p-10, -0x1.8841e572169ebp-16, -0x1.da074891139d2p-16, 0x1.b8a7dd105bd76p-22
       , 0x1.8ab80706ea4b4p-22, -0x1.306fb7173a54fp-28, -0x1.9a05c313cde2cp-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J5 on [19.5, 20): centred at the midpoint, degree 10, fit error 5.57e-19, envelope 0.1825
-      {0x1.3cp+4, 0x0p+0, 0x1.3bb4895477dfep-59, 0x1.f64feeee3cf4ap-55, 0x0p+0,
+      {0x1.3cp+4, 0x0p+0, 0x1.3bb4895477dfep-59, 0x1.4c00c4c34c375p-54, 0x0p+0,
      {0x1.fa4c39d74f64bp-4, 0x1.03494ea89a83p-3, -0x1.f41ad575ad625p-5, -0x1.33fb0e3fd0ec7p-6
       , 0x1.41acab7372ccp-8, 0x1.bbb0600513ce1p-11, -0x1.45fc2992898b7p-13, -0x1.35d97a18a9318p-16
       , 0x1.5f74abe41ac6bp-19, 0x1.011dd909b4c87p-22, -0x1.d6b0db652956ap-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [20, 20.5): centred at the midpoint, degree 10, fit error 1.89e-19, envelope 0.1801
-      {0x1.44p+4, 0x0p+0, 0x1.6cd380082693cp-57, 0x1.bdf9ae5dbc1p-55, 0x0p+0,
+      {0x1.44p+4, 0x0p+0, 0x1.6cd380082693cp-57, 0x1.131027fb9ad3bp-54, 0x0p+0,
      {0x1.5b66869d2aac1p-3, 0x1.bb90a75a2263dp-5, -0x1.4bb26668a550ap-4, -0x1.ddb78dbc6fab9p-8
       , 0x1.a1a318206b978p-8, 0x1.3db0c27a2d8c1p-12, -0x1.a2a28e1ca4df6p-13, -0x1.a5ca6a022dcc7p-18
       , 0x1.c200cb64b515cp-19, 0x1.572ef30e6420fp-24, -0x1.2dfcb3fef66a1p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [20.5, 21): centred at the midpoint, degree 10, fit error 2.07e-19, envelope 0.1778
-      {0x1.4cp+4, 0x0p+0, 0x1.ea5b68f770c0cp-58, 0x1.b2019e2f044d5p-55, 0x0p+0,
+      {0x1.4cp+4, 0x0p+0, 0x1.ea5b68f770c0cp-58, 0x1.f3df90d2364c5p-55, 0x0p+0,
      {0x1.6858b8092e912p-3, -0x1.dc18315b1f5b3p-6, -0x1.508e35c4565a6p-4, 0x1.75fa871d177d2p-8
       , 0x1.a163c05b973aep-8, -0x1.3fe2d394a18afp-12, -0x1.9ec50143b940ep-13, 0x1.ea91eec966225p-18
       , 0x1.bc5137b9f8f69p-19, -0x1.a65b318a293f2p-24, -0x1.2a3decfed0c2p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [21, 21.5): centred at the midpoint, degree 10, fit error 5.16e-19, envelope 0.1755
-      {0x1.54p+4, 0x0p+0, 0x1.c9d6946f4b9ap-59, 0x1.ec233239043fbp-55, 0x0p+0,
+      {0x1.54p+4, 0x0p+0, 0x1.c9d6946f4b9ap-59, 0x1.34a3f5af6c8b8p-54, 0x0p+0,
      {0x1.22c585b0c452dp-3, -0x1.a98b320eebad5p-4, -0x1.08a9237781103p-4, 0x1.19f27e0005326p-6
       , 0x1.41d06563fdd0bp-8, -0x1.b74bc3fcd5c2bp-11, -0x1.3b9bcccd1d464p-13, 0x1.41938c977ba21p-16
       , 0x1.4fb273e023bc3p-19, -0x1.105d1dd9bd95bp-22, -0x1.c1a1829c756fap-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [21.5, 22): centred at its zero, degree 11, fit error 1.73e-20, envelope 0.1715
-      {0x1.637c1bbe8cd86p+4, 0x1.46096d10d0f8ap-51, -0x1.7e4e2b9be7dbp-57, 0x1.3f388146bbeb3p-107, 0x1.18b02872194c9p-53,
+      {0x1.637c1bbe8cd86p+4, 0x1.46096d10d0f8ap-51, -0x1.7e4e2b9be7dbp-57, 0x1.3f388146bbeb3p-107, 0x1.22551d4147becp-53,
      {-0x1.564203a519b51p-3, 0x1.ecf30dcc61bbbp-9, 0x1.af621f6ca9651p-6, -0x1.14b4688c37ae8p-11
       , -0x1.4533eb89fce96p-10, 0x1.6d302d428dca1p-16, 0x1.d361612623082p-16, -0x1.c5a08477e64fcp-22
       , -0x1.8a46410038a61p-22, 0x1.2593ffc1f8839p-28, 0x1.a55cf3c07f526p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J5 on [22, 22.5): centred at its zero, degree 11, fit error 1.29e-20, envelope 0.1715
-      {0x1.637c1bbe8cd86p+4, 0x1.46096d10d0f8ap-51, 0x1.1602c7334f945p-57, 0x1.3f388146bbeb3p-107, 0x1.0646eda3582a4p-53,
+      {0x1.637c1bbe8cd86p+4, 0x1.46096d10d0f8ap-51, 0x1.1602c7334f945p-57, 0x1.3f388146bbeb3p-107, 0x1.0a0fa1e89e90ep-53,
      {-0x1.564203a519a69p-3, 0x1.ecf30dccc5a18p-9, 0x1.af621f6d421a8p-6, -0x1.14b4680336dbbp-11
       , -0x1.4533ea49cbd47p-10, 0x1.6d312c89916fap-16, 0x1.d36395876434dp-16, -0x1.c4c9f37db7cdp-22
       , -0x1.896e4c7c43f98p-22, 0x1.455610f659021p-28, 0x1.b1855fb67ba2fp-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J5 on [22.5, 23): centred at the midpoint, degree 13, fit error 2.92e-19, envelope 0.1693
-      {0x1.6cp+4, 0x0p+0, -0x1.a10fc6a34419dp-58, 0x1.c5ddb241b8da3p-55, 0x0p+0,
+      {0x1.6cp+4, 0x0p+0, -0x1.a10fc6a34419dp-58, 0x1.43acef2b3ed2cp-54, 0x0p+0,
      {-0x1.58110d4ca57edp-4, -0x1.21e41ccffab47p-3, 0x1.60ee9592dfap-5, 0x1.65bc6d4cbc797p-6
       , -0x1.d7096311798ecp-9, -0x1.096d21932f76dp-10, 0x1.edb4ecdb3f91ep-14, 0x1.796668e2aaf73p-16
       , -0x1.11c9c03b73711p-19, -0x1.3c2fa4962eeebp-22, 0x1.7741a47d3b439p-26, 0x1.0c80d2755f4b5p-27
       , -0x1.4bb406b76805cp-33, -0x1.a33955f7fc942p-26}, 0.0},
       // J5 on [23, 23.5): centred at the midpoint, degree 10, fit error 4.09e-19, envelope 0.1674
-      {0x1.74p+4, 0x0p+0, 0x1.327c2b405224bp-57, 0x1.c0ae0367acf81p-55, 0x0p+0,
+      {0x1.74p+4, 0x0p+0, 0x1.327c2b405224bp-57, 0x1.193c3a794f5c5p-54, 0x0p+0,
      {-0x1.21da05deafcfap-3, -0x1.58cbf4409efc3p-4, 0x1.1bdc8dea243f3p-4, 0x1.98225faa17711p-7
       , -0x1.6eb0051b56734p-8, -0x1.246582c7a3b15p-11, 0x1.7837f7fda5999p-13, 0x1.94d31e1813036p-17
       , -0x1.9c198445a85b5p-19, -0x1.4c2abe778dfeap-23, 0x1.185dbf23f423dp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [23.5, 24): centred at the midpoint, degree 10, fit error 5.5e-20, envelope 0.1656
-      {0x1.7cp+4, 0x0p+0, -0x1.074ceca010474p-59, 0x1.83f763b9bc609p-55, 0x0p+0,
+      {0x1.7cp+4, 0x0p+0, -0x1.074ceca010474p-59, 0x1.a53c63c7c4683p-55, 0x0p+0,
      {-0x1.52202467b1e72p-3, -0x1.159fd26df5259p-7, 0x1.43deb674e778cp-4, 0x1.6471aa51f62p-12
       , -0x1.9b6d614921498p-8, 0x1.669fa2936d604p-16, 0x1.a138d170b00d1p-13, -0x1.27229b167aaeap-20
       , -0x1.c5aa64903e1ap-19, 0x1.55659ea2b2184p-26, 0x1.336445d2e13bp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [24, 24.5): centred at the midpoint, degree 10, fit error 4.14e-19, envelope 0.1638
-      {0x1.84p+4, 0x0p+0, -0x1.b934697c46da8p-57, 0x1.affe9a2768061p-55, 0x0p+0,
+      {0x1.84p+4, 0x0p+0, -0x1.b934697c46da8p-57, 0x1.0d378032a5758p-54, 0x0p+0,
      {-0x1.3306c3cc0ed3dp-3, 0x1.15886c313fff3p-4, 0x1.20406b7b68b45p-4, -0x1.7e82a005da416p-7
       , -0x1.684db11492c9cp-8, 0x1.34ebb80279741p-11, 0x1.68f168a368895p-13, -0x1.d2dc426bf61ccp-17
       , -0x1.8525ccbf07fc9p-19, 0x1.95fba77f956e5p-23, 0x1.06436703950dcp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [24.5, 25): centred at the midpoint, degree 11, fit error 1.36e-19, envelope 0.162
-      {0x1.8cp+4, 0x0p+0, 0x1.669eda66e85p-58, 0x1.c6ed78af2f82dp-55, 0x0p+0,
+      {0x1.8cp+4, 0x0p+0, 0x1.669eda66e85p-58, 0x1.3857df8d0cd89p-54, 0x0p+0,
      {-0x1.9a858e5028a5dp-4, 0x1.03c5a6f1ea6bdp-3, 0x1.74c696fd21ea4p-5, -0x1.54cccf1f72bcfp-6
       , -0x1.c477674f3691dp-9, 0x1.09cba64c1ec04p-10, 0x1.ba6a690d08113p-14, -0x1.88630cdc190f8p-16
       , -0x1.d43a40b4307bp-20, 0x1.50bcbb061dc05p-22, 0x1.378690d02df07p-26, -0x1.5ddc9aff06d57p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [25, 25.5): centred at its zero, degree 11, fit error 4.27e-21, envelope 0.1598
-      {0x1.96e2ad67f8269p+4, -0x1.feae3c37f16afp-50, 0x1.90c0c0847f2ep-58, 0x1.64e4e9edd1fa6p-107, 0x1.f1fb8ba46b6cp-54,
+      {0x1.96e2ad67f8269p+4, -0x1.feae3c37f16afp-50, 0x1.90c0c0847f2ep-58, 0x1.64e4e9edd1fa6p-107, 0x1.f75d40085d69cp-54,
      {0x1.40e6077fb20ep-3, -0x1.93cc9e29ecbfbp-9, -0x1.9a0052cc92e48p-6, 0x1.d976327fb0eedp-12
       , 0x1.395ea2ee739e1p-10, -0x1.48ae11725c0e5p-16, -0x1.c7eeeeb408ec4p-16, 0x1.ae97b933d288p-22
       , 0x1.83811c316a39p-22, -0x1.481b120789c18p-28, -0x1.b41b2676a74dep-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J5 on [25.5, 26): centred at its zero, degree 11, fit error 2.53e-20, envelope 0.1598
-      {0x1.96e2ad67f8269p+4, -0x1.feae3c37f16afp-50, -0x1.c98f0af944d81p-57, 0x1.64e4e9edd1fa6p-107, 0x1.0288cb9593275p-53,
+      {0x1.96e2ad67f8269p+4, -0x1.feae3c37f16afp-50, -0x1.c98f0af944d81p-57, 0x1.64e4e9edd1fa6p-107, 0x1.0d98fde1be3f9p-53,
      {0x1.40e6077fb20e2p-3, -0x1.93cc9e29edea1p-9, -0x1.9a0052cc8f7a8p-6, 0x1.d97632746a2e1p-12
       , 0x1.395ea305da213p-10, -0x1.48ae318f9f01ap-16, -0x1.c7ee7799a170cp-16, 0x1.ae4c92dfbb22ep-22
       , 0x1.83fe55a90d70dp-22, -0x1.6804541f65c9bp-28, -0x1.8c5e12405f80ap-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J5 on [26, 26.5): centred at the midpoint, degree 10, fit error 4.98e-19, envelope 0.1572
-      {0x1.a4p+4, 0x0p+0, -0x1.33f8b349d5283p-58, 0x1.b4ef2a703a83ap-55, 0x0p+0,
+      {0x1.a4p+4, 0x0p+0, -0x1.33f8b349d5283p-58, 0x1.1bd4e4a63d9f7p-54, 0x0p+0,
      {0x1.cfba1601a1effp-4, 0x1.ad3c33c75be4fp-4, -0x1.cf411054a2001p-5, -0x1.0872e372d3e5fp-6
       , 0x1.314b021501c3bp-8, 0x1.87fe74d7a43c2p-11, -0x1.3f499204320d9p-13, -0x1.162c134e07723p-16
       , 0x1.63c0745dd637fp-19, 0x1.cf47e1d6ecce1p-23, -0x1.eae7c47c6faa6p-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [26.5, 27): centred at the midpoint, degree 10, fit error 1.17e-19, envelope 0.1556
-      {0x1.acp+4, 0x0p+0, 0x1.fffdcc1dd30bp-61, 0x1.80be31d9f6213p-55, 0x0p+0,
+      {0x1.acp+4, 0x0p+0, 0x1.fffdcc1dd30bp-61, 0x1.cf036f31b9905p-55, 0x0p+0,
      {0x1.32b9d1993241dp-3, 0x1.3ccba17126aa3p-5, -0x1.2af86639a0bacp-4, -0x1.5fb6290d1c161p-8
       , 0x1.826e1348d3ab9p-8, 0x1.d58b2bb87a667p-13, -0x1.8e2841e728312p-13, -0x1.2db48a1ddc489p-18
       , 0x1.b6d0e7aaad88ap-19, 0x1.cc1a55cfb0b25p-25, -0x1.2c77d98cc773bp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [27, 27.5): centred at the midpoint, degree 10, fit error 2.63e-19, envelope 0.1541
-      {0x1.b4p+4, 0x0p+0, -0x1.959df8232a328p-60, 0x1.7fc68edc01068p-55, 0x0p+0,
+      {0x1.b4p+4, 0x0p+0, -0x1.959df8232a328p-60, 0x1.c8c6243de5607p-55, 0x0p+0,
      {0x1.3457d3d139afdp-3, -0x1.21afe35a8dfc4p-5, -0x1.274de9c758beap-4, 0x1.aa755753412b9p-8
       , 0x1.781bd28143a3ap-8, -0x1.6b10428e18b5p-12, -0x1.7ef2f8df503afp-13, 0x1.1e721e450bd8ap-17
       , 0x1.a2322903c5077p-19, -0x1.020c5512ff04ap-23, -0x1.1c6da7b01e90bp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [27.5, 28): centred at the midpoint, degree 10, fit error 5.85e-19, envelope 0.1527
-      {0x1.bcp+4, 0x0p+0, -0x1.83f3cb9da714ep-59, 0x1.b1e5ec3a68dp-55, 0x0p+0,
+      {0x1.bcp+4, 0x0p+0, -0x1.83f3cb9da714ep-59, 0x1.170ddedc944e6p-54, 0x0p+0,
      {0x1.db2ef98c4caedp-4, -0x1.98fbab08f3e58p-4, -0x1.bd04c1da486d4p-5, 0x1.1166457b955f7p-6
       , 0x1.15ce63c29fe78p-8, -0x1.b2709cf650446p-11, -0x1.1612466baa338p-13, 0x1.464777a90d67cp-16
       , 0x1.2b6d076937f2ap-19, -0x1.1bf141ef69b0dp-22, -0x1.92c9fad8f7802p-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [28, 28.5): centred at its zero, degree 11, fit error 1.18e-20, envelope 0.1503
-      {0x1.ca06a0eb0e3ecp+4, -0x1.8fe24c16412f9p-51, 0x1.785941f48baa8p-60, 0x1.4b9f5a039d3dcp-108, 0x1.e96b35dcb8b03p-54,
+      {0x1.ca06a0eb0e3ecp+4, -0x1.8fe24c16412f9p-51, 0x1.785941f48baa8p-60, 0x1.4b9f5a039d3dcp-108, 0x1.f7869162057aep-54,
      {-0x1.2f154a80a924dp-3, 0x1.52cc7850431b8p-9, 0x1.86cbe18bccd97p-6, -0x1.98bc244cd113bp-12
       , -0x1.2d89237a8972p-10, 0x1.2518e33253dbp-16, 0x1.baa4c7f15574cp-16, -0x1.8dcc071dee0cp-22
       , -0x1.7b600ee0a8c63p-22, 0x1.2d578b98352dp-28, 0x1.a50ffaf15ecb9p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J5 on [28.5, 29): centred at its zero, degree 11, fit error 1.78e-20, envelope 0.1503
-      {0x1.ca06a0eb0e3ecp+4, -0x1.8fe24c16412f9p-51, 0x1.32fad5a3825bp-60, 0x1.4b9f5a039d3dcp-108, 0x1.d67ae5b09876p-54,
+      {0x1.ca06a0eb0e3ecp+4, -0x1.8fe24c16412f9p-51, 0x1.32fad5a3825bp-60, 0x1.4b9f5a039d3dcp-108, 0x1.e0475ba6265f3p-54,
      {-0x1.2f154a80a9245p-3, 0x1.52cc785047e9ap-9, 0x1.86cbe18bd6f7ep-6, -0x1.98bc243436ed7p-12
       , -0x1.2d8923543a98dp-10, 0x1.25190b44dae6ap-16, 0x1.baa53aafc2039p-16, -0x1.8d94fdd3a1f18p-22
       , -0x1.7b1d8dc645487p-22, 0x1.3bfa55922934dp-28, 0x1.9fb37b32379bp-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // J5 on [29, 29.5): centred at the midpoint, degree 11, fit error 8e-20, envelope 0.1486
-      {0x1.d4p+4, 0x0p+0, 0x1.65b320dd02625p-58, 0x1.9748818ac5e85p-55, 0x0p+0,
+      {0x1.d4p+4, 0x0p+0, 0x1.65b320dd02625p-58, 0x1.1a76f758ab4adp-54, 0x0p+0,
      {-0x1.5ec4877763993p-4, -0x1.e4167b8f2fb0fp-4, 0x1.65116dc19e33p-5, 0x1.313f28d34a61dp-6
       , -0x1.df672069ffc49p-9, -0x1.cdfc0fbce43a2p-11, 0x1.fe4a041d4f2edp-14, 0x1.4d87c9b2c4745p-16
       , -0x1.20ed37f33b26fp-19, -0x1.19c27fd5d2efcp-22, 0x1.947a19e37ee22p-26, 0x1.288fe701f3746p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [29.5, 30): centred at the midpoint, degree 10, fit error 3.85e-19, envelope 0.1473
-      {0x1.dcp+4, 0x0p+0, -0x1.c58ef7067e55bp-57, 0x1.8184264dadb3cp-55, 0x0p+0,
+      {0x1.dcp+4, 0x0p+0, -0x1.c58ef7067e55bp-57, 0x1.e4002d8084a82p-55, 0x0p+0,
      {-0x1.0dd705fce639cp-3, -0x1.00d63a62d79aep-4, 0x1.0a88d27b9a1cep-4, 0x1.35dd526766227p-7
       , -0x1.5d26c0b1627e4p-8, -0x1.c191d8efdf286p-12, 0x1.6c656e8852ff6p-13, 0x1.382acd1ee8fd6p-17
       , -0x1.9652fd92a920ep-19, -0x1.fcbeba212d9c9p-24, 0x1.1910262eefcc7p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [30, 30.5): centred at the midpoint, degree 10, fit error 1.25e-19, envelope 0.1461
-      {0x1.e4p+4, 0x0p+0, 0x1.9c7ab71af34dp-60, 0x1.576037a8d5d8ep-55, 0x0p+0,
+      {0x1.e4p+4, 0x0p+0, 0x1.9c7ab71af34dp-60, 0x1.73dffcdb98818p-55, 0x0p+0,
      {-0x1.2b03e4bf7cbacp-3, 0x1.b6cab24a58766p-8, 0x1.22648510d4b54p-4, -0x1.dd7d0e4690e61p-10
       , -0x1.76eafe98fc595p-8, 0x1.f54346590273cp-14, 0x1.828dbbb9488c6p-13, -0x1.c4027dae4969cp-19
       , -0x1.aac20cb5d2799p-19, 0x1.bee5766ff177ap-25, 0x1.24d39a413e68dp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [30.5, 31): centred at the midpoint, degree 10, fit error 5.52e-19, envelope 0.1448
-      {0x1.ecp+4, 0x0p+0, 0x1.bd7fd129a895p-58, 0x1.8d8c8f75659c3p-55, 0x0p+0,
+      {0x1.ecp+4, 0x0p+0, 0x1.bd7fd129a895p-58, 0x1.f03377ee853eep-55, 0x0p+0,
      {-0x1.010b8b743a761p-3, 0x1.2ccc30135c013p-4, 0x1.eab74a585961fp-5, -0x1.9a2269974c527p-7
       , -0x1.37e50abb21604p-8, 0x1.4bfcd0c35290bp-11, 0x1.3d38d93aae12cp-13, -0x1.fb64d2a62e303p-17
       , -0x1.5a26189d24027p-19, 0x1.c088e74fec3d1p-23, 0x1.d672bcf793993p-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [31, 31.5): centred at the midpoint, degree 11, fit error 1.38e-19, envelope 0.1436
-      {0x1.f4p+4, 0x0p+0, 0x1.13176c9ce869ap-58, 0x1.8cf28af3a4611p-55, 0x0p+0,
+      {0x1.f4p+4, 0x0p+0, 0x1.13176c9ce869ap-58, 0x1.1a33781afbbeep-54, 0x0p+0,
      {-0x1.35e36c52d794fp-4, 0x1.f2e0c939efc7p-4, 0x1.1dfdbac40353p-5, -0x1.497e4849ea7abp-6
       , -0x1.5ffab82f0d546p-9, 0x1.03e49de5c664ep-10, 0x1.5b55ff5b5fc9ap-14, -0x1.850344a0cb28cp-16
       , -0x1.70bc4833f86f1p-20, 0x1.52d0344435f36p-22, 0x1.e9233e24b7c28p-27, -0x1.9d6aef3b9f954p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // J5 on [31.5, 32): centred at its zero, degree 11, fit error 1.01e-20, envelope 0.1423
-      {0x1.fcfccaacf66c2p+4, 0x1.93ef3058804d3p-51, -0x1.714a8302a421ap-57, 0x1.164de4a09e001p-107, 0x1.b7cb14d1ad17ep-54,
+      {0x1.fcfccaacf66c2p+4, 0x1.93ef3058804d3p-51, -0x1.714a8302a421ap-57, 0x1.164de4a09e001p-107, 0x1.ba348ab2f1171p-54,
      {0x1.1feefd62f315cp-3, -0x1.21a342e691188p-9, -0x1.75ab26d042396p-6, 0x1.646b0725d690ap-12
       , 0x1.22498222436bcp-10, -0x1.0550e4cae17cap-16, -0x1.acf7beaceb7dfp-16, 0x1.6af7f2b43a3ffp-22
       , 0x1.719e1f877ece7p-22, -0x1.2501b4778c0a7p-28, -0x1.a3350fa0c5c6dp-29, 0x0p+0
@@ -3421,481 +3421,481 @@ inline constexpr piece kPiece[kPieceMaxOrder - 1][2][kPieces] = {
     },
     {
       // Y5 on [0.5, 0.5625): centred at the midpoint, degree 13, fit error 2.03e-14, envelope 5880
-      {0x1.1p-1, 0x0p+0, 0x1.dabd5f7523895p-42, 0x1.d5f8576e7e97cp-39, 0x0p+0,
+      {0x1.1p-1, 0x0p+0, 0x1.dabd5f7523895p-42, 0x1.458d9c70ecf71p-38, 0x0p+0,
      {-0x1.6f84ea61781b2p+12, 0x1.ad4e7b24c54e4p+15, -0x1.2df9555cdf317p+18, 0x1.4ae9b40fb231ep+20
       , -0x1.370e5ba714cbfp+22, 0x1.074310d4ecac2p+24, -0x1.9cb7b428ff54ep+25, 0x1.31129696d2e17p+27
       , -0x1.ae8d9c1c4c4a1p+28, 0x1.24978de21975p+30, -0x1.8163737549fb7p+31, 0x1.ee6f6aa4c1ce9p+32
       , -0x1.3cb3f9cc720e4p+34, 0x1.89a8f9d4e4d5dp+35}, 0.0},
       // Y5 on [0.5625, 0.625): centred at the midpoint, degree 13, fit error 2.31e-15, envelope 3387
-      {0x1.3p-1, 0x0p+0, -0x1.01a0b1ffe69acp-45, 0x1.ef02b008d7eafp-40, 0x0p+0,
+      {0x1.3p-1, 0x0p+0, -0x1.01a0b1ffe69acp-45, 0x1.53867622dcf3bp-39, 0x0p+0,
      {-0x1.a75bb6d9ad909p+11, 0x1.b9aee0864f5dbp+14, -0x1.15bba4e323c7ep+17, 0x1.102d11b453bbp+19
       , -0x1.c9aec7e337cdep+20, 0x1.5a832c0980024p+22, -0x1.e5fa0f7db56a2p+23, 0x1.41608b73dcaa4p+25
       , -0x1.95c9b160c0994p+26, 0x1.ed701006962c6p+27, -0x1.22c3d36c69761p+29, 0x1.4dda5510bbeb2p+30
       , -0x1.7cfb39768b7bep+31, 0x1.a1b4ac025135bp+32}, 0.0},
       // Y5 on [0.625, 0.6875): centred at the midpoint, degree 12, fit error 8.15e-15, envelope 2064
-      {0x1.5p-1, 0x0p+0, 0x1.2a7ceba80af5ap-43, 0x1.1afbc07aba687p-40, 0x0p+0,
+      {0x1.5p-1, 0x0p+0, 0x1.2a7ceba80af5ap-43, 0x1.7f35726dacaa7p-40, 0x0p+0,
      {-0x1.01f084d340269p+11, 0x1.e5f98b30486fcp+13, -0x1.14363603eb5ffp+16, 0x1.e98a2e2ef9af2p+17
       , -0x1.7444bd3ae7f7dp+19, 0x1.fde332f3caa33p+20, -0x1.4372cc8bbaa6bp+22, 0x1.83018628789a7p+23
       , -0x1.ba139706a12aep+24, 0x1.e64d387cf9adp+25, -0x1.034798cc8aacbp+27, 0x1.10cc1a385f24fp+28
       , -0x1.1577b1d0fea75p+29, 0x0p+0}, 0.0},
       // Y5 on [0.6875, 0.75): centred at the midpoint, degree 12, fit error 2.24e-15, envelope 1317
-      {0x1.7p-1, 0x0p+0, -0x1.5cf3d3a45471dp-44, 0x1.52a6607ad7eddp-41, 0x0p+0,
+      {0x1.7p-1, 0x0p+0, -0x1.5cf3d3a45471dp-44, 0x1.c62ea7fc224d2p-41, 0x0p+0,
      {-0x1.4920231272034p+10, 0x1.1a756de430b7p+13, -0x1.24d8cb921d9c8p+15, 0x1.d999ff1557fa9p+16
       , -0x1.48b4b2758350ep+18, 0x1.9af773889b794p+19, -0x1.dbf8ceefb678p+20, 0x1.03f49c6979e06p+22
       , -0x1.0f195cb1f848ep+23, 0x1.10462404850a2p+24, -0x1.0912c7534dab8p+25, 0x1.fbfaf8514b00ap+25
       , -0x1.d7baa8554bca3p+26, 0x0p+0}, 0.0},
       // Y5 on [0.75, 0.8125): centred at the midpoint, degree 12, fit error 6.07e-16, envelope 872.8
-      {0x1.9p-1, 0x0p+0, -0x1.727ce62f942e9p-45, 0x1.a9af469cf95d4p-42, 0x0p+0,
+      {0x1.9p-1, 0x0p+0, -0x1.727ce62f942e9p-45, 0x1.1aa58dbceac24p-41, 0x0p+0,
      {-0x1.b46bfac2d6d43p+9, 0x1.57bd4b6a9a351p+12, -0x1.477d3a13595dfp+14, 0x1.e6eec22bcf5bdp+15
       , -0x1.36caec6e6d93cp+17, 0x1.6562c8bf7cf1cp+18, -0x1.7cba904c11b58p+19, 0x1.7e8d2a9ae3d46p+20
       , -0x1.6efed0556622cp+21, 0x1.5313743313b99p+22, -0x1.2faeaa3071e95p+23, 0x1.0b3ad7faa0ac2p+24
       , -0x1.c86a85983400ap+24, 0x0p+0}, 0.0},
       // Y5 on [0.8125, 0.875): centred at the midpoint, degree 12, fit error 7.77e-16, envelope 597.9
-      {0x1.bp-1, 0x0p+0, -0x1.3e2817d3c66b8p-45, 0x1.17498df4ddde9p-42, 0x0p+0,
+      {0x1.bp-1, 0x0p+0, -0x1.3e2817d3c66b8p-45, 0x1.6f11599f59342p-42, 0x0p+0,
      {-0x1.2af0a80c7ad65p+9, 0x1.b2de85e517433p+11, -0x1.7f235cc5ce9dfp+13, 0x1.078c928e61168p+15
       , -0x1.375e54fe81aa7p+16, 0x1.4b6d34538a293p+17, -0x1.46da03ead0083p+18, 0x1.300af03f5bb24p+19
       , -0x1.0e0ad0fe0133cp+20, 0x1.cdfd47dd5b20bp+20, -0x1.7f190f501d8bcp+21, 0x1.386f3439f6d81p+22
       , -0x1.eccb7a7bef165p+22, 0x0p+0}, 0.0},
       // Y5 on [0.875, 0.9375): centred at the midpoint, degree 11, fit error 1.07e-15, envelope 421.2
-      {0x1.dp-1, 0x0p+0, -0x1.17f5219612c84p-46, 0x1.7b93b4fef42cep-43, 0x0p+0,
+      {0x1.dp-1, 0x0p+0, -0x1.17f5219612c84p-46, 0x1.edcb5b64f76a8p-43, 0x0p+0,
      {-0x1.a52c9779e55b3p+8, 0x1.1c649f55b08e1p+11, -0x1.d1eed1605f58dp+12, 0x1.2a2ac82e04769p+14
       , -0x1.47d0a8b3c4374p+15, 0x1.44c37c14f0caep+16, -0x1.2a1ffbd336429p+17, 0x1.022712355236fp+18
       , -0x1.aae1dc928891ap+18, 0x1.53f42a541d233p+19, -0x1.082600546f403p+20, 0x1.8d545020d37b6p+20
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [0.9375, 1): centred at the midpoint, degree 11, fit error 6.01e-16, envelope 304
-      {0x1.fp-1, 0x0p+0, 0x1.710a2c729d7bbp-46, 0x1.084c186bfddc4p-43, 0x0p+0,
+      {0x1.fp-1, 0x0p+0, 0x1.710a2c729d7bbp-46, 0x1.54d596bf500ffp-43, 0x0p+0,
      {-0x1.30023fa7b7b33p+8, 0x1.7edfb3ce97abdp+10, -0x1.24fad64e767c5p+12, 0x1.5e7ea253c287ap+13
       , -0x1.684c7267785cp+14, 0x1.4dcd0a739d66ep+15, -0x1.1e9523106328cp+16, 0x1.d036aeb1cd3d2p+16
       , -0x1.67012f08a9807p+17, 0x1.0b69d0ae49bd2p+18, -0x1.846e21cf03a81p+18, 0x1.137da51d6aabep+19
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [1, 1.125): centred at the midpoint, degree 13, fit error 5.35e-16, envelope 193.9
-      {0x1.1p+0, 0x0p+0, -0x1.95ca456bf0836p-48, 0x1.e7e8f74bdeed4p-44, 0x0p+0,
+      {0x1.1p+0, 0x0p+0, -0x1.95ca456bf0836p-48, 0x1.514efc518e999p-43, 0x0p+0,
      {-0x1.83cf4b375914bp+7, 0x1.bb0abf444bd48p+9, -0x1.34624c37d1c24p+11, 0x1.4feb8b257ef6bp+12
       , -0x1.3a95719e87e6cp+13, 0x1.0995610981a1cp+14, -0x1.9fa0fc9631599p+14, 0x1.32d54e8415e7dp+15
       , -0x1.b09fb17be276bp+15, 0x1.25c82fcdcef41p+16, -0x1.82bb951440566p+16, 0x1.f010243caa026p+16
       , -0x1.3d8aae2446443p+17, 0x1.85a87ba2c37afp+17}, 0.0},
       // Y5 on [1.125, 1.25): centred at the midpoint, degree 13, fit error 1.87e-16, envelope 113.2
-      {0x1.3p+0, 0x0p+0, -0x1.9e7f5d4c9e13p-50, 0x1.0499deb9cfbcbp-44, 0x0p+0,
+      {0x1.3p+0, 0x0p+0, -0x1.9e7f5d4c9e13p-50, 0x1.642cfba6ae92p-44, 0x0p+0,
      {-0x1.c4e0aac53fc04p+6, 0x1.cb5c1aad21f28p+8, -0x1.1d1a5b5f3c033p+10, 0x1.15524aef29c27p+11
       , -0x1.d02aa806e75dp+11, 0x1.5e5446e6d4967p+12, -0x1.ea42331c8e8p+12, 0x1.43b199754e347p+13
       , -0x1.9839b4d9bd974p+13, 0x1.eff1b9f1d2ac6p+13, -0x1.240816959212dp+14, 0x1.4f43547835c93p+14
       , -0x1.7e40f2c85dd9p+14, 0x1.97dd05c11b229p+14}, 0.0},
       // Y5 on [1.25, 1.375): centred at the midpoint, degree 12, fit error 3.18e-16, envelope 70.05
-      {0x1.5p+0, 0x0p+0, -0x1.1feaf937c0195p-48, 0x1.2d8ee5954a52cp-45, 0x0p+0,
+      {0x1.5p+0, 0x0p+0, -0x1.1feaf937c0195p-48, 0x1.9688fe138a8dep-45, 0x0p+0,
      {-0x1.182f813bff8fbp+6, 0x1.fdc3a1acd2826p+7, -0x1.1d2c8750bc2adp+9, 0x1.f4d8f71195f63p+9
       , -0x1.7ab61130387a2p+10, 0x1.025fc785d1d2cp+11, -0x1.46edf5c7e7e94p+11, 0x1.8669e13d8d5d7p+11
       , -0x1.bd51fdd07a434p+11, 0x1.e951d2fc819edp+11, -0x1.04a8c91cfc53ep+12, 0x1.121d4b4ac7956p+12
       , -0x1.169b1697b8f56p+12, 0x0p+0}, 0.0},
       // Y5 on [1.375, 1.5): centred at the midpoint, degree 12, fit error 4.79e-17, envelope 45.46
-      {0x1.7p+0, 0x0p+0, -0x1.892c02ae24f0bp-49, 0x1.6cffcf63af0dep-46, 0x0p+0,
+      {0x1.7p+0, 0x0p+0, -0x1.892c02ae24f0bp-49, 0x1.e720835fab294p-46, 0x0p+0,
      {-0x1.6ba78bde7ac14p+5, 0x1.2b0fc1f866f3dp+7, -0x1.3041e06ca12f6p+8, 0x1.e6ba210a880f9p+8
       , -0x1.4f87a144fbdc9p+9, 0x1.a1997e4358b0ep+9, -0x1.e21dc381622fep+9, 0x1.06b3722a8c39bp+10
       , -0x1.117c28c04de68p+10, 0x1.124ce9a26b333p+10, -0x1.0ac3bb6a3c5c7p+10, 0x1.feff209bf3b8ep+9
       , -0x1.da25dc233d9ecp+9, 0x0p+0}, 0.0},
       // Y5 on [1.5, 1.625): centred at the midpoint, degree 12, fit error 3.88e-17, envelope 30.71
-      {0x1.9p+0, 0x0p+0, -0x1.7165e537b944fp-50, 0x1.d35dde9b471c7p-47, 0x0p+0,
+      {0x1.9p+0, 0x0p+0, -0x1.7165e537b944fp-50, 0x1.3435c5f85faacp-46, 0x0p+0,
      {-0x1.eb5de5fc96572p+4, 0x1.6fa041c26181ep+6, -0x1.5695a09e68fb9p+7, 0x1.f6e182f7d8682p+7
       , -0x1.3e6a5782105f2p+8, 0x1.6c335d1c08174p+8, -0x1.8288fa2abd32fp+8, 0x1.835308e4808cap+8
       , -0x1.72cfa02861c95p+8, 0x1.560f8e1da52ecp+8, -0x1.31f8a05eef8ap+8, 0x1.0cd470db575f9p+8
       , -0x1.cb38659e0519bp+7, 0x0p+0}, 0.0},
       // Y5 on [1.625, 1.75): centred at the midpoint, degree 11, fit error 1.09e-16, envelope 21.48
-      {0x1.bp+0, 0x0p+0, 0x1.0aaaa80c8c82dp-50, 0x1.3a8bafcd3a70bp-47, 0x0p+0,
+      {0x1.bp+0, 0x0p+0, 0x1.0aaaa80c8c82dp-50, 0x1.99448b21f14f5p-47, 0x0p+0,
      {-0x1.579b344f6432cp+4, 0x1.d61eb17c6c99dp+5, -0x1.93c498e1638d7p+6, 0x1.119eef7116f7bp+7
       , -0x1.40467a9ac3162p+7, 0x1.52cc3b1936261p+7, -0x1.4caa4d1e92594p+7, 0x1.3477854e328b5p+7
       , -0x1.114f729da13ebp+7, 0x1.d2bbd1b44ac6p+6, -0x1.855fe151c8fd4p+6, 0x1.3a7b5626aea88p+6
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [1.75, 1.875): centred at the midpoint, degree 11, fit error 4.33e-17, envelope 15.47
-      {0x1.dp+0, 0x0p+0, 0x1.05b63462c64dp-51, 0x1.b00ba1939918dp-48, 0x0p+0,
+      {0x1.dp+0, 0x0p+0, 0x1.05b63462c64dp-51, 0x1.16590207c5fe5p-47, 0x0p+0,
      {-0x1.ef2d40500e935p+3, 0x1.36f898d737e83p+5, -0x1.eeec97bab3af8p+5, 0x1.37519ea73f1eep+6
       , -0x1.52a18c89cea6ap+6, 0x1.4d189fea7f3c8p+6, -0x1.303de392b6a54p+6, 0x1.067c53e1d37d3p+6
       , -0x1.b0da695e06a18p+5, 0x1.57f7b4d266d71p+5, -0x1.0ad33f09ac4e3p+5, 0x1.9282511045e83p+4
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [1.875, 2): centred at the midpoint, degree 11, fit error 1.05e-17, envelope 11.45
-      {0x1.fp+0, 0x0p+0, -0x1.df8db37f44c83p-51, 0x1.3220a40b91714p-48, 0x0p+0,
+      {0x1.fp+0, 0x0p+0, -0x1.df8db37f44c83p-51, 0x1.86a76abaab6abp-48, 0x0p+0,
      {-0x1.6e591b251146bp+3, 0x1.a7b2e528a9a89p+4, -0x1.39d984eb289d1p+5, 0x1.702c544783ceap+5
       , -0x1.75e0cf7868c39p+5, 0x1.57965a843ca1bp+5, -0x1.254d12a6e32bep+5, 0x1.d91da9117eac3p+4
       , -0x1.6cbdecd2ad511p+4, 0x1.0f0a9685a6p+4, -0x1.88ecce3e17d9ep+3, 0x1.1436b54afeee8p+3
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [2, 2.25): centred at the midpoint, degree 13, fit error 1.9e-17, envelope 7.608
-      {0x1.1p+1, 0x0p+0, -0x1.88554a6a4ddc6p-53, 0x1.1de22ed76013fp-48, 0x0p+0,
+      {0x1.1p+1, 0x0p+0, -0x1.88554a6a4ddc6p-53, 0x1.86b6ae9355552p-48, 0x0p+0,
      {-0x1.e6ecd8012104dp+2, 0x1.f39f52042e13ap+3, -0x1.4ee2c9ab35426p+4, 0x1.6456dbbf83715p+4
       , -0x1.48d560b8ec924p+4, 0x1.12f315f45e502p+4, -0x1.ab595a6c8cfe2p+3, 0x1.39e8eda27bcd3p+3
       , -0x1.b8f04e9fcaa45p+2, 0x1.2a8f80feb3ff4p+2, -0x1.881fdc7cd337ap+1, 0x1.f5f0576476467p+0
       , -0x1.40e40990408ccp+0, 0x1.8da9bdd3aa8f9p-1}, 0.0},
       // Y5 on [2.25, 2.5): centred at the midpoint, degree 13, fit error 2.95e-18, envelope 4.731
-      {0x1.3p+1, 0x0p+0, -0x1.7b8781e80c1dp-54, 0x1.3fbdf704156ddp-49, 0x0p+0,
+      {0x1.3p+1, 0x0p+0, -0x1.7b8781e80c1dp-54, 0x1.adea58fc21feap-49, 0x0p+0,
      {-0x1.2ecdeada9f8ecp+2, 0x1.09f11d9dedc5ap+3, -0x1.3bcdd0fd19a1dp+3, 0x1.2a7c795eb6081p+3
       , -0x1.ea5e9c0a5d235p+2, 0x1.6dc2166c20916p+2, -0x1.fb8789c5ee12fp+1, 0x1.4d041f8f7b858p+1
       , -0x1.a205dc5cfbfa3p+0, 0x1.fa04f6807ac32p-1, -0x1.291dd0dd2c721p-1, 0x1.541246ebdd905p-2
       , -0x1.833eb9251b3bep-3, 0x1.af1bad943f5cep-4}, 0.0},
       // Y5 on [2.5, 2.75): centred at the midpoint, degree 12, fit error 9.28e-18, envelope 3.15
-      {0x1.5p+1, 0x0p+0, -0x1.330de2c9f54ecp-55, 0x1.86fad90350153p-50, 0x0p+0,
+      {0x1.5p+1, 0x0p+0, -0x1.330de2c9f54ecp-55, 0x1.01a88b896da84p-49, 0x0p+0,
      {-0x1.932f7ac7b6b34p+1, 0x1.2f430498d4668p+2, -0x1.42ab3c36631bbp+2, 0x1.1205221657c1p+2
       , -0x1.94b8d8aedea6dp+1, 0x1.1042a3895f99bp+1, -0x1.5501f1f2c1e7ep+0, 0x1.94250736378e1p-1
       , -0x1.ca5efb0c021d1p-2, 0x1.f574e9a21c591p-3, -0x1.0a3364f9d59fcp-3, 0x1.172401eab7fc6p-4
       , -0x1.1b253c904f6d8p-5, 0x0p+0}, 0.0},
       // Y5 on [2.75, 3): centred at the midpoint, degree 12, fit error 1.64e-18, envelope 2.224
-      {0x1.7p+1, 0x0p+0, 0x1.510b464491abp-57, 0x1.fa3937f08119bp-51, 0x0p+0,
+      {0x1.7p+1, 0x0p+0, 0x1.510b464491abp-57, 0x1.4774c05d6c2d4p-50, 0x0p+0,
      {-0x1.1cad256d4ecc5p+1, 0x1.6dc8b8366e9d2p+1, -0x1.5fc9f4619d513p+1, 0x1.0f6afab3b799bp+1
       , -0x1.6b03eaa761b59p+0, 0x1.bc6f0d5f4235cp-1, -0x1.fb0ed2ba1ff1dp-2, 0x1.11c83fccb9c3ap-2
       , -0x1.1b17e58a60368p-3, 0x1.1a75837066a93p-4, -0x1.1191495785b6ep-5, 0x1.051a0fce4c9a2p-6
       , -0x1.e3153cbffcee9p-8, 0x0p+0}, 0.0},
       // Y5 on [3, 3.25): centred at the midpoint, degree 12, fit error 4.68e-19, envelope 1.654
-      {0x1.9p+1, 0x0p+0, -0x1.1ca2144a5a03cp-56, 0x1.5ceb07e3b5823p-51, 0x0p+0,
+      {0x1.9p+1, 0x0p+0, -0x1.1ca2144a5a03cp-56, 0x1.ba3e1ca695e5dp-51, 0x0p+0,
      {-0x1.a72e45656f09ap+0, 0x1.ce925cf8f24fp+0, -0x1.9417ab6796fa8p+0, 0x1.1ed2ad72af95bp+0
       , -0x1.5d0e18809578cp-1, 0x1.87a010c8c4e03p-2, -0x1.9a3a6881f8d5cp-3, 0x1.96a3291b61fc3p-4
       , -0x1.82303e7a54ff5p-5, 0x1.6212a23f74a5cp-6, -0x1.3b2eb9c30e854p-7, 0x1.14091fde3f2cp-8
       , -0x1.d6221fa6480b5p-10, 0x0p+0}, 0.0},
       // Y5 on [3.25, 3.5): centred at the midpoint, degree 11, fit error 3.72e-18, envelope 1.287
-      {0x1.bp+1, 0x0p+0, 0x1.e0c646e020fa8p-57, 0x1.ff1e6e3bc70fcp-52, 0x0p+0,
+      {0x1.bp+1, 0x0p+0, 0x1.e0c646e020fa8p-57, 0x1.3cb0132a1ed87p-51, 0x0p+0,
      {-0x1.48e8c4d2116cdp+0, 0x1.310bfcb9732c3p+0, -0x1.e35c61ef9086dp-1, 0x1.40bfe76262571p-1
       , -0x1.642f831de9622p-2, 0x1.70094a547a12bp-3, -0x1.648be1f4252fbp-4, 0x1.4672b66b8cf4ep-5
       , -0x1.1e82e0d5b2afep-6, 0x1.e5d6c60104f8p-8, -0x1.93058540bc7a1p-9, 0x1.44464a940387ap-10
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [3.5, 3.75): centred at the midpoint, degree 11, fit error 1.2e-18, envelope 1.041
-      {0x1.dp+1, 0x0p+0, -0x1.3b67058d4e839p-54, 0x1.833b7e2930408p-52, 0x0p+0,
+      {0x1.dp+1, 0x0p+0, -0x1.3b67058d4e839p-54, 0x1.d69fc570c0032p-52, 0x0p+0,
      {-0x1.098df4446302ep+0, 0x1.a2fd666ac05f2p-1, -0x1.29742ffadd396p-1, 0x1.79347cf247ce1p-2
       , -0x1.7f06d5968d1ccp-3, 0x1.6d29710cfc4cbp-4, -0x1.4988ec0b3e74p-5, 0x1.183eacc5b94f7p-6
       , -0x1.c8ec25642d7bdp-8, 0x1.68348134858c9p-9, -0x1.159da542788bdp-10, 0x1.9e64539a9c4f9p-12
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [3.75, 4): centred at the midpoint, degree 11, fit error 8.44e-19, envelope 0.872
-      {0x1.fp+1, 0x0p+0, 0x1.f8e03af0a065p-59, 0x1.32efade432209p-52, 0x0p+0,
+      {0x1.fp+1, 0x0p+0, 0x1.f8e03af0a065p-59, 0x1.6e484afa39469p-52, 0x0p+0,
      {-0x1.ba56eb1e83458p-1, 0x1.2c6ce1ef5b5a4p-1, -0x1.73a7acd23110ep-2, 0x1.cfdc878d62519p-3
       , -0x1.b05f3e474f4cbp-4, 0x1.7b3a704a5a39fp-5, -0x1.41249523b226ap-6, 0x1.fe2cc977715bdp-8
       , -0x1.83ddc83997292p-9, 0x1.1d9713d5a78b3p-10, -0x1.9b1506ed5f707p-12, 0x1.230b6f9ddb74bp-13
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [4, 4.5): centred at the midpoint, degree 13, fit error 9.76e-19, envelope 0.7038
-      {0x1.1p+2, 0x0p+0, 0x1.2aa63521bd60cp-57, 0x1.2a0c06031a7a8p-52, 0x0p+0,
+      {0x1.1p+2, 0x0p+0, 0x1.2aa63521bd60cp-57, 0x1.7b650e5f595fcp-52, 0x0p+0,
      {-0x1.5e9d2c2f34afcp-1, 0x1.9114e85440c5bp-2, -0x1.6bb3b04d587b6p-3, 0x1.df0ae455a9566p-4
       , -0x1.917438b57cf9dp-5, 0x1.303e9fec98a49p-6, -0x1.da8fc308f4d9ep-8, 0x1.58bf5bd9a29d6p-9
       , -0x1.da97c67a8d6afp-11, 0x1.3daef83797016p-12, -0x1.9df262e7b61cfp-14, 0x1.0704b6781348p-15
       , -0x1.4e59723917306p-17, 0x1.a1139602458d2p-19}, 0.0},
       // Y5 on [4.5, 5): centred at the midpoint, degree 12, fit error 2.06e-18, envelope 0.569
-      {0x1.3p+2, 0x0p+0, 0x1.08f1342d4fb3ep-56, 0x1.aeedfdd3dea34p-53, 0x0p+0,
+      {0x1.3p+2, 0x0p+0, 0x1.08f1342d4fb3ep-56, 0x1.0fa9c2dcb133ep-52, 0x0p+0,
      {-0x1.0ae8eeb2f5588p-1, 0x1.20c216988eef3p-2, -0x1.d9d88c3b0c952p-5, 0x1.a7f9a0b30e668p-5
       , -0x1.5c3d46fab8927p-6, 0x1.9014a87cf901p-8, -0x1.18de7731a57acp-9, 0x1.7a8d65d249da6p-11
       , -0x1.cba0d490e8ca6p-13, 0x1.108380303c89ap-14, -0x1.3d9db2bfb89cdp-16, 0x1.6e75a2cc323afp-18
       , -0x1.98092c1c51c31p-20, 0x0p+0}, 0.0},
       // Y5 on [5, 5.5): centred at the midpoint, degree 12, fit error 3e-19, envelope 0.4871
-      {0x1.5p+2, 0x0p+0, 0x1.72d8f85fd6eaap-56, 0x1.4cd3107e7e742p-53, 0x0p+0,
+      {0x1.5p+2, 0x0p+0, 0x1.72d8f85fd6eaap-56, 0x1.aee070e86083cp-53, 0x0p+0,
      {-0x1.8ed16916cba12p-2, 0x1.0400e8a3b0d62p-2, -0x1.8e4700a84d4e7p-8, 0x1.4e7f9106ae435p-6
       , -0x1.7ce0f6de19636p-7, 0x1.30f104eb8edcap-9, -0x1.57c4d75822ce3p-11, 0x1.df8870c6f42b4p-13
       , -0x1.06f0d040c9fp-14, 0x1.10bc22d3ca178p-16, -0x1.1f94c83ba5a86p-18, 0x1.2be966a5adf5p-20
       , -0x1.2d5e3f13dead9p-22, 0x0p+0}, 0.0},
       // Y5 on [5.5, 6): centred at the midpoint, degree 12, fit error 4.17e-19, envelope 0.433
-      {0x1.7p+2, 0x0p+0, 0x1.c20c5780de5ddp-56, 0x1.0acdfdbe36829p-53, 0x0p+0,
+      {0x1.7p+2, 0x0p+0, 0x1.c20c5780de5ddp-56, 0x1.6cc7ad1d9c29ep-53, 0x0p+0,
      {-0x1.0c6fe4437b047p-2, 0x1.0826489da007ep-2, 0x1.3856233f42212p-7, 0x1.cbf8d3936bfbp-10
       , -0x1.eab4932d7c2b4p-8, 0x1.4050d0cde581fp-10, -0x1.5e5d2f05356acp-13, 0x1.444330fc99fc1p-14
       , -0x1.6755e6417eb7fp-16, 0x1.37f325bd09a64p-18, -0x1.26d1c4e66bdcep-20, 0x1.1d7cac209a8acp-22
       , -0x1.04f141aab490ap-24, 0x0p+0}, 0.0},
       // Y5 on [6, 6.5): centred at its zero, degree 13, fit error 2.07e-21, envelope 0.3658
-      {0x1.afd1dc1afaf57p+2, -0x1.9ffc0255ea068p-58, 0x1.10b0bfd859bd6p-56, 0x1.2eb5ab04848b5p-119, 0x1.a962380eb3fbdp-53,
+      {0x1.afd1dc1afaf57p+2, -0x1.9ffc0255ea068p-58, 0x1.10b0bfd859bd6p-56, 0x1.2eb5ab04848b5p-119, 0x1.ae767b99d35d1p-53,
      {0x1.082513d3a4d03p-2, -0x1.3930f32d5962ap-6, -0x1.1e9fa758cec11p-6, -0x1.29e469b8fcc4dp-9
       , 0x1.1054de5e6a3d7p-10, 0x1.17d09056aff67p-16, -0x1.cb9626da8dd63p-19, -0x1.15e26b0ce41e9p-18
       , 0x1.874a436963b4p-21, -0x1.25f2a30497b8p-24, 0x1.2314b10004bd5p-25, 0x1.9a47e85d1fa78p-29
       , 0x1.8058238e9f3a7p-29, 0x0p+0}, 1.0},
       // Y5 on [6.5, 7): centred at its zero, degree 12, fit error 6.29e-20, envelope 0.3658
-      {0x1.afd1dc1afaf57p+2, -0x1.9ffc0255ea068p-58, 0x1.cce2cdd169f14p-58, 0x1.2eb5ab04848b5p-119, 0x1.9a3a980217ba8p-53,
+      {0x1.afd1dc1afaf57p+2, -0x1.9ffc0255ea068p-58, 0x1.cce2cdd169f14p-58, 0x1.2eb5ab04848b5p-119, 0x1.a1804a697a172p-53,
      {0x1.082513d3a4b56p-2, -0x1.3930f32d8bbc2p-6, -0x1.1e9fa75b7ec74p-6, -0x1.29e46a69eff55p-9
       , 0x1.1054d6b9f36f2p-10, 0x1.17c913387ab85p-16, -0x1.cc415068c5161p-19, -0x1.1696b2961ff8fp-18
       , 0x1.7e8e3b73f1deap-21, -0x1.7436e283be2bap-24, 0x1.53887bc2885e3p-26, -0x1.29b901fe8359fp-28
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y5 on [7, 7.5): centred at the midpoint, degree 11, fit error 2.61e-19, envelope 0.343
-      {0x1.dp+2, 0x0p+0, -0x1.994f94f4776fp-61, 0x1.5ebc68d2fe84dp-54, 0x0p+0,
+      {0x1.dp+2, 0x0p+0, -0x1.994f94f4776fp-61, 0x1.fe3aa13abd634p-54, 0x0p+0,
      {0x1.f5e72f517e169p-4, 0x1.cc106ed303a1bp-3, -0x1.86199d0de2a05p-5, -0x1.3e05c1827530fp-6
       , 0x1.851e86ae141e7p-12, 0x1.125a5c3afa3e4p-10, -0x1.2fa0c3fc2974fp-16, -0x1.eb42506e77fe9p-17
       , -0x1.affb4f1fa95bcp-20, 0x1.ecb3b3964f8d2p-22, -0x1.e13588eced619p-26, 0x1.559b89be5e463p-28
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [7.5, 8): centred at the midpoint, degree 10, fit error 1.32e-19, envelope 0.3246
-      {0x1.fp+2, 0x0p+0, 0x1.dffd4be7246dp-58, 0x1.7ff7b80a6f2dbp-54, 0x0p+0,
+      {0x1.fp+2, 0x0p+0, 0x1.dffd4be7246dp-58, 0x1.e95477effeec9p-54, 0x0p+0,
      {0x1.c3bf36cd17794p-3, 0x1.4dc393c1bf781p-3, -0x1.32c7fe93ec11ep-4, -0x1.084c29fa4a171p-6
       , 0x1.7597f3ac5a70fp-9, 0x1.dbd47430f5ed3p-11, -0x1.3f30ae9ab4b47p-14, -0x1.2231b0c4c7b37p-16
       , 0x1.b7d785487c356p-23, 0x1.7d3e2b41c3f1cp-22, -0x1.35e0cf7b780fap-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [8, 8.5): centred at the midpoint, degree 10, fit error 2.91e-19, envelope 0.3093
-      {0x1.08p+3, 0x0p+0, 0x1.bc58c28a1bb78p-58, 0x1.656487f381c9fp-54, 0x0p+0,
+      {0x1.08p+3, 0x0p+0, 0x1.bc58c28a1bb78p-58, 0x1.a92e3aaf2a47ep-54, 0x0p+0,
      {0x1.204931a5b05ffp-2, 0x1.3e1fba39fbef5p-4, -0x1.80126034d9c36p-4, -0x1.12e5bbd45179p-7
       , 0x1.37fa66d81e01cp-8, 0x1.36aa6b2863787p-11, -0x1.143c98dc99ecap-13, -0x1.c70984ef82e4ap-17
       , 0x1.aaa19f04a7188p-20, 0x1.12f347cd5c4b3p-22, -0x1.838ef9050408p-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [8.5, 9): centred at the midpoint, degree 10, fit error 2.08e-19, envelope 0.2962
-      {0x1.18p+3, 0x0p+0, 0x1.a5e85ab774362p-57, 0x1.53babcfea209bp-54, 0x0p+0,
+      {0x1.18p+3, 0x0p+0, 0x1.a5e85ab774362p-57, 0x1.6fa2f7bf21fa7p-54, 0x0p+0,
      {0x1.2f4b65a99bfcp-2, -0x1.454622f6e9cfbp-6, -0x1.93df543056991p-4, 0x1.27d8325d0ce57p-9
       , 0x1.7551742623091p-8, 0x1.23d0f978ca3cbp-13, -0x1.5b758efccce15p-13, -0x1.6109943ac07dcp-18
       , 0x1.4ab997d75c56bp-19, 0x1.112b7ea86c5e7p-23, -0x1.ebf03bf885ba2p-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [9, 9.5): centred at the midpoint, degree 10, fit error 4.83e-20, envelope 0.2849
-      {0x1.28p+3, 0x0p+0, 0x1.d2ece285254cap-57, 0x1.768a376b9de87p-54, 0x0p+0,
+      {0x1.28p+3, 0x0p+0, 0x1.d2ece285254cap-57, 0x1.bff428440fbc7p-54, 0x0p+0,
      {0x1.0c8afdb5c4967p-2, -0x1.d28aaa8d89462p-4, -0x1.62f0808917d9fp-4, 0x1.bcdfe2bf78f42p-7
       , 0x1.629f895ac7649p-8, -0x1.81584533c125dp-12, -0x1.5be7c9be02ec2p-13, 0x1.638eeceb08ec2p-18
       , 0x1.6aa9b21982925p-19, -0x1.8edb216bae825p-26, -0x1.06af3c2afa477p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [9.5, 10): centred at the midpoint, degree 10, fit error 3.96e-19, envelope 0.275
-      {0x1.38p+3, 0x0p+0, 0x1.5acc059028e8cp-59, 0x1.78e8556603d96p-54, 0x0p+0,
+      {0x1.38p+3, 0x0p+0, 0x1.5acc059028e8cp-59, 0x1.f920c6d575af7p-54, 0x0p+0,
      {0x1.7c38f5eea214fp-3, -0x1.80a4b92bd417cp-3, -0x1.e18ee94dac593p-5, 0x1.7a2aeee042df6p-6
       , 0x1.ffd9326bbcbdp-9, -0x1.ad528e0485c27p-11, -0x1.0eb15b0b0f77fp-13, 0x1.03279496b31dcp-16
       , 0x1.2fc08d136dcc3p-19, -0x1.68aeb8ea72e1fp-23, -0x1.c270c0b1b00a3p-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [10, 10.5): centred at its zero, degree 11, fit error 2.76e-20, envelope 0.2605
-      {0x1.531c125deec1cp+3, 0x1.8fa653860eef2p-52, -0x1.19a1cf58ff666p-58, 0x1.22d67ed3f25f8p-111, 0x1.72577966fb46ap-53,
+      {0x1.531c125deec1cp+3, 0x1.8fa653860eef2p-52, -0x1.19a1cf58ff666p-58, 0x1.22d67ed3f25f8p-111, 0x1.72f76f5498bf1p-53,
      {-0x1.d8503c091999bp-3, 0x1.648ed412e62dcp-7, 0x1.de578af918ac3p-6, -0x1.2269786f20396p-11
       , -0x1.34f801c07d0eap-10, -0x1.9e0343f68bd28p-19, 0x1.a063a4616cc15p-16, 0x1.51aa441ad0604p-22
       , -0x1.51eca80b0528ap-22, -0x1.cd83b88f32818p-28, 0x1.4738aa5f51e1ep-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y5 on [10.5, 11): centred at its zero, degree 11, fit error 2.64e-20, envelope 0.2605
-      {0x1.531c125deec1cp+3, 0x1.8fa653860eef2p-52, -0x1.03900115d97dfp-57, 0x1.22d67ed3f25f8p-111, 0x1.718e19aeeb364p-53,
+      {0x1.531c125deec1cp+3, 0x1.8fa653860eef2p-52, -0x1.03900115d97dfp-57, 0x1.22d67ed3f25f8p-111, 0x1.7d289da5fd78fp-53,
      {-0x1.d8503c0919995p-3, 0x1.648ed412e7397p-7, 0x1.de578af922febp-6, -0x1.226978608577p-11
       , -0x1.34f8018bbfc62p-10, -0x1.9e0145153d8dbp-19, 0x1.a06477d8df6c8p-16, 0x1.52227c47b2287p-22
       , -0x1.51335c8c994dep-22, -0x1.a3a50dbd81cbcp-28, 0x1.7e54c7b959588p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y5 on [11, 11.5): centred at the midpoint, degree 11, fit error 1.86e-19, envelope 0.2509
-      {0x1.68p+3, 0x0p+0, -0x1.e4ceb76886dbp-58, 0x1.3f605340390d1p-54, 0x0p+0,
+      {0x1.68p+3, 0x0p+0, -0x1.e4ceb76886dbp-58, 0x1.b903dfb21160fp-54, 0x0p+0,
      {-0x1.1ab1cdcd53e61p-3, -0x1.72339b9fa4bedp-3, 0x1.03c2ad4b4ba63p-4, 0x1.76a67cb94a64p-6
       , -0x1.11ee637f552cfp-8, -0x1.fd0e02813bca8p-11, 0x1.bf6840d01d6fcp-14, 0x1.6a87b6eb18cdp-16
       , -0x1.97e26e61cc353p-20, -0x1.36197d2e4b1ccp-22, 0x1.d533198878038p-27, 0x1.89c8b16ca58ccp-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [11.5, 12): centred at the midpoint, degree 10, fit error 4.5e-19, envelope 0.2444
-      {0x1.78p+3, 0x0p+0, 0x1.40d0d366a9eecp-59, 0x1.36d075272caffp-54, 0x0p+0,
+      {0x1.78p+3, 0x0p+0, 0x1.40d0d366a9eecp-59, 0x1.7f347b4db45d4p-54, 0x0p+0,
      {-0x1.ae109624e156ep-3, -0x1.a41b9741d054cp-4, 0x1.7211132e8fcccp-4, 0x1.96049602e9137p-7
       , -0x1.911b556817472p-8, -0x1.20809279ff0bdp-11, 0x1.6218fdfc129ffp-13, 0x1.ba80f463f4cccp-17
       , -0x1.5efa4738e9be6p-19, -0x1.92d8d503a6e7cp-23, 0x1.bca80e3e06d1cp-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [12, 12.5): centred at the midpoint, degree 10, fit error 1.28e-19, envelope 0.2383
-      {0x1.88p+3, 0x0p+0, -0x1.4df850c5b35acp-59, 0x1.1080c7cc1d54bp-54, 0x0p+0,
+      {0x1.88p+3, 0x0p+0, -0x1.4df850c5b35acp-59, 0x1.21e555d0ecb7ep-54, 0x0p+0,
      {-0x1.e67973906f2dep-3, -0x1.914b90235e119p-8, 0x1.9673ecb6d60f4p-4, -0x1.98c1c43fa2c28p-11
       , -0x1.bec7761e52572p-8, 0x1.8e232c857a501p-18, 0x1.99218c9702fcap-13, 0x1.872850c302e04p-20
       , -0x1.a53c1417c315ap-19, -0x1.51b9bfb4e9a5ep-25, 0x1.1527797e7a7e1p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [12.5, 13): centred at the midpoint, degree 10, fit error 2.34e-19, envelope 0.2327
-      {0x1.98p+3, 0x0p+0, -0x1.637f0cda7d902p-57, 0x1.2ed940f0112e9p-54, 0x0p+0,
+      {0x1.98p+3, 0x0p+0, -0x1.637f0cda7d902p-57, 0x1.729197d69f553p-54, 0x0p+0,
      {-0x1.bb00ee499ae0fp-3, 0x1.6d2c181bd48a6p-4, 0x1.688e116e811f7p-4, -0x1.c7ef5ab9b948fp-7
       , -0x1.8e58e8c7a5ea3p-8, 0x1.2e6c626450fdbp-11, 0x1.75c8c03eb16e1p-13, -0x1.6fd212ecd43f6p-17
       , -0x1.8bd1a8752f2d9p-19, 0x1.070745a117aedp-23, 0x1.0b9dbea4d4a07p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [13, 13.5): centred at the midpoint, degree 10, fit error 5.33e-19, envelope 0.2276
-      {0x1.a8p+3, 0x0p+0, -0x1.266555050f77fp-57, 0x1.3e6a7d27e1646p-54, 0x0p+0,
+      {0x1.a8p+3, 0x0p+0, -0x1.266555050f77fp-57, 0x1.ac32c80d9e4dp-54, 0x0p+0,
      {-0x1.36f05513f9f02p-3, 0x1.4fb3c728bf4aap-3, 0x1.e2a689eb43a15p-5, -0x1.8cb02bbe08809p-6
       , -0x1.07fcd033c8dfcp-8, 0x1.0f32c0c688071p-10, 0x1.fb1c78eaa58c3p-14, -0x1.63db6092fdff8p-16
       , -0x1.161152a87ad91p-19, 0x1.16f2cf9d1acecp-22, 0x1.84fe4ee6f2d2cp-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [13.5, 14): centred at its zero, degree 11, fit error 1.56e-20, envelope 0.2202
-      {0x1.c114ec58a20ebp+3, 0x1.f56582641423cp-51, -0x1.6218c8118d88p-62, 0x1.71efb59ddf479p-107, 0x1.4a7a407fb36edp-53,
+      {0x1.c114ec58a20ebp+3, 0x1.f56582641423cp-51, -0x1.6218c8118d88p-62, 0x1.71efb59ddf479p-107, 0x1.4d0e380ba6fbep-53,
      {0x1.a5efd29fd3132p-3, -0x1.e10d4d05991ap-8, -0x1.e574eb407d0f8p-6, 0x1.8360f5ec34c33p-11
       , 0x1.517e0a15fb599p-10, -0x1.40a8ece62ccd8p-16, -0x1.cc554d2a2c38p-16, 0x1.a110e19b44d57p-23
       , 0x1.799ee39e459e3p-22, -0x1.de1c00f6a43dep-32, -0x1.8dd427754e7e3p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y5 on [14, 14.5): centred at its zero, degree 11, fit error 1.12e-20, envelope 0.2202
-      {0x1.c114ec58a20ebp+3, 0x1.f56582641423cp-51, -0x1.6641da73b1a4p-59, 0x1.71efb59ddf479p-107, 0x1.4d7294baf8f04p-53,
+      {0x1.c114ec58a20ebp+3, 0x1.f56582641423cp-51, -0x1.6641da73b1a4p-59, 0x1.71efb59ddf479p-107, 0x1.59572bca9094p-53,
      {0x1.a5efd29fd3132p-3, -0x1.e10d4d0599268p-8, -0x1.e574eb407d76cp-6, 0x1.8360f5eb535ffp-11
       , 0x1.517e0a116a68p-10, -0x1.40a8f5300badp-16, -0x1.cc556c7c6df1ap-16, 0x1.a0d4e484f292dp-23
       , 0x1.797a46e79362bp-22, -0x1.8545c24ef7a3cp-31, -0x1.97106bdb683c6p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y5 on [14.5, 15): centred at the midpoint, degree 11, fit error 2.71e-19, envelope 0.2141
-      {0x1.d8p+3, 0x0p+0, -0x1.1a53c3fc3792dp-57, 0x1.1e1260d4bc189p-54, 0x0p+0,
+      {0x1.d8p+3, 0x0p+0, -0x1.1a53c3fc3792dp-57, 0x1.8200d86660cd8p-54, 0x0p+0,
      {0x1.1112095185be4p-3, 0x1.389f08224914ap-3, -0x1.06e30031d7b2cp-4, -0x1.5cec8c2061868p-6
       , 0x1.3e939ac5b20b5p-8, 0x1.e50f0d59602b4p-11, -0x1.2c959471e543bp-13, -0x1.5192d204e3fc1p-16
       , 0x1.3032c8dd38d47p-19, 0x1.1c84352234077p-22, -0x1.8400cd4fe2dcbp-26, -0x1.093a0f1aba725p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [15, 15.5): centred at the midpoint, degree 10, fit error 2.77e-19, envelope 0.2101
-      {0x1.e8p+3, 0x0p+0, -0x1.1c61efaed6014p-59, 0x1.07232c0aa3d79p-54, 0x0p+0,
+      {0x1.e8p+3, 0x0p+0, -0x1.1c61efaed6014p-59, 0x1.4736ae4006764p-54, 0x0p+0,
      {0x1.87bead042a06ep-3, 0x1.33f427aafb23p-4, -0x1.67bada2feb255p-4, -0x1.3c8633c6ff156p-7
       , 0x1.ade06c2de402cp-8, 0x1.ab18961a58483p-12, -0x1.99da3f7739c3cp-13, -0x1.2fc286b0b2c6p-17
       , 0x1.a86680f6138ecp-19, 0x1.0b8ca8bc3b6f3p-23, -0x1.15fec40f6d306p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [15.5, 16): centred at the midpoint, degree 10, fit error 8.8e-20, envelope 0.2064
-      {0x1.f8p+3, 0x0p+0, 0x1.9402e3d964d1p-57, 0x1.e710409235401p-55, 0x0p+0,
+      {0x1.f8p+3, 0x0p+0, 0x1.9402e3d964d1p-57, 0x1.0c14c264fc216p-54, 0x0p+0,
      {0x1.a6274a3123ebp-3, -0x1.0e983205d16d1p-6, -0x1.7975f8da3a14ap-4, 0x1.047e0f0e3736bp-8
       , 0x1.beeab954cc2c4p-8, -0x1.ab1b55e1e8cc9p-13, -0x1.ac0da105310edp-13, 0x1.1ad2faeaed831p-18
       , 0x1.c0a199bcf4f5dp-19, -0x1.8f202bd7bb51p-25, -0x1.2a2ac891fac75p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [16, 16.5): centred at the midpoint, degree 10, fit error 4.46e-19, envelope 0.2028
-      {0x1.04p+4, 0x0p+0, -0x1.c66e77e102c75p-57, 0x1.154b095946363p-54, 0x0p+0,
+      {0x1.04p+4, 0x0p+0, -0x1.c66e77e102c75p-57, 0x1.5672d4eee9191p-54, 0x0p+0,
      {0x1.67edff44915a3p-3, -0x1.a358f1370b936p-4, -0x1.38f353b62bfb9p-4, 0x1.101fe316895f1p-6
       , 0x1.6d88b601cdcf2p-8, -0x1.94485fca8f8b8p-11, -0x1.5e03a74bced3fp-13, 0x1.17764c6857513p-16
       , 0x1.71f2fe59a7389p-19, -0x1.c0ac50354d8a9p-23, -0x1.f1d2aabc664dfp-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [16.5, 17): centred at the midpoint, degree 11, fit error 2.23e-19, envelope 0.1995
-      {0x1.0cp+4, 0x0p+0, 0x1.be889d9b331d2p-58, 0x1.11b0ee7ab0ad2p-54, 0x0p+0,
+      {0x1.0cp+4, 0x0p+0, 0x1.be889d9b331d2p-58, 0x1.830fd2348deaep-54, 0x0p+0,
      {0x1.b9c55df6371aap-4, -0x1.4f7ab68700c5bp-3, -0x1.6a595660c7a14p-5, 0x1.a124519928d07p-6
       , 0x1.975e95f2d5557p-9, -0x1.31e70168c6827p-10, -0x1.81445a68724d4p-14, 0x1.aa39ad8251d9ep-16
       , 0x1.9ac2db3d394cp-20, -0x1.5d1b896e64a0cp-22, -0x1.19dbc1718a6d3p-26, 0x1.4cc058b28732ep-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [17, 17.5): centred at its zero, degree 11, fit error 1.69e-20, envelope 0.1957
-      {0x1.158daa763cd7p+4, 0x1.9b2f63b904938p-50, 0x1.ff5a2bdacfbep-59, 0x1.00471346c447ap-106, 0x1.258e12536186bp-53,
+      {0x1.158daa763cd7p+4, 0x1.9b2f63b904938p-50, 0x1.ff5a2bdacfbep-59, 0x1.00471346c447ap-106, 0x1.262da1e86d827p-53,
      {-0x1.800e217154d1bp-3, 0x1.623b3eca35d6cp-8, 0x1.d220ca6487dfep-6, -0x1.5de264b7b2ccbp-11
       , -0x1.52f4dcb7e5f2p-10, 0x1.8970a18dac2cbp-16, 0x1.d9d53a17ff3d2p-16, -0x1.95ed8d04182a5p-22
       , -0x1.880452c913f9ap-22, 0x1.de56a096ed54dp-29, 0x1.afd901bafb07p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y5 on [17.5, 18): centred at its zero, degree 11, fit error 2.57e-20, envelope 0.1957
-      {0x1.158daa763cd7p+4, 0x1.9b2f63b904938p-50, 0x1.8c66cd6c68cf7p-57, 0x1.00471346c447ap-106, 0x1.39caf8064234ap-53,
+      {0x1.158daa763cd7p+4, 0x1.9b2f63b904938p-50, 0x1.8c66cd6c68cf7p-57, 0x1.00471346c447ap-106, 0x1.4bbf9b96762f4p-53,
      {-0x1.800e217154d4cp-3, 0x1.623b3eca4303p-8, 0x1.d220ca6455953p-6, -0x1.5de2647fc4f13p-11
       , -0x1.52f4dd58ec7f9p-10, 0x1.89713f0599e16p-16, 0x1.d9d38f9bc5f3ap-16, -0x1.9526199fb147bp-22
       , -0x1.88ff254a13e3ap-22, 0x1.2074417bfa4cp-28, 0x1.85e378d7a62bdp-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y5 on [18, 18.5): centred at the midpoint, degree 10, fit error 4.45e-19, envelope 0.1904
-      {0x1.24p+4, 0x0p+0, -0x1.9509a7d046566p-58, 0x1.02e8c5ced313dp-54, 0x0p+0,
+      {0x1.24p+4, 0x0p+0, -0x1.9509a7d046566p-58, 0x1.480ac4e40db76p-54, 0x0p+0,
      {-0x1.294c4fdd1273ap-3, -0x1.d3ff41745fdccp-4, 0x1.1fcdf000f45f1p-4, 0x1.0de056e49a09dp-6
       , -0x1.6ab823618d922p-8, -0x1.7d52ac9a59839p-11, 0x1.68e03ab751818p-13, 0x1.08796884cc5f1p-16
       , -0x1.7f94ac9590dcfp-19, -0x1.b83fbbe07e2d8p-23, 0x1.fcd16f1ec036p-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [18.5, 19): centred at the midpoint, degree 10, fit error 1.19e-19, envelope 0.1876
-      {0x1.2cp+4, 0x0p+0, -0x1.5af6449571e4cp-58, 0x1.c77038443e521p-55, 0x0p+0,
+      {0x1.2cp+4, 0x0p+0, -0x1.5af6449571e4cp-58, 0x1.095c68c550a68p-54, 0x0p+0,
      {-0x1.76daafaa12a4bp-3, -0x1.1b6fc79de6cf2p-5, 0x1.5ffa22fd61c38p-4, 0x1.09035b47a49d9p-8
       , -0x1.b3f04062baf5ap-8, -0x1.39eef85054408p-13, 0x1.aef8e8d4695f7p-13, 0x1.8d65aca35f6cbp-19
       , -0x1.cac5d14066867p-19, -0x1.4b50ab3ea2fd4p-25, 0x1.3221bc701203ep-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [19, 19.5): centred at the midpoint, degree 10, fit error 3.24e-19, envelope 0.185
-      {0x1.34p+4, 0x0p+0, -0x1.60a5cb7290be8p-57, 0x1.cf2531a4c6463p-55, 0x0p+0,
+      {0x1.34p+4, 0x0p+0, -0x1.60a5cb7290be8p-57, 0x1.196be8ab24a0ep-54, 0x0p+0,
      {-0x1.6e1b1c997346cp-3, 0x1.a20cb9b3fa92fp-5, 0x1.4ffa33c32a06ap-4, -0x1.2ad82cdbdc5b2p-7
       , -0x1.9a17e59b3c3afp-8, 0x1.e0adc67dcb5eap-12, 0x1.92a9506da8165p-13, -0x1.6117cc9ee33dcp-17
       , -0x1.ac4b93bfa236dp-19, 0x1.272e85298259ap-23, 0x1.1ea7a77100808p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [19.5, 20): centred at the midpoint, degree 10, fit error 5.95e-19, envelope 0.1825
-      {0x1.3cp+4, 0x0p+0, -0x1.41c6d56062bdap-57, 0x1.02fb47fd55b75p-54, 0x0p+0,
+      {0x1.3cp+4, 0x0p+0, -0x1.41c6d56062bdap-57, 0x1.518b80c0c85bp-54, 0x0p+0,
      {-0x1.12f3f2815e07dp-3, 0x1.f8e61a635a11ap-4, 0x1.e918bbb0203a7p-5, -0x1.484b06dc64d9bp-6
       , -0x1.23b0a4c59597ap-8, 0x1.f65c56e438183p-11, 0x1.1a7c6fa9e0ef5p-13, -0x1.69ff908574a3bp-16
       , -0x1.2ae079ad23edfp-19, 0x1.2ed862ad49f0bp-22, 0x1.906c27287ce4fp-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [20, 20.5): centred at its zero, degree 11, fit error 1.18e-20, envelope 0.1784
-      {0x1.49a5797098f01p+4, -0x1.f91c8a7f8298bp-51, -0x1.e3b676fc6566p-57, 0x1.220004e4e71dap-107, 0x1.1bc8e85022063p-53,
+      {0x1.49a5797098f01p+4, -0x1.f91c8a7f8298bp-51, -0x1.e3b676fc6566p-57, 0x1.220004e4e71dap-107, 0x1.21e361bda77f7p-53,
      {0x1.62a85cc5039fap-3, -0x1.136c6ac95fc1ap-8, -0x1.bacc679c97742p-6, 0x1.2bc03d5842f16p-11
       , 0x1.4ab3bbe7807fbp-10, -0x1.7d258b7c3e817p-16, -0x1.d7976e60b95f5p-16, 0x1.c5ae53c7e55d4p-22
       , 0x1.8b0072490173p-22, -0x1.2d585f3a53105p-28, -0x1.ae98cbf76e10bp-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y5 on [20.5, 21): centred at its zero, degree 11, fit error 1.61e-20, envelope 0.1784
-      {0x1.49a5797098f01p+4, -0x1.f91c8a7f8298bp-51, -0x1.f433361c74558p-57, 0x1.220004e4e71dap-107, 0x1.14a8ab4e3d584p-53,
+      {0x1.49a5797098f01p+4, -0x1.f91c8a7f8298bp-51, -0x1.f433361c74558p-57, 0x1.220004e4e71dap-107, 0x1.1b9b550d684a8p-53,
      {0x1.62a85cc5039f7p-3, -0x1.136c6ac960c85p-8, -0x1.bacc679c9c4e2p-6, 0x1.2bc03d51afb79p-11
       , 0x1.4ab3bbd0d790cp-10, -0x1.7d25a579f2f81p-16, -0x1.d797bfed7f43p-16, 0x1.c582f69120476p-22
       , 0x1.8acba9df7b849p-22, -0x1.3ca4e2d50bb81p-28, -0x1.a8938658cd74ap-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y5 on [21, 21.5): centred at the midpoint, degree 11, fit error 1.75e-19, envelope 0.1755
-      {0x1.54p+4, 0x0p+0, -0x1.ce06b068fd61bp-58, 0x1.dd7cbf76559dp-55, 0x0p+0,
+      {0x1.54p+4, 0x0p+0, -0x1.ce06b068fd61bp-58, 0x1.48a2d679f41f8p-54, 0x0p+0,
      {0x1.a6c77c93beeb4p-4, 0x1.1575e16c80431p-3, -0x1.a97c98e4702a7p-5, -0x1.50c43d5bed38cp-6
       , 0x1.16d1e87821a54p-8, 0x1.ed0fca670d9edp-11, -0x1.1f6c1e0a678c7p-13, -0x1.5b65430ed45efp-16
       , 0x1.3a495470ecd1ep-19, 0x1.2143d3985e9d3p-22, -0x1.a964eef1f71bep-26, -0x1.1b84c984582a1p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [21.5, 22): centred at the midpoint, degree 10, fit error 3.05e-19, envelope 0.1734
-      {0x1.5cp+4, 0x0p+0, -0x1.1370f7f59ep-66, 0x1.bf3965e6f88aep-55, 0x0p+0,
+      {0x1.5cp+4, 0x0p+0, -0x1.1370f7f59ep-66, 0x1.181c175dac628p-54, 0x0p+0,
      {0x1.3edd7218059f9p-3, 0x1.20d63ba4f908bp-4, -0x1.34a76268cf383p-4, -0x1.4a3d280b7ee96p-7
       , 0x1.8a048865df8f2p-8, 0x1.cc312d629cd2ap-12, -0x1.8fd8bb81228bcp-13, -0x1.390fbd87f1a45p-17
       , 0x1.b1f7aaeef23b7p-19, 0x1.fe6255f6f7f88p-24, -0x1.252f267c56415p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [22, 22.5): centred at the midpoint, degree 10, fit error 1.3e-19, envelope 0.1713
-      {0x1.64p+4, 0x0p+0, -0x1.f29524845d4afp-57, 0x1.92f8fa2c1cbafp-55, 0x0p+0,
+      {0x1.64p+4, 0x0p+0, -0x1.f29524845d4afp-57, 0x1.b61764d67853cp-55, 0x0p+0,
      {0x1.5eb435848c438p-3, -0x1.306a2f9818f0ap-7, -0x1.4c2385c20438bp-4, 0x1.4e8831dbc27e9p-9
       , 0x1.a15744233bc82p-8, -0x1.4d06659f2d03ep-13, -0x1.a33500a63bf7cp-13, 0x1.164b7ef264718p-18
       , 0x1.c478497ce3093p-19, -0x1.f92d5942c816dp-25, -0x1.310ef718e52d6p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [22.5, 23): centred at the midpoint, degree 10, fit error 4.89e-19, envelope 0.1693
-      {0x1.6cp+4, 0x0p+0, -0x1.f37ee8432d017p-57, 0x1.cf6c5a93c82aep-55, 0x0p+0,
+      {0x1.6cp+4, 0x0p+0, -0x1.f37ee8432d017p-57, 0x1.2044284fb055fp-54, 0x0p+0,
      {0x1.2d202be142b4ap-3, -0x1.5da984ce233bbp-4, -0x1.16e5398b6d43fp-4, 0x1.d813a7cb9d73fp-7
       , 0x1.5854914e70a58p-8, -0x1.7643151b69a36p-11, -0x1.5588261d19a6bp-13, 0x1.164083709afd4p-16
       , 0x1.6db1f4937168ap-19, -0x1.dd65a94076423p-23, -0x1.eaf8ace4e1f54p-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [23, 23.5): centred at the midpoint, degree 11, fit error 3.03e-19, envelope 0.1674
-      {0x1.74p+4, 0x0p+0, -0x1.d37e9cd6a2b2bp-58, 0x1.cf5b066ab1a45p-55, 0x0p+0,
+      {0x1.74p+4, 0x0p+0, -0x1.d37e9cd6a2b2bp-58, 0x1.4845d89eb43c4p-54, 0x0p+0,
      {0x1.6e51006b32a47p-4, -0x1.1f490f2e214ep-3, -0x1.44a988e7d25c1p-5, 0x1.74f60c178dc7ap-6
       , 0x1.81a599f9c8b7p-9, -0x1.1fe51fb9bc429p-10, -0x1.72d90bcf57457p-14, 0x1.a508ac70591e5p-16
       , 0x1.845fe24a6580ep-20, -0x1.666aac6811416p-22, -0x1.01363c30869bcp-26, 0x1.5107839831935p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [23.5, 24): centred at its zero, degree 11, fit error 5.45e-21, envelope 0.1653
-      {0x1.7d397dd830cf5p+4, 0x1.7448bf28bd5bcp-52, -0x1.a3705a198b396p-57, 0x1.20d8010ea6d2cp-108, 0x1.f9ea254c9d8ap-54,
+      {0x1.7d397dd830cf5p+4, 0x1.7448bf28bd5bcp-52, -0x1.a3705a198b396p-57, 0x1.20d8010ea6d2cp-108, 0x1.fc1ac6f725092p-54,
      {-0x1.4b10c1f6b793bp-3, 0x1.bca26037ed256p-9, 0x1.a46d388371168p-6, -0x1.ff642dbf1ad58p-12
       , -0x1.3f5991fa77446p-10, 0x1.5b3071d946902p-16, 0x1.ce06f6fffb545p-16, -0x1.bc0372c85b3bap-22
       , -0x1.86e61b0246861p-22, 0x1.49a6cb2599ffap-28, 0x1.b5561d025f9a3p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y5 on [24, 24.5): centred at its zero, degree 11, fit error 3.03e-20, envelope 0.1653
-      {0x1.7d397dd830cf5p+4, 0x1.7448bf28bd5bcp-52, 0x1.dc94c7205f784p-57, 0x1.20d8010ea6d2cp-108, 0x1.0ff75e62a9681p-53,
+      {0x1.7d397dd830cf5p+4, 0x1.7448bf28bd5bcp-52, 0x1.dc94c7205f784p-57, 0x1.20d8010ea6d2cp-108, 0x1.1f7dc30b88561p-53,
      {-0x1.4b10c1f6b79afp-3, 0x1.bca2603826b9bp-9, 0x1.a46d38830afdcp-6, -0x1.ff642ceb5913cp-12
       , -0x1.3f599317d10cep-10, 0x1.5b31780e78031p-16, 0x1.ce0458fb5481fp-16, -0x1.bada95f8c9251p-22
       , -0x1.88490f52d3905p-22, 0x1.8ccb99cc22201p-28, 0x1.7c3af7ad8299cp-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y5 on [24.5, 25): centred at the midpoint, degree 10, fit error 4.12e-19, envelope 0.162
-      {0x1.8cp+4, 0x0p+0, 0x1.480d84d3656e8p-60, 0x1.bc6594b963f24p-55, 0x0p+0,
+      {0x1.8cp+4, 0x0p+0, 0x1.480d84d3656e8p-60, 0x1.16df379c5c972p-54, 0x0p+0,
      {-0x1.04c287a2134b2p-3, -0x1.873024a71fad5p-4, 0x1.02053f4426293p-4, 0x1.d9f04eb800bd5p-7
       , -0x1.50d29174923d7p-8, -0x1.5a2e43d5a5b36p-11, 0x1.5d07afebd3766p-13, 0x1.e5e1204cccc66p-17
       , -0x1.81aaebeaa9b51p-19, -0x1.91ad7cc9469bfp-23, 0x1.08366112e526dp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [25, 25.5): centred at the midpoint, degree 10, fit error 7.21e-20, envelope 0.1604
-      {0x1.94p+4, 0x0p+0, 0x1.8e08e724674fp-57, 0x1.84184ba5e037ap-55, 0x0p+0,
+      {0x1.94p+4, 0x0p+0, 0x1.8e08e724674fp-57, 0x1.bd39efa739585p-55, 0x0p+0,
      {-0x1.434bd857338aap-3, -0x1.8fe47da69dc78p-6, 0x1.389951182a05p-4, 0x1.861a205348471p-9
       , -0x1.90d0ca9ecc52p-8, -0x1.bde619e60c451p-14, 0x1.99e60631f27ddp-13, 0x1.e084c40312ba7p-20
       , -0x1.c0d375026c80cp-19, -0x1.31132031d6a36p-26, 0x1.31b1313de805ep-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [25.5, 26): centred at the midpoint, degree 10, fit error 3.53e-19, envelope 0.1587
-      {0x1.9cp+4, 0x0p+0, 0x1.a56c9cfd82358p-57, 0x1.91462814e371cp-55, 0x0p+0,
+      {0x1.9cp+4, 0x0p+0, 0x1.a56c9cfd82358p-57, 0x1.f266e6609bbd6p-55, 0x0p+0,
      {-0x1.353c75441fa3ep-3, 0x1.a283b85606a24p-5, 0x1.2583767cbb78cp-4, -0x1.280ced48e889dp-7
       , -0x1.72a41970fe5dp-8, 0x1.e8d43be1b908dp-12, 0x1.7688622f8a946p-13, -0x1.78524f86d1a7dp-17
       , -0x1.967bcd84b041ap-19, 0x1.4c5d034c1d254p-23, 0x1.132c4d62f3cfdp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [26, 26.5): centred at the midpoint, degree 11, fit error 2.04e-20, envelope 0.1572
-      {0x1.a4p+4, 0x0p+0, 0x1.0288b83ff4p-69, 0x1.baeaba169f279p-55, 0x0p+0,
+      {0x1.a4p+4, 0x0p+0, 0x1.0288b83ff4p-69, 0x1.26d0fac8d773ep-54, 0x0p+0,
      {-0x1.be77dd8ab64cep-4, 0x1.d02960421c9b5p-4, 0x1.9c966548a58a6p-5, -0x1.336bb6be6d07dp-6
       , -0x1.fcd108c80d159p-9, 0x1.e41878306d456p-11, 0x1.f800570f339bp-14, -0x1.687f13c23cce6p-16
       , -0x1.0d2c969ea95cp-19, 0x1.37d04a9cb0391p-22, 0x1.6824259b38578p-26, -0x1.638610f5ff3f9p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [26.5, 27): centred at its zero, degree 11, fit error 6.7e-21, envelope 0.1548
-      {0x1.b07b6ec597a72p+4, 0x1.6346988f45cf8p-50, 0x1.52740afb5cf68p-58, 0x1.16b14ef8cae88p-106, 0x1.ece26595bde46p-54,
+      {0x1.b07b6ec597a72p+4, 0x1.6346988f45cf8p-50, 0x1.52740afb5cf68p-58, 0x1.16b14ef8cae88p-106, 0x1.f64b2cbcccb02p-54,
      {0x1.379c5d718c621p-3, -0x1.70e79eccc3277p-9, -0x1.90208e5f99076p-6, 0x1.b75ca6743f99fp-12
       , 0x1.33671b3af4e55p-10, -0x1.3680bf2348737p-16, -0x1.c1676273625ap-16, 0x1.9eb233b1d52adp-22
       , 0x1.7f8f0a2d8c32fp-22, -0x1.3f412a7bc55e3p-28, -0x1.ae94715fc693dp-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y5 on [27, 27.5): centred at its zero, degree 11, fit error 2.26e-20, envelope 0.1548
-      {0x1.b07b6ec597a72p+4, 0x1.6346988f45cf8p-50, 0x1.24adb6accdee4p-58, 0x1.16b14ef8cae88p-106, 0x1.ec749dbbc21e4p-54,
+      {0x1.b07b6ec597a72p+4, 0x1.6346988f45cf8p-50, 0x1.24adb6accdee4p-58, 0x1.16b14ef8cae88p-106, 0x1.fb9cb52280953p-54,
      {0x1.379c5d718c621p-3, -0x1.70e79eccc32fp-9, -0x1.90208e5f99299p-6, 0x1.b75ca673a7485p-12
       , 0x1.33671b39b8a1cp-10, -0x1.3680c2d763414p-16, -0x1.c167642d3fdd8p-16, 0x1.9e9ff33484e84p-22
       , 0x1.7fa0ef413f316p-22, -0x1.4e17595a24a4dp-28, -0x1.9806954e44bf6p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y5 on [27.5, 28): centred at the midpoint, degree 11, fit error 5.98e-20, envelope 0.1527
-      {0x1.bcp+4, 0x0p+0, -0x1.05049299ba27p-61, 0x1.a55da4380bd0dp-55, 0x0p+0,
+      {0x1.bcp+4, 0x0p+0, -0x1.05049299ba27p-61, 0x1.1b62bc1f38132p-54, 0x0p+0,
      {0x1.96b6bb1844bebp-4, 0x1.cbee29b82d0adp-4, -0x1.9a157cddd4f9ep-5, -0x1.1f0cda16efdadp-6
       , 0x1.10c0bbb3c5ad2p-8, 0x1.ae68b464fc509p-11, -0x1.1fc87bbff5715p-13, -0x1.3449f8c01c9b3p-16
       , 0x1.43414ebc3d9cbp-19, 0x1.02de336115502p-22, -0x1.c14817a3636cp-26, -0x1.296c4d954970fp-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [28, 28.5): centred at the midpoint, degree 10, fit error 1.92e-19, envelope 0.1513
-      {0x1.c4p+4, 0x0p+0, 0x1.0f12c7bc72935p-57, 0x1.7a83e391155ecp-55, 0x0p+0,
+      {0x1.c4p+4, 0x0p+0, 0x1.0f12c7bc72935p-57, 0x1.db70ad40830ecp-55, 0x0p+0,
      {0x1.20cdfeacdbebap-3, 0x1.a50e3be08630cp-5, -0x1.1b7bd81ca14a5p-4, -0x1.ed03ad9e87688p-8
       , 0x1.710260306c55cp-8, 0x1.5b6c8ba477825p-12, -0x1.7ec5cfce2ad9dp-13, -0x1.d5f1325e2b585p-18
       , 0x1.a86ae009f8f04p-19, 0x1.768d9dd730a7fp-24, -0x1.24195290c86fbp-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [28.5, 29): centred at the midpoint, degree 10, fit error 1.94e-19, envelope 0.1499
-      {0x1.ccp+4, 0x0p+0, 0x1.8d6485cfa3041p-57, 0x1.6c65e90a66f49p-55, 0x0p+0,
+      {0x1.ccp+4, 0x0p+0, 0x1.8d6485cfa3041p-57, 0x1.9e84e657d61e5p-55, 0x0p+0,
      {0x1.30cfb1e98bed3p-3, -0x1.5102ef55f751cp-6, -0x1.262075ad68a9ep-4, 0x1.0cbfcd6659a58p-8
       , 0x1.795a21399d473p-8, -0x1.e346f77fb4beep-13, -0x1.82c7d67b3d413p-13, 0x1.8cc666b04202bp-18
       , 0x1.a8ca518c956cep-19, -0x1.7062db8a35a7bp-24, -0x1.223ce6a1f4a22p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [29, 29.5): centred at the midpoint, degree 10, fit error 5.05e-19, envelope 0.1486
-      {0x1.d4p+4, 0x0p+0, 0x1.182dd880bfc52p-59, 0x1.a03e927de36e9p-55, 0x0p+0,
+      {0x1.d4p+4, 0x0p+0, 0x1.182dd880bfc52p-59, 0x1.038e335c804dfp-54, 0x0p+0,
      {0x1.f17f3f377e0cfp-4, -0x1.626c46f731506p-4, -0x1.d6d7c852f3fa4p-5, 0x1.de57336111ad1p-7
       , 0x1.28d7f3cdb788ep-8, -0x1.7f8187fa996f1p-11, -0x1.2bb69d0badf8bp-13, 0x1.227a80172555fp-16
       , 0x1.4504780ccb554p-19, -0x1.fd762a76a03d9p-23, -0x1.b78184620557p-26, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [29.5, 30): centred at its zero, degree 11, fit error 1.67e-20, envelope 0.1461
-      {0x1.e3867eadd110ap+4, 0x1.2e125fc10aefcp-51, 0x1.b0a6d7021413p-57, 0x1.5937f44ce3f88p-109, 0x1.e644406dd6f18p-54,
+      {0x1.e3867eadd110ap+4, 0x1.2e125fc10aefcp-51, 0x1.b0a6d7021413p-57, 0x1.5937f44ce3f88p-109, 0x1.f9a0b77124871p-54,
      {-0x1.2737c2d54efefp-3, 0x1.389a63baca96p-9, 0x1.7dfc926a9d16ap-6, -0x1.7d34b7cbc9352p-12
       , -0x1.27d2105b6ed8ep-10, 0x1.14abf20fb37a9p-16, 0x1.b3cabfc1a8b77p-16, -0x1.7cfed15fc9b15p-22
       , -0x1.77412eea1971cp-22, 0x1.11083b3fde41p-28, 0x1.981a29d0e39d4p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y5 on [30, 30.5): centred at its zero, degree 11, fit error 1.31e-20, envelope 0.1461
-      {0x1.e3867eadd110ap+4, 0x1.2e125fc10aefcp-51, 0x1.f13a0112556c8p-57, 0x1.5937f44ce3f88p-109, 0x1.c3e3dadd3f72cp-54,
+      {0x1.e3867eadd110ap+4, 0x1.2e125fc10aefcp-51, 0x1.f13a0112556c8p-57, 0x1.5937f44ce3f88p-109, 0x1.c9aebfbcae8cep-54,
      {-0x1.2737c2d54eeffp-3, 0x1.389a63bb30dbap-9, 0x1.7dfc926b38395p-6, -0x1.7d34b6b7870dfp-12
       , -0x1.27d20f1b05a61p-10, 0x1.14acef9997c71p-16, 0x1.b3ccebfe34731p-16, -0x1.7c2d13d78055ep-22
       , -0x1.767025289ec8p-22, 0x1.2f4a2cadb0bbbp-28, 0x1.a3114e6d267f1p-29, 0x0p+0
       , 0x0p+0, 0x0p+0}, 1.0},
       // Y5 on [30.5, 31): centred at the midpoint, degree 11, fit error 2.58e-20, envelope 0.1448
-      {0x1.ecp+4, 0x0p+0, -0x1.d27429287c5f6p-58, 0x1.8635d6c50b384p-55, 0x0p+0,
+      {0x1.ecp+4, 0x0p+0, -0x1.d27429287c5f6p-58, 0x1.16f193a09fedap-54, 0x0p+0,
      {-0x1.281be835ca024p-4, -0x1.f6628eac26f59p-4, 0x1.309e29af2d9c5p-5, 0x1.3f73036bf4691p-6
       , -0x1.9d0d972c51364p-9, -0x1.e73f48a5f5741p-11, 0x1.bbbeacb50ed1p-14, 0x1.622aacdb71edbp-16
       , -0x1.fac5f94c95abfp-20, -0x1.2ce7473c9bec5p-22, 0x1.65739296e9c19p-26, 0x1.53e2e8e396d94p-29
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [31, 31.5): centred at the midpoint, degree 10, fit error 3.16e-19, envelope 0.1436
-      {0x1.f4p+4, 0x0p+0, 0x1.c07364b11513dp-58, 0x1.82aefefdcbc45p-55, 0x0p+0,
+      {0x1.f4p+4, 0x0p+0, 0x1.c07364b11513dp-58, 0x1.e5c1b734b74f7p-55, 0x0p+0,
      {-0x1.f428e7159efe6p-4, -0x1.29bb909357cf5p-4, 0x1.f0e214e62c461p-5, 0x1.6e4cd07031642p-7
       , -0x1.4758c17d184aep-8, -0x1.0eba6f68806a1p-11, 0x1.5793e3c81c1cp-13, 0x1.7e5a4f019b422p-17
       , -0x1.81255d1b760bp-19, -0x1.3c115b9f6e902p-23, 0x1.0bafd46f15096p-25, 0x0p+0
       , 0x0p+0, 0x0p+0}, 0.0},
       // Y5 on [31.5, 32): centred at the midpoint, degree 10, fit error 6.43e-20, envelope 0.1425
-      {0x1.fcp+4, 0x0p+0, -0x1.1e8c7462b72fp-58, 0x1.4dfc3cee4bd4dp-55, 0x0p+0,
+      {0x1.fcp+4, 0x0p+0, -0x1.1e8c7462b72fp-58, 0x1.696b06d676206p-55, 0x0p+0,
      {-0x1.23435cf7ddc05p-3, -0x1.9b5fa18ddfbadp-8, 0x1.1c71d75b065d2p-4, 0x1.5709d667014f9p-12
       , -0x1.7145e33104846p-8, 0x1.d405d36f9da4cp-17, 0x1.7ebc7dda1e1bbp-13, -0x1.eecf653956ba6p-21
       , -0x1.a8902e62eec25p-19, 0x1.4acb7188f2663p-26, 0x1.248b69c497a82p-25, 0x0p+0
@@ -3906,3899 +3906,3899 @@ inline constexpr piece kPiece[kPieceMaxOrder - 1][2][kPieces] = {
 
 inline constexpr window kWindow[974] = {
   // J0 at 33.775820213573567: degree 7, fit error 1.8e-19, |f'| 0.1373
-  {0x1.0e34e13a66fe6p+5, 0x1.a326cf4307839p-50, 0x1.f62578751cd37p-57, 0x1.90a3042efa767p-107, 0x1.a6ef763c5ff17p-54,
+  {0x1.0e34e13a66fe6p+5, 0x1.a326cf4307839p-50, 0x1.f62578751cd37p-57, 0x1.90a3042efa767p-107, 0x1.a7169d8c7c5eap-54,
      {-0x1.192f23ce3e051p-3, 0x1.0a668185c0154p-9, 0x1.764141d652063p-6, -0x1.6244379d30816p-12
       , -0x1.2a184bde57bc2p-10, 0x1.196afa95f1f51p-16, 0x1.c3147ce0e971ep-16, 0x0p+0}},
   // J0 at 36.917098353664045: degree 7, fit error 1.58e-19, |f'| 0.1313
-  {0x1.275637a9619ecp+5, -0x1.0b6068f861c6fp-50, 0x1.3eab706498c74p-58, 0x1.8bafcd786dd26p-109, 0x1.9471ddf64531ep-54,
+  {0x1.275637a9619ecp+5, -0x1.0b6068f861c6fp-50, 0x1.3eab706498c74p-58, 0x1.8bafcd786dd26p-109, 0x1.94949bbd96838p-54,
      {0x1.0cf3ed059c573p-3, -0x1.d242aa529927ap-10, -0x1.6613d93b017e6p-6, 0x1.3627f25cdf449p-12
       , 0x1.1d69ca0b1ef33p-10, -0x1.ed52345714b05p-17, -0x1.b0602c649e24ap-16, 0x0p+0}},
   // J0 at 40.05842576462824: degree 7, fit error 1.4e-19, |f'| 0.1261
-  {0x1.4077a7ed6293ap+5, -0x1.34c86f4e27936p-52, 0x1.6570d4ac94a0ep-57, 0x1.18ff377a78482p-110, 0x1.842ff780099dbp-54,
+  {0x1.4077a7ed6293ap+5, -0x1.34c86f4e27936p-52, 0x1.6570d4ac94a0ep-57, 0x1.18ff377a78482p-110, 0x1.844f1ffd1ae5fp-54,
      {-0x1.0230b9797a7b3p-3, 0x1.9c8083b2b74aap-10, 0x1.57d3203befd6cp-6, -0x1.127cba1e068e9p-12
       , -0x1.1234471203dd5p-10, 0x1.b4f9a378153f5p-17, 0x1.9fc1ed0c2494dp-16, 0x0p+0}},
   // J0 at 43.19979171317673: degree 7, fit error 1.25e-19, |f'| 0.1214
-  {0x1.59992c65d0d8dp+5, 0x1.ed48fe99f45efp-51, 0x1.8166d19a970d2p-58, 0x1.43dd6069f5acfp-108, 0x1.75be847077ef2p-54,
+  {0x1.59992c65d0d8dp+5, 0x1.ed48fe99f45efp-51, 0x1.8166d19a970d2p-58, 0x1.43dd6069f5acfp-108, 0x1.75dab7669caecp-54,
      {0x1.f13faf32c8e0ap-4, -0x1.70558dddb7cc5p-10, -0x1.4b24d7a93395p-6, 0x1.ea52a20c7361bp-13
       , 0x1.0834d8f1c10f3p-10, -0x1.8690100d39c5ep-17, -0x1.90e0119f48777p-16, 0x0p+0}},
   // J0 at 46.341188371661815: degree 7, fit error 1.13e-19, |f'| 0.1172
-  {0x1.72bac0f81081p+5, -0x1.05a7a0525058fp-50, -0x1.a4039459f421fp-58, 0x1.122b91ae3f18ep-109, 0x1.68cdb7267b0e7p-54,
+  {0x1.72bac0f81081p+5, -0x1.05a7a0525058fp-50, -0x1.a4039459f421fp-58, 0x1.122b91ae3f18ep-109, 0x1.68e76f80993dbp-54,
      {-0x1.e018d99f5da1bp-4, 0x1.4b85897b361f1p-10, 0x1.3fc442153433bp-6, -0x1.b9694d6a0247ap-13
       , -0x1.fe6fdc5fef91dp-11, 0x1.5fccf2e659684p-17, 0x1.8374082639fc2p-16, 0x0p+0}},
   // J0 at 49.482609897397815: degree 7, fit error 1.03e-19, |f'| 0.1134
-  {0x1.8bdc6293f0657p+5, 0x1.575dc7f8a031ap-49, 0x1.f1c50ebd8d554p-58, 0x1.5c46cc96effa2p-107, 0x1.5d1e7ec6e48dfp-54,
+  {0x1.8bdc6293f0657p+5, 0x1.575dc7f8a031ap-49, 0x1.f1c50ebd8d554p-58, 0x1.5c46cc96effa2p-107, 0x1.5d361ce142cc5p-54,
      {0x1.d09b210b30217p-4, -0x1.2c74f6d120227p-10, -0x1.357bfc2be584p-6, 0x1.901e4c42bfbbcp-13
       , 0x1.ee2a3693712ddp-11, -0x1.3f096b36481f7p-17, -0x1.7745a9a257301p-16, 0x0p+0}},
   // J0 at 52.624051841114998: degree 7, fit error 9.37e-20, |f'| 0.11
-  {0x1.a4fe0ee444c7bp+5, -0x1.fa16a338bbaeep-50, -0x1.78e5909cceedp-60, 0x1.aa3e3f847cd47p-107, 0x1.528073f64ab58p-54,
+  {0x1.a4fe0ee444c7bp+5, -0x1.fa16a338bbaeep-50, -0x1.78e5909cceedp-60, 0x1.aa3e3f847cd47p-107, 0x1.52964498ac842p-54,
      {-0x1.c28612a3bc18bp-4, 0x1.11f52577ff659p-10, 0x1.2c21da135f54dp-6, -0x1.6ce18f7c201f2p-13
       , -0x1.df586d87623a7p-11, 0x1.230ce944940b3p-17, 0x1.6c27a067daf4fp-16, 0x0p+0}},
   // J0 at 55.765510755019982: degree 7, fit error 8.6e-20, |f'| 0.1068
-  {0x1.be1fc41a4c607p+5, -0x1.43e4a90356acfp-49, 0x1.d09f5fd452445p-58, 0x1.559d0da0e6ff3p-106, 0x1.48cc1c24f2f6ep-54,
+  {0x1.be1fc41a4c607p+5, -0x1.43e4a90356acfp-49, 0x1.d09f5fd452445p-58, 0x1.559d0da0e6ff3p-106, 0x1.48e05d5ddd026p-54,
      {0x1.b5a6219b35e14p-4, -0x1.f645fdb1a8bd8p-11, -0x1.23940d01de8cap-6, 0x1.4e86a1e0b06d9p-13
       , 0x1.d1c6a1888399p-11, -0x1.0aec0191dfcc5p-17, -0x1.61f5117775adbp-16, 0x0p+0}},
   // J0 at 58.90698392608094: degree 7, fit error 7.93e-20, |f'| 0.104
-  {0x1.d74180c9e41f6p+5, 0x1.0f4b1c954448p-49, 0x1.090290e2525a8p-58, 0x1.f3a60bb217b6bp-108, 0x1.3fe1fda80a06cp-54,
+  {0x1.d74180c9e41f6p+5, 0x1.0f4b1c954448p-49, 0x1.090290e2525a8p-58, 0x1.f3a60bb217b6bp-108, 0x1.3ff4e2421db3ep-54,
      {-0x1.a9d1835947d7p-4, 0x1.cea253049a7b8p-11, 0x1.1bb71f665dcc2p-6, -0x1.3427f47461a95p-13
       , -0x1.c54a7bd31920fp-11, 0x1.ebe4cc13b682p-18, 0x1.588fa2a011017p-16, 0x0p+0}},
   // J0 at 62.048469190227166: degree 7, fit error 7.35e-20, |f'| 0.1013
-  {0x1.f06343d0971d4p+5, 0x1.ff10a69607aabp-49, 0x1.723c437af0df8p-61, 0x1.0c3d6876b91ap-107, 0x1.37a824f0a230ap-54,
+  {0x1.f06343d0971d4p+5, 0x1.ff10a69607aabp-49, 0x1.723c437af0df8p-61, 0x1.0c3d6876b91ap-107, 0x1.37b9d6f5e3e13p-54,
      {0x1.9ee5ee937fc89p-4, -0x1.abf28ad5bf642p-11, -0x1.147481084adf2p-6, 0x1.1d137341152a5p-13
       , 0x1.b9c10ddb9c6bp-11, -0x1.c727e339818d8p-18, -0x1.4fde161201d3bp-16, 0x0p+0}},
   // J0 at 65.189964800206866: degree 7, fit error 6.82e-20, |f'| 0.09882
-  {0x1.04c28621f11e6p+6, -0x1.8991ca07c84cp-48, -0x1.e285b5909404p-59, 0x1.e61696f3791c3p-106, 0x1.300894b0c8d2dp-54,
+  {0x1.04c28621f11e6p+6, -0x1.8991ca07c84cp-48, -0x1.e285b5909404p-59, 0x1.e61696f3791c3p-106, 0x1.301937466b821p-54,
      {-0x1.94c6f54aef04bp-4, 0x1.8d6371f018e63p-11, 0x1.0db975fd7dc2bp-6, -0x1.08bd162fd0d97p-13
       , -0x1.af0d3d49285bdp-11, 0x1.a6c483aecb794p-18, 0x1.47cb514f2d36ep-16, 0x0p+0}},
   // J0 at 68.331469329856802: degree 7, fit error 6.36e-20, |f'| 0.09652
-  {0x1.11536cb22d72bp+6, -0x1.e90a52cffc26fp-49, 0x1.5d689c2f60c5cp-60, 0x1.70011ece35aecp-107, 0x1.28f1a81c3a86dp-54,
+  {0x1.11536cb22d72bp+6, -0x1.e90a52cffc26fp-49, 0x1.5d689c2f60c5cp-60, 0x1.70011ece35aecp-107, 0x1.290158e833d41p-54,
      {0x1.8b5ccad12d632p-4, -0x1.724d01859804fp-11, -0x1.07764ae2b1ecfp-6, 0x1.ed6acc10cd591p-14
       , 0x1.a51693db913bep-11, -0x1.8a0aae19157e6p-18, -0x1.4045733c51685p-16, 0x0p+0}},
   // J0 at 71.472981603593738: degree 7, fit error 5.94e-20, |f'| 0.09438
-  {0x1.1de4554a1c2ddp+6, -0x1.5328276c045f2p-48, 0x1.0f6fc2cf7710ap-59, 0x1.345a37a1f1e5fp-106, 0x1.2253eeea34017p-54,
+  {0x1.1de4554a1c2ddp+6, -0x1.5328276c045f2p-48, 0x1.0f6fc2cf7710ap-59, 0x1.345a37a1f1e5fp-106, 0x1.2262c723d9e7dp-54,
      {-0x1.829356999a097p-4, 0x1.5a280e033eadfp-11, 0x1.019dba8336e2dp-6, -0x1.cd4559d1b7c75p-14
       , -0x1.9bc857717c245p-11, 0x1.706c91c4bdd2p-18, 0x1.393d55a12d771p-16, 0x0p+0}},
   // J0 at 74.614500643701831: degree 7, fit error 5.59e-20, |f'| 0.09237
-  {0x1.2a753fa82048p+6, 0x1.f05f585843675p-48, -0x1.296bb90427a19p-58, 0x1.aebb93d89e65bp-106, 0x1.1c22fc90ffc71p-54,
+  {0x1.2a753fa82048p+6, 0x1.f05f585843675p-48, -0x1.296bb90427a19p-58, 0x1.aebb93d89e65bp-106, 0x1.1c3111d396e6bp-54,
      {0x1.7a597e9550934p-4, -0x1.4486c0b0124c1p-11, -0x1.f848eec0e0e36p-7, 0x1.b077fad93b0fdp-14
       , 0x1.9310d6e30d545p-11, -0x1.5976c48e66ed5p-18, -0x1.32a5f0f38e585p-16, 0x0p+0}},
   // J0 at 77.756025630388052: degree 7, fit error 5.25e-20, |f'| 0.09049
-  {0x1.37062b9535d16p+6, 0x1.a02a6441970e8p-49, 0x1.4705fd52faa22p-59, 0x1.3da763b303848p-109, 0x1.16530a4389fafp-54,
+  {0x1.37062b9535d16p+6, 0x1.a02a6441970e8p-49, 0x1.4705fd52faa22p-59, 0x1.3da763b303848p-109, 0x1.16606f32d2f37p-54,
      {-0x1.72a09a5b3bdb5p-4, 0x1.310f05d1b6c95p-11, 0x1.ee019f4df1e89p-7, -0x1.968b079624c0cp-14
       , -0x1.8ae0de197e59ep-11, 0x1.44ca83c2a0765p-18, 0x1.2c741182a1c05p-16, 0x0p+0}},
   // J0 at 80.897555871137627: degree 7, fit error 4.94e-20, |f'| 0.08871
-  {0x1.439718e2e379cp+6, 0x1.717889a845cfcp-50, -0x1.f76378da47626p-59, 0x1.37e9a165985bap-108, 0x1.10dabbfb5c445p-54,
+  {0x1.439718e2e379cp+6, 0x1.717889a845cfcp-50, -0x1.f76378da47626p-59, 0x1.37e9a165985bap-108, 0x1.10e780c5918a9p-54,
      {0x1.6b5c04b492f93p-4, -0x1.1f765f0f8f644p-11, -0x1.e454c9c15f875p-7, 0x1.7f1b8416aad13p-14
       , 0x1.832b47a79bb75p-11, -0x1.321959474e56ap-18, -0x1.269dfe9e4e8b1p-16, 0x0p+0}},
   // J0 at 84.039090776938195: degree 7, fit error 4.66e-20, |f'| 0.08704
-  {0x1.50280769a2196p+6, -0x1.7a05d6f3df57fp-48, -0x1.7feb30dd992d7p-58, 0x1.2ae03458da40fp-105, 0x1.0bb1f1cbd668fp-54,
+  {0x1.50280769a2196p+6, -0x1.7a05d6f3df57fp-48, -0x1.7feb30dd992d7p-58, 0x1.2ae03458da40fp-105, 0x1.0bbe2491616e4p-54,
      {-0x1.6480c4185feecp-4, 0x1.0f7eb73032a67p-11, 0x1.db33e52841913p-7, -0x1.69d6ec615e083p-14
       , -0x1.7be4a4d4d6b5cp-11, 0x1.2121d0f3ca40dp-18, 0x1.211b3b2e1b5c8p-16, 0x0p+0}},
   // J0 at 87.180629843641157: degree 7, fit error 4.42e-20, |f'| 0.08545
-  {0x1.5cb8f7079c7b4p+6, -0x1.aeb6804c1578cp-49, 0x1.fa096c9de9e19p-58, 0x1.ca2b16c70a4e8p-108, 0x1.06d1751d26a66p-54,
+  {0x1.5cb8f7079c7b4p+6, -0x1.aeb6804c1578cp-49, 0x1.fa096c9de9e19p-58, 0x1.ca2b16c70a4e8p-108, 0x1.06dd22441df5ap-54,
      {0x1.5e0544a9b587fp-4, -0x1.00f3f24ce83eap-11, -0x1.d292409e9568p-7, 0x1.5677f9ef61e5ap-14
       , 0x1.7502f6eb77693p-11, -0x1.11acee6983b91p-18, -0x1.1be45d751feeap-16, 0x0p+0}},
   // J0 at 90.322172637210485: degree 7, fit error 4.19e-20, |f'| 0.08395
-  {0x1.6949e79fb1f0cp+6, -0x1.806f57038f7a6p-48, -0x1.5f255d54a8234p-59, 0x1.4358a7f928d5ep-107, 0x1.0232b7d8846f6p-54,
+  {0x1.6949e79fb1f0cp+6, -0x1.806f57038f7a6p-48, -0x1.5f255d54a8234p-59, 0x1.4358a7f928d5ep-107, 0x1.023dea5074388p-54,
      {-0x1.57e11fb9c45fep-4, 0x1.e7541389a46bcp-12, 0x1.ca64b90d397dap-7, -0x1.44c42202ad2fcp-14
       , -0x1.6e7d75eebabf2p-11, 0x1.038c334baf78ap-18, 0x1.16f2dce777911p-16, 0x0p+0}},
   // J0 at 93.463718781944777: degree 7, fit error 3.99e-20, |f'| 0.08253
-  {0x1.75dad918abf9ap+6, -0x1.d822560459e63p-49, 0x1.9aa7529844dc6p-58, 0x1.04b3374d17603p-108, 0x1.fba0bda6d3874p-55,
+  {0x1.75dad918abf9ap+6, -0x1.d822560459e63p-49, 0x1.9aa7529844dc6p-58, 0x1.04b3374d17603p-108, 0x1.fbb64099926bcp-55,
      {0x1.520cedd327b98p-4, -0x1.cef7220913a6cp-12, -0x1.c2a17cb1461e3p-7, 0x1.34899ebc920a4p-14
       , 0x1.684c61d38cdf9p-11, -0x1.ed3026fb8b3bbp-19, -0x1.1240f0ef2ab47p-16, 0x0p+0}},
   // Y0 at 32.205204116493277: degree 7, fit error 1.93e-19, |f'| 0.1406
-  {0x1.01a4420e4abeep+5, 0x1.d2f18aa8a8f2fp-49, -0x1.be52605e647c1p-57, 0x1.0b4ebed7ba49cp-106, 0x1.b12e154f8e42ep-54,
+  {0x1.01a4420e4abeep+5, 0x1.d2f18aa8a8f2fp-49, -0x1.be52605e647c1p-57, 0x1.0b4ebed7ba49cp-106, 0x1.b157d7c031566p-54,
      {0x1.1ff5ebddd3c3ap-3, -0x1.1e203532463d9p-9, -0x1.7f3506d4a120ap-6, 0x1.7c65c929f65aap-12
       , 0x1.31178160a3a8ap-10, -0x1.2df69479eaef7p-16, -0x1.cd59bab18b4d8p-16, 0x0p+0}},
   // Y0 at 35.346452305214321: degree 7, fit error 1.68e-19, |f'| 0.1342
-  {0x1.1ac588c944279p+5, -0x1.9dd1578036d11p-53, -0x1.e6ea3920e9bfcp-59, 0x1.9b86c62975e14p-110, 0x1.9d60ddcb62ecep-54,
+  {0x1.1ac588c944279p+5, -0x1.9dd1578036d11p-53, -0x1.e6ea3920e9bfcp-59, 0x1.9b86c62975e14p-110, 0x1.9d85b1b572eecp-54,
      {-0x1.12dd55d4be2b3p-3, 0x1.f1aee31818c6bp-10, 0x1.6de64242a82eap-6, -0x1.4afdf89a5d85fp-12
       , -0x1.238cfc1136cf1p-10, 0x1.07171adc6704cp-16, 0x1.b9710e5607416p-16, 0x0p+0}},
   // Y0 at 38.48775665308154: degree 7, fit error 1.49e-19, |f'| 0.1286
-  {0x1.33e6ecf5cb221p+5, -0x1.9c3dd43e59158p-49, -0x1.4383a2bdc35cep-57, 0x1.4a826c83b2fe2p-106, 0x1.8c11667e2b14p-54,
+  {0x1.33e6ecf5cb221p+5, -0x1.9c3dd43e59158p-49, -0x1.4383a2bdc35cep-57, 0x1.4a826c83b2fe2p-106, 0x1.8c3242d312a0ap-54,
      {0x1.0768257dad56ap-3, -0x1.b602a7beaa9aep-10, -0x1.5ebc22efd0907p-6, 0x1.236a603c77952p-12
       , 0x1.17a482f8456cdp-10, -0x1.cfbb3e2d3db06p-17, -0x1.a7d4655ecef65p-16, 0x0p+0}},
   // Y0 at 41.629104466213811: degree 7, fit error 1.33e-19, |f'| 0.1237
-  {0x1.4d0867ec213f3p+5, -0x1.753b7fcd5250cp-49, 0x1.09c457d091a7p-62, 0x1.ce4627f80f99p-110, 0x1.7cc32d393f26ap-54,
+  {0x1.4d0867ec213f3p+5, -0x1.753b7fcd5250cp-49, 0x1.09c457d091a7p-62, 0x1.ce4627f80f99p-110, 0x1.7ce0c99278a2ep-54,
      {-0x1.fa8b3f9ae4375p-4, 0x1.856073b7fa244p-10, 0x1.514e652eb2e73p-6, -0x1.0322986d490f5p-12
       , -0x1.0d1153fb99019p-10, 0x1.9cb010fe5831ep-17, 0x1.981e3bb1351efp-16, 0x0p+0}},
   // Y0 at 44.77048660722199: degree 7, fit error 1.19e-19, |f'| 0.1192
-  {0x1.6629f4e1e0321p+5, 0x1.c2eb6ee3e4c7p-49, 0x1.6a25c539565aap-58, 0x1.fd7a4957cb8c2p-108, 0x1.6f1a3c02bc4cbp-54,
+  {0x1.6629f4e1e0321p+5, 0x1.c2eb6ee3e4c7p-49, 0x1.6a25c539565aap-58, 0x1.fd7a4957cb8c2p-108, 0x1.6f352428558f5p-54,
      {0x1.e8727c572a2c2p-4, -0x1.5d1ef092ab31ap-10, -0x1.454e7a7395614p-6, 0x1.d0cc3a77fd343p-13
       , 0x1.0398d2c99b80fp-10, -0x1.725733f67964bp-17, -0x1.89ff2076e8dfap-16, 0x0p+0}},
   // Y0 at 47.911896331516481: degree 7, fit error 1.08e-19, |f'| 0.1153
-  {0x1.7f4b904dc9a53p+5, -0x1.afdee84ced526p-53, 0x1.5625ba522d8d7p-58, 0x1.06c1da153cc5p-110, 0x1.62d107f8fcc3bp-54,
+  {0x1.7f4b904dc9a53p+5, -0x1.afdee84ced526p-53, 0x1.5625ba522d8d7p-58, 0x1.06c1da153cc5p-110, 0x1.62e9a8835a92ap-54,
      {-0x1.d82939ab62339p-4, 0x1.3b5a5484566ap-10, 0x1.3a7ff1622ded7p-6, -0x1.a3ebc46fb7957p-13
       , -0x1.f61adddf65163p-11, 0x1.4ec0e61f7072fp-17, 0x1.7d38329a296ebp-16, 0x0p+0}},
   // Y0 at 51.053328552362359: degree 7, fit error 9.79e-20, |f'| 0.1117
-  {0x1.986d378522b7p+5, 0x1.bbca9a96dc1aap-49, 0x1.e149e9870c04cp-59, 0x1.521a95f32a2cfp-106, 0x1.57afe540e309cp-54,
+  {0x1.986d378522b7p+5, 0x1.bbca9a96dc1aap-49, 0x1.e149e9870c04cp-59, 0x1.521a95f32a2cfp-106, 0x1.57c6940a1e4d6p-54,
      {0x1.c96700031f601p-4, -0x1.1eb2a07d0f039p-10, -0x1.30b36eddaa214p-6, 0x1.7dd2dde1fc1a6p-13
       , 0x1.e6965539dbaacp-11, -0x1.308282527cd32p-17, -0x1.71970f821336ep-16, 0x0p+0}},
   // Y0 at 54.194779361087058: degree 7, fit error 8.98e-20, |f'| 0.1084
-  {0x1.b18ee87b4e7p+5, -0x1.df185c89a4066p-49, -0x1.95ff7236339cp-61, 0x1.8b2ceb3f25457p-109, 0x1.4d8b57a63433fp-54,
+  {0x1.b18ee87b4e7p+5, -0x1.df185c89a4066p-49, -0x1.95ff7236339cp-61, 0x1.8b2ceb3f25457p-109, 0x1.4da05997c029ep-54,
      {-0x1.bbf246019c0d4p-4, 0x1.062241991407bp-10, 0x1.27c3416c09879p-6, -0x1.5d279dc2b4c82p-13
       , -0x1.d86a5f56d8d01p-11, 0x1.168d5da69f2ffp-17, 0x1.66f2f3bf9f7a8p-16, 0x0p+0}},
   // Y0 at 57.336245704766277: degree 7, fit error 8.25e-20, |f'| 0.1054
-  {0x1.cab0a1968b221p+5, 0x1.d8a878e90eda4p-49, 0x1.6e1027e5a7b96p-58, 0x1.7af30172e5729p-106, 0x1.443f79a559641p-54,
+  {0x1.cab0a1968b221p+5, 0x1.d8a878e90eda4p-49, 0x1.6e1027e5a7b96p-58, 0x1.7af30172e5729p-106, 0x1.445306ce60e88p-54,
      {0x1.af9cb42cd08a7p-4, -0x1.e1c66d7616d8dp-11, -0x1.1f90fd101356bp-6, 0x1.40e3eb04682fdp-13
       , 0x1.cb682ff08d0f6p-11, -0x1.0013d98af8d31p-17, -0x1.5d2a671a3b377p-16, 0x0p+0}},
   // Y0 at 60.477725164223479: degree 7, fit error 7.63e-20, |f'| 0.1026
-  {0x1.e3d2619226875p+5, -0x1.b5c58b22794afp-49, 0x1.72eaec434c634p-58, 0x1.68e0c1d4aaa5fp-107, 0x1.3bb07b16220f9p-54,
+  {0x1.e3d2619226875p+5, -0x1.b5c58b22794afp-49, 0x1.72eaec434c634p-58, 0x1.68e0c1d4aaa5fp-107, 0x1.3bc2c19c6bc29p-54,
      {-0x1.a4407dac72297p-4, 0x1.bcba4dec1d9a7p-11, 0x1.1803c65cafdddp-6, -0x1.283df2aefb379p-13
       , -0x1.bf695e8550b6cp-11, 0x1.d8ee8c9b8148cp-18, 0x1.5421c5edd2631p-16, 0x0p+0}},
   // Y0 at 63.619215797720379: degree 7, fit error 7.08e-20, |f'| 0.1
-  {0x1.fcf4276983013p+5, -0x1.7b54cc765fd11p-55, 0x1.223e6e201288ap-59, 0x1.4b1944490cfc8p-112, 0x1.33c637a747fe1p-54,
+  {0x1.fcf4276983013p+5, -0x1.7b54cc765fd11p-55, 0x1.223e6e201288ap-59, 0x1.4b1944490cfc8p-112, 0x1.33d75def484f2p-54,
      {0x1.99be73fa3efccp-4, -0x1.9c3248da756e3p-11, -0x1.1107147eda7e3p-6, 0x1.12980be54a144p-13
       , 0x1.b44e121e27fcap-11, -0x1.b676eafd8ef19p-18, -0x1.4bc2082f947afp-16, 0x0p+0}},
   // Y0 at 66.760716028729647: degree 7, fit error 6.58e-20, |f'| 0.09765
-  {0x1.0b0af92483bf5p+6, -0x1.195534d06b08ap-49, -0x1.f79e6556cp-75, 0x1.316f69ae722ap-106, 0x1.2c6cff33b1795p-54,
+  {0x1.0b0af92483bf5p+6, -0x1.195534d06b08ap-49, -0x1.f79e6556cp-75, 0x1.316f69ae722ap-106, 0x1.2c7d257c3ca89p-54,
      {-0x1.8ffc9b9a131f6p-4, 0x1.7f724314bb916p-11, 0x1.0a89c5d10749ep-6, -0x1.feeaeb2acf5bap-14
       , -0x1.a9fba366da472p-11, 0x1.97fbf820aab91p-18, 0x1.43f7c72d0343cp-16, 0x0p+0}},
   // Y0 at 69.902224563938503: degree 7, fit error 6.14e-20, |f'| 0.09543
-  {0x1.179be0c18f0e1p+6, -0x1.1c076cb371565p-48, 0x1.11e427ca384bp-62, 0x1.6cea484e4bdefp-106, 0x1.25947df323f4ep-54,
+  {0x1.179be0c18f0e1p+6, -0x1.1c076cb371565p-48, 0x1.11e427ca384bp-62, 0x1.6cea484e4bdefp-106, 0x1.25a3bf8d1e83fp-54,
      {0x1.86e51bb2ee24dp-4, -0x1.65e3bad214e39p-11, -0x1.047d6ed159c16p-6, 0x1.dce4a379e3e57p-14
       , 0x1.a05b93809eb45p-11, -0x1.7cdfea5995551p-18, -0x1.3cb289d258533p-16, 0x0p+0}},
   // Y0 at 73.043740332392076: degree 7, fit error 5.75e-20, |f'| 0.09336
-  {0x1.242cca44048f8p+6, -0x1.8a4f19e47d0bep-49, -0x1.ea02d86facdbep-59, 0x1.32f726ab5ab4dp-107, 0x1.1f2e89e526ed9p-54,
+  {0x1.242cca44048f8p+6, -0x1.8a4f19e47d0bep-49, -0x1.ea02d86facdbep-59, 0x1.32f726ab5ab4dp-107, 0x1.1f3cfe22bcbb9p-54,
      {-0x1.7e656ed57a0d1p-4, 0x1.4f0cfc62eb5a6p-11, 0x1.fdaba63e9c62p-7, -0x1.be7bad14e7dc6p-14
       , -0x1.975ac07393fa2p-11, 0x1.64a2faf7a1d16p-18, 0x1.35e44b10fed7cp-16, 0x0p+0}},
   // Y0 at 76.185262439680614: degree 7, fit error 5.4e-20, |f'| 0.09141
-  {0x1.30bdb56fde6bfp+6, 0x1.9a201deba4432p-51, -0x1.8d18853b8597ep-58, 0x1.2656377e54125p-108, 0x1.192f4941e1ec2p-54,
+  {0x1.30bdb56fde6bfp+6, 0x1.9a201deba4432p-51, -0x1.8d18853b8597ep-58, 0x1.2656377e54125p-108, 0x1.193d0430669eep-54,
      {0x1.766dc3463aeddp-4, -0x1.3a8aabc34e312p-11, -0x1.f310fa6b9d38p-7, 0x1.a32c11836a59fp-14
       , 0x1.8ee8c714346f1p-11, -0x1.4edcb12d7a901p-18, -0x1.2f80f48f6dd2fp-16, 0x0p+0}},
   // Y0 at 79.326790133003996: degree 7, fit error 5.08e-20, |f'| 0.08958
-  {0x1.3d4ea21297a17p+6, 0x1.3e0c9b396ddb6p-48, 0x1.04ab576beeddp-61, 0x1.3baffaf11e96ep-105, 0x1.138c55bd70b65p-54,
+  {0x1.3d4ea21297a17p+6, 0x1.3e0c9b396ddb6p-48, 0x1.04ab576beeddp-61, 0x1.3baffaf11e96ep-105, 0x1.139968b770b95p-54,
      {-0x1.6ef07e6f05e44p-4, 0x1.280af39f62887p-11, 0x1.e918d9e53fddap-7, -0x1.8a89183474c9dp-14
       , -0x1.86f786e26be9bp-11, 0x1.3b36e8d236b9cp-18, 0x1.297e1dd3b5b9ep-16, 0x0p+0}},
   // Y0 at 82.468322774215494: degree 7, fit error 4.8e-20, |f'| 0.08786
-  {0x1.49df90015ce9p+6, 0x1.3cb910d4b7f72p-48, -0x1.d671602ae779ep-58, 0x1.3f687df4fc799p-105, 0x1.0e3cec4bc686fp-54,
+  {0x1.49df90015ce9p+6, 0x1.3cb910d4b7f72p-48, -0x1.d671602ae779ep-58, 0x1.3f687df4fc799p-105, 0x1.0e49666cffabbp-54,
      {0x1.67e1daacbb6c5p-4, -0x1.1749e297f75dfp-11, -0x1.dfb3ae82db48fp-7, 0x1.74387650b0ce8p-14
       , 0x1.7f7abf9b2635ap-11, -0x1.296a09291d5a1p-18, -0x1.23d2ae275770ep-16, 0x0p+0}},
   // Y0 at 85.609859818796707: degree 7, fit error 4.54e-20, |f'| 0.08623
-  {0x1.56707f17a3816p+6, 0x1.9de86a4eed3afp-49, -0x1.f9deb6e68be4p-64, 0x1.bb5d571f609edp-108, 0x1.093911220af6fp-54,
+  {0x1.56707f17a3816p+6, 0x1.9de86a4eed3afp-49, -0x1.f9deb6e68be4p-64, 0x1.bb5d571f609edp-108, 0x1.0944ffa46007dp-54,
      {-0x1.6137991fe460ap-4, 0x1.080ea4660a9d3p-11, 0x1.d6d3e5a122e59p-7, -0x1.5feea1182700bp-14
       , -0x1.7867c2732d011p-11, 0x1.193a209658abep-18, 0x1.1e76bd15c1bb4p-16, 0x0p+0}},
   // Y0 at 88.751400799295141: degree 7, fit error 4.3e-20, |f'| 0.08469
-  {0x1.63016f360ca4cp+6, 0x1.1bfa96091c4e9p-48, 0x1.2b59e5d35ddbp-60, 0x1.9d052a399582ap-109, 0x1.047a34b95194bp-54,
+  {0x1.63016f360ca4cp+6, 0x1.1bfa96091c4e9p-48, 0x1.2b59e5d35ddbp-60, 0x1.9d052a399582ap-109, 0x1.0485a33ff19cbp-54,
      {0x1.5ae8c2da69eaep-4, -0x1.f452ba132e0cdp-12, -0x1.ce6d9d9a2bcf8p-7, 0x1.4d6bf68863083p-14
       , 0x1.71b532834503ep-11, -0x1.0a74aa41debbfp-18, -0x1.19635348eebc9p-16, 0x0p+0}},
   // Y0 at 91.892945312157181: degree 7, fit error 4.08e-20, |f'| 0.08323
-  {0x1.6f92604183539p+6, -0x1.f84f9255623f4p-51, -0x1.5f2a0c79bd228p-61, 0x1.5014272f237cep-110, 0x1.fff4a9905b41p-55,
+  {0x1.6f92604183539p+6, -0x1.f84f9255623f4p-51, -0x1.5f2a0c79bd228p-61, 0x1.5014272f237cep-110, 0x1.00054d9cd5212p-54,
      {-0x1.54ed75f87aa6p-4, 0x1.dae2f9ada2115p-12, 0x1.c67662d306e0dp-7, -0x1.3c7a85f197494p-14
       , -0x1.6b5ad10ffca2ep-11, 0x1.f9dd98ca0c90cp-19, 0x1.14924b5489946p-16, 0x0p+0}},
   // Y0 at 95.034493007171207: degree 7, fit error 3.89e-20, |f'| 0.08185
-  {0x1.7c23522286f6dp+6, 0x1.c9588ad9d1e2bp-48, 0x1.e732cbe8ab9fep-58, 0x1.884476597c0bp-106, 0x1.f768697d9578ep-55,
+  {0x1.7c23522286f6dp+6, 0x1.c9588ad9d1e2bp-48, 0x1.e732cbe8ab9fep-58, 0x1.884476597c0bp-106, 0x1.f77d820821672p-55,
      {0x1.4f3ebc0f442cfp-4, -0x1.c388df59c58e9p-12, -0x1.bee4f902ac91bp-7, 0x1.2cec513d50b43p-14
       , 0x1.6551532754833p-11, -0x1.e107f2cdcaa34p-19, -0x1.0ffe33f243a7p-16, 0x0p+0}},
   // J1 at 32.189679910974405: degree 7, fit error 1.91e-19, |f'| 0.1406
-  {0x1.018476e6b2bfp+5, -0x1.be3a1cd066b66p-50, 0x1.1f3582a021de4p-58, 0x1.618bbce648d74p-108, 0x1.b12c528c55b1cp-54,
+  {0x1.018476e6b2bfp+5, -0x1.be3a1cd066b66p-50, 0x1.1f3582a021de4p-58, 0x1.618bbce648d74p-108, 0x1.b15617eaabe0cp-54,
      {0x1.1ff5eec6a01cdp-3, -0x1.1e438b722c353p-9, -0x1.7ed5fffc1c74cp-6, 0x1.7b7997b494b2p-12
       , 0x1.3081def6cefc6p-10, -0x1.2c5c4a29b7a9ap-16, -0x1.cc0e170ae2127p-16, 0x0p+0}},
   // J1 at 35.332307550083868: degree 7, fit error 1.68e-19, |f'| 0.1342
-  {0x1.1aa890dc5e97cp+5, -0x1.d5fbbff045068p-49, 0x1.e74db714b165ap-57, 0x1.f813e3765a23ap-110, 0x1.9d6012f2b40a2p-54,
+  {0x1.1aa890dc5e97cp+5, -0x1.d5fbbff045068p-49, 0x1.e74db714b165ap-57, 0x1.f813e3765a23ap-110, 0x1.9d84e8df4e1fap-54,
      {-0x1.12dd57bf18adap-3, 0x1.f1e1e7f393dd6p-10, 0x1.6d9afe88301d4p-6, -0x1.4a538a42c4ef4p-12
       , -0x1.23162508d0b84p-10, 0x1.05ee6394de95ep-16, 0x1.b8684229abf25p-16, 0x0p+0}},
   // J1 at 38.474766234771614: degree 7, fit error 1.48e-19, |f'| 0.1286
-  {0x1.33cc523d5cb69p+5, 0x1.9eafeca0ca4fdp-51, 0x1.19e4bdb7ceaafp-57, 0x1.a371b9baedc14p-108, 0x1.8c0fdebcdcda7p-54,
+  {0x1.33cc523d5cb69p+5, 0x1.9eafeca0ca4fdp-51, 0x1.19e4bdb7ceaafp-57, 0x1.a371b9baedc14p-108, 0x1.8c30bc7be01f4p-54,
      {0x1.076826cc2c191p-3, -0x1.b62885e00702ep-10, -0x1.5e7f53001e48cp-6, 0x1.22ebeb89003eap-12
       , 0x1.17444a77a46dap-10, -0x1.ce022f6a71cfdp-17, -0x1.a6fd25b5cc9b7p-16, 0x0p+0}},
   // J1 at 41.61709421281445: degree 7, fit error 1.32e-19, |f'| 0.1237
-  {0x1.4cefcf1734b62p+5, 0x1.489bd556e510ap-51, 0x1.d82854ad359eep-58, 0x1.89eab3be5d3a5p-109, 0x1.7cc22c6f7a5adp-54,
+  {0x1.4cefcf1734b62p+5, 0x1.489bd556e510ap-51, 0x1.d82854ad359eep-58, 0x1.89eab3be5d3a5p-109, 0x1.7cdfc9ccca459p-54,
      {-0x1.fa8b41711c83ap-4, 0x1.857d39699974ap-10, 0x1.511c6dadaa9eep-6, -0x1.02c289d79e8d8p-12
       , -0x1.0cc2238ad58f8p-10, 0x1.9b6097643d4f9p-17, 0x1.976c83f4f9345p-16, 0x0p+0}},
   // J1 at 44.759318997652819: degree 7, fit error 1.18e-19, |f'| 0.1192
-  {0x1.661315d6b133fp+5, 0x1.4f716f3179d9p-49, 0x1.eea60f58ce1cp-64, 0x1.f62a978a60d9fp-108, 0x1.6f19c33b2070cp-54,
+  {0x1.661315d6b133fp+5, 0x1.4f716f3179d9p-49, 0x1.eea60f58ce1cp-64, 0x1.f62a978a60d9fp-108, 0x1.6f34ac1eab685p-54,
      {0x1.e8727daa3daedp-4, -0x1.5d353e28549bdp-10, -0x1.4524d4813cc03p-6, 0x1.d037574685a61p-13
       , 0x1.0356bb7247ea9p-10, -0x1.7152eea518d73p-17, -0x1.896a7107f29a1p-16, 0x0p+0}},
   // J1 at 47.901460887185451: degree 7, fit error 1.08e-19, |f'| 0.1153
-  {0x1.7f36312028ad6p+5, -0x1.f3950a842db79p-49, -0x1.cac8cb053249bp-58, 0x1.384a2fa9c3c1bp-109, 0x1.62d1295043469p-54,
+  {0x1.7f36312028ad6p+5, -0x1.f3950a842db79p-49, -0x1.cac8cb053249bp-58, 0x1.384a2fa9c3c1bp-109, 0x1.62e9ca673b587p-54,
      {-0x1.d8293aa55d18fp-4, 0x1.3b6beb83f2527p-10, 0x1.3a5ccbc12a65ap-6, -0x1.a3765d1fbf115p-13
       , -0x1.f5ab33703ce41p-11, 0x1.4df37cf06c41ep-17, 0x1.7cba51690eeap-16, 0x0p+0}},
   // J1 at 51.043535183571507: degree 7, fit error 9.79e-20, |f'| 0.1117
-  {0x1.985928f96d51ep+5, 0x1.85d7bdb30baf1p-49, -0x1.9e97caeacb5f4p-59, 0x1.ddc7fac0c93a3p-107, 0x1.57afdf532de35p-54,
+  {0x1.985928f96d51ep+5, 0x1.85d7bdb30baf1p-49, -0x1.9e97caeacb5f4p-59, 0x1.ddc7fac0c93a3p-107, 0x1.57c68e859e235p-54,
      {0x1.c96700bf039e2p-4, -0x1.1ec0b5de4be99p-10, -0x1.3095734a24476p-6, 0x1.7d74e11c3973fp-13
       , 0x1.e636fe21687f4p-11, -0x1.2fddf3c8f53d9p-17, -0x1.712b6ca8f808dp-16, 0x0p+0}},
   // J1 at 54.185553641061318: degree 7, fit error 8.94e-20, |f'| 0.1084
-  {0x1.b17c038c2018cp+5, 0x1.3d41e041caa68p-49, 0x1.904f1c50a8f68p-58, 0x1.e06e18d310f9cp-107, 0x1.4d8acd80c02acp-54,
+  {0x1.b17c038c2018cp+5, 0x1.3d41e041caa68p-49, 0x1.904f1c50a8f68p-58, 0x1.e06e18d310f9cp-107, 0x1.4d9fcfc1ae15fp-54,
      {-0x1.bbf246914235fp-4, 0x1.062daee3540bep-10, 0x1.27a96f174b6b2p-6, -0x1.5cdb5de4da91ap-13
       , -0x1.d818348b8ed0bp-11, 0x1.1607ca562e046p-17, 0x1.66960bfd2f079p-16, 0x0p+0}},
   // J1 at 57.327525437901009: degree 7, fit error 8.23e-20, |f'| 0.1054
-  {0x1.ca9ec5a82324bp+5, 0x1.a139ce2cd08acp-50, -0x1.029048caae022p-58, 0x1.11ab785102ed5p-107, 0x1.443f57e59451bp-54,
+  {0x1.ca9ec5a82324bp+5, 0x1.a139ce2cd08acp-50, -0x1.029048caae022p-58, 0x1.11ab785102ed5p-107, 0x1.4452e54adf2c9p-54,
      {0x1.af9cb49c4f935p-4, -0x1.e1d930b51317ep-11, -0x1.1f7a8fec6eb8ap-6, 0x1.40a5530b38defp-13
       , 0x1.cb20c80f10fadp-11, -0x1.ff4c481d5222fp-18, -0x1.5cd991bc32221p-16, 0x0p+0}},
   // J1 at 60.469457845347492: degree 7, fit error 7.6e-20, |f'| 0.1026
-  {0x1.e3c1731d64f1ep+5, -0x1.12e6ef2e594e1p-52, -0x1.5ce9b2d38364cp-58, 0x1.18830e78c6cd5p-110, 0x1.3bb02ee35dfefp-54,
+  {0x1.e3c1731d64f1ep+5, -0x1.12e6ef2e594e1p-52, -0x1.5ce9b2d38364cp-58, 0x1.18830e78c6cd5p-110, 0x1.3bc27597949d3p-54,
      {-0x1.a4407e04298d1p-4, 0x1.bcc9df0cf0016p-11, 0x1.17f0266db212bp-6, -0x1.280a051d506cep-13
       , -0x1.bf2ada1b6e75ep-11, 0x1.d83872cb452c8p-18, 0x1.53daf0bd731a6p-16, 0x0p+0}},
   // J1 at 63.611356698481231: degree 7, fit error 7.05e-20, |f'| 0.1
-  {0x1.fce40efb1156ep+5, 0x1.fd1ee8286358ap-50, 0x1.724354ddc382ep-58, 0x1.7961a4cab95ep-109, 0x1.33c5e302eeb9ap-54,
+  {0x1.fce40efb1156ep+5, 0x1.fd1ee8286358ap-50, 0x1.724354ddc382ep-58, 0x1.7961a4cab95ep-109, 0x1.33d7096dfcbcfp-54,
      {0x1.99be744018c9p-4, -0x1.9c3f52a2af693p-11, -0x1.10f5ca51f9894p-6, 0x1.126c8e8817fe2p-13
       , 0x1.b416f7d149c6dp-11, -0x1.b5de5a7e51da4p-18, -0x1.4b839003100cdp-16, 0x0p+0}},
   // J1 at 66.75322673409849: degree 7, fit error 6.56e-20, |f'| 0.09765
-  {0x1.0b034dde75b42p+6, 0x1.d3cacfc720419p-49, 0x1.e25c5ed5e7666p-58, 0x1.673abf8745d16p-106, 0x1.2c6ccbc12f35fp-54,
+  {0x1.0b034dde75b42p+6, 0x1.d3cacfc720419p-49, 0x1.e25c5ed5e7666p-58, 0x1.673abf8745d16p-106, 0x1.2c7cf22475101p-54,
      {-0x1.8ffc9bd24fe08p-4, 0x1.7f7d46ab3369ap-11, 0x1.0a7a725d3fba8p-6, -0x1.fea17286ac0fp-14
       , -0x1.a9cac69b65edfp-11, 0x1.977b0e47c5e0cp-18, 0x1.43c051d567c18p-16, 0x0p+0}},
   // J1 at 69.895071837495777: degree 7, fit error 6.13e-20, |f'| 0.09543
-  {0x1.17948db63675cp+6, -0x1.e669304bfe748p-49, 0x1.b185704f7c2f8p-58, 0x1.8e6c84b3a8c3fp-107, 0x1.25945cea3c80ep-54,
+  {0x1.17948db63675cp+6, -0x1.e669304bfe748p-49, 0x1.b185704f7c2f8p-58, 0x1.8e6c84b3a8c3fp-107, 0x1.25a39e98843f4p-54,
      {0x1.86e51be0a9153p-4, -0x1.65ed1b387e55cp-11, -0x1.046fc5a218a6bp-6, 0x1.dca617f71428bp-14
       , 0x1.a030021dcb123p-11, -0x1.7c72255a31456p-18, -0x1.3c8113cc5db34p-16, 0x0p+0}},
   // J1 at 73.036895225573829: degree 7, fit error 5.74e-20, |f'| 0.09336
-  {0x1.2425c7dcacdf6p+6, 0x1.8eb4a94b63936p-48, 0x1.1b33263cca16p-61, 0x1.37519bc1ac97dp-107, 0x1.1f2e775a1b07ep-54,
+  {0x1.2425c7dcacdf6p+6, 0x1.8eb4a94b63936p-48, 0x1.1b33263cca16p-61, 0x1.37519bc1ac97dp-107, 0x1.1f3ceba6fe2abp-54,
      {-0x1.7e656efb009aep-4, 0x1.4f15066f3d8p-11, 0x1.fd932c26aad5ep-7, -0x1.be460dd103ab6p-14
       , -0x1.9733b58e07d5ap-11, 0x1.6444d922116e8p-18, 0x1.35b7edbc2dc4p-16, 0x0p+0}},
   // J1 at 76.178699584641464: degree 7, fit error 5.41e-20, |f'| 0.09141
-  {0x1.30b6fd061f602p+6, -0x1.d43cd6d5301aep-48, -0x1.f4afa853c8873p-58, 0x1.80919ce75a331p-106, 0x1.192f6b29518p-54,
+  {0x1.30b6fd061f602p+6, -0x1.d43cd6d5301aep-48, -0x1.f4afa853c8873p-58, 0x1.80919ce75a331p-106, 0x1.193d262339da6p-54,
      {0x1.766dc36547ccdp-4, -0x1.3a919bc2a06b9p-11, -0x1.f2faf2b205539p-7, 0x1.a2fdcc05c06f8p-14
       , 0x1.8ec5a10b79f0ap-11, -0x1.4e8b7254cd1f3p-18, -0x1.2f59032d2faep-16, 0x0p+0}},
   // J1 at 79.320487175476302: degree 7, fit error 5.08e-20, |f'| 0.08958
-  {0x1.3d482dca45d52p+6, -0x1.6988daefe2859p-49, -0x1.0d84935d8881cp-59, 0x1.6b197b9862981p-107, 0x1.138c58d65e2b4p-54,
+  {0x1.3d482dca45d52p+6, -0x1.6988daefe2859p-49, -0x1.0d84935d8881cp-59, 0x1.6b197b9862981p-107, 0x1.13996bd8adc2ep-54,
      {-0x1.6ef07e88e9a04p-4, 0x1.2810f9619a5e5p-11, 0x1.e904f0426ed5cp-7, -0x1.8a60ed67354a5p-14
       , -0x1.86d7bff294179p-11, 0x1.3af05f381c851p-18, 0x1.2959fa6fdd3b5p-16, 0x0p+0}},
   // J1 at 82.462259914373561: degree 7, fit error 4.8e-20, |f'| 0.08786
-  {0x1.49d95aa9b9f1ep+6, -0x1.5c413c5e517ebp-48, -0x1.ad654d960d518p-59, 0x1.68b51d2f5988cp-107, 0x1.0e3cd367c4e93p-54,
+  {0x1.49d95aa9b9f1ep+6, -0x1.5c413c5e517ebp-48, -0x1.ad654d960d518p-59, 0x1.68b51d2f5988cp-107, 0x1.0e494d8edef45p-54,
      {0x1.67e1dac278b9bp-4, -0x1.174f2461c0e94p-11, -0x1.dfa19cb93d63fp-7, 0x1.741566d4d50f8p-14
       , 0x1.7f5de836ad8d9p-11, -0x1.292c746bab899p-18, -0x1.23b1e08b5d444p-16, 0x0p+0}},
   // J1 at 85.604019436350228: degree 7, fit error 4.54e-20, |f'| 0.08623
-  {0x1.566a841235172p+6, 0x1.a68ceec4c7a8bp-49, -0x1.08beefff8b51ep-58, 0x1.e9d2e599c7e2ep-107, 0x1.09390d33ace5fp-54,
+  {0x1.566a841235172p+6, 0x1.a68ceec4c7a8bp-49, -0x1.08beefff8b51ep-58, 0x1.e9d2e599c7e2ep-107, 0x1.0944fbb9f53c6p-54,
      {-0x1.613799324429cp-4, 0x1.0813411ce3e9cp-11, 0x1.d6c370bb996abp-7, -0x1.5fcfdec41051ep-14
       , -0x1.784d7cea61952p-11, 0x1.19041833aea7dp-18, 0x1.1e58d82510148p-16, 0x0p+0}},
   // J1 at 88.745767144926305: degree 7, fit error 4.31e-20, |f'| 0.08469
-  {0x1.62fbaa61e78f2p+6, 0x1.4eaa392c32436p-49, -0x1.3bab5b4bb6febp-58, 0x1.04c184e089968p-107, 0x1.047a4ea691eacp-54,
+  {0x1.62fbaa61e78f2p+6, 0x1.4eaa392c32436p-49, -0x1.3bab5b4bb6febp-58, 0x1.04c184e089968p-107, 0x1.0485bd2f9cf2bp-54,
      {0x1.5ae8c2ea09b53p-4, -0x1.f45adba59fe34p-12, -0x1.ce5e93c88bb6ep-7, 0x1.4d50d994a297ap-14
       , 0x1.719d2fa45004dp-11, -0x1.0a45077fd1f56p-18, -0x1.1947ff8b674bcp-16, 0x0p+0}},
   // J1 at 91.887504251694992: degree 7, fit error 4.09e-20, |f'| 0.08323
-  {0x1.6f8ccdea205d2p+6, -0x1.d65c20d062b3ep-48, -0x1.d720b826eb8b6p-59, 0x1.d07ede9bd9e28p-106, 0x1.fff4be7516b26p-55,
+  {0x1.6f8ccdea205d2p+6, -0x1.d65c20d062b3ep-48, -0x1.d720b826eb8b6p-59, 0x1.d07ede9bd9e28p-106, 0x1.0005581065af5p-54,
      {-0x1.54ed7605d7086p-4, 0x1.daea2ca16c0cfp-12, 0x1.c66899bd253a2p-7, -0x1.3c6284ce117cbp-14
       , -0x1.6b44cd811135p-11, 0x1.f9893d5fcbc8cp-19, 0x1.14793ab090e34p-16, 0x0p+0}},
   // J1 at 95.029231808044699: degree 7, fit error 3.89e-20, |f'| 0.08185
-  {0x1.7c1deef16e384p+6, -0x1.08605a3612e74p-48, 0x1.22c5e6e981248p-60, 0x1.8b3bd94d3bc54p-106, 0x1.f76860d18c7afp-55,
+  {0x1.7c1deef16e384p+6, -0x1.08605a3612e74p-48, 0x1.22c5e6e981248p-60, 0x1.8b3bd94d3bc54p-106, 0x1.f77d795c8d1c5p-55,
      {0x1.4f3ebc1ac0819p-4, -0x1.c38f45bafa602p-12, -0x1.bed84c754ecd2p-7, 0x1.2cd6fa574c49p-14
       , 0x1.653d154e9a9dbp-11, -0x1.e0bcf3247bccdp-19, -0x1.0fe7257c86b53p-16, 0x0p+0}},
   // Y1 at 33.761017796109329: degree 7, fit error 1.79e-19, |f'| 0.1373
-  {0x1.0e16907f8fb56p+5, -0x1.96beabef7ecf4p-49, -0x1.08e622e52461p-59, 0x1.ac53010980974p-110, 0x1.a6ed83824c99ap-54,
+  {0x1.0e16907f8fb56p+5, -0x1.96beabef7ecf4p-49, -0x1.08e622e52461p-59, 0x1.ac53010980974p-110, 0x1.a714ad3d5898cp-54,
      {0x1.192f2627a74e3p-3, -0x1.0a846a83fec96p-9, -0x1.75eceaabf7f5fp-6, 0x1.617c581624f81p-12
       , 0x1.29934b77fcafbp-10, -0x1.180f5e7b23f3fp-16, -0x1.c1ecdcbf117ecp-16, 0x0p+0}},
   // Y1 at 36.903555316142949: degree 7, fit error 1.57e-19, |f'| 0.1313
-  {0x1.273a7b35a7affp+5, 0x1.2481e87adfe57p-50, 0x1.0c377cb3b11f7p-57, 0x1.51f707d01212p-108, 0x1.9470b8e54276ep-54,
+  {0x1.273a7b35a7affp+5, 0x1.2481e87adfe57p-50, 0x1.0c377cb3b11f7p-57, 0x1.51f707d01212p-108, 0x1.9493785b027e4p-54,
      {-0x1.0cf3ee98f769bp-3, 0x1.d26e7af251ed7p-10, 0x1.65d05948a9444p-6, -0x1.35959b7f74e5dp-12
       , -0x1.1cff175a97605p-10, 0x1.eb5432bd4ca0dp-17, 0x1.af71ea95883dfp-16, 0x0p+0}},
   // Y1 at 40.045944640266875: degree 7, fit error 1.39e-19, |f'| 0.1261
-  {0x1.405e18393afb5p+5, 0x1.a8ffacaac8461p-50, 0x1.1139da885e1ffp-57, 0x1.01547dc858809p-108, 0x1.842ef87835d98p-54,
+  {0x1.405e18393afb5p+5, 0x1.a8ffacaac8461p-50, 0x1.1139da885e1ffp-57, 0x1.01547dc858809p-108, 0x1.844e22277602bp-54,
      {0x1.0230ba90f2871p-3, -0x1.9ca16f0c972bep-10, -0x1.579c1bdbcfc76p-6, 0x1.120ecfa7deb3ep-12
       , 0x1.11dd26b9933efp-10, -0x1.b379fef5436bap-17, -0x1.9efeb21c20793p-16, 0x0p+0}},
   // Y1 at 43.188218097393211: degree 7, fit error 1.25e-19, |f'| 0.1214
-  {0x1.5981787d668dbp+5, 0x1.fe463face2c1cp-52, 0x1.0e0aa04d44786p-58, 0x1.76c349ab9d015p-109, 0x1.75be0891d57b6p-54,
+  {0x1.5981787d668dbp+5, 0x1.fe463face2c1cp-52, 0x1.0e0aa04d44786p-58, 0x1.76c349ab9d015p-109, 0x1.75da3c65d3ee9p-54,
      {-0x1.f13fb0c0e6fcdp-4, 0x1.706ed3d935c8p-10, 0x1.4af74cbd77bcdp-6, -0x1.e9a9e666518c8p-13
       , -0x1.07ec9ed5e7856p-10, 0x1.85693fe2fb0b2p-17, 0x1.903dc3ad22787p-16, 0x0p+0}},
   // Y1 at 46.330399250701689: degree 7, fit error 1.13e-19, |f'| 0.1172
-  {0x1.72a4a85cc317ep+5, -0x1.26390f25f01cbp-49, -0x1.bb460607e1864p-60, 0x1.34bf9eee44599p-106, 0x1.68cd0a1395dd7p-54,
+  {0x1.72a4a85cc317ep+5, -0x1.26390f25f01cbp-49, -0x1.bb460607e1864p-60, 0x1.34bf9eee44599p-106, 0x1.68e6c310e0e5ap-54,
      {0x1.e018dac1c17e3p-4, -0x1.4b994dd05c187p-10, -0x1.3f9e0db07e7cep-6, 0x1.b8e55b6e711b9p-13
       , 0x1.fdf68a7465666p-11, -0x1.5ee630e2fe6c3p-17, -0x1.82eb6cef238ep-16, 0x0p+0}},
   // Y1 at 49.472505679924097: degree 7, fit error 1.02e-19, |f'| 0.1134
-  {0x1.8bc7b10ed396p+5, -0x1.cc667e557a177p-50, -0x1.6e8ae8ea2523p-58, 0x1.b54a01435fd2p-109, 0x1.5d1e24a0fea35p-54,
+  {0x1.8bc7b10ed396p+5, -0x1.cc667e557a177p-50, -0x1.6e8ae8ea2523p-58, 0x1.b54a01435fd2p-109, 0x1.5d35c334d784bp-54,
      {-0x1.d09b21e36c0bdp-4, 0x1.2c84acfb5864ap-10, 0x1.355b904fbf7cep-6, -0x1.8fb5703fc380dp-13
       , -0x1.edc329277277dp-11, 0x1.3e51e36c4bb38p-17, 0x1.76d165c40cb69p-16, 0x0p+0}},
   // Y1 at 52.614550767172958: degree 7, fit error 9.35e-20, |f'| 0.11
-  {0x1.a4ea9997b5eaap+5, 0x1.377717d2f36f7p-52, -0x1.ca8653e6db4e3p-58, 0x1.48a2a539edacp-109, 0x1.52802b0038717p-54,
+  {0x1.a4ea9997b5eaap+5, 0x1.377717d2f36f7p-52, -0x1.ca8653e6db4e3p-58, 0x1.48a2a539edacp-109, 0x1.5295fbfde84a7p-54,
      {0x1.c2861347b1b39p-4, -0x1.1201cffc69f8p-10, -0x1.2c060ef553ef8p-6, 0x1.6c8d099eea036p-13
       , 0x1.df00042a0f798p-11, -0x1.2278e24cf4605p-17, -0x1.6bc3baf15f852p-16, 0x0p+0}},
   // Y1 at 55.756544879208136: degree 7, fit error 8.59e-20, |f'| 0.1068
-  {0x1.be0d6766d13dep+5, -0x1.68a841a2afp-51, 0x1.9872975f62764p-59, 0x1.87df45fcd5a21p-108, 0x1.48cc05ab5cc84p-54,
+  {0x1.be0d6766d13dep+5, -0x1.68a841a2afp-51, 0x1.9872975f62764p-59, 0x1.87df45fcd5a21p-108, 0x1.48e0472966233p-54,
      {-0x1.b5a622198a72cp-4, 0x1.f65aab71ba2b3p-11, 0x1.237c02b462f5p-6, -0x1.4e41a4b7f7a1bp-13
       , -0x1.d17a1bc119cecp-11, 0x1.0a731d97ad19p-17, 0x1.619e7e96895d4p-16, 0x0p+0}},
   // Y1 at 58.898496171433052: degree 7, fit error 7.9e-20, |f'| 0.104
-  {0x1.d7301ec2bf16ep+5, 0x1.dcc8dd083c434p-50, 0x1.99d18abf7379p-59, 0x1.5f5362a080d56p-107, 0x1.3fe1b6579cdecp-54,
+  {0x1.d7301ec2bf16ep+5, 0x1.dcc8dd083c434p-50, 0x1.99d18abf7379p-59, 0x1.5f5362a080d56p-107, 0x1.3ff49b26479dep-54,
      {0x1.a9d183bc04545p-4, -0x1.ceb364ae018a7p-11, -0x1.1ba2299ab888ap-6, 0x1.33ef039451e84p-13
       , 0x1.c507ba87d227p-11, -0x1.eb1d269ba99a2p-18, -0x1.5844077c27be7p-16, 0x0p+0}},
   // Y1 at 62.040411147670696: degree 7, fit error 7.31e-20, |f'| 0.1013
-  {0x1.f052c3146d1dap+5, -0x1.5919b54336657p-49, 0x1.f66eed15159dep-59, 0x1.1d11b878a898ap-106, 0x1.37a7a42111fe6p-54,
+  {0x1.f052c3146d1dap+5, -0x1.5919b54336657p-49, 0x1.f66eed15159dep-59, 0x1.1d11b878a898ap-106, 0x1.37b9564e72b4p-54,
      {-0x1.9ee5eee1a97c6p-4, 0x1.ac00c5dd8692cp-11, 0x1.146219394a97fp-6, -0x1.1ce3fb4d35d53p-13
       , -0x1.b986686030ccap-11, 0x1.c68164cc9cdf5p-18, 0x1.4f9b9c6e63e34p-16, 0x0p+0}},
   // Y1 at 65.182295058095619: degree 7, fit error 6.81e-20, |f'| 0.09882
-  {0x1.04baab8e42f8fp+6, -0x1.389f975d9dfa2p-48, -0x1.5c04554072079p-58, 0x1.5aeec9f0d1258p-105, 0x1.30085bab3a3e9p-54,
+  {0x1.04baab8e42f8fp+6, -0x1.389f975d9dfa2p-48, -0x1.5c04554072079p-58, 0x1.5aeec9f0d1258p-105, 0x1.3018fe5f7b4edp-54,
      {0x1.94c6f5898708bp-4, -0x1.8d6f6a95788bep-11, -0x1.0da931c776c55p-6, 0x1.0895283568912p-13
       , 0x1.aed9634bbda87p-11, -0x1.a6386b04b0205p-18, -0x1.47907e1aa7f39p-16, 0x0p+0}},
   // Y1 at 68.3241521874033: degree 7, fit error 6.35e-20, |f'| 0.09652
-  {0x1.114bee8d0f4bdp+6, -0x1.4e0ffa0b9d2e9p-50, 0x1.82bb652bed24fp-58, 0x1.637f91013f9aap-108, 0x1.28f1905283ecbp-54,
+  {0x1.114bee8d0f4bdp+6, -0x1.4e0ffa0b9d2e9p-50, 0x1.82bb652bed24fp-58, 0x1.637f91013f9aap-108, 0x1.29014135ccd9fp-54,
      {-0x1.8b5ccb03d459bp-4, 0x1.725728ae3f1f3p-11, 0x1.0767d524cea6cp-6, -0x1.ed2712518d88fp-14
       , -0x1.a4e877f0842cap-11, 0x1.8993d53fed34bp-18, 0x1.40111cdf34cb5p-16, 0x0p+0}},
   // Y1 at 71.465986066986119: degree 7, fit error 5.93e-20, |f'| 0.09438
-  {0x1.1ddd2b7398636p+6, 0x1.5d0de43102daap-48, -0x1.aa9eb1289382cp-58, 0x1.92186a3b2fea6p-106, 0x1.2253cdd3e7007p-54,
+  {0x1.1ddd2b7398636p+6, 0x1.5d0de43102daap-48, -0x1.aa9eb1289382cp-58, 0x1.92186a3b2fea6p-106, 0x1.2262a61f328c7p-54,
      {0x1.829356c2fb67cp-4, -0x1.5a30bac6b977ep-11, -0x1.0190ce66b97a8p-6, 0x1.cd0b7ce6f4ef6p-14
       , 0x1.9b9f1f83165d8p-11, -0x1.70070117f3ecdp-18, -0x1.390e848023deep-16, 0x0p+0}},
   // Y1 at 74.607799633511718: degree 7, fit error 5.56e-20, |f'| 0.09237
-  {0x1.2a6e6306f1d08p+6, 0x1.b379dbe48b8f5p-49, -0x1.2ceb7e9aedecbp-58, 0x1.2536bf47eeb63p-106, 0x1.1c22a2d468037p-54,
+  {0x1.2a6e6306f1d08p+6, 0x1.b379dbe48b8f5p-49, -0x1.2ceb7e9aedecbp-58, 0x1.2536bf47eeb63p-106, 0x1.1c30b82439573p-54,
      {-0x1.7a597eb76a5e3p-4, 0x1.448e37088fdddp-11, 0x1.f831b9629ac9dp-7, -0x1.b0463508909e7p-14
       , -0x1.92ebd0bba794ep-11, 0x1.591f62e45e1ecp-18, 0x1.327bdea41daa7p-16, 0x0p+0}},
   // Y1 at 77.74959534906121: degree 7, fit error 5.25e-20, |f'| 0.09049
-  {0x1.36ff95ec55ce7p+6, -0x1.8d7c3ce8b8e44p-48, 0x1.168808fc0e32cp-59, 0x1.2ce395085dfeap-105, 0x1.1652ff0ab8cf6p-54,
+  {0x1.36ff95ec55ce7p+6, -0x1.8d7c3ce8b8e44p-48, 0x1.168808fc0e32cp-59, 0x1.2ce395085dfeap-105, 0x1.16606403c408bp-54,
      {0x1.72a09a778f81fp-4, -0x1.31157b6037f56p-11, -0x1.edecb03558009p-7, 0x1.965ff2f3ab551p-14
       , 0x1.8abf76d4cf674p-11, -0x1.447edda0f719ep-18, -0x1.2c4e18e114342p-16, 0x0p+0}},
   // Y1 at 80.891375293276113: degree 7, fit error 4.94e-20, |f'| 0.08871
-  {0x1.4390c4af54555p+6, 0x1.385a0a6c2c5c4p-51, -0x1.891f8cc0f459p-60, 0x1.3a32576346e2ep-112, 0x1.10dab2fd64de8p-54,
+  {0x1.4390c4af54555p+6, 0x1.385a0a6c2c5c4p-51, -0x1.891f8cc0f459p-60, 0x1.3a32576346e2ep-112, 0x1.10e777cea0367p-54,
      {-0x1.6b5c04cc4728bp-4, 0x1.1f7bfe8e147c5p-11, 0x1.e441d40fdd9bcp-7, -0x1.7ef603802cadap-14
       , -0x1.830d053a7132ap-11, 0x1.31d77beb348f5p-18, 0x1.267b92761429bp-16, 0x0p+0}},
   // Y1 at 84.033141234838311: degree 7, fit error 4.67e-20, |f'| 0.08704
-  {0x1.5021efc69f1e5p+6, -0x1.bc6ce24471913p-48, 0x1.8684a5dd542bcp-59, 0x1.beaf945c15f3cp-108, 0x1.0bb20ee2b1e37p-54,
+  {0x1.5021efc69f1e5p+6, -0x1.bc6ce24471913p-48, 0x1.8684a5dd542bcp-59, 0x1.beaf945c15f3cp-108, 0x1.0bbe41ad18c55p-54,
      {0x1.6480c42c585bep-4, -0x1.0f83a2f837527p-11, -0x1.db22a891baa8cp-7, 0x1.69b61aa0871c3p-14
       , 0x1.7bc9211a765edp-11, -0x1.20e82a911b666p-18, -0x1.20fbec25f4fa4p-16, 0x0p+0}},
   // Y1 at 87.174894687495708: degree 7, fit error 4.42e-20, |f'| 0.08545
-  {0x1.5cb31797cc272p+6, 0x1.f5b409496391ep-48, -0x1.a4f9c9c8822e4p-59, 0x1.ea1ba3ac8f09p-106, 0x1.06d171e7fe36fp-54,
+  {0x1.5cb31797cc272p+6, 0x1.f5b409496391ep-48, -0x1.a4f9c9c8822e4p-59, 0x1.ea1ba3ac8f09p-106, 0x1.06dd1f1219719p-54,
      {-0x1.5e0544baa3e53p-4, 0x1.00f8463712e3ep-11, 0x1.d28286fca4508p-7, -0x1.565b1d367fa0cp-14
       , -0x1.74e9dbd245282p-11, 0x1.117a3a3033e5cp-18, 0x1.1bc7cab0309c4p-16, 0x0p+0}},
   // Y1 at 90.316636954396486: degree 7, fit error 4.19e-20, |f'| 0.08395
-  {0x1.69443c7a4f5a1p+6, -0x1.5667f6587437fp-49, 0x1.31631040dc704p-58, 0x1.054449ce65d21p-107, 0x1.0232c02a5c3ccp-54,
+  {0x1.69443c7a4f5a1p+6, -0x1.5667f6587437fp-49, 0x1.31631040dc704p-58, 0x1.054449ce65d21p-107, 0x1.023df2a4120d6p-54,
      {0x1.57e11fc8349e9p-4, -0x1.e75bb921f610dp-12, -0x1.ca56547b218a3p-7, 0x1.44aaa288b4225p-14
       , 0x1.6e667a7bd9cb1p-11, -0x1.035f66d39b4d7p-18, -0x1.16d8b2b6ae47ap-16, 0x0p+0}},
   // Y1 at 93.458369163482232: degree 7, fit error 3.99e-20, |f'| 0.08253
-  {0x1.75d55eb9da9abp+6, -0x1.66702459f6ce5p-51, -0x1.a3a2067e4f2b3p-58, 0x1.b5bfdf5837273p-109, 0x1.fba0c5ea9fa8p-55,
+  {0x1.75d55eb9da9abp+6, -0x1.66702459f6ce5p-51, -0x1.a3a2067e4f2b3p-58, 0x1.b5bfdf5837273p-109, 0x1.fbb648debd8e6p-55,
      {-0x1.520ceddf88ff8p-4, 0x1.cefdead5aa437p-12, 0x1.c294460efd543p-7, -0x1.3472ff9dd08ap-14
       , -0x1.683747c8c44ep-11, 0x1.ece0a6a42fcbp-19, 0x1.1228e9e604016p-16, 0x0p+0}},
   // J2 at 33.716519509222699: degree 7, fit error 1.75e-19, |f'| 0.1373
-  {0x1.0dbb6e949875bp+5, 0x1.0530fbb2dac3dp-51, 0x1.e32833d624942p-58, 0x1.ea36b12ecc5eep-109, 0x1.a6e9087043506p-54,
+  {0x1.0dbb6e949875bp+5, 0x1.0530fbb2dac3dp-51, 0x1.e32833d624942p-58, 0x1.ea36b12ecc5eep-109, 0x1.a710396f8702cp-54,
      {0x1.192f10d54fedep-3, -0x1.0ade622178aa5p-9, -0x1.74eedb3c446f3p-6, 0x1.5f213d54e6b3bp-12
       , 0x1.2803808553db9p-10, -0x1.13fa319e31882p-16, -0x1.be75fc5bbc732p-16, 0x0p+0}},
   // J2 at 36.862856511283809: degree 7, fit error 1.54e-19, |f'| 0.1313
-  {0x1.26e7215088d64p+5, 0x1.04907acfcb761p-50, 0x1.a6a0da7dc89cp-59, 0x1.4264c8c785c36p-107, 0x1.946d7345e18a4p-54,
+  {0x1.26e7215088d64p+5, 0x1.04907acfcb761p-50, 0x1.a6a0da7dc89cp-59, 0x1.4264c8c785c36p-107, 0x1.949037c8c82b1p-54,
      {-0x1.0cf3e05126a5ep-3, 0x1.d2f2371fbb68dp-10, 0x1.6505276454ed1p-6, -0x1.33dc74890a664p-12
       , -0x1.1bbe77020d5d5p-10, 0x1.e5574bf4d3699p-17, 0x1.aca724c4f2b79p-16, 0x0p+0}},
   // J2 at 40.008446733478195: degree 7, fit error 1.38e-19, |f'| 0.1261
-  {0x1.40114c85606p+5, -0x1.72ef39a6456abp-49, -0x1.11b5aa955e0e7p-57, 0x1.97175a98a5933p-106, 0x1.842d01f6b35bcp-54,
+  {0x1.40114c85606p+5, -0x1.72ef39a6456abp-49, -0x1.11b5aa955e0e7p-57, 0x1.97175a98a5933p-106, 0x1.844c2f3d88402p-54,
      {0x1.0230b0aea8894p-3, -0x1.9d04607ebdc3ap-10, -0x1.56f693886b91ap-6, 0x1.10c3b3ef3bad3p-12
       , 0x1.10d766c012d3fp-10, -0x1.aef938573ae88p-17, -0x1.9cb4f2f4cbd09p-16, 0x0p+0}},
   // J2 at 43.153453778371464: degree 7, fit error 1.23e-19, |f'| 0.1214
-  {0x1.593a45f97c6cbp+5, -0x1.ab69a96195862p-51, -0x1.89aa4daa2f49fp-58, 0x1.ba8497f3649ap-108, 0x1.75bc6eb2468e4p-54,
+  {0x1.593a45f97c6cbp+5, -0x1.ab69a96195862p-51, -0x1.89aa4daa2f49fp-58, 0x1.ba8497f3649ap-108, 0x1.75d8a52066f46p-54,
      {-0x1.f13fa2af63ca5p-4, 0x1.70bac511d9332p-10, 0x1.4a6e5451a882fp-6, -0x1.e7ade7deb346fp-13
       , -0x1.0713ac98ed00dp-10, 0x1.81f393d0a7db4p-17, 0x1.8e56d4949f442p-16, 0x0p+0}},
   // J2 at 46.297996677236917: degree 7, fit error 1.11e-19, |f'| 0.1172
-  {0x1.72624c14f864dp+5, 0x1.66b6c71010e8ap-49, -0x1.8769c97a8b9f6p-58, 0x1.d09925de584ecp-111, 0x1.68cb67b01147ep-54,
+  {0x1.72624c14f864dp+5, 0x1.66b6c71010e8ap-49, -0x1.8769c97a8b9f6p-58, 0x1.d09925de584ecp-111, 0x1.68e5229736b1ep-54,
      {0x1.e018d0808cb27p-4, -0x1.4bd4b00fcb3fp-10, -0x1.3f2b309ffc0a2p-6, 0x1.b7584d49cc802p-13
       , 0x1.fc8a3148ce11p-11, -0x1.5c31157605577p-17, -0x1.81518f5687f83p-16, 0x0p+0}},
   // J2 at 49.442164110416876: degree 7, fit error 1.01e-19, |f'| 0.1134
-  {0x1.8b898d564da4bp+5, -0x1.a3d3b0f7b1f9cp-49, 0x1.bf8021faa902cp-58, 0x1.8f2909c06247ap-108, 0x1.5d1cd8d421504p-54,
+  {0x1.8b898d564da4bp+5, -0x1.a3d3b0f7b1f9cp-49, 0x1.bf8021faa902cp-58, 0x1.8f2909c06247ap-108, 0x1.5d3478d4987e3p-54,
      {-0x1.d09b1a41adb07p-4, 0x1.2cb3de496a7c4p-10, 0x1.34fa1d31c63c3p-6, -0x1.8e7a02acb30a2p-13
       , -0x1.ec8db6a8e2df6p-11, 0x1.3c2ab7b9f31d5p-17, 0x1.75749b9d49583p-16, 0x0p+0}},
   // J2 at 52.586023506815962: degree 7, fit error 9.25e-20, |f'| 0.11
-  {0x1.a4b02d17a3b1cp+5, 0x1.48a1134734f02p-50, 0x1.f144ff0e3dbaep-59, 0x1.3a2383f2a162bp-108, 0x1.527f05d71b41ep-54,
+  {0x1.a4b02d17a3b1cp+5, 0x1.48a1134734f02p-50, 0x1.f144ff0e3dbaep-59, 0x1.3a2383f2a162bp-108, 0x1.5294d7e6cdb49p-54,
      {0x1.c2860d7ef0a4bp-4, -0x1.1227da17939cap-10, -0x1.2bb28994f794p-6, 0x1.6b8edd07069bp-13
       , 0x1.ddf68fa87edf2p-11, -0x1.20bc6069e9413p-17, -0x1.6a980998c5b08p-16, 0x0p+0}},
   // J2 at 55.729627053201142: degree 7, fit error 8.5e-20, |f'| 0.1068
-  {0x1.bdd646b55e34cp+5, 0x1.3210141113393p-49, -0x1.27b69c441c8b2p-58, 0x1.a5b894ede8f81p-107, 0x1.48cafb46600dbp-54,
+  {0x1.bdd646b55e34cp+5, 0x1.3210141113393p-49, -0x1.27b69c441c8b2p-58, 0x1.a5b894ede8f81p-107, 0x1.48df3d93d2d7fp-54,
      {-0x1.b5a61da50e28bp-4, 0x1.f698c4096dc2ep-11, 0x1.2333c80da751ep-6, -0x1.4d723c9a759a3p-13
       , -0x1.d0945ede97d17p-11, 0x1.090825c87a59ap-17, 0x1.609acbe6a78e4p-16, 0x0p+0}},
   // J2 at 58.873015772612163: degree 7, fit error 7.85e-20, |f'| 0.104
-  {0x1.d6fbefb182176p+5, 0x1.98ad6769077a8p-50, 0x1.4d368fa0ae076p-58, 0x1.493911a081d79p-107, 0x1.3fe11ba859c01p-54,
+  {0x1.d6fbefb182176p+5, 0x1.98ad6769077a8p-50, 0x1.4d368fa0ae076p-58, 0x1.493911a081d79p-107, 0x1.3ff40114cd919p-54,
      {0x1.a9d18040ee287p-4, -0x1.cee6a50324b6fp-11, -0x1.1b63328b17b32p-6, 0x1.3343dda6fa7f4p-13
       , 0x1.c43f548ee93bdp-11, -0x1.e8c5c4babe1ccp-18, -0x1.57613cf5cc3cp-16, 0x0p+0}},
   // J2 at 62.01622235921765: degree 7, fit error 7.27e-20, |f'| 0.1013
-  {0x1.f0213930326e2p+5, 0x1.f15f75bbcf0efp-49, -0x1.909f649e54602p-59, 0x1.35d680247f9d3p-111, 0x1.37a729400cc8fp-54,
+  {0x1.f0213930326e2p+5, 0x1.f15f75bbcf0efp-49, -0x1.909f649e54602p-59, 0x1.35d680247f9d3p-111, 0x1.37b8dbe5ca06cp-54,
      {-0x1.9ee5ec2070dafp-4, 0x1.ac2b7f7b6ee2cp-11, 0x1.142ad0a54862cp-6, -0x1.1c5554dce53abp-13
       , -0x1.b8d65ce7c7aa6p-11, 0x1.c48d90d326484p-18, 0x1.4ed42b4c05fcfp-16, 0x0p+0}},
   // J2 at 65.159273190757801: degree 7, fit error 6.78e-20, |f'| 0.09882
-  {0x1.04a31882e5bccp+6, -0x1.f8a0677d0aa0bp-49, 0x1.981e3f795fd98p-59, 0x1.b493503085852p-108, 0x1.30080b29d2849p-54,
+  {0x1.04a31882e5bccp+6, -0x1.f8a0677d0aa0bp-49, 0x1.981e3f795fd98p-59, 0x1.b493503085852p-108, 0x1.3018ae39ebb04p-54,
      {0x1.94c6f354e8f16p-4, -0x1.8d935b04c7987p-11, -0x1.0d78576a0ebbfp-6, 0x1.081d2e96fd723p-13
       , 0x1.ae3dbfa90040bp-11, -0x1.a493db9e3060ap-18, -0x1.46e008fcab69fp-16, 0x0p+0}},
   // J2 at 68.302189784183454: degree 7, fit error 6.31e-20, |f'| 0.09652
-  {0x1.1135713d21035p+6, 0x1.adc2f04e84525p-48, -0x1.56b2792b2c9d1p-58, 0x1.2de515bd293d5p-105, 0x1.28f0fc820362ep-54,
+  {0x1.1135713d21035p+6, 0x1.adc2f04e84525p-48, -0x1.56b2792b2c9d1p-58, 0x1.2de515bd293d5p-105, 0x1.2900adab36cdcp-54,
      {-0x1.8b5cc93b059f9p-4, 0x1.7275a32befbe6p-11, 0x1.073c68cf34227p-6, -0x1.ec5b9b791320fp-14
       , -0x1.a45e12a26d436p-11, 0x1.882f183ecc1dp-18, 0x1.3f741629a6221p-16, 0x0p+0}},
   // J2 at 71.444989866357858: degree 7, fit error 5.92e-20, |f'| 0.09438
-  {0x1.1dc7ab6c6c3bdp+6, -0x1.a67b15262cd69p-48, -0x1.388249fcbf5efp-58, 0x1.56c67ac17d4ccp-106, 0x1.2253b733439bp-54,
+  {0x1.1dc7ab6c6c3bdp+6, -0x1.a67b15262cd69p-48, -0x1.388249fcbf5efp-58, 0x1.56c67ac17d4ccp-106, 0x1.22628fb37b14cp-54,
      {0x1.8293554ddbd79p-4, -0x1.5a4ac4fb9f99fp-11, -0x1.016a00fe6ae3ap-6, 0x1.cc5dacad727c1p-14
       , 0x1.9b23695e32457p-11, -0x1.6ed627008a4b7p-18, -0x1.38820f8d1728ap-16, 0x0p+0}},
   // J2 at 74.587688173602402: degree 7, fit error 5.55e-20, |f'| 0.09237
-  {0x1.2a59caedb7792p+6, 0x1.6b7e49ddce3fp-51, 0x1.d11fb146f2688p-58, 0x1.fb24e3398d9b8p-109, 0x1.1c227b27347cdp-54,
+  {0x1.2a59caedb7792p+6, 0x1.6b7e49ddce3fp-51, 0x1.d11fb146f2688p-58, 0x1.fb24e3398d9b8p-109, 0x1.1c30909eaf33fp-54,
      {-0x1.7a597d83fab2fp-4, 0x1.44a49d293aa32p-11, 0x1.f7ec0a541fc3ep-7, -0x1.afb0b63abe83ap-14
       , -0x1.927cb26fbc293p-11, 0x1.58191cb9605cep-18, 0x1.31fda77e1f1bbp-16, 0x0p+0}},
   // J2 at 77.730297056978898: degree 7, fit error 5.23e-20, |f'| 0.09049
-  {0x1.36ebd2fde05b9p+6, 0x1.67aa835a96798p-48, -0x1.cc68a9f1b6feap-58, 0x1.5981706adf94ep-105, 0x1.1652c8ccaa29bp-54,
+  {0x1.36ebd2fde05b9p+6, 0x1.67aa835a96798p-48, -0x1.cc68a9f1b6feap-58, 0x1.5981706adf94ep-105, 0x1.16602de2f6fa5p-54,
      {0x1.72a0997836fb4p-4, -0x1.3128de8250e67p-11, -0x1.edadd680898c1p-7, 0x1.95de90e61ebcep-14
       , 0x1.8a5b3730460a6p-11, -0x1.439bd224f7d9cp-18, -0x1.2bdc29cbcab36p-16, 0x0p+0}},
   // J2 at 80.872826946244771: degree 7, fit error 4.92e-20, |f'| 0.08871
-  {0x1.437dc658d4c16p+6, -0x1.e23781148455ap-48, 0x1.08fec44d9c4a1p-58, 0x1.107e315ba7df3p-106, 0x1.10da6b9d5df67p-54,
+  {0x1.437dc658d4c16p+6, -0x1.e23781148455ap-48, 0x1.08fec44d9c4a1p-58, 0x1.107e315ba7df3p-106, 0x1.10e73083a692ap-54,
      {-0x1.6b5c03f6a1592p-4, 0x1.1f8cdf04c1781p-11, 0x1.e408e8978f68fp-7, -0x1.7e8564aade725p-14
       , -0x1.82b235b65f1e4p-11, 0x1.3111d00c265bep-18, 0x1.261455dce1cb7p-16, 0x0p+0}},
   // J2 at 84.01528670954616: degree 7, fit error 4.64e-20, |f'| 0.08704
-  {0x1.500fa751b641cp+6, 0x1.fe3c9238bbdd7p-48, -0x1.462b13a68e9aep-59, 0x1.fec5abf9faee2p-106, 0x1.0bb1b475590adp-54,
+  {0x1.500fa751b641cp+6, 0x1.fe3c9238bbdd7p-48, -0x1.462b13a68e9aep-59, 0x1.fec5abf9faee2p-106, 0x1.0bbde74e4ed1cp-54,
      {0x1.6480c3785df5dp-4, -0x1.0f9267eb7efd1p-11, -0x1.daeeea0d989a4p-7, 0x1.69538dcba0b44p-14
       , 0x1.7b768ef9e2597p-11, -0x1.203b284df44abp-18, -0x1.209e023db0822p-16, 0x0p+0}},
   // J2 at 87.157683935203352: degree 7, fit error 4.42e-20, |f'| 0.08545
-  {0x1.5ca177e5c3364p+6, -0x1.caccb59cd481cp-53, 0x1.143362de7e46cp-58, 0x1.f72cb966d91e8p-113, 0x1.06d1766f0dd3dp-54,
+  {0x1.5ca177e5c3364p+6, -0x1.caccb59cd481cp-53, 0x1.143362de7e46cp-58, 0x1.f72cb966d91e8p-113, 0x1.06dd23a290757p-54,
      {-0x1.5e0544221154dp-4, 0x1.010543459dd47p-11, 0x1.d25352ab7caa3p-7, -0x1.560473c8d4cdfp-14
       , -0x1.749e84a2fd95bp-11, 0x1.10e20ee78327cp-18, 0x1.1b7211fa7253ap-16, 0x0p+0}},
   // J2 at 90.300025154592916: degree 7, fit error 4.18e-20, |f'| 0.08395
-  {0x1.693339cb4bd0dp+6, 0x1.3b96787fcb03ap-48, -0x1.e587d63dbcce4p-59, 0x1.0104eaaaf6be6p-105, 0x1.0232a4bc7196ap-54,
+  {0x1.693339cb4bd0dp+6, 0x1.3b96787fcb03ap-48, -0x1.e587d63dbcce4p-59, 0x1.0104eaaaf6be6p-105, 0x1.023dd73b75766p-54,
      {0x1.57e11f461b424p-4, -0x1.e772ac1412557p-12, -0x1.ca2b207152e85p-7, 0x1.445e14407d0c9p-14
       , 0x1.6e21831cfaa2dp-11, -0x1.02d8f51b45c54p-18, -0x1.168a3671c2792p-16, 0x0p+0}},
   // J2 at 93.44231602001112: degree 7, fit error 3.97e-20, |f'| 0.08253
-  {0x1.75c4ee7da1c75p+6, 0x1.b1366f904812cp-48, 0x1.4363d227bc8afp-58, 0x1.0def5aff96bb9p-106, 0x1.fba058200ae17p-55,
+  {0x1.75c4ee7da1c75p+6, 0x1.b1366f904812cp-48, 0x1.4363d227bc8afp-58, 0x1.0def5aff96bb9p-106, 0x1.fbb5db183e6ffp-55,
      {-0x1.520ced6ffe2edp-4, 0x1.cf124705bda5bp-12, 0x1.c26c9cbba4667p-7, -0x1.342f151f37436p-14
       , -0x1.67f7f55915f11p-11, 0x1.ebf2148fa6a02p-19, 0x1.11e0d29dcf8b7p-16, 0x0p+0}},
   // Y2 at 32.14300225762755: degree 7, fit error 1.87e-19, |f'| 0.1406
-  {0x1.0124de5e1e1dbp+5, 0x1.b1d6a7071c2d7p-55, 0x1.b55bddebf2ffcp-59, 0x1.d2e026ad04232p-113, 0x1.b1273ae6bbd44p-54,
+  {0x1.0124de5e1e1dbp+5, 0x1.b1d6a7071c2d7p-55, 0x1.b55bddebf2ffcp-59, 0x1.d2e026ad04232p-113, 0x1.b15106d89e272p-54,
      {-0x1.1ff5d459428ap-3, 0x1.1eaddd04fd97ap-9, 0x1.7db7a1c0929aep-6, -0x1.78b07b28dfe5bp-12
       , -0x1.2ebffef9b6814p-10, 0x1.278a66aa0a8a5p-16, 0x1.c82b1e17e855dp-16, 0x0p+0}},
   // Y2 at 35.289793869635801: degree 7, fit error 1.64e-19, |f'| 0.1342
-  {0x1.1a517f72c5562p+5, 0x1.b453e32d02321p-49, 0x1.2b9ef8b87bf3bp-57, 0x1.77d71e378cf79p-106, 0x1.9d5baf1c7bf68p-54,
+  {0x1.1a517f72c5562p+5, 0x1.b453e32d02321p-49, 0x1.2b9ef8b87bf3bp-57, 0x1.77d71e378cf79p-106, 0x1.9d808b13357bap-54,
      {0x1.12dd465ff12fep-3, -0x1.f27b54ef10afp-10, -0x1.6cb85ab7600f7p-6, 0x1.485188de36f36p-12
       , 0x1.21b0fad0778ecp-10, -0x1.02726b8730dcap-16, -0x1.b54dd875991d9p-16, 0x0p+0}},
   // Y2 at 38.435733485446342: degree 7, fit error 1.45e-19, |f'| 0.1286
-  {0x1.337c61d66e1cfp+5, 0x1.91579870cd0e4p-50, 0x1.c52a93a3000d8p-58, 0x1.051a33c8444b3p-107, 0x1.8c0d32771c9d8p-54,
+  {0x1.337c61d66e1cfp+5, 0x1.91579870cd0e4p-50, 0x1.c52a93a3000d8p-58, 0x1.051a33c8444b3p-107, 0x1.8c2e1475d438p-54,
      {-0x1.07681af62d038p-3, 0x1.b69a5b5617565p-10, 0x1.5dc84fa449529p-6, -0x1.216edb2ecf1dap-12
       , -0x1.16232f9e7471bp-10, 0x1.c8d4b3a095ab1p-17, 0x1.a477552ff04ecp-16, 0x0p+0}},
   // Y2 at 41.581014867297888: degree 7, fit error 1.3e-19, |f'| 0.1237
-  {0x1.4ca5eb1f6c461p+5, -0x1.ca2907b8d3cebp-49, -0x1.ec8ad1577a6aep-59, 0x1.92a0595e40ae8p-106, 0x1.7cbfad53c838dp-54,
+  {0x1.4ca5eb1f6c461p+5, -0x1.ca2907b8d3cebp-49, -0x1.ec8ad1577a6aep-59, 0x1.92a0595e40ae8p-106, 0x1.7cdd4dbe218c1p-54,
      {0x1.fa8b30d1a8764p-4, -0x1.85d3b0d78523cp-10, -0x1.50861f947fe67p-6, 0x1.01a14447516f8p-12
       , 0x1.0bd4422bcff05p-10, -0x1.9770a74a464b2p-17, -0x1.95575c494227bp-16, 0x0p+0}},
   // Y2 at 44.725777117640462: degree 7, fit error 1.17e-19, |f'| 0.1192
-  {0x1.65ce643bc39b8p+5, -0x1.4b9aafa4d5a13p-50, 0x1.0e59830392cb5p-58, 0x1.c3be8ab8c16b4p-107, 0x1.6f1864e4086ap-54,
+  {0x1.65ce643bc39b8p+5, -0x1.4b9aafa4d5a13p-50, 0x1.0e59830392cb5p-58, 0x1.c3be8ab8c16b4p-107, 0x1.6f335001d8568p-54,
      {-0x1.e87271afec2d1p-4, 0x1.5d78409a71edep-10, 0x1.44a7980a27221p-6, -0x1.ce773432158d5p-13
       , -0x1.02903b7a70bc9p-10, 0x1.6e451ccfbb5ep-17, 0x1.87ac5689de3cap-16, 0x0p+0}},
   // Y2 at 47.870122696676503: degree 7, fit error 1.06e-19, |f'| 0.1153
-  {0x1.7ef602e36dddp+5, 0x1.5dda3db7bbac8p-51, -0x1.a43292168396p-62, 0x1.145c0f07d398ap-108, 0x1.62cf626d1b17p-54,
+  {0x1.7ef602e36dddp+5, 0x1.5dda3db7bbac8p-51, -0x1.a43292168396p-62, 0x1.145c0f07d398ap-108, 0x1.62e8052a207e9p-54,
      {0x1.d82931d22004ap-4, -0x1.3ba0c232d5853p-10, -0x1.39f323e4ba3e9p-6, 0x1.a215235ae3855p-13
       , 0x1.f45bde6f9124ap-11, -0x1.4b8a91cbb8f5p-17, -0x1.7b40b6c9f399p-16, 0x0p+0}},
   // Y2 at 51.014128749483902: degree 7, fit error 9.66e-20, |f'| 0.1117
-  {0x1.981cef88a7bbep+5, 0x1.882f2f8a937e7p-52, -0x1.0079e537d4e5cp-58, 0x1.7d5f5a765616bp-111, 0x1.57ae577ac4b05p-54,
+  {0x1.981cef88a7bbep+5, 0x1.882f2f8a937e7p-52, -0x1.0079e537d4e5cp-58, 0x1.7d5f5a765616bp-111, 0x1.57c507e8f5dafp-54,
      {-0x1.c966fa1dc1996p-4, 0x1.1eeb027a4dd29p-10, 0x1.303b574454171p-6, -0x1.7c5a33a5363bp-13
       , -0x1.e518b8446446dp-11, 0x1.2defcbba51142p-17, 0x1.6fe87cece201ep-16, 0x0p+0}},
   // Y2 at 54.157854473725578: degree 7, fit error 8.9e-20, |f'| 0.1084
-  {0x1.b1434934d16dep+5, 0x1.927b14b97623ap-50, 0x1.40aca14c014f2p-58, 0x1.fd737a21a1a63p-108, 0x1.4d8a5a845a86dp-54,
+  {0x1.b1434934d16dep+5, 0x1.927b14b97623ap-50, 0x1.40aca14c014f2p-58, 0x1.fd737a21a1a63p-108, 0x1.4d9f5db37f79p-54,
      {0x1.bbf24180302a2p-4, -0x1.064fffbc337f6p-10, -0x1.275bd88b43cf9p-6, 0x1.5bf61a77a5a7dp-13
       , 0x1.d72182b08fa9cp-11, -0x1.1476b383220ep-17, -0x1.657f594a98b78p-16, 0x0p+0}},
   // Y2 at 57.301346054510567: degree 7, fit error 8.16e-20, |f'| 0.1054
-  {0x1.ca69281ec7365p+5, -0x1.a19a9682a138ap-50, 0x1.6cc37fd10d03ep-58, 0x1.27a7aae98f893p-108, 0x1.443e6b49f53bap-54,
+  {0x1.ca69281ec7365p+5, -0x1.a19a9682a138ap-50, 0x1.6cc37fd10d03ep-58, 0x1.27a7aae98f893p-108, 0x1.4451f964114ebp-54,
      {-0x1.af9cb0ade996bp-4, 0x1.e211879cca042p-11, 0x1.1f37300684bf3p-6, -0x1.3fe92a7567901p-13
       , -0x1.ca4a69f33226fp-11, 0x1.fcb9836b93e2ap-18, 0x1.5be7150734eeep-16, 0x0p+0}},
   // Y2 at 60.44464005514638: degree 7, fit error 7.55e-20, |f'| 0.1026
-  {0x1.e38e9f71fac34p+5, 0x1.f49eccaef8a56p-51, 0x1.44bab0a56bdcp-60, 0x1.5c10106daadd6p-109, 0x1.3baf8e6cdc7d9p-54,
+  {0x1.e38e9f71fac34p+5, 0x1.f49eccaef8a56p-51, 0x1.44bab0a56bdcp-60, 0x1.5c10106daadd6p-109, 0x1.3bc1d5aadb3c7p-54,
      {0x1.a4407aeca445bp-4, -0x1.bcf89c40b53a6p-11, -0x1.17b5336034621p-6, 0x1.276df45706612p-13
       , 0x1.be6f2e8f2b324p-11, -0x1.d615be5980badp-18, -0x1.5306706a9e13fp-16, 0x0p+0}},
   // Y2 at 63.587765799737596: degree 7, fit error 7.01e-20, |f'| 0.1
-  {0x1.fcb3be8e3ca46p+5, -0x1.10d81ac0a4b59p-52, -0x1.40f9f848f79f8p-60, 0x1.1ceccbfdb9a9ap-109, 0x1.33c56469a7d14p-54,
+  {0x1.fcb3be8e3ca46p+5, -0x1.10d81ac0a4b59p-52, -0x1.40f9f848f79f8p-60, 0x1.1ceccbfdb9a9ap-109, 0x1.33d68b3ddcf83p-54,
      {-0x1.99be71c9f2ab5p-4, 0x1.9c6677696e8fbp-11, 0x1.10c1dc77e4ec1p-6, -0x1.11e9dfe773898p-13
       , -0x1.b37190c056bfep-11, 0x1.b4145c1adf092p-18, 0x1.4ac816a735944p-16, 0x0p+0}},
   // Y2 at 66.730747080950735: degree 7, fit error 6.53e-20, |f'| 0.09765
-  {0x1.0aec48f67952dp+6, 0x1.61675ae2db4acp-48, 0x1.272db7ac82628p-60, 0x1.c693ac7389bf3p-107, 0x1.2c6c65f4595bfp-54,
+  {0x1.0aec48f67952dp+6, 0x1.61675ae2db4acp-48, 0x1.272db7ac82628p-60, 0x1.c693ac7389bf3p-107, 0x1.2c7c8ca7cb645p-54,
      {0x1.8ffc99d715dcep-4, -0x1.7f9e572192aefp-11, -0x1.0a4c6babfe3b4p-6, 0x1.fdc4b4f29f8d3p-14
       , 0x1.a9381cbf4b204p-11, -0x1.95f8185e80653p-18, -0x1.4319fccf48ba2p-16, 0x0p+0}},
   // Y2 at 69.873603405958221: degree 7, fit error 6.11e-20, |f'| 0.09543
-  {0x1.177e91e4290f2p+6, 0x1.840e6d474b50ap-50, -0x1.76d0b44b13a34p-60, 0x1.1b7bf0694b092p-109, 0x1.2594051ed1789p-54,
+  {0x1.177e91e4290f2p+6, 0x1.840e6d474b50ap-50, -0x1.76d0b44b13a34p-60, 0x1.1b7bf0694b092p-109, 0x1.25a34709fbfc9p-54,
      {-0x1.86e51a444788bp-4, 0x1.660940d89087cp-11, 0x1.0446c00d0ab9p-6, -0x1.dbea347b5abbdp-14
       , -0x1.9fad3e1b0ffb4p-11, 0x1.7b28a98c8758dp-18, 0x1.3beca9091c0e3p-16, 0x0p+0}},
   // Y2 at 73.01635092002337: degree 7, fit error 5.72e-20, |f'| 0.09336
-  {0x1.2410be4bab0a2p+6, -0x1.f384874276addp-51, 0x1.03d83c93027dcp-58, 0x1.4b7279e513eccp-111, 0x1.1f2e2434f051dp-54,
+  {0x1.2410be4bab0a2p+6, -0x1.f384874276addp-51, 0x1.03d83c93027dcp-58, 0x1.4b7279e513eccp-111, 0x1.1f3c98afb6497p-54,
      {0x1.7e656da8a9fdp-4, -0x1.4f2d280da7a21p-11, -0x1.fd49ad6a5a49cp-7, 0x1.bda4fd0727ed1p-14
       , 0x1.96be87d8af5a6p-11, -0x1.632a50a3b160ap-18, -0x1.3532db88f7056p-16, 0x0p+0}},
   // Y2 at 76.159003101034344: degree 7, fit error 5.38e-20, |f'| 0.09141
-  {0x1.30a2d1b57b9edp+6, -0x1.a8b8a3f225b18p-53, -0x1.9a0c3a4647714p-59, 0x1.a487fc693dff7p-112, 0x1.192f003450e0ap-54,
+  {0x1.30a2d1b57b9edp+6, -0x1.a8b8a3f225b18p-53, -0x1.9a0c3a4647714p-59, 0x1.a487fc693dff7p-112, 0x1.193cbb505ef7ap-54,
      {-0x1.766dc24d5d96ep-4, 0x1.3aa66e821a6f8p-11, 0x1.f2b8cde84baa9p-7, -0x1.a272d31ac5bf5p-14
       , -0x1.8e5c24298a78ap-11, 0x1.4d979ac3f0ba5p-18, 0x1.2ee127bdb2173p-16, 0x0p+0}},
   // Y2 at 79.301571288646002: degree 7, fit error 5.06e-20, |f'| 0.08958
-  {0x1.3d34cf1a9896bp+6, -0x1.8eb9f53afd443p-49, -0x1.48d04174d943p-60, 0x1.369e9059ad02ep-106, 0x1.138c154d941b8p-54,
+  {0x1.3d34cf1a9896bp+6, -0x1.8eb9f53afd443p-49, -0x1.48d04174d943p-60, 0x1.369e9059ad02ep-106, 0x1.13992868cd5d6p-54,
      {0x1.6ef07d9f8cfcp-4, -0x1.28230cdd232dbp-11, -0x1.e8c92800b98bap-7, 0x1.89e84c9dbcf6p-14
       , 0x1.86786224a27ffp-11, -0x1.3a1caaa61e38ep-18, -0x1.28ed92e5537dep-16, 0x0p+0}},
   // Y2 at 82.444065092236173: degree 7, fit error 4.78e-20, |f'| 0.08786
-  {0x1.49c6b8ffe1cc6p+6, 0x1.dbbb5e1986faap-49, -0x1.e2d54179a3f84p-60, 0x1.67973a7c8261ap-108, 0x1.0e3cad2056f0fp-54,
+  {0x1.49c6b8ffe1cc6p+6, 0x1.dbbb5e1986faap-49, -0x1.e2d54179a3f84p-60, 0x1.67973a7c8261ap-108, 0x1.0e4927590ee01p-54,
      {-0x1.67e1d9fe8a47ap-4, 0x1.175eeb8751f77p-11, 0x1.df6b5dd533242p-7, -0x1.73ac1e3aae49ep-14
       , -0x1.7f075a7abcf41p-11, 0x1.2873a44e22af2p-18, 0x1.234f7189cc6f1p-16, 0x0p+0}},
   // Y2 at 85.586492708872996: degree 7, fit error 4.52e-20, |f'| 0.08623
-  {0x1.5658918b6fcedp+6, 0x1.5dda8c6f41d3ap-48, 0x1.b0e7bd918e2fp-61, 0x1.0c41dc6c55de7p-108, 0x1.0938e11c6f84fp-54,
+  {0x1.5658918b6fcedp+6, 0x1.5dda8c6f41d3ap-48, 0x1.b0e7bd918e2fp-61, 0x1.0c41dc6c55de7p-108, 0x1.0944cfae8d237p-54,
      {0x1.6137988cae9f9p-4, -0x1.082118b4d4aacp-11, -0x1.d69209fda79a2p-7, 0x1.5f73827df8a9fp-14
       , 0x1.77fea5ec3032cp-11, -0x1.1861efb7642cfp-18, -0x1.1dff2975a132ep-16, 0x0p+0}},
   // Y2 at 88.728861173635323: degree 7, fit error 4.29e-20, |f'| 0.08469
-  {0x1.62ea5a95605ap+6, 0x1.bcbdaaffb6ed9p-50, 0x1.35cd4c40e70c8p-60, 0x1.9cf3a2968d78bp-109, 0x1.047a0e1d48b6p-54,
+  {0x1.62ea5a95605ap+6, 0x1.bcbdaaffb6ed9p-50, 0x1.35cd4c40e70c8p-60, 0x1.9cf3a2968d78bp-109, 0x1.04857cad9089bp-54,
      {-0x1.5ae8c25d3fb5dp-4, 0x1.f47342be28f53p-12, 0x1.ce316f7b0cc44p-7, -0x1.4cff7143ddd5cp-14
       , -0x1.71552197c1bcp-11, 0x1.09b61448ba9afp-18, 0x1.18f5fe408f5d3p-16, 0x0p+0}},
   // Y2 at 91.871176558504899: degree 7, fit error 4.07e-20, |f'| 0.08323
-  {0x1.6f7c15b52f481p+6, -0x1.8d529d3882db3p-48, -0x1.14a8fe822aaap-63, 0x1.0713954f9efc3p-105, 0x1.fff4391902278p-55,
+  {0x1.6f7c15b52f481p+6, -0x1.8d529d3882db3p-48, -0x1.14a8fe822aaap-63, 0x1.0713954f9efc3p-105, 0x1.00051565f0124p-54,
      {0x1.54ed758d74917p-4, -0x1.daffc773e3685p-12, -0x1.c63f38a0eb897p-7, 0x1.3c1a72f887507p-14
       , 0x1.6b02be2dcd527p-11, -0x1.f88c18215bf79p-19, -0x1.142e0844dd59ap-16, 0x0p+0}},
   // Y2 at 95.013444131751257: degree 7, fit error 3.87e-20, |f'| 0.08185
-  {0x1.7c0dc44c68c77p+6, -0x1.4eda6e26550e4p-51, 0x1.7f4f806ed444dp-58, 0x1.e8b5f431a259dp-111, 0x1.f767f1cad7e1p-55,
+  {0x1.7c0dc44c68c77p+6, -0x1.4eda6e26550e4p-51, 0x1.7f4f806ed444dp-58, 0x1.e8b5f431a259dp-111, 0x1.f77d0a572f7fap-55,
      {-0x1.4f3ebbb345658p-4, 0x1.c3a27a80c18fep-12, 0x1.beb241c513772p-7, -0x1.2c96e9a984df8p-14
       , -0x1.650057c4b407dp-11, 0x1.dfdbe42bfd848p-19, 0x1.0fa1fef98e248p-16, 0x0p+0}},
   // J3 at 32.06485240709771: degree 7, fit error 1.79e-19, |f'| 0.1406
-  {0x1.0084d156bc699p+5, -0x1.ee69bc66d0bbfp-51, -0x1.b48d81a3618e7p-57, 0x1.796f0202e0dd6p-108, 0x1.b11d80c926432p-54,
+  {0x1.0084d156bc699p+5, -0x1.ee69bc66d0bbfp-51, -0x1.b48d81a3618e7p-57, 0x1.796f0202e0dd6p-108, 0x1.b147184230b32p-54,
      {-0x1.1ff530a62ec75p-3, 0x1.1f60181aef67p-9, 0x1.7bd6021976408p-6, -0x1.73fca6b84bdfap-12
       , -0x1.2bcef322e4c39p-10, 0x1.1f77da4d1f487p-16, 0x1.c1b09c455ff55p-16, 0x0p+0}},
   // J3 at 35.218670738610115: degree 7, fit error 1.58e-19, |f'| 0.1342
-  {0x1.19bfd671b7618p+5, -0x1.fc911e38ac8f4p-54, 0x1.148579cb6bcedp-57, 0x1.050bb87d92914p-110, 0x1.9d546b6c012ecp-54,
+  {0x1.19bfd671b7618p+5, -0x1.fc911e38ac8f4p-54, 0x1.148579cb6bcedp-57, 0x1.050bb87d92914p-110, 0x1.9d79517bf2342p-54,
      {0x1.12dcdb042df29p-3, -0x1.f37c46f94c68p-10, -0x1.6b3bc5df66015p-6, 0x1.44efb7664045cp-12
       , 0x1.1f5b8bc565239p-10, -0x1.f93b72a86b97ep-17, -0x1.b021a325acfc2p-16, 0x0p+0}},
   // J3 at 38.370472434756941: degree 7, fit error 1.41e-19, |f'| 0.1286
-  {0x1.32f6ba407acdfp+5, 0x1.e0ee4a27592a9p-49, 0x1.f2c545efbe595p-57, 0x1.80043109b27b9p-109, 0x1.8c07789ec0245p-54,
+  {0x1.32f6ba407acdfp+5, 0x1.e0ee4a27592a9p-49, 0x1.f2c545efbe595p-57, 0x1.80043109b27b9p-109, 0x1.8c2861b6e6588p-54,
      {-0x1.0767d1f18c839p-3, 0x1.b758da3c60928p-10, 0x1.5c955a2ae497cp-6, -0x1.1eee0ac7af7b1p-12
       , -0x1.143fdd110770fp-10, 0x1.c02be83efd3e5p-17, 0x1.a042d24a1ab29p-16, 0x0p+0}},
   // J3 at 41.520719670406777: degree 7, fit error 1.27e-19, |f'| 0.1237
-  {0x1.4c2a6f13163f8p+5, -0x1.8938d0d20dad1p-50, 0x1.ed50e6c5a47dep-58, 0x1.4d0c82930923dp-109, 0x1.7cbbb8b08aaa2p-54,
+  {0x1.4c2a6f13163f8p+5, -0x1.8938d0d20dad1p-50, 0x1.ed50e6c5a47dep-58, 0x1.4d0c82930923dp-109, 0x1.7cd95e3330d28p-54,
      {0x1.fa8aca69195afp-4, -0x1.86644d8c2aa87p-10, -0x1.4f8a41b479cf2p-6, 0x1.ff76e57cea6aap-13
       , 0x1.0a46bee726d28p-10, -0x1.90dbc293507a6p-17, -0x1.91de9bd2dac39p-16, 0x0p+0}},
   // J3 at 44.669743116617255: degree 7, fit error 1.14e-19, |f'| 0.1192
-  {0x1.655ba24774bcep+5, -0x1.0d8e98bf81723p-49, 0x1.6d4e46e4dd634p-58, 0x1.1a22e56d6e601p-108, 0x1.6f14d3ceef159p-54,
+  {0x1.655ba24774bcep+5, -0x1.0d8e98bf81723p-49, 0x1.6d4e46e4dd634p-58, 0x1.1a22e56d6e601p-108, 0x1.6f2fc2a4a52b3p-54,
      {-0x1.e87227f9fa242p-4, 0x1.5de845460f54fp-10, 0x1.43d5e3ac0ab16p-6, -0x1.cb875bfa88734p-13
       , -0x1.0144a4889981cp-10, 0x1.692ab8b9ce0adp-17, 0x1.84c4bc9dcd5f9p-16, 0x0p+0}},
   // J3 at 47.817785691533302: degree 7, fit error 1.04e-19, |f'| 0.1153
-  {0x1.7e8ad339822dap+5, -0x1.1d6da6d2de6f9p-51, -0x1.5493833be2da7p-58, 0x1.03a85427bed14p-109, 0x1.62ccc52d7b039p-54,
+  {0x1.7e8ad339822dap+5, -0x1.1d6da6d2de6f9p-51, -0x1.5493833be2da7p-58, 0x1.03a85427bed14p-109, 0x1.62e56aaabb7adp-54,
      {0x1.d828fb8f3d674p-4, -0x1.3bf90dcd6ea7dp-10, -0x1.394253e877cc4p-6, 0x1.9fc50660f397ep-13
       , 0x1.f22bdd174b193p-11, -0x1.47840a9f9fb08p-17, -0x1.78cb43b82b3e7p-16, 0x0p+0}},
   // J3 at 50.965029906205181: degree 7, fit error 9.56e-20, |f'| 0.1117
-  {0x1.97b8619976817p+5, 0x1.0782b79b3c94p-49, 0x1.0ff5ebdca326p-59, 0x1.411a54b8d889p-106, 0x1.57ad0f4adff19p-54,
+  {0x1.97b8619976817p+5, 0x1.0782b79b3c94p-49, 0x1.0ff5ebdca326p-59, 0x1.411a54b8d889p-106, 0x1.57c3c1c7c3077p-54,
      {-0x1.c966d161cc99ep-4, 0x1.1f31abd56c74p-10, 0x1.2fa49e4662b67p-6, -0x1.7a80acc9258b6p-13
       , -0x1.e33ac1752df8bp-11, 0x1.2ab68dde5adcp-17, 0x1.6dce2ed02ed56p-16, 0x0p+0}},
   // J3 at 54.111615569821872: degree 7, fit error 8.74e-20, |f'| 0.1084
-  {0x1.b0e496b430dffp+5, 0x1.205ac41f52b66p-49, 0x1.466a5047ab59cp-60, 0x1.702d978775449p-106, 0x1.4d885e7f6afa7p-54,
+  {0x1.b0e496b430dffp+5, 0x1.205ac41f52b66p-49, 0x1.466a5047ab59cp-60, 0x1.702d978775449p-106, 0x1.4d9d633bced0dp-54,
      {0x1.bbf22263ce547p-4, -0x1.06894f2399ce4p-10, -0x1.26da1eaf50d88p-6, 0x1.5a7645eb9bdeep-13
       , 0x1.d585b50baeda3p-11, -0x1.11d90a9159f6fp-17, -0x1.63aec72dab839p-16, 0x0p+0}},
   // J3 at 57.257651604499017: degree 7, fit error 8.06e-20, |f'| 0.1054
-  {0x1.ca0faba4f8ae8p+5, -0x1.b8ca17209ab4dp-49, -0x1.b165ea66bb8abp-58, 0x1.7ab1362f40f98p-107, 0x1.443d2909672b7p-54,
+  {0x1.ca0faba4f8ae8p+5, -0x1.b8ca17209ab4dp-49, -0x1.b165ea66bb8abp-58, 0x1.7ab1362f40f98p-107, 0x1.4450b850f7861p-54,
      {-0x1.af9c988d7b01cp-4, 0x1.e26f99c47abbep-11, 0x1.1ec693a050abp-6, -0x1.3eae4de744993p-13
       , -0x1.c8e4a1ffd7302p-11, 0x1.f86dd2738a098p-18, 0x1.5a52ebc3fc00ep-16, 0x0p+0}},
   // J3 at 60.403224138472119: degree 7, fit error 7.45e-20, |f'| 0.1026
-  {0x1.e339cd93bd907p+5, 0x1.7a7369c52480dp-49, -0x1.a2ee23c5c696p-58, 0x1.32cc2431d391fp-107, 0x1.3bae59521eda6p-54,
+  {0x1.e339cd93bd907p+5, 0x1.7a7369c52480dp-49, -0x1.a2ee23c5c696p-58, 0x1.32cc2431d391fp-107, 0x1.3bc0a175c4bccp-54,
      {0x1.a44067f50b1d8p-4, -0x1.bd46a30abb0f2p-11, -0x1.1752b33c35cfdp-6, 0x1.2668e73ebc72ap-13
       , 0x1.bd3600cdc9d6cp-11, -0x1.d285463959b21p-18, -0x1.51a43d62b1997p-16, 0x0p+0}},
   // J3 at 63.548402178567208: degree 7, fit error 6.94e-20, |f'| 0.1
-  {0x1.fc6320ae7002bp+5, -0x1.14e25eebbcbc9p-49, 0x1.163f27028d8f4p-60, 0x1.cfd6ccd60dbf4p-107, 0x1.33c48e8083e2fp-54,
+  {0x1.fc6320ae7002bp+5, -0x1.14e25eebbcbc9p-49, 0x1.163f27028d8f4p-60, 0x1.cfd6ccd60dbf4p-107, 0x1.33d5b603f366bp-54,
      {-0x1.99be62b1b66e3p-4, 0x1.9ca7cd836c2e6p-11, 0x1.106b1ccf1e103p-6, -0x1.110f5bc8855bp-13
       , -0x1.b25d9450ea094p-11, 0x1.b1180d2d122d1p-18, 0x1.498fa1e5d46abp-16, 0x0p+0}},
   // J3 at 66.693241667372675: degree 7, fit error 6.47e-20, |f'| 0.09765
-  {0x1.0ac5e124c65c5p+6, 0x1.48d42f0c9bf17p-48, -0x1.b499936b3b308p-58, 0x1.4a6846f6d932p-105, 0x1.2c6baf7cffa5p-54,
+  {0x1.0ac5e124c65c5p+6, 0x1.48d42f0c9bf17p-48, -0x1.b499936b3b308p-58, 0x1.4a6846f6d932p-105, 0x1.2c7bd6b603a26p-54,
      {0x1.8ffc8db1a127dp-4, -0x1.7fd58598147p-11, -0x1.09ff8c9ee4889p-6, 0x1.fc53b69933447p-14
       , 0x1.a8436b500ca58p-11, -0x1.937266fd6426bp-18, -0x1.4204b3d922335p-16, 0x0p+0}},
   // J3 at 69.837788437904337: degree 7, fit error 6.06e-20, |f'| 0.09543
-  {0x1.1759e53657107p+6, 0x1.d161be711300bp-49, 0x1.173fe8df24ca3p-58, 0x1.34ecede9e3cfep-106, 0x1.25936b375e337p-54,
+  {0x1.1759e53657107p+6, 0x1.d161be711300bp-49, 0x1.173fe8df24ca3p-58, 0x1.34ecede9e3cfep-106, 0x1.25a2ad87f291fp-54,
      {-0x1.86e51064f4181p-4, 0x1.663838fdfd549p-11, 0x1.04023fe718f61p-6, -0x1.dab0358f54f64p-14
       , -0x1.9ed317da9f7e8p-11, 0x1.7902ee9b2d6bfp-18, 0x1.3af544f9e077dp-16, 0x0p+0}},
   // J3 at 72.982080400432011: degree 7, fit error 5.68e-20, |f'| 0.09336
-  {0x1.23eda67c0797ap+6, -0x1.a26a8eaaad7f9p-48, -0x1.b1d7bb2f902e6p-58, 0x1.8a72d7b36e5bep-106, 0x1.1f2da3287b2ccp-54,
+  {0x1.23eda67c0797ap+6, -0x1.a26a8eaaad7f9p-48, -0x1.b1d7bb2f902e6p-58, 0x1.8a72d7b36e5bep-106, 0x1.1f3c17efa9d3ep-54,
      {0x1.7e65658f9e015p-4, -0x1.4f556bae3fca3p-11, -0x1.fccef88c5715dp-7, 0x1.bc97e14b89921p-14
       , 0x1.95fb1039a0cb7p-11, -0x1.6152f6c00acc6p-18, -0x1.3455117dab4aap-16, 0x0p+0}},
   // J3 at 76.126149184774093: degree 7, fit error 5.36e-20, |f'| 0.09141
-  {0x1.30812d407c165p+6, 0x1.9574b2bc94f29p-49, -0x1.782a4439356p-58, 0x1.4db9bf2663419p-109, 0x1.192ec334ff729p-54,
+  {0x1.30812d407c165p+6, 0x1.9574b2bc94f29p-49, -0x1.782a4439356p-58, 0x1.4db9bf2663419p-109, 0x1.193c7e89e599ap-54,
      {-0x1.766dbb9aa6972p-4, 0x1.3ac92c48fe6a1p-11, 0x1.f24a631f5df97p-7, -0x1.a18aad19e5b4bp-14
       , -0x1.8dac300e9f71bp-11, 0x1.4c00d4e82d638p-18, 0x1.2e19627edc56p-16, 0x0p+0}},
   // J3 at 79.270021390055859: degree 7, fit error 5.02e-20, |f'| 0.08958
-  {0x1.3d14807cbe0aap+6, 0x1.05fa4faddcbfp-50, -0x1.4a10d89354294p-59, 0x1.08bdfe37874e4p-107, 0x1.138b9962db799p-54,
+  {0x1.3d14807cbe0aap+6, 0x1.05fa4faddcbfp-50, -0x1.4a10d89354294p-59, 0x1.08bdfe37874e4p-107, 0x1.1398aca789278p-54,
      {0x1.6ef0780a479c9p-4, -0x1.284134b2a2f0ep-11, -0x1.e8655f01b765ep-7, 0x1.891ed4760634dp-14
       , 0x1.85d9527667924p-11, -0x1.38bb8790926dep-18, -0x1.2838e286d7e9fp-16, 0x0p+0}},
   // J3 at 82.413719547267874: degree 7, fit error 4.75e-20, |f'| 0.08786
-  {0x1.49a7a618d4edp+6, 0x1.48148850f9744p-48, -0x1.d7f5dd1431d98p-59, 0x1.2ddcac24a331ap-109, 0x1.0e3c530c88f13p-54,
+  {0x1.49a7a618d4edp+6, 0x1.48148850f9744p-48, -0x1.d7f5dd1431d98p-59, 0x1.2ddcac24a331ap-109, 0x1.0e48cd628d31bp-54,
      {-0x1.67e1d54eb7fcp-4, 0x1.17793d62c7e4ap-11, 0x1.df10d532b1db1p-7, -0x1.72fc4de0f64p-14
       , -0x1.7e76ffb6c115bp-11, 0x1.273f61e122f3dp-18, 0x1.22ab651ce97f2p-16, 0x0p+0}},
   // J3 at 85.557262868829994: degree 7, fit error 4.52e-20, |f'| 0.08623
-  {0x1.563aa31e13999p+6, 0x1.786dcdee201e8p-49, 0x1.87a9d0aa98f1cp-58, 0x1.35101f89aa7fbp-107, 0x1.0938d9d5ef353p-54,
+  {0x1.563aa31e13999p+6, 0x1.786dcdee201e8p-49, 0x1.87a9d0aa98f1cp-58, 0x1.35101f89aa7fbp-107, 0x1.0944c87bb6857p-54,
      {0x1.61379496d912ep-4, -0x1.08382f892d92ep-11, -0x1.d63f9933f435cp-7, 0x1.5ed94c4607e11p-14
       , 0x1.777b2a48fa272p-11, -0x1.175379db1d8dfp-18, -0x1.1d69adecda007p-16, 0x0p+0}},
   // J3 at 88.70066783822206: degree 7, fit error 4.26e-20, |f'| 0.08469
-  {0x1.62cd7bdeaa175p+6, -0x1.7240cbb4ed33cp-51, -0x1.c622dd2244019p-58, 0x1.d1114628d0d5fp-111, 0x1.0479c237ad11dp-54,
+  {0x1.62cd7bdeaa175p+6, -0x1.7240cbb4ed33cp-51, -0x1.c622dd2244019p-58, 0x1.d1114628d0d5fp-111, 0x1.048530d3f6e0fp-54,
      {-0x1.5ae8beff57fffp-4, 0x1.f49bf6821eb1p-12, 0x1.cde61c1ed8f91p-7, -0x1.4c77891b340c3p-14
       , -0x1.70dcf80b92874p-11, 0x1.08c7aaf720c19p-18, 0x1.186d56055088cp-16, 0x0p+0}},
   // J3 at 91.843948678147086: degree 7, fit error 4.06e-20, |f'| 0.08323
-  {0x1.6f6034151093ap+6, -0x1.391d14132024ap-50, -0x1.d160a49f502f4p-59, 0x1.3a7665638e182p-110, 0x1.fff3f4202816ap-55,
+  {0x1.6f6034151093ap+6, -0x1.391d14132024ap-50, -0x1.d160a49f502f4p-59, 0x1.3a7665638e182p-110, 0x1.0004f2ef6de18p-54,
      {0x1.54ed72ac8da0bp-4, -0x1.db23d00ba9681p-12, -0x1.c5fa2de772e71p-7, 0x1.3ba2251bcd0cap-14
       , 0x1.6a94952013e26p-11, -0x1.f6e5eb6691387p-19, -0x1.13b0b5097d957p-16, 0x0p+0}},
   // J3 at 94.987117725465609: degree 7, fit error 3.85e-20, |f'| 0.08185
-  {0x1.7bf2cefd30b4fp+6, 0x1.22cd57dae3228p-51, -0x1.bb1985e34b1f5p-58, 0x1.3ef698142e057p-110, 0x1.f7677e384542ep-55,
+  {0x1.7bf2cefd30b4fp+6, 0x1.22cd57dae3228p-51, -0x1.bb1985e34b1f5p-58, 0x1.3ef698142e057p-110, 0x1.f77c96c6c0e3p-55,
      {-0x1.4f3eb939e8a64p-4, 0x1.c3c282929e52p-12, 0x1.be72c9d3d3b19p-7, -0x1.2c2bfb310ec86p-14
       , -0x1.649b0e8812ad7p-11, 0x1.de64924a63b73p-19, 0x1.0f2eb9272858p-16, 0x0p+0}},
   // Y3 at 33.64204938470246: degree 7, fit error 1.68e-19, |f'| 0.1373
-  {0x1.0d22eac9adb64p+5, 0x1.d47b6e6b242dp-49, -0x1.3643b9c5ac20fp-57, 0x1.915be3506e6d5p-108, 0x1.a6e085184ce1p-54,
+  {0x1.0d22eac9adb64p+5, 0x1.d47b6e6b242dp-49, -0x1.3643b9c5ac20fp-57, 0x1.915be3506e6d5p-108, 0x1.a707c23f4b9d2p-54,
      {-0x1.192e8cec201p-3, 0x1.0b751f7909479p-9, 0x1.7343ec38f639ap-6, -0x1.5b284e507138bp-12
       , -0x1.25668ac561ffp-10, 0x1.0d2476cf7067fp-16, 0x1.b8af991d1d255p-16, 0x0p+0}},
   // Y3 at 36.794791029185582: degree 7, fit error 1.49e-19, |f'| 0.1313
-  {0x1.265bbb662c0cdp+5, -0x1.80cc65b738abep-49, -0x1.9360ae4758f28p-57, 0x1.c4e9244b2fe46p-106, 0x1.9466f5b409548p-54,
+  {0x1.265bbb662c0cdp+5, -0x1.80cc65b738abep-49, -0x1.9360ae4758f28p-57, 0x1.c4e9244b2fe46p-106, 0x1.9489c2a85c3ecp-54,
      {0x1.0cf388251c18bp-3, -0x1.d3cebeffa6366p-10, -0x1.63b0281776576p-6, 0x1.30f603afe9db1p-12
       , 0x1.19a64e70dd52ap-10, -0x1.db52dc3d78c27p-17, -0x1.a7ffaa11d0bf9p-16, 0x0p+0}},
   // Y3 at 39.945767226378749: degree 7, fit error 1.34e-19, |f'| 0.1261
-  {0x1.3f90ee6857672p+5, 0x1.d2a5500e4a55cp-52, -0x1.c4a50a829f719p-57, 0x1.f995339b81219p-115, 0x1.8427f8d4a7616p-54,
+  {0x1.3f90ee6857672p+5, 0x1.d2a5500e4a55cp-52, -0x1.c4a50a829f719p-57, 0x1.f995339b81219p-115, 0x1.84472c1b8d35p-54,
      {-0x1.023073c034bbbp-3, 0x1.9da9e6e0b0a99p-10, 0x1.55e1128b49089p-6, -0x1.0e9747d774a4bp-12
       , -0x1.0f21e94ae8f0ap-10, 0x1.a771c5cccceb3p-17, 0x1.98e48a631e6bbp-16, 0x0p+0}},
   // Y3 at 43.095367507846703: degree 7, fit error 1.2e-19, |f'| 0.1214
-  {0x1.58c3500a3a6bcp+5, -0x1.5983954aca9e3p-52, -0x1.3c2e1d981262ap-59, 0x1.8f3a499c9c687p-111, 0x1.75b861a52af13p-54,
+  {0x1.58c3500a3a6bcp+5, -0x1.5983954aca9e3p-52, -0x1.3c2e1d981262ap-59, 0x1.8f3a499c9c687p-111, 0x1.75d49c6b72649p-54,
      {0x1.f13f4c10653b6p-4, -0x1.7139bfba7561bp-10, -0x1.4988e58490e89p-6, 0x1.e4593843a36a3p-13
       , 0x1.05a935d903f92p-10, -0x1.7c2b60d280897p-17, -0x1.8b2b26d7ea6ecp-16, 0x0p+0}},
   // Y3 at 46.243874433440702: degree 7, fit error 1.09e-19, |f'| 0.1172
-  {0x1.71f374705faabp+5, -0x1.36b51b1c1997cp-49, 0x1.b93cd7e84c809p-58, 0x1.91b9f2ddd5e93p-106, 0x1.68c8c4ca57ca5p-54,
+  {0x1.71f374705faabp+5, -0x1.36b51b1c1997cp-49, 0x1.b93cd7e84c809p-58, 0x1.91b9f2ddd5e93p-106, 0x1.68e282e2ff516p-54,
      {-0x1.e018916cb7d47p-4, 0x1.4c37f03253a39p-10, 0x1.3e6aea081c00ap-6, -0x1.b4be73a5ec724p-13
       , -0x1.fa29a5ce327a5p-11, 0x1.57ab1ee9865ddp-17, 0x1.7ea658b707649p-16, 0x0p+0}},
   // Y3 at 49.391498015725105: degree 7, fit error 9.96e-20, |f'| 0.1134
-  {0x1.8b21c9b62fe7ep+5, 0x1.3cc1df0dd6699p-49, -0x1.2e379fe4b739p-58, 0x1.c8fd7f7d9363dp-106, 0x1.5d1acd8395e98p-54,
+  {0x1.8b21c9b62fe7ep+5, 0x1.3cc1df0dd6699p-49, -0x1.2e379fe4b739p-58, 0x1.c8fd7f7d9363dp-106, 0x1.5d326fe4592e2p-54,
      {0x1.d09aeb59b5281p-4, -0x1.2d02b74c4c8b5p-10, -0x1.3457136c3c036p-6, 0x1.8c6972cbbaf7fp-13
       , 0x1.ea88ffdbd073dp-11, -0x1.38922797526c3p-17, -0x1.732f37df9b8a7p-16, 0x0p+0}},
   // Y3 at 52.538397634511718: degree 7, fit error 9.13e-20, |f'| 0.11
-  {0x1.a44ea36b43c5dp+5, -0x1.fbe197601873bp-49, -0x1.0f07ab8888c5fp-58, 0x1.2a6cd9f783a64p-106, 0x1.527d804817b63p-54,
+  {0x1.a44ea36b43c5dp+5, -0x1.fbe197601873bp-49, -0x1.0f07ab8888c5fp-58, 0x1.2a6cd9f783a64p-106, 0x1.52935420c9f32p-54,
      {-0x1.c285e9f80f29bp-4, 0x1.1267638919102p-10, 0x1.2b26dd58e5f81p-6, -0x1.69e5361b5e9eep-13
       , -0x1.dc3b66675065fp-11, 0x1.1dd623b45d70cp-17, 0x1.68a48510d929bp-16, 0x0p+0}},
   // Y3 at 55.684696449466472: degree 7, fit error 8.38e-20, |f'| 0.1068
-  {0x1.bd7a4221d12aap+5, -0x1.807f17acb8b7dp-49, -0x1.9c7766b26d12ep-58, 0x1.b87610c16316dp-109, 0x1.48c9885ab2941p-54,
+  {0x1.bd7a4221d12aap+5, -0x1.807f17acb8b7dp-49, -0x1.9c7766b26d12ep-58, 0x1.b87610c16316dp-109, 0x1.48ddcc01faf9p-54,
      {0x1.b5a6024c01334p-4, -0x1.f700759b8dffdp-11, -0x1.22bb0976793f9p-6, 0x1.4c1715f0343eap-13
       , 0x1.cf14e7fa6d47p-11, -0x1.06aa2f4c94bc6p-17, -0x1.5ee9e55fb3bb9p-16, 0x0p+0}},
   // Y3 at 58.830491148807646: degree 7, fit error 7.75e-20, |f'| 0.104
-  {0x1.d6a4d88b1df87p+5, -0x1.0c0d5eefacc83p-53, -0x1.cc8fa9261c7a6p-59, 0x1.944e9558523bfp-111, 0x1.3fdfe4766e237p-54,
+  {0x1.d6a4d88b1df87p+5, -0x1.0c0d5eefacc83p-53, -0x1.cc8fa9261c7a6p-59, 0x1.944e9558523bfp-111, 0x1.3ff2cae9e85d2p-54,
      {-0x1.a9d16ae56955fp-4, 0x1.cf3c36218e6fdp-11, 0x1.1af9f8f0c7129p-6, -0x1.322587a81ca51p-13
       , -0x1.c2f0e374a3cfep-11, 0x1.e4dd4cbecfe9ap-18, 0x1.55e72e4437475p-16, 0x0p+0}},
   // Y3 at 61.975858706694453: degree 7, fit error 7.19e-20, |f'| 0.1013
-  {0x1.efce8f027628p+5, 0x1.6cd7497d7157cp-49, 0x1.7ba675e6e26a8p-61, 0x1.1340cfe869c9p-106, 0x1.37a629a9bcef3p-54,
+  {0x1.efce8f027628p+5, 0x1.6cd7497d7157cp-49, 0x1.7ba675e6e26a8p-61, 0x1.1340cfe869c9p-106, 0x1.37b7dd18124f4p-54,
      {0x1.9ee5db3b13626p-4, -0x1.ac72d14fe2718p-11, -0x1.13ce73a92b13cp-6, 0x1.1b66c37169144p-13
       , 0x1.b7b09a3f2e8b6p-11, -0x1.c14b643f4faf2p-18, -0x1.4d87c605a8015p-16, 0x0p+0}},
   // Y3 at 65.120861169112587: degree 7, fit error 6.7e-20, |f'| 0.09882
-  {0x1.047bc307c2c79p+6, 0x1.a40834c8fea24p-49, 0x1.15dc46e7d2e58p-59, 0x1.638899f6ae461p-107, 0x1.3007040741946p-54,
+  {0x1.047bc307c2c79p+6, 0x1.a40834c8fea24p-49, 0x1.15dc46e7d2e58p-59, 0x1.638899f6ae461p-107, 0x1.3017a7b0632bdp-54,
      {-0x1.94c6e5cf198bcp-4, 0x1.8dcf56c459568p-11, 0x1.0d26bd91e2bafp-6, -0x1.075499c21fd0cp-13
       , -0x1.ad3a114932298p-11, 0x1.a1d611cfee30bp-18, 0x1.45b9e979acc86p-16, 0x0p+0}},
   // Y3 at 68.265549108814668: degree 7, fit error 6.25e-20, |f'| 0.09652
-  {0x1.110fec1b075d2p+6, 0x1.b676360d7c448p-50, 0x1.255c290f2e784p-60, 0x1.3c749804b782dp-108, 0x1.28f0427c4322ap-54,
+  {0x1.110fec1b075d2p+6, 0x1.b676360d7c448p-50, 0x1.255c290f2e784p-60, 0x1.3c749804b782dp-108, 0x1.28fff419ee88dp-54,
      {0x1.8b5cbe4b0cde1p-4, -0x1.72a8801003315p-11, -0x1.06f3e47577692p-6, 0x1.eb0789fc55147p-14
       , 0x1.a3772f38e04aep-11, -0x1.85dbdcb497b37p-18, -0x1.3e6e5dec722f3p-16, 0x0p+0}},
   // Y3 at 71.409964162372162: degree 7, fit error 5.86e-20, |f'| 0.09438
-  {0x1.1da3cda537ae9p+6, 0x1.e9ad2aaaf0387p-48, -0x1.f2ca4916b2524p-60, 0x1.e8594caf55ed2p-106, 0x1.2252f58ff712bp-54,
+  {0x1.1da3cda537ae9p+6, 0x1.e9ad2aaaf0387p-48, -0x1.f2ca4916b2524p-60, 0x1.e8594caf55ed2p-106, 0x1.2261ce685185dp-54,
      {-0x1.82934c5f69cabp-4, 0x1.5a763865b6985p-11, 0x1.012936ff6c184p-6, -0x1.cb3b3c3446b7ap-14
       , -0x1.9a5509e884eb9p-11, 0x1.6cd98d10a0712p-18, 0x1.3797f8b30df74p-16, 0x0p+0}},
   // Y3 at 74.554140921998311: degree 7, fit error 5.51e-20, |f'| 0.09237
-  {0x1.2a3770b7c56eap+6, -0x1.45e41aa48c076p-50, -0x1.808e40a5282fdp-58, 0x1.20234a27ec3aep-108, 0x1.1c22043a37508p-54,
+  {0x1.2a3770b7c56eap+6, -0x1.45e41aa48c076p-50, -0x1.808e40a5282fdp-58, 0x1.20234a27ec3aep-108, 0x1.1c3019f3bacdep-54,
      {0x1.7a5976287ae1ap-4, -0x1.44c9fc5ad6d02p-11, -0x1.f777b49eb4aaep-7, 0x1.aeb6f5fbef2d1p-14
       , 0x1.91c35873fa7b7p-11, -0x1.566394388690ap-18, -0x1.312b45a190572p-16, 0x0p+0}},
   // Y3 at 77.698108365939675: degree 7, fit error 5.18e-20, |f'| 0.09049
-  {0x1.36cadceb63198p+6, 0x1.a440edb177ecdp-50, -0x1.b88f1a5c54a0cp-58, 0x1.01bb1815a627fp-108, 0x1.165216fb696bdp-54,
+  {0x1.36cadceb63198p+6, 0x1.a440edb177ecdp-50, -0x1.b88f1a5c54a0cp-58, 0x1.01bb1815a627fp-108, 0x1.165f7c42678f5p-54,
      {-0x1.72a0935c2832dp-4, 0x1.3149369e1734ap-11, 0x1.ed44ecd94b791p-7, -0x1.950674b454916p-14
       , -0x1.89b401a0e789ep-11, 0x1.42211676de609p-18, 0x1.2b1e446dd60c1p-16, 0x0p+0}},
   // Y3 at 80.841890953699249: degree 7, fit error 4.89e-20, |f'| 0.08871
-  {0x1.435e18a983bfp+6, 0x1.2c7a3867a29e6p-55, -0x1.4b168d89c70f8p-61, 0x1.3e38057a13523p-112, 0x1.10da184c062afp-54,
+  {0x1.435e18a983bfp+6, 0x1.2c7a3867a29e6p-55, -0x1.4b168d89c70f8p-61, 0x1.3e38057a13523p-112, 0x1.10e6dd5554438p-54,
      {0x1.6b5bfeda36eb1p-4, -0x1.1fa90666ab2b1p-11, -0x1.e3a9e81cb4dfdp-7, 0x1.7dc9502ca3db8p-14
       , 0x1.821ac05f3f9cbp-11, -0x1.2fc8186751f7ep-18, -0x1.25683c8488e29p-16, 0x0p+0}},
   // Y3 at 83.985509474329533: degree 7, fit error 4.62e-20, |f'| 0.08704
-  {0x1.4ff129654892fp+6, -0x1.298a0ae035d72p-48, -0x1.de681154762b3p-58, 0x1.8151eb1502623p-107, 0x1.0bb15e303879ep-54,
+  {0x1.4ff129654892fp+6, -0x1.298a0ae035d72p-48, -0x1.de681154762b3p-58, 0x1.8151eb1502623p-107, 0x1.0bbd9121621b5p-54,
      {-0x1.6480bf2a528b9p-4, 0x1.0fab0add03fbbp-11, 0x1.da988f4d665d6p-7, -0x1.68aeff03e8b6ap-14
       , -0x1.7aecd999f0548p-11, 0x1.1f1a97f6f3a9fp-18, 0x1.20017bc807ffap-16, 0x0p+0}},
   // Y3 at 87.128981710432669: degree 7, fit error 4.38e-20, |f'| 0.08545
-  {0x1.5c8413c8105cap+6, 0x1.6d0365e934aebp-49, 0x1.6d2a329caf069p-58, 0x1.35c04c3f4e368p-108, 0x1.06d0ea8666d14p-54,
+  {0x1.5c8413c8105cap+6, 0x1.6d0365e934aebp-49, 0x1.6d2a329caf069p-58, 0x1.35c04c3f4e368p-108, 0x1.06dc97c98736dp-54,
      {0x1.5e05407bf6e25p-4, -0x1.011aed69a7331p-11, -0x1.d2048d5f0c445p-7, 0x1.5573c3bf757ecp-14
       , 0x1.7420dfaee3d89p-11, -0x1.0fe44633a2926p-18, -0x1.1ae333eb3dc5ep-16, 0x0p+0}},
   // Y3 at 90.272322962971415: degree 7, fit error 4.15e-20, |f'| 0.08395
-  {0x1.6916dbd4afa5fp+6, 0x1.ab5204665c4p-50, 0x1.b8b04672042fp-62, 0x1.2e07744b98b8ep-109, 0x1.02324b9774ce7p-54,
+  {0x1.6916dbd4afa5fp+6, 0x1.ab5204665c4p-50, 0x1.b8b04672042fp-62, 0x1.2e07744b98b8ep-109, 0x1.023d7e1f42a82p-54,
      {-0x1.57e11c29b19c5p-4, 0x1.e798f2dcf3606p-12, 0x1.c9e309ed37108p-7, -0x1.43de478442ea6p-14
       , -0x1.6dae80bc52cbdp-11, 0x1.01f8be7df60aap-18, 0x1.16076313948a9p-16, 0x0p+0}},
   // Y3 at 93.415546469798826: degree 7, fit error 3.95e-20, |f'| 0.08253
-  {0x1.75a9850387045p+6, -0x1.5dbc9cc076e6dp-51, -0x1.34e71ca99a40ap-58, 0x1.4e94b08181a73p-108, 0x1.fb9fcd25459e6p-55,
+  {0x1.75a9850387045p+6, -0x1.5dbc9cc076e6dp-51, -0x1.34e71ca99a40ap-58, 0x1.4e94b08181a73p-108, 0x1.fbb550242f335p-55,
      {0x1.520ceac541351p-4, -0x1.cf343bf968c29p-12, -0x1.c22a706b56411p-7, 0x1.33bdb7c7ed9cfp-14
       , 0x1.678e5d944a7e9p-11, -0x1.ea6437f1a240bp-19, -0x1.1168aee0093d8p-16, 0x0p+0}},
   // J4 at 33.53713771181922: degree 7, fit error 1.59e-19, |f'| 0.1373
-  {0x1.0c4c0edb4db1dp+5, 0x1.ee5ca6261ef9ep-49, -0x1.f3632d34dc91dp-57, 0x1.1ce464e91a962p-106, 0x1.a6d3fbcf5603ap-54,
+  {0x1.0c4c0edb4db1dp+5, 0x1.ee5ca6261ef9ep-49, -0x1.f3632d34dc91dp-57, 0x1.1ce464e91a962p-106, 0x1.a6fb4a129eea6p-54,
      {-0x1.192d0354320bcp-3, 0x1.0c49d7b995876p-9, 0x1.70e6bbc9c1235p-6, -0x1.557f64a98e917p-12
       , -0x1.21b86a6785e7p-10, 0x1.03827f598bc5fp-16, 0x1.b0998d53e1454p-16, 0x0p+0}},
   // J4 at 36.699001128744648: degree 7, fit error 1.42e-19, |f'| 0.1313
-  {0x1.25978de75e9a5p+5, 0x1.e5a685910c085p-50, -0x1.fb88590c7ed9p-60, 0x1.7fe36108e1753p-110, 0x1.945dbdaacf5e9p-54,
+  {0x1.25978de75e9a5p+5, 0x1.e5a685910c085p-50, -0x1.fb88590c7ed9p-60, 0x1.7fe36108e1753p-110, 0x1.9480967e0f21fp-54,
      {0x1.0cf281e2f7acep-3, -0x1.d5058c3f2282p-10, -0x1.61cdc64095fddp-6, 0x1.2cd73e72baf32p-12
       , 0x1.16b3eb950a4ccp-10, -0x1.cd3878089ccc6p-17, -0x1.a17b3f30794c4p-16, 0x0p+0}},
   // J4 at 39.857627302180887: degree 7, fit error 1.28e-19, |f'| 0.1261
-  {0x1.3edc6bb3f8306p+5, 0x1.e8b009da8b082p-50, 0x1.49bc928c57ea4p-59, 0x1.4972804dc8619p-111, 0x1.8420da13dfc56p-54,
+  {0x1.3edc6bb3f8306p+5, 0x1.e8b009da8b082p-50, 0x1.49bc928c57ea4p-59, 0x1.4972804dc8619p-111, 0x1.844015c8712a2p-54,
      {-0x1.022fbef4debdp-3, 0x1.9e92f27c5dd06p-10, 0x1.5459212798543p-6, -0x1.0b828a9d070aep-12
       , -0x1.0cbace73d1222p-10, 0x1.9cda64243fcap-17, 0x1.938d4e52850f9p-16, 0x0p+0}},
   // J4 at 43.013737723354431: degree 7, fit error 1.17e-19, |f'| 0.1214
-  {0x1.581c2286043afp+5, -0x1.813bddbfa4905p-50, -0x1.779ffba3071cdp-58, 0x1.dcf0bed64230bp-109, 0x1.75b392b1ee25ep-54,
+  {0x1.581c2286043afp+5, -0x1.813bddbfa4905p-50, -0x1.779ffba3071cdp-58, 0x1.dcf0bed64230bp-109, 0x1.75cfd39141733p-54,
      {0x1.f13e4b8917064p-4, -0x1.71ec621453449p-10, -0x1.4845406fe77e2p-6, 0x1.dfa2a3e1242d5p-13
       , 0x1.03abe3ca023dp-10, -0x1.740a82ef69939p-17, -0x1.86ba9118a4644p-16, 0x0p+0}},
   // J4 at 46.167853512924374: degree 7, fit error 1.06e-19, |f'| 0.1172
-  {0x1.7157c395243b3p+5, 0x1.d127aa2dd83d8p-51, -0x1.18c8081bfd17dp-58, 0x1.1a52a1d69cd88p-110, 0x1.68c480bf019c2p-54,
+  {0x1.7157c395243b3p+5, 0x1.d127aa2dd83d8p-51, -0x1.18c8081bfd17dp-58, 0x1.1a52a1d69cd88p-110, 0x1.68de43526f916p-54,
      {-0x1.e017d6e82b4e1p-4, 0x1.4cc3799487804p-10, 0x1.3d5bf46a9417ep-6, -0x1.b111937f06db1p-13
       , -0x1.f6d2f2d0d7e21p-11, 0x1.51501dca0e481p-17, 0x1.7ae9a51e56711p-16, 0x0p+0}},
   // J4 at 49.320360686390273: degree 7, fit error 9.69e-20, |f'| 0.1134
-  {0x1.8a90194377c34p+5, -0x1.8a2d284650ed9p-50, -0x1.253ae4f0211ap-60, 0x1.ae9c430b9c1ffp-112, 0x1.5d173b26fef45p-54,
+  {0x1.8a90194377c34p+5, -0x1.8a2d284650ed9p-50, -0x1.253ae4f0211ap-60, 0x1.ae9c430b9c1ffp-112, 0x1.5d2ee0dc9efb3p-54,
      {0x1.d09a60d2e2415p-4, -0x1.2d7182bee6e1p-10, -0x1.3371815ab28cdp-6, 0x1.897f6c263c9c6p-13
       , 0x1.e7b38ede05f6fp-11, -0x1.338544972d803p-17, -0x1.70011c3532779p-16, 0x0p+0}},
   // J4 at 52.471551398458026: degree 7, fit error 8.96e-20, |f'| 0.11
-  {0x1.a3c5bcbd56151p+5, -0x1.a064286e533c9p-49, 0x1.f777b14a144d6p-59, 0x1.be0413a840bbdp-106, 0x1.527b3311d902ap-54,
+  {0x1.a3c5bcbd56151p+5, -0x1.a064286e533c9p-49, 0x1.f777b14a144d6p-59, 0x1.be0413a840bbdp-106, 0x1.5291096afeb81p-54,
      {-0x1.c28581280a7d9p-4, 0x1.12c0a1840547dp-10, 0x1.2a62537c4ab93p-6, -0x1.678d00caf02b9p-13
       , -0x1.d9cd6c7cb3c98p-11, 0x1.19c415e60cb04p-17, 0x1.65e909e07300bp-16, 0x0p+0}},
   // J4 at 55.621650909767979: degree 7, fit error 8.22e-20, |f'| 0.1068
-  {0x1.bcf9241cb7db6p+5, 0x1.38e1443639e08p-49, -0x1.ae0328eab5582p-58, 0x1.db8fa2b67917p-107, 0x1.48c75839c7b6p-54,
+  {0x1.bcf9241cb7db6p+5, 0x1.38e1443639e08p-49, -0x1.ae0328eab5582p-58, 0x1.db8fa2b67917p-107, 0x1.48db9dc588b43p-54,
      {0x1.b5a5b1af06448p-4, -0x1.f7920d6b39749p-11, -0x1.22113a672e8b3p-6, 0x1.4a2df516fe544p-13
       , 0x1.ccfadc0fd00abp-11, -0x1.0357b525b4fefp-17, -0x1.5c8bbd2320fe7p-16, 0x0p+0}},
   // J4 at 58.770835740459248: degree 7, fit error 7.61e-20, |f'| 0.104
-  {0x1.d62aabedbee22p+5, -0x1.57e8176bf5dc1p-49, 0x1.a34cd3f5e4ff4p-58, 0x1.ab2138b32f572p-107, 0x1.3fde087c569f7p-54,
+  {0x1.d62aabedbee22p+5, -0x1.57e8176bf5dc1p-49, 0x1.a34cd3f5e4ff4p-58, 0x1.ab2138b32f572p-107, 0x1.3ff0f06025f99p-54,
      {-0x1.a9d12bfc80526p-4, 0x1.cfb45123bbd17p-11, 0x1.1a660f27968f2p-6, -0x1.30925b7eddd5ap-13
       , -0x1.c11bbbdef6155p-11, 0x1.df617bb54671cp-18, 0x1.53d5d7dc29524p-16, 0x0p+0}},
   // J4 at 61.919246204097696: degree 7, fit error 7.1e-20, |f'| 0.1013
-  {0x1.ef5a9dc0fc92fp+5, 0x1.de6585b211da6p-50, -0x1.92d107e748bddp-58, 0x1.5ee932a6a7648p-107, 0x1.37a4f52f2177ap-54,
+  {0x1.ef5a9dc0fc92fp+5, 0x1.de6585b211da6p-50, -0x1.92d107e748bddp-58, 0x1.5ee932a6a7648p-107, 0x1.37b6a9b64643fp-54,
      {0x1.9ee5a97e4f54dp-4, -0x1.acd6e63b44ee6p-11, -0x1.134cab9a7e2c7p-6, 0x1.1a170a5b4f668p-13
       , 0x1.b61498a2a0136p-11, -0x1.bcb92b7aa5976p-18, -0x1.4bb65284bbe16p-16, 0x0p+0}},
   // J4 at 65.066995255695574: degree 7, fit error 6.6e-20, |f'| 0.09882
-  {0x1.04449a6780cc7p+6, -0x1.57891f9131509p-51, -0x1.1742c64b5042p-58, 0x1.8bb24a469a997p-108, 0x1.3005bf3066402p-54,
+  {0x1.04449a6780cc7p+6, -0x1.57891f9131509p-51, -0x1.1742c64b5042p-58, 0x1.8bb24a469a997p-108, 0x1.301663afb014cp-54,
      {-0x1.94c6be05d09c5p-4, 0x1.8e237e7bf523ep-11, 0x1.0cb41eee97e65p-6, -0x1.063a78af43c38p-13
       , -0x1.abcdeb5f5611dp-11, 0x1.9dfdc123619adp-18, 0x1.441e15487e185p-16, 0x0p+0}},
   // J4 at 68.214174861467043: degree 7, fit error 6.19e-20, |f'| 0.09652
-  {0x1.10db50a7a6815p+6, 0x1.0633e1382f976p-49, 0x1.0738981461c08p-59, 0x1.0756e5428b1c3p-107, 0x1.28ef7dcb39d45p-54,
+  {0x1.10db50a7a6815p+6, 0x1.0633e1382f976p-49, 0x1.0738981461c08p-59, 0x1.0756e5428b1c3p-107, 0x1.28ff300bd3bdfp-54,
      {0x1.8b5c9e20c9daep-4, -0x1.72efd88bebfafp-11, -0x1.068e1010762p-6, 0x1.e9296a2c1d4cdp-14
       , 0x1.a233759a77034p-11, -0x1.829922687b067p-18, -0x1.3cffe621d49f1p-16, 0x0p+0}},
   // J4 at 71.360860665297992: degree 7, fit error 5.8e-20, |f'| 0.09438
-  {0x1.1d7185754f788p+6, -0x1.077a3c12e7b8dp-52, -0x1.ff55da795e88cp-59, 0x1.8c8979b3d2b0ep-110, 0x1.22522ff00de9dp-54,
+  {0x1.1d7185754f788p+6, -0x1.077a3c12e7b8dp-52, -0x1.ff55da795e88cp-59, 0x1.8c8979b3d2b0ep-110, 0x1.22610943a87c5p-54,
      {-0x1.8293321e07684p-4, 0x1.5ab328af43b2bp-11, 0x1.00ce42af73956p-6, -0x1.c9a309808eda2p-14
       , -0x1.9933b91efd5f2p-11, 0x1.6a106861ff519p-18, 0x1.36502fefb5a42p-16, 0x0p+0}},
   // J4 at 74.50711546139641: degree 7, fit error 5.44e-20, |f'| 0.09237
-  {0x1.2a07494687f96p+6, -0x1.e2b555d8db86dp-49, 0x1.2046fd628908bp-58, 0x1.0c7594129990cp-107, 0x1.1c21268b01fd2p-54,
+  {0x1.2a07494687f96p+6, -0x1.e2b555d8db86dp-49, 0x1.2046fd628908bp-58, 0x1.0c7594129990cp-107, 0x1.1c2f3ca0d2ed9p-54,
      {0x1.7a5960898e51bp-4, -0x1.44fe642146ff3p-11, -0x1.f6d46cf4dcbc5p-7, 0x1.ad580f9d35db1p-14
       , 0x1.90bf87694a328p-11, -0x1.53fe2bfe8ad89p-18, -0x1.3004b21691ae3p-16, 0x0p+0}},
   // J4 at 77.652991815343412: degree 7, fit error 5.12e-20, |f'| 0.09049
-  {0x1.369ca9e2edd29p+6, 0x1.8304fd5130fe1p-51, 0x1.195699f813edep-59, 0x1.6449ecf518bccp-108, 0x1.1651618473e8ep-54,
+  {0x1.369ca9e2edd29p+6, 0x1.8304fd5130fe1p-51, 0x1.195699f813edep-59, 0x1.6449ecf518bccp-108, 0x1.165ec70f78d0dp-54,
      {-0x1.72a081695eb0ap-4, 0x1.3176901022172p-11, 0x1.ecb1b4be3198bp-7, -0x1.93d6e83c995c1p-14
       , -0x1.88c9a4cfecfcbp-11, 0x1.400e2b32d1de3p-18, 0x1.2a14650629b9dp-16, 0x0p+0}},
   // J4 at 80.798534067923711: degree 7, fit error 4.83e-20, |f'| 0.08871
-  {0x1.4331b2ea29e59p+6, 0x1.7a9133a0f52c2p-50, -0x1.a7058bc1ffc98p-60, 0x1.73bcbd3141817p-110, 0x1.10d95f3dd502fp-54,
+  {0x1.4331b2ea29e59p+6, 0x1.7a9133a0f52c2p-50, -0x1.a7058bc1ffc98p-60, 0x1.73bcbd3141817p-110, 0x1.10e6247807a45p-54,
      {0x1.6b5befd77b8abp-4, -0x1.1fd07ea411bb2p-11, -0x1.e3249e5a2bb77p-7, 0x1.7cc133a4a1e4cp-14
       , 0x1.81467be7ddf25p-11, -0x1.2df9ef06c75d7p-18, -0x1.24774bcd0436ep-16, 0x0p+0}},
   // J4 at 83.943779885098081: degree 7, fit error 4.58e-20, |f'| 0.08704
-  {0x1.4fc66e3bf479cp+6, -0x1.a0cbafd9b389fp-48, -0x1.d3de83950cad4p-60, 0x1.650658ffa715cp-108, 0x1.0bb0eff43924fp-54,
+  {0x1.4fc66e3bf479cp+6, -0x1.a0cbafd9b389fp-48, -0x1.d3de83950cad4p-60, 0x1.650658ffa715cp-108, 0x1.0bbd230723e21p-54,
      {-0x1.6480b286792a3p-4, 0x1.0fcd93db6a2f4p-11, 0x1.da1f6c4e38cb2p-7, -0x1.67c7f7a749b74p-14
       , -0x1.7a2bde2bb4556p-11, 0x1.1d862791a9cfbp-18, 0x1.1f2652712fb5ap-16, 0x0p+0}},
   // J4 at 87.088761469813605: degree 7, fit error 4.34e-20, |f'| 0.08545
-  {0x1.5c5ae44967fa3p+6, -0x1.337fc5431bc31p-48, -0x1.b07a1094233cbp-58, 0x1.3ede2dede7fccp-105, 0x1.06d07b5f91f95p-54,
+  {0x1.5c5ae44967fa3p+6, -0x1.337fc5431bc31p-48, -0x1.b07a1094233cbp-58, 0x1.3ede2dede7fccp-105, 0x1.06dc28b87078fp-54,
      {0x1.5e0535c5d277ap-4, -0x1.01394b3858258p-11, -0x1.d19611cc27238p-7, 0x1.54a8ac3514a7fp-14
       , 0x1.7370cf7103237p-11, -0x1.0e809bac63c7ep-18, -0x1.1a1b2ae446e9ap-16, 0x0p+0}},
   // J4 at 90.233506518792368: degree 7, fit error 4.13e-20, |f'| 0.08395
-  {0x1.68ef1c553676dp+6, -0x1.fce4525a5c1p-52, -0x1.55f0ad378528p-60, 0x1.1b7336e818cb4p-110, 0x1.0231eeebeafe6p-54,
+  {0x1.68ef1c553676dp+6, -0x1.fce4525a5c1p-52, -0x1.55f0ad378528p-60, 0x1.1b7336e818cb4p-110, 0x1.023d217fea678p-54,
      {-0x1.57e113083564p-4, 0x1.e7ce9851f3538p-12, 0x1.c97df1250be06p-7, -0x1.432aec9d6b5a2p-14
       , -0x1.6d0d5a2bdf5a1p-11, 0x1.00be8a709fd93p-18, 0x1.15503835e375cp-16, 0x0p+0}},
   // J4 at 93.378038984848914: degree 7, fit error 3.92e-20, |f'| 0.08253
-  {0x1.75831ca6d2281p+6, 0x1.f1f36e99a0c71p-48, 0x1.1ecf80e4f5e18p-58, 0x1.4e8811145ca13p-105, 0x1.fb9f30ae96b68p-55,
+  {0x1.75831ca6d2281p+6, 0x1.f1f36e99a0c71p-48, 0x1.1ecf80e4f5e18p-58, 0x1.4e8811145ca13p-105, 0x1.fbb4b3b6b15cap-55,
      {0x1.520ce2f1c1b68p-4, -0x1.cf63d2aa17705p-12, -0x1.c1cda5df7b335p-7, 0x1.331ea59318a2bp-14
       , 0x1.66fa6ae1f32e3p-11, -0x1.e836b5d0c224fp-19, -0x1.10c07357fdd44p-16, 0x0p+0}},
   // Y4 at 35.118529525584826: degree 7, fit error 1.5e-19, |f'| 0.1342
-  {0x1.18f2bf9b9ffa5p+5, 0x1.5f14c7bf4c2eep-49, -0x1.9d26701d98312p-58, 0x1.87fd0c8aa0a1bp-106, 0x1.9d493ff9b5a75p-54,
+  {0x1.18f2bf9b9ffa5p+5, 0x1.5f14c7bf4c2eep-49, -0x1.9d26701d98312p-58, 0x1.87fd0c8aa0a1bp-106, 0x1.9d6e343e7574dp-54,
      {-0x1.12db9b387548dp-3, 0x1.f4e69ea6be105p-10, 0x1.6920e11ded931p-6, -0x1.40200281c8229p-12
       , -0x1.1c1292eabe874p-10, 0x1.e8ce59a730d3bp-17, 0x1.a8e35fe7afef6p-16, 0x0p+0}},
   // Y4 at 38.278668089521759: degree 7, fit error 1.35e-19, |f'| 0.1286
-  {0x1.323ab655d77a6p+5, -0x1.97f7578c0fc84p-52, 0x1.8ea9504a4b1f4p-58, 0x1.a8b6995bed0d9p-110, 0x1.8bff577c7939ep-54,
+  {0x1.323ab655d77a6p+5, -0x1.97f7578c0fc84p-52, 0x1.8ea9504a4b1f4p-58, 0x1.a8b6995bed0d9p-110, 0x1.8c204a8ea3f56p-54,
      {0x1.0766f90a02f9fp-3, -0x1.b8652e6b00533p-10, -0x1.5ae37c60470f2p-6, 0x1.1b60b9fc56f69p-12
       , 0x1.1198156974138p-10, -0x1.b3fc4ce1dd6a6p-17, -0x1.9a5f6176df2eep-16, 0x0p+0}},
   // Y4 at 41.43596062991007: degree 7, fit error 1.22e-19, |f'| 0.1237
-  {0x1.4b7cd8ed3e756p+5, 0x1.38221d608790ep-49, 0x1.e68fcfab50138p-59, 0x1.919e012e3bea4p-107, 0x1.7cb59078d7b1dp-54,
+  {0x1.4b7cd8ed3e756p+5, 0x1.38221d608790ep-49, 0x1.e68fcfab50138p-59, 0x1.919e012e3bea4p-107, 0x1.7cd33d22e3457p-54,
      {-0x1.fa899adaa0f71p-4, 0x1.872fd1c23ec1bp-10, 0x1.4e26c1e20827bp-6, -0x1.fa16dbf615476p-13
       , -0x1.08180565e576p-10, 0x1.879a67de6dce8p-17, 0x1.8d0214ed7647fp-16, 0x0p+0}},
   // Y4 at 44.591018225353423: degree 7, fit error 1.11e-19, |f'| 0.1192
-  {0x1.64ba67c369ddp+5, 0x1.4cbcc438bb1d2p-51, 0x1.5c877389f2c2fp-58, 0x1.ec9710acec738p-109, 0x1.6f106f2164daap-54,
+  {0x1.64ba67c369ddp+5, 0x1.4cbcc438bb1d2p-51, 0x1.5c877389f2c2fp-58, 0x1.ec9710acec738p-109, 0x1.6f2b632ec9e1ep-54,
      {0x1.e8714ddbb3d3ap-4, -0x1.5e85ce11acb38p-10, -0x1.42ae3aab75946p-6, 0x1.c76042faaa707p-13
       , 0x1.fee5a49c69407p-11, -0x1.61feb3d3fe57bp-17, -0x1.80b37c32d589bp-16, 0x0p+0}},
   // Y4 at 47.744288086361053: degree 7, fit error 1.01e-19, |f'| 0.1153
-  {0x1.7df44d4fedc9p+5, -0x1.f321a21558b9fp-51, 0x1.9faf9584661d7p-58, 0x1.cd6197657a6c2p-108, 0x1.62c91a466f70cp-54,
+  {0x1.7df44d4fedc9p+5, -0x1.f321a21558b9fp-51, 0x1.9faf9584661d7p-58, 0x1.cd6197657a6c2p-108, 0x1.62e1c39f4bd53p-54,
      {-0x1.d8285b374e535p-4, 0x1.3c7527a196aedp-10, 0x1.3849440b24b2ap-6, -0x1.9c80d88e9eea9p-13
       , -0x1.ef197f8a24022p-11, 0x1.41dc6bfb6ccb9p-17, 0x1.7559e0980fff4p-16, 0x0p+0}},
   // Y4 at 50.896105199722122: degree 7, fit error 9.29e-20, |f'| 0.1117
-  {0x1.972b3933f4a81p+5, 0x1.aa97ba8c8da9p-50, -0x1.3fdef0eeedb3p-60, 0x1.ceecf38ed3771p-112, 0x1.57a98adfec9fbp-54,
+  {0x1.972b3933f4a81p+5, 0x1.aa97ba8c8da9p-50, -0x1.3fdef0eeedb3p-60, 0x1.ceecf38ed3771p-112, 0x1.57c0403f1823fp-54,
      {0x1.c9665925c8837p-4, -0x1.1f94f0d296f0ep-10, -0x1.2ed0769e32b98p-6, 0x1.77e4a8623090cp-13
       , 0x1.e09bd49342596p-11, -0x1.262fc5df156ebp-17, -0x1.6adc6e8156756p-16, 0x0p+0}},
   // Y4 at 54.046725547960349: degree 7, fit error 8.55e-20, |f'| 0.1084
-  {0x1.b05fb1a4e304ep+5, -0x1.435f1f3b2487ep-55, 0x1.e3f1fa5ebb928p-60, 0x1.b805fb4cb256bp-117, 0x1.4d85de4c5ea7p-54,
+  {0x1.b05fb1a4e304ep+5, -0x1.435f1f3b2487ep-55, 0x1.e3f1fa5ebb928p-60, 0x1.b805fb4cb256bp-117, 0x1.4d9ae5355bbafp-54,
      {-0x1.bbf1c6a590223p-4, 0x1.06d9ca53e9281p-10, 0x1.2623a18f14a63p-6, -0x1.585942a6d64edp-13
       , -0x1.d343d2b67806bp-11, 0x1.0e2d061ec07e8p-17, 0x1.61244bc7fb51dp-16, 0x0p+0}},
   // Y4 at 57.196348160159438: degree 7, fit error 7.91e-20, |f'| 0.1054
-  {0x1.c9921efbf41ddp+5, -0x1.dafc0081d59a5p-50, 0x1.19d372e8c458cp-58, 0x1.0b271c358bee6p-108, 0x1.443b461cbb698p-54,
+  {0x1.c9921efbf41ddp+5, -0x1.dafc0081d59a5p-50, 0x1.19d372e8c458cp-58, 0x1.0b271c358bee6p-108, 0x1.444ed70a84b3bp-54,
      {0x1.af9c5176195dbp-4, -0x1.e2f3a974e6101p-11, -0x1.1e283ecf95839p-6, 0x1.3cf2d333c925fp-13
       , 0x1.c6eeaecdbb73ep-11, -0x1.f26698ebb0549p-18, -0x1.581cfe01277a7p-16, 0x0p+0}},
   // Y4 at 60.345130151758696: degree 7, fit error 7.34e-20, |f'| 0.1026
-  {0x1.e2c2d398d5564p+5, -0x1.854276cb94392p-50, 0x1.7e9cd05b0c37cp-59, 0x1.37f973e6d07dfp-109, 0x1.3bace391ceb23p-54,
+  {0x1.e2c2d398d5564p+5, -0x1.854276cb94392p-50, 0x1.7e9cd05b0c37cp-59, 0x1.37f973e6d07dfp-109, 0x1.3bbf2cf6ffc5dp-54,
      {-0x1.a440301b2b1a8p-4, 0x1.bdb424ce8a91p-11, 0x1.16c844ad98926p-6, -0x1.24f970e835b1fp-13
       , -0x1.bb7eb88b9836ep-11, 0x1.cd85154640672p-18, 0x1.4fb444c16075ep-16, 0x0p+0}},
   // Y4 at 63.493197228127393: degree 7, fit error 6.84e-20, |f'| 0.1
-  {0x1.fbf211636a47bp+5, -0x1.c8fe4a3e17a24p-52, 0x1.49c0a7a0962d5p-58, 0x1.e14063953ae8ap-111, 0x1.33c32f093a509p-54,
+  {0x1.fbf211636a47bp+5, -0x1.c8fe4a3e17a24p-52, 0x1.49c0a7a0962d5p-58, 0x1.e14063953ae8ap-111, 0x1.33d45781ec17bp-54,
      {0x1.99be364584e59p-4, -0x1.9d037a4ba4c0bp-11, -0x1.0ff13df1cb08cp-6, 0x1.0fdbee5bf49e8p-13
       , 0x1.b0da8923ba1a2p-11, -0x1.ace7f2c43e5e4p-18, -0x1.47da28864408fp-16, 0x0p+0}},
   // Y4 at 66.640651174560944: degree 7, fit error 6.38e-20, |f'| 0.09765
-  {0x1.0a9006dc8b887p+6, 0x1.10e2cc8d590c7p-52, 0x1.dff8cb541cb72p-58, 0x1.13861bcfcabf8p-116, 0x1.2c6a84d27b5e4p-54,
+  {0x1.0a9006dc8b887p+6, 0x1.10e2cc8d590c7p-52, 0x1.dff8cb541cb72p-58, 0x1.13861bcfcabf8p-116, 0x1.2c7aacc662d23p-54,
      {-0x1.8ffc69f734796p-4, 0x1.8022eeb238fap-11, 0x1.099396f8bbf09p-6, -0x1.fa4cd0d777ad2p-14
       , -0x1.a6ec50854a692p-11, 0x1.8fe8d77c3e122p-18, 0x1.40807fbbefeb9p-16, 0x0p+0}},
   // Y4 at 69.787575297032717: degree 7, fit error 5.98e-20, |f'| 0.09543
-  {0x1.17267a237f927p+6, 0x1.8a4d7638dd618p-48, 0x1.63f875026c596p-58, 0x1.7ff17c6aea71ep-109, 0x1.2592651396c7cp-54,
+  {0x1.17267a237f927p+6, 0x1.8a4d7638dd618p-48, 0x1.63f875026c596p-58, 0x1.7ff17c6aea71ep-109, 0x1.25a1a7f20356bp-54,
      {0x1.86e4f35e07bfcp-4, -0x1.667a19e2e78fcp-11, -0x1.03a212a15c264p-6, 0x1.d8f6d35c41524p-14
       , 0x1.9da13fcd18036p-11, -0x1.76001214c804dp-18, -0x1.399ae9165cee7p-16, 0x0p+0}},
   // Y4 at 72.934038440267898: degree 7, fit error 5.61e-20, |f'| 0.09336
-  {0x1.23bc7492a8a14p+6, 0x1.2f0f0cb549457p-48, 0x1.58cee50414098p-58, 0x1.769011663d9bp-107, 0x1.1f2cbb7f0e9ep-54,
+  {0x1.23bc7492a8a14p+6, 0x1.2f0f0cb549457p-48, 0x1.58cee50414098p-58, 0x1.769011663d9bp-107, 0x1.1f3b30b111516p-54,
      {-0x1.7e654dc2a6edfp-4, 0x1.4f8de2c2f1f39p-11, 0x1.fc22baa65444p-7, -0x1.bb1db96f492f6p-14
       , -0x1.94e90d5f0b22cp-11, 0x1.5ebe1a7ad01bdp-18, 0x1.331e83e91a44dp-16, 0x0p+0}},
   // Y4 at 76.080097999627185: degree 7, fit error 5.28e-20, |f'| 0.09141
-  {0x1.30520535c37ecp+6, 0x1.ecc458e918dd1p-49, 0x1.34b28db73e4eep-58, 0x1.c842565e6f39fp-107, 0x1.192dcfe24c776p-54,
+  {0x1.30520535c37ecp+6, 0x1.ecc458e918dd1p-49, 0x1.34b28db73e4eep-58, 0x1.c842565e6f39fp-107, 0x1.193b8b86a25e9p-54,
      {0x1.766da7ec85aecp-4, -0x1.3af9e2ec77c13p-11, -0x1.f1af6dccfa1bap-7, 0x1.a0448e2b39ca9p-14
       , 0x1.8cb58ea84a159p-11, -0x1.49c69514d7376p-18, -0x1.2d01aca7a9d79p-16, 0x0p+0}},
   // Y4 at 79.225802209361277: degree 7, fit error 4.98e-20, |f'| 0.08958
-  {0x1.3ce738b1c248fp+6, 0x1.f4434724ada15p-48, 0x1.07a1d20fe413cp-60, 0x1.2c27b03b82455p-105, 0x1.138b06ffd63f1p-54,
+  {0x1.3ce738b1c248fp+6, 0x1.f4434724ada15p-48, 0x1.07a1d20fe413cp-60, 0x1.2c27b03b82455p-105, 0x1.13981a7e694f2p-54,
      {-0x1.6ef067a40c954p-4, 0x1.286b7bf48bbe7p-11, 0x1.e7d95c29b31cap-7, -0x1.8803e1d614dbap-14
       , -0x1.84fa63cdad721p-11, 0x1.36cc858e7a1bep-18, 0x1.273be78220e52p-16, 0x0p+0}},
   // Y4 at 82.371191902502886: degree 7, fit error 4.73e-20, |f'| 0.08786
-  {0x1.497c19bae728ep+6, -0x1.137b9068b6beap-48, -0x1.79e90cfb5fe93p-58, 0x1.8ef194f2c5c17p-106, 0x1.0e3bfaadeef59p-54,
+  {0x1.497c19bae728ep+6, -0x1.137b9068b6beap-48, -0x1.79e90cfb5fe93p-58, 0x1.8ef194f2c5c17p-106, 0x1.0e48752cd5808p-54,
      {0x1.67e1c78b5c356p-4, -0x1.179e22e4aa1e7p-11, -0x1.de91d2e53b9b1p-7, 0x1.720572228abcfp-14
       , 0x1.7dacb207f5db2p-11, -0x1.258f50c4d893bp-18, -0x1.21c5b34e04cd4p-16, 0x0p+0}},
   // Y4 at 85.516301879613238: degree 7, fit error 4.46e-20, |f'| 0.08623
-  {0x1.5610b1709f357p+6, 0x1.6cc7bcf24daa5p-48, 0x1.64c163c80fcf7p-58, 0x1.2d936dc357c0fp-107, 0x1.09380e8761b0fp-54,
+  {0x1.5610b1709f357p+6, 0x1.6cc7bcf24daa5p-48, 0x1.64c163c80fcf7p-58, 0x1.2d936dc357c0fp-107, 0x1.0943fd48903bcp-54,
      {-0x1.613788f655ddbp-4, 0x1.08588ce092284p-11, 0x1.d5cbf5e2f5307p-7, -0x1.5e00d0fee3a1cp-14
       , -0x1.76c2e9f8e4ea5p-11, 0x1.15d86e8bd47e2p-18, 0x1.1c98622b9eaap-16, 0x0p+0}},
   // Y4 at 88.66116198428908: degree 7, fit error 4.23e-20, |f'| 0.08469
-  {0x1.62a507a5af853p+6, 0x1.655b0aaebc09bp-48, -0x1.6677200b622p-60, 0x1.d1cd81644aa0fp-107, 0x1.047954925407cp-54,
+  {0x1.62a507a5af853p+6, 0x1.655b0aaebc09bp-48, -0x1.6677200b622p-60, 0x1.d1cd81644aa0fp-107, 0x1.0484c33f4fd5bp-54,
      {0x1.5ae8b51d65ddp-4, -0x1.f4d502e02988ap-12, -0x1.cd7c774bdc3adp-7, 0x1.4bb8c94b7b81p-14
       , 0x1.703497c12630ap-11, -0x1.07798e81f26abp-18, -0x1.17adfd4a38684p-16, 0x0p+0}},
   // Y4 at 91.805797956268336: degree 7, fit error 4.03e-20, |f'| 0.08323
-  {0x1.6f392319756cbp+6, -0x1.69f329dbda6f6p-48, -0x1.2e98dd56a0d36p-58, 0x1.3bda407470eabp-105, 0x1.fff32c1c70036p-55,
+  {0x1.6f392319756cbp+6, -0x1.69f329dbda6f6p-48, -0x1.2e98dd56a0d36p-58, 0x1.3bda407470eabp-105, 0x1.00048ef5bf669p-54,
      {-0x1.54ed6a39ed381p-4, 0x1.db565042e6ec4p-12, 0x1.c5995c27f5c8bp-7, -0x1.3af952bbbd36fp-14
       , -0x1.69fa3b0a33223p-11, 0x1.f496537a1b703p-19, 0x1.13013c62cc67ap-16, 0x0p+0}},
   // Y4 at 94.950232114050692: degree 7, fit error 3.83e-20, |f'| 0.08185
-  {0x1.7bcd09a5b5d3ap+6, -0x1.7d2373f95803ap-48, 0x1.b5f4f4f976724p-58, 0x1.f40a7e59b391ap-106, 0x1.f766ef3b8920ep-55,
+  {0x1.7bcd09a5b5d3ap+6, -0x1.7d2373f95803ap-48, 0x1.b5f4f4f976724p-58, 0x1.f40a7e59b391ap-106, 0x1.f77c07ccd207ep-55,
      {0x1.4f3eb1f774829p-4, -0x1.c3ef662089cfbp-12, -0x1.be19cb5c13abbp-7, 0x1.2b95f2b498f7ap-14
       , 0x1.640d258f43c51p-11, -0x1.dc56aae862bf8p-19, -0x1.0e8d572f2e62p-16, 0x0p+0}},
   // J5 at 34.988781294559296: degree 7, fit error 1.4e-19, |f'| 0.1342
-  {0x1.17e9062ad83adp+5, -0x1.e58f23416ca8ap-52, -0x1.eea36cecb14p-60, 0x1.5f9cd48c3728fp-113, 0x1.9d39bce8a5147p-54,
+  {0x1.17e9062ad83adp+5, -0x1.e58f23416ca8ap-52, -0x1.eea36cecb14p-60, 0x1.5f9cd48c3728fp-113, 0x1.9d5ec38f38dd2p-54,
      {-0x1.12d8d15f7f1p-3, 0x1.f6bd08cb2a7fdp-10, 0x1.666159e38989cp-6, -0x1.39cdf53abcba8p-12
       , -0x1.17d16c6deae69p-10, 0x1.d38405e811733p-17, 0x1.9f92f1cc2b1c7p-16, 0x0p+0}},
   // J5 at 38.15986856196713: degree 7, fit error 1.28e-19, |f'| 0.1286
-  {0x1.3147692b2a758p+5, 0x1.252a208291604p-49, 0x1.9ec992f9b6bd4p-58, 0x1.a0845698b95d3p-106, 0x1.8bf41dfdf8084p-54,
+  {0x1.3147692b2a758p+5, 0x1.252a208291604p-49, 0x1.9ec992f9b6bd4p-58, 0x1.a0845698b95d3p-106, 0x1.8c151df445602p-54,
      {0x1.076516b076d19p-3, -0x1.b9c101fd4082cp-10, -0x1.58ae7324a40f7p-6, 0x1.16ba43ff2a2b8p-12
       , 0x1.0e28ac76855adp-10, -0x1.a435c8f599ffbp-17, -0x1.92ccdbd484f9dp-16, 0x0p+0}},
   // J5 at 41.326383254047407: degree 7, fit error 1.16e-19, |f'| 0.1237
-  {0x1.4a9c6ed2d0c3fp+5, -0x1.f6559f9a319b8p-51, 0x1.6ec6539d0ad42p-59, 0x1.dd9d58f43b24p-110, 0x1.7cacd9192aca2p-54,
+  {0x1.4a9c6ed2d0c3fp+5, -0x1.f6559f9a319b8p-51, 0x1.6ec6539d0ad42p-59, 0x1.dd9d58f43b24p-110, 0x1.7cca8eff03361p-54,
      {-0x1.fa86f9c8d2ae1p-4, 0x1.883750e638238p-10, 0x1.4c58a83a48465p-6, -0x1.f31229498f706p-13
       , -0x1.0545d9d17b27ep-10, 0x1.7ba215175cd64p-17, 0x1.86c1a60ead106p-16, 0x0p+0}},
   // J5 at 44.489319123219673: degree 7, fit error 1.07e-19, |f'| 0.1192
-  {0x1.63ea2024fc498p+5, 0x1.39c58831c668ap-51, -0x1.74b7dcac88f7cp-59, 0x1.1f168d07407c7p-108, 0x1.6f09cd248624cp-54,
+  {0x1.63ea2024fc498p+5, 0x1.39c58831c668ap-51, -0x1.74b7dcac88f7cp-59, 0x1.1f168d07407c7p-108, 0x1.6f24c7ec5bacbp-54,
      {0x1.e86f6b5a09328p-4, -0x1.5f5192e025a88p-10, -0x1.412e7d15827f5p-6, 0x1.c1f71968ce27ep-13
       , 0x1.fa324fda19261p-11, -0x1.58b9fde2efc32p-17, -0x1.7b787114afea2p-16, 0x0p+0}},
   // J5 at 47.649399806697055: degree 7, fit error 9.78e-20, |f'| 0.1153
-  {0x1.7d31f8869e573p+5, -0x1.22419c1ee8da9p-50, -0x1.d6fc30adfdacp-60, 0x1.7718c1b215ccap-109, 0x1.62c3f653228dap-54,
+  {0x1.7d31f8869e573p+5, -0x1.22419c1ee8da9p-50, -0x1.d6fc30adfdacp-60, 0x1.7718c1b215ccap-109, 0x1.62dca4a4a1331p-54,
      {-0x1.d826f92dcec8cp-4, 0x1.3d158ded335e3p-10, 0x1.370665a6e678bp-6, -0x1.9841340c99e5ep-13
       , -0x1.eb2264709ab15p-11, 0x1.3a8ed3edf576fp-17, 0x1.70ec6a2fdb46ap-16, 0x0p+0}},
   // J5 at 50.807165203006328: degree 7, fit error 9.01e-20, |f'| 0.1117
-  {0x1.96751307ab0d1p+5, 0x1.4771e420f11c8p-49, -0x1.900405fdb1cb3p-58, 0x1.0ca6bb1bcf48p-106, 0x1.57a58a78a79b3p-54,
+  {0x1.96751307ab0d1p+5, 0x1.4771e420f11c8p-49, -0x1.900405fdb1cb3p-58, 0x1.0ca6bb1bcf48p-106, 0x1.57bc438e935f1p-54,
      {0x1.c9655013df28cp-4, -0x1.20152a3d64ccep-10, -0x1.2dbdb61db6e17p-6, 0x1.7480f5fa6ad0cp-13
       , 0x1.dd3a2748ce846p-11, -0x1.2057fd9787a71p-17, -0x1.67131aa70f94bp-16, 0x0p+0}},
   // J5 at 53.963026558378147: degree 7, fit error 8.36e-20, |f'| 0.1084
-  {0x1.afb44744ab4fp+5, 0x1.4e4334da37a77p-49, -0x1.42bcfa810eb52p-59, 0x1.667ce4a107de4p-106, 0x1.4d831021c463dp-54,
+  {0x1.afb44744ab4fp+5, 0x1.4e4334da37a77p-49, -0x1.42bcfa810eb52p-59, 0x1.667ce4a107de4p-106, 0x1.4d9819d723b9bp-54,
      {-0x1.bbf0fca55083fp-4, 0x1.0741b11a1b8ep-10, 0x1.25377e1e0a8aap-6, -0x1.559b584b5dfa4p-13
       , -0x1.d05a7d12f5ebp-11, 0x1.097028de11841p-17, 0x1.5ddfc90768385p-16, 0x0p+0}},
   // J5 at 57.11730278150425: degree 7, fit error 7.72e-20, |f'| 0.1054
-  {0x1.c8f03c70d2532p+5, -0x1.12ff583dd1decp-49, -0x1.b7c7063a0d5ep-58, 0x1.a21e43bac7c09p-106, 0x1.44389bf5fa05ap-54,
+  {0x1.c8f03c70d2532p+5, -0x1.12ff583dd1decp-49, -0x1.b7c7063a0d5ep-58, 0x1.a21e43bac7c09p-106, 0x1.444c2f02ec651p-54,
      {0x1.af9bb51929b92p-4, -0x1.e39e141babeb7p-11, -0x1.1d5b81f27cbb2p-6, 0x1.3ab4025c720f6p-13
       , 0x1.c467801873941p-11, -0x1.eaa02e6e0b988p-18, -0x1.554534affbf4p-16, 0x0p+0}},
   // J5 at 60.270245072942792: degree 7, fit error 7.18e-20, |f'| 0.1026
-  {0x1.e229763fb18e3p+5, 0x1.a2338b91ef07ap-49, -0x1.12a7de71a969ap-58, 0x1.dca9b4bd8700cp-107, 0x1.3baa9f94a8f96p-54,
+  {0x1.e229763fb18e3p+5, 0x1.a2338b91ef07ap-49, -0x1.12a7de71a969ap-58, 0x1.dca9b4bd8700cp-107, 0x1.3bbcea974dae7p-54,
      {-0x1.a43fb55fccbbfp-4, 0x1.be41671d29be1p-11, 0x1.16155ded7ccaap-6, -0x1.231d8beb53abap-13
       , -0x1.b9487f80ced4bp-11, 0x1.c71270b4e57ffp-18, 0x1.4d3683472791cp-16, 0x0p+0}},
   // J5 at 63.422054045875768: degree 7, fit error 6.69e-20, |f'| 0.1
-  {0x1.fb605ddf21728p+5, 0x1.214f40460814p-49, 0x1.2290dd888abf8p-61, 0x1.b49632bb9c142p-107, 0x1.33c13429d6e25p-54,
+  {0x1.fb605ddf21728p+5, 0x1.214f40460814p-49, 0x1.2290dd888abf8p-61, 0x1.b49632bb9c142p-107, 0x1.33d25dddc0f29p-54,
      {0x1.99bdd4ba85dfdp-4, -0x1.9d79b25825447p-11, -0x1.0f53d26dc3f53p-6, 0x1.0e4e110d82ed7p-13
       , 0x1.aee7c4875d791p-11, -0x1.a781fa966dacep-18, -0x1.45a78e19a2989p-16, 0x0p+0}},
   // J5 at 66.57289188711826: degree 7, fit error 6.26e-20, |f'| 0.09765
-  {0x1.0a4aa42bbd444p+6, 0x1.8b00ac0909eeap-49, 0x1.28fc95e201c7bp-58, 0x1.4371dbbeec0b9p-107, 0x1.2c68e195b3782p-54,
+  {0x1.0a4aa42bbd444p+6, 0x1.8b00ac0909eeap-49, 0x1.28fc95e201c7bp-58, 0x1.4371dbbeec0b9p-107, 0x1.2c790a79b1edap-54,
      {-0x1.8ffc1b90d842ap-4, 0x1.8086babb8827dp-11, 0x1.090832cba1d71p-6, -0x1.f7adadce66f18p-14
       , -0x1.a53242e865d82p-11, 0x1.8b59d2bbaca56p-18, 0x1.3e8d457119c8ep-16, 0x0p+0}},
   // J5 at 69.722891161716731: degree 7, fit error 5.88e-20, |f'| 0.09543
-  {0x1.16e43d94a8903p+6, 0x1.733fff40c251fp-48, -0x1.8cfed9c47fa68p-58, 0x1.282521e401a64p-108, 0x1.2591105cee495p-54,
+  {0x1.16e43d94a8903p+6, 0x1.733fff40c251fp-48, -0x1.8cfed9c47fa68p-58, 0x1.282521e401a64p-108, 0x1.25a053f17d7dbp-54,
      {0x1.86e4b3b56e015p-4, -0x1.66cf02c9e88fep-11, -0x1.0325f0dd2e899p-6, 0x1.d6bc3e8a2b50dp-14
       , 0x1.9c17462431a47p-11, -0x1.721ed9aae9446p-18, -0x1.37dd839bed32fp-16, 0x0p+0}},
   // J5 at 72.872161296912012: degree 7, fit error 5.53e-20, |f'| 0.09336
-  {0x1.237d17d9dc4bdp+6, -0x1.f4a7a4a0b93c9p-50, -0x1.26e902f623ceap-58, 0x1.9735649a12268p-108, 0x1.1f2baa86ac1acp-54,
+  {0x1.237d17d9dc4bdp+6, -0x1.f4a7a4a0b93c9p-50, -0x1.26e902f623ceap-58, 0x1.9735649a12268p-108, 0x1.1f3a2041c828dp-54,
      {-0x1.7e651996ffc52p-4, 0x1.4fd6a5d23420cp-11, 0x1.fb447ec71f8d8p-7, -0x1.b9351a40d759fp-14
       , -0x1.938823855e2abp-11, 0x1.5b6ac1fe5630ep-18, 0x1.318f2b513ae7p-16, 0x0p+0}},
   // J5 at 76.02079343059161: degree 7, fit error 5.22e-20, |f'| 0.09141
-  {0x1.30154adf81735p+6, -0x1.7031c17931067p-48, 0x1.1002952941914p-60, 0x1.c78a77e3b175cp-106, 0x1.192cef994d5d3p-54,
+  {0x1.30154adf81735p+6, -0x1.7031c17931067p-48, 0x1.1002952941914p-60, 0x1.c78a77e3b175cp-106, 0x1.193aaba384b0fp-54,
      {0x1.766d7ccde9358p-4, -0x1.3b38a5dd3ceb7p-11, -0x1.f0e78d50b8e78p-7, 0x1.9e9f56a47434p-14
       , 0x1.8b77f4055648fp-11, -0x1.46e814b2c6b1p-18, -0x1.2b9a000c27c13p-16, 0x0p+0}},
   // J5 at 79.1688640870874: degree 7, fit error 4.92e-20, |f'| 0.08958
-  {0x1.3caceab50e098p+6, 0x1.3457d6ec473d3p-48, -0x1.037ae7c330a36p-59, 0x1.47d1280ad9e0bp-105, 0x1.138a2a3a35927p-54,
+  {0x1.3caceab50e098p+6, 0x1.3457d6ec473d3p-48, -0x1.037ae7c330a36p-59, 0x1.47d1280ad9e0bp-105, 0x1.13973e02fa41dp-54,
      {-0x1.6ef043b93dc56p-4, 0x1.28a1f2312c32ep-11, 0x1.e724cf013dde3p-7, -0x1.86968eb6f79d1p-14
       , -0x1.83db56d612bcfp-11, 0x1.344f069592814p-18, 0x1.25f69c1fb5f26p-16, 0x0p+0}},
   // J5 at 82.316437999012294: degree 7, fit error 4.67e-20, |f'| 0.08786
-  {0x1.49440852a3e0cp+6, 0x1.de1e0e2d62e13p-52, 0x1.501aaef65929ep-58, 0x1.78fb829d1236ap-110, 0x1.0e3b2406660b5p-54,
+  {0x1.49440852a3e0cp+6, 0x1.de1e0e2d62e13p-52, 0x1.501aaef65929ep-58, 0x1.78fb829d1236ap-110, 0x1.0e479eb9a21ddp-54,
      {0x1.67e1a9694afccp-4, -0x1.17cda89b6ecfep-11, -0x1.ddee136e9a6cbp-7, 0x1.70c6d16fedcecp-14
       , 0x1.7ca83c3f1b8b1p-11, -0x1.2362f37decc36p-18, -0x1.209e5904838fcp-16, 0x0p+0}},
   // J5 at 85.463570298373114: degree 7, fit error 4.42e-20, |f'| 0.08623
-  {0x1.55dab22c1ba35p+6, -0x1.29c63537c6efbp-48, 0x1.60f7873b60996p-59, 0x1.04997d738adb7p-106, 0x1.09378d6f71285p-54,
+  {0x1.55dab22c1ba35p+6, -0x1.29c63537c6efbp-48, 0x1.60f7873b60996p-59, 0x1.04997d738adb7p-106, 0x1.09437c53a4111p-54,
      {-0x1.61376f838a2fep-4, 0x1.08823af2a65c9p-11, 0x1.d536e70d897a1p-7, -0x1.5ce979bf83ab6p-14
       , -0x1.75d5b80709264p-11, 0x1.13f0634f77555p-18, 0x1.1b8b42ac43157p-16, 0x0p+0}},
   // J5 at 88.610308235796253: degree 7, fit error 4.19e-20, |f'| 0.08469
-  {0x1.6270f4a464e5cp+6, -0x1.5b14320cad032p-48, 0x1.8ef38b1055c31p-58, 0x1.9df3382fa99dcp-106, 0x1.0478c77ed13e5p-54,
+  {0x1.6270f4a464e5cp+6, -0x1.5b14320cad032p-48, 0x1.8ef38b1055c31p-58, 0x1.9df3382fa99dcp-106, 0x1.0484364111187p-54,
      {0x1.5ae89f7d8aaf6p-4, -0x1.f51e7898eef4fp-12, -0x1.ccf4509766315p-7, 0x1.4ac2b62c993f5p-14
       , 0x1.6f5bda7d1fb78p-11, -0x1.05cb6a4885889p-18, -0x1.16b7f39874238p-16, 0x0p+0}},
   // J5 at 91.75669254250613: degree 7, fit error 3.98e-20, |f'| 0.08323
-  {0x1.6f06da68ecc38p+6, -0x1.d53ddaa445f6cp-54, -0x1.a0ea1b8560dcap-59, 0x1.34b4e71b1e93cp-113, 0x1.fff20959892cp-55,
+  {0x1.6f06da68ecc38p+6, -0x1.d53ddaa445f6cp-54, -0x1.a0ea1b8560dcap-59, 0x1.34b4e71b1e93cp-113, 0x1.0003fd9ea0b7ep-54,
      {-0x1.54ed57befbd4p-4, 0x1.db9755edf8af4p-12, 0x1.c51c9a03a84c8p-7, -0x1.3a1f95cf164e5p-14
       , -0x1.69338f39d13d5p-11, 0x1.f19cc2f9deeadp-19, 0x1.121f9b8a21609p-16, 0x0p+0}},
   // J5 at 94.902758518889556: degree 7, fit error 3.79e-20, |f'| 0.08185
-  {0x1.7b9c6cbaab43ap+6, -0x1.8952c9d3f36ddp-53, 0x1.df32375f9d88p-58, 0x1.4cacd632effcap-110, 0x1.f765e9a4cd518p-55,
+  {0x1.7b9c6cbaab43ap+6, -0x1.8952c9d3f36ddp-53, 0x1.df32375f9d88p-58, 0x1.4cacd632effcap-110, 0x1.f77b02395a602p-55,
      {0x1.4f3ea216d334bp-4, -0x1.c42930a82269ep-12, -0x1.bda722d3f9848p-7, 0x1.2ad47b7517e8dp-14
       , 0x1.635680be1deafp-11, -0x1.d9b1b72e220acp-19, -0x1.0dbdd4d0ec9b7p-16, 0x0p+0}},
   // Y5 at 33.40110561104791: degree 7, fit error 1.48e-19, |f'| 0.1373
-  {0x1.0b3576dbcd8bp+5, -0x1.447885620f174p-49, 0x1.3520d382344e2p-58, 0x1.80f50670fd25ep-106, 0x1.a6c13456014bp-54,
+  {0x1.0b3576dbcd8bp+5, -0x1.447885620f174p-49, 0x1.3520d382344e2p-58, 0x1.80f50670fd25ep-106, 0x1.a6e898c1f48b6p-54,
      {0x1.192992b846ea9p-3, -0x1.0d5e443523fdbp-9, -0x1.6dcf7a70bd075p-6, 0x1.4e0c071adf1b6p-12
       , 0x1.1cf370d5c851cp-10, -0x1.ee07f965dd603p-17, -0x1.a633bbb90b47ap-16, 0x0p+0}},
   // Y5 at 36.574972486670966: degree 7, fit error 1.34e-19, |f'| 0.1313
-  {0x1.24998b2cd2d01p+5, -0x1.d11abe621d42dp-49, -0x1.897307a32539fp-57, 0x1.c484d09fc10fap-106, 0x1.945014975788ep-54,
+  {0x1.24998b2cd2d01p+5, -0x1.d11abe621d42dp-49, -0x1.897307a32539fp-57, 0x1.c484d09fc10fap-106, 0x1.9472fcc3de87ep-54,
      {-0x1.0cf039a66e68cp-3, 0x1.d698b8459efb3p-10, 0x1.5f58d6d43485cp-6, -0x1.277025d0d8319p-12
       , -0x1.12e37c17cfbf5p-10, 0x1.baf3f1830f5f2p-17, 0x1.9919bebc95754p-16, 0x0p+0}},
   // Y5 at 39.743627733020276: degree 7, fit error 1.22e-19, |f'| 0.1261
-  {0x1.3df2f318cdc4p+5, 0x1.7fcdbd801d298p-50, 0x1.201db197347a4p-59, 0x1.33d03ff5d57bfp-111, 0x1.8416e600279eap-54,
+  {0x1.3df2f318cdc4p+5, 0x1.7fcdbd801d298p-50, 0x1.201db197347a4p-59, 0x1.33d03ff5d57bfp-111, 0x1.84362c97196a8p-54,
      {0x1.022e2d885531bp-3, -0x1.9fc0d8672d58bp-10, -0x1.525b342e2001ap-6, 0x1.077b646c26e8ap-12
       , 0x1.099f6f075375bp-10, -0x1.8f26211a242c9p-17, -0x1.8caf0d8d23598p-16, 0x0p+0}},
   // Y5 at 42.908248189569534: degree 7, fit error 1.12e-19, |f'| 0.1214
-  {0x1.574417a076d1ap+5, 0x1.e1f79a3c0eb51p-51, -0x1.7ef68e834f6a8p-60, 0x1.1b74fb54e5ab4p-108, 0x1.75abf0221f3a7p-54,
+  {0x1.574417a076d1ap+5, 0x1.e1f79a3c0eb51p-51, -0x1.7ef68e834f6a8p-60, 0x1.1b74fb54e5ab4p-108, 0x1.75c838df5c27cp-54,
      {-0x1.f13c136ffac31p-4, 0x1.72d38c5488158p-10, 0x1.46a0e431ec41ap-6, -0x1.d97cf574f2e55p-13
       , -0x1.0119d1f189aafp-10, 0x1.698864737bc5p-17, 0x1.8104e4c74b69cp-16, 0x0p+0}},
   // Y5 at 46.06967907321544: degree 7, fit error 1.02e-19, |f'| 0.1172
-  {0x1.708eb3e6e5684p+5, -0x1.847f2b2e812bp-51, 0x1.935617c0663dp-62, 0x1.94a3608a42352p-108, 0x1.68bed91e5348dp-54,
+  {0x1.708eb3e6e5684p+5, -0x1.847f2b2e812bp-51, 0x1.935617c0663dp-62, 0x1.94a3608a42352p-108, 0x1.68d8a17803b63p-54,
      {0x1.e0163ab613669p-4, -0x1.4d77e414d831ep-10, -0x1.3bfc7f6214f31p-6, 0x1.ac48c2f2a4e89p-13
       , 0x1.f28354c9247fp-11, -0x1.491a371777506p-17, -0x1.761b5ae7a397ep-16, 0x0p+0}},
   // Y5 at 49.228543693445843: degree 7, fit error 9.39e-20, |f'| 0.1134
-  {0x1.89d40eb74874ap+5, -0x1.99c4968e4107p-56, 0x1.dba730aed4eb6p-58, 0x1.3806a698f01c3p-113, 0x1.5d12da407703p-54,
+  {0x1.89d40eb74874ap+5, -0x1.99c4968e4107p-56, 0x1.dba730aed4eb6p-58, 0x1.3806a698f01c3p-113, 0x1.5d2a8440baa9cp-54,
      {-0x1.d0992f34297b1p-4, 0x1.2e00aa34bbf04p-10, 0x1.32480f08cdd96p-6, -0x1.85b5c12b92a93p-13
       , -0x1.e40b5465672fep-11, 0x1.2cfff8ac4b485p-17, 0x1.6bea2e8645dap-16, 0x0p+0}},
   // Y5 at 52.385312123112286: degree 7, fit error 8.64e-20, |f'| 0.11
-  {0x1.a3151e85bc282p+5, -0x1.efa9b8b5c0e42p-49, 0x1.46ba92a733289p-58, 0x1.b1109dcb3e58ap-108, 0x1.5276ca920fba3p-54,
+  {0x1.a3151e85bc282p+5, -0x1.efa9b8b5c0e42p-49, 0x1.46ba92a733289p-58, 0x1.b1109dcb3e58ap-108, 0x1.528ca423bd02fp-54,
      {0x1.c2849a3d31b15p-4, -0x1.1333df1cbe95cp-10, -0x1.2963e85863fabp-6, 0x1.6481db2571488p-13
       , 0x1.d6ab11d473b84p-11, -0x1.14834aa639e0bp-17, -0x1.62658627bfcd5p-16, 0x0p+0}},
   // Y5 at 55.540345754324584: degree 7, fit error 8.01e-20, |f'| 0.1068
-  {0x1.bc52a0cb7ada3p+5, -0x1.9dd5c1d98daf6p-51, 0x1.43d2b0fe93e03p-58, 0x1.8c04e1dc226d7p-108, 0x1.48c457fe73f1fp-54,
+  {0x1.bc52a0cb7ada3p+5, -0x1.9dd5c1d98daf6p-51, 0x1.43d2b0fe93e03p-58, 0x1.8c04e1dc226d7p-108, 0x1.48d89ff999245p-54,
      {-0x1.b5a50049884c7p-4, 0x1.f84df86a0b389p-11, 0x1.2135938d2cc8p-6, -0x1.47b3adbed223dp-13
       , -0x1.ca4506b2b30b7p-11, 0x1.fe1d2bab8cc35p-18, 0x1.59803c4a91efdp-16, 0x0p+0}},
   // Y5 at 58.693927106776428: degree 7, fit error 7.44e-20, |f'| 0.104
-  {0x1.d58d29a7ab4d2p+5, -0x1.e43516c1a46c7p-49, -0x1.b5844f2da90a3p-58, 0x1.5dc0ff1350f33p-106, 0x1.3fdb90ad4ce31p-54,
+  {0x1.d58d29a7ab4d2p+5, -0x1.e43516c1a46c7p-49, -0x1.b5844f2da90a3p-58, 0x1.5dc0ff1350f33p-106, 0x1.3fee7a6ad55f9p-54,
      {0x1.a9d0a1aee4411p-4, -0x1.d04f467f4409cp-11, -0x1.19a6d9e2b839dp-6, 0x1.2e88024925b77p-13
       , 0x1.bebeeca5a7223p-11, -0x1.d84f2ad21d393p-18, -0x1.512d2563fed1dp-16, 0x0p+0}},
   // Y5 at 61.8462803035045: degree 7, fit error 6.95e-20, |f'| 0.1013
-  {0x1.eec52e9b9668p+5, -0x1.390ce40689349p-50, 0x1.82bdf7a063b7cp-60, 0x1.5268e99e3dbcep-108, 0x1.37a2ecac7573ap-54,
+  {0x1.eec52e9b9668p+5, -0x1.390ce40689349p-50, 0x1.82bdf7a063b7cp-60, 0x1.5268e99e3dbcep-108, 0x1.37b4a29c9898ap-54,
      {-0x1.9ee53c3d6d26ap-4, 0x1.ad57fa9daaad6p-11, 0x1.12a4fddbe8ac8p-6, -0x1.186468e055aa8p-13
       , -0x1.b40199188c732p-11, 0x1.b6d4881ae79fep-18, 0x1.495fc6765887p-16, 0x0p+0}},
   // Y5 at 64.997585463734652: degree 7, fit error 6.5e-20, |f'| 0.09882
-  {0x1.03fd870b36d24p+6, 0x1.cdbb237c3eddbp-48, -0x1.576e8bf5be97cp-58, 0x1.6e8e19ad7627bp-106, 0x1.300448cb8f2dap-54,
+  {0x1.03fd870b36d24p+6, 0x1.cdbb237c3eddbp-48, -0x1.576e8bf5be97cp-58, 0x1.6e8e19ad7627bp-106, 0x1.3014ee5e08271p-54,
      {0x1.94c666b0b49e7p-4, -0x1.8e900020cc2c9p-11, -0x1.0c2019886e327p-6, 0x1.04cd763ac558ap-13
       , 0x1.a9f8b4f07a6cfp-11, -0x1.990918c63798dp-18, -0x1.420c7e7daf5f2p-16, 0x0p+0}},
   // Y5 at 68.14798902724003: degree 7, fit error 6.06e-20, |f'| 0.09652
-  {0x1.10978a6f80a6bp+6, -0x1.8484e951d1ba2p-48, -0x1.45d86e76795p-64, 0x1.3d62dce8eb96bp-106, 0x1.28edccf99b789p-54,
+  {0x1.10978a6f80a6bp+6, -0x1.8484e951d1ba2p-48, -0x1.45d86e76795p-64, 0x1.3d62dce8eb96bp-106, 0x1.28fd800b78ec3p-54,
      {-0x1.8b5c579164f3ap-4, 0x1.734bd0101396dp-11, 0x1.060a9c811a1aep-6, -0x1.e6bf2e7d271f9p-14
       , -0x1.a09269f3f678p-11, 0x1.7e65849d8b8f3p-18, 0x1.3b28aafb00264p-16, 0x0p+0}},
   // Y5 at 71.297611294865959: degree 7, fit error 5.69e-20, |f'| 0.09438
-  {0x1.1d30c103e97a6p+6, 0x1.5c0fbac6fcd41p-49, 0x1.7789ea3446885p-58, 0x1.b4e22772eccafp-109, 0x1.2250c66458601p-54,
+  {0x1.1d30c103e97a6p+6, 0x1.5c0fbac6fcd41p-49, 0x1.7789ea3446885p-58, 0x1.b4e22772eccafp-109, 0x1.225fa0562aea5p-54,
      {0x1.8292f88d52691p-4, -0x1.5b01b17f11483p-11, -0x1.0058e38779279p-6, 0x1.c7937ae78d036p-14
       , 0x1.97bf11d37e388p-11, -0x1.6679a3a282fe6p-18, -0x1.34aab78172342p-16, 0x0p+0}},
   // Y5 at 74.44655202527629: degree 7, fit error 5.39e-20, |f'| 0.09237
-  {0x1.29c944ef2218dp+6, -0x1.91ea82663afc6p-49, -0x1.d261109147f04p-60, 0x1.dfa29546e2812p-107, 0x1.1c2058365eap-54,
+  {0x1.29c944ef2218dp+6, -0x1.91ea82663afc6p-49, -0x1.d261109147f04p-60, 0x1.dfa29546e2812p-107, 0x1.1c2e6ec29b6f4p-54,
      {-0x1.7a593127df8dep-4, 0x1.4541ea4b7d1eap-11, 0x1.f601c925749a9p-7, -0x1.ab92c04a430c2p-14
       , -0x1.8f70ebea5465bp-11, 0x1.50e8045615c5ap-18, 0x1.2e89ed26e7eb6p-16, 0x0p+0}},
   // Y5 at 77.594894649643805: degree 7, fit error 5.06e-20, |f'| 0.09048
-  {0x1.36612c1023246p+6, -0x1.72b53c35d12f8p-48, -0x1.859469440039ap-58, 0x1.33224ad7aa252p-106, 0x1.165095a802ccap-54,
+  {0x1.36612c1023246p+6, -0x1.72b53c35d12f8p-48, -0x1.859469440039ap-58, 0x1.33224ad7aa252p-106, 0x1.165dfb8a3e6a9p-54,
      {0x1.72a05a1824656p-4, -0x1.31b0fc373c55bp-11, -0x1.ebf3d617037cap-7, 0x1.924eea8d8c762p-14
       , 0x1.879bdb73fdbd4p-11, -0x1.3d6260ed484e9p-18, -0x1.28be8277aa585p-16, 0x0p+0}},
   // Y5 at 80.742709487489236: degree 7, fit error 4.78e-20, |f'| 0.08871
-  {0x1.42f888d5fcc7ep+6, -0x1.7f0cd9e922bb4p-49, -0x1.c388925c41778p-61, 0x1.2a5b2f20fbab3p-109, 0x1.10d8ac77425d7p-54,
+  {0x1.42f888d5fcc7ep+6, -0x1.7f0cd9e922bb4p-49, -0x1.c388925c41778p-61, 0x1.2a5b2f20fbab3p-109, 0x1.10e571f014cadp-54,
      {-0x1.6b5bcef8c4af7p-4, 0x1.200355b3104bp-11, 0x1.e278c1ae5c912p-7, -0x1.7b6c40b0beacbp-14
       , -0x1.80352e538c251p-11, 0x1.2ba6c722bed4cp-18, 0x1.23417a81d6a76p-16, 0x0p+0}},
   // Y5 at 83.890056229852334: degree 7, fit error 4.53e-20, |f'| 0.08704
-  {0x1.4f8f6ae67b447p+6, 0x1.bbb91b7b4dc96p-52, -0x1.0b3b695f39fdp-58, 0x1.80503f7b9b337p-111, 0x1.0bb0385f2ee4p-54,
+  {0x1.4f8f6ae67b447p+6, 0x1.bbb91b7b4dc96p-52, -0x1.0b3b695f39fdp-58, 0x1.80503f7b9b337p-111, 0x1.0bbc6b9d466a8p-54,
      {0x1.648096db002e5p-4, -0x1.0ffa0e378573p-11, -0x1.d9834317e805cp-7, 0x1.669dd08842b56p-14
       , 0x1.79336bd31de9fp-11, -0x1.1b7d631787b95p-18, -0x1.1e0c81633176p-16, 0x0p+0}},
   // Y5 at 87.036985877747611: degree 7, fit error 4.3e-20, |f'| 0.08545
-  {0x1.5c25dfa03d5cp+6, -0x1.85ce9b44a94a8p-52, -0x1.0c13f71893e12p-59, 0x1.f87b9887a72aap-113, 0x1.06cfebc58078bp-54,
+  {0x1.5c25dfa03d5cp+6, -0x1.85ce9b44a94a8p-52, -0x1.0c13f71893e12p-59, 0x1.f87b9887a72aap-113, 0x1.06db993a1e3a7p-54,
      {-0x1.5e051e54d957p-4, 0x1.016065efd8f21p-11, 0x1.d107ab758dc01p-7, -0x1.53a2a4ae5d918p-14
       , -0x1.728e2a7bbe145p-11, 0x1.0cb6b10058007p-18, 0x1.1919f07aac961p-16, 0x0p+0}},
   // Y5 at 90.183542270615249: degree 7, fit error 4.1e-20, |f'| 0.08395
-  {0x1.68bbf28146e78p+6, 0x1.600f957a1f518p-48, -0x1.721b5a6fd8a7bp-58, 0x1.4436de14522dap-105, 0x1.0231824508f35p-54,
+  {0x1.68bbf28146e78p+6, 0x1.600f957a1f518p-48, -0x1.721b5a6fd8a7bp-58, 0x1.4436de14522dap-105, 0x1.023cb4e884c6fp-54,
      {0x1.57e0ff0e21728p-4, -0x1.e813aba86499p-12, -0x1.c8fba95f6dd53p-7, 0x1.424393505cc05p-14
       , 0x1.6c3dec1691798p-11, -0x1.fe54162108614p-19, -0x1.1464b1c50803cp-16, 0x0p+0}},
   // Y5 at 93.329763302647265: degree 7, fit error 3.9e-20, |f'| 0.08253
-  {0x1.7551ad78a129fp+6, -0x1.59c087d1c4e44p-48, 0x1.214493c12e7ap-62, 0x1.670b8c4261b4dp-106, 0x1.fb9e7c43f4cffp-55,
+  {0x1.7551ad78a129fp+6, -0x1.59c087d1c4e44p-48, 0x1.214493c12e7ap-62, 0x1.670b8c4261b4dp-106, 0x1.fbb3ff5786e5p-55,
      {-0x1.520cd1d36c587p-4, 0x1.cfa117b0668d9p-12, 0x1.c15616c66a221p-7, -0x1.32518195f2e3ap-14
       , -0x1.663bfef607815p-11, 0x1.e5690d7430629p-19, 0x1.0fe826c9c1333p-16, 0x0p+0}},
   // J6 at 9.9361095242176845: degree 7, fit error 4.15e-19, |f'| 0.2271
-  {0x1.3df49bf5ffa68p+3, 0x1.fe29f7e44d336p-52, 0x1.20f5595a13e7p-57, 0x1.25628b62e9b8p-110, 0x1.5f0ae3eb647bfp-53,
+  {0x1.3df49bf5ffa68p+3, 0x1.fe29f7e44d336p-52, 0x1.20f5595a13e7p-57, 0x1.25628b62e9b8p-110, 0x1.5f5fa194d46e5p-53,
      {-0x1.d12a98e9d9ce2p-3, 0x1.7686a6afb14fap-7, 0x1.7d7f316831447p-6, 0x1.f0a78ff3bf793p-13
       , -0x1.ccf4ec4f64f7p-11, -0x1.1a4dc240b8bc7p-15, 0x1.201c5ffcae9e1p-16, 0x0p+0}},
   // J6 at 13.589290170541217: degree 7, fit error 8.78e-20, |f'| 0.2052
-  {0x1.b2db770f4a857p+3, 0x1.282ca002f0481p-52, -0x1.0c2ef0c6c3cb7p-57, 0x1.f7dcfc8cf93p-111, 0x1.3c3a3c24477d6p-53,
+  {0x1.b2db770f4a857p+3, 0x1.282ca002f0481p-52, -0x1.0c2ef0c6c3cb7p-57, 0x1.f7dcfc8cf93p-111, 0x1.3c6db78c6af5bp-53,
      {0x1.a458b9a898b49p-3, -0x1.eeea4608bdb1cp-8, -0x1.bd223a1a594ebp-6, 0x1.073ea1c1b9b91p-11
       , 0x1.227b39904834bp-10, -0x1.5b7a622a82b32p-19, -0x1.7dfd33facf191p-16, 0x0p+0}},
   // J6 at 17.003819667816014: degree 7, fit error 6.49e-20, |f'| 0.1873
-  {0x1.100fa536459f3p+4, 0x1.c6f5082ffec67p-52, -0x1.80be4c2e0bf1cp-58, 0x1.0bf3b74c16922p-111, 0x1.204f80f729f04p-53,
+  {0x1.100fa536459f3p+4, 0x1.c6f5082ffec67p-52, -0x1.80be4c2e0bf1cp-58, 0x1.0bf3b74c16922p-111, 0x1.20724078edc9ep-53,
      {-0x1.7f7fec42d563bp-3, 0x1.68dc1cafcb518p-8, 0x1.bc2109364cffbp-6, -0x1.286de3784f732p-11
       , -0x1.35eba9d7ec123p-10, 0x1.f4a87a5815ec1p-17, 0x1.a44274bc865ecp-16, 0x0p+0}},
   // J6 at 20.320789213566506: degree 7, fit error 1.26e-19, |f'| 0.1731
-  {0x1.4521f3ded2d7ep+4, -0x1.90c1c394cad14p-51, -0x1.20b45b23d1352p-58, 0x1.2a3e8d443c447p-109, 0x1.0a801e35589efp-53,
+  {0x1.4521f3ded2d7ep+4, -0x1.90c1c394cad14p-51, -0x1.20b45b23d1352p-58, 0x1.2a3e8d443c447p-109, 0x1.0a98fdfb1f5edp-53,
      {0x1.626a127f626e7p-3, -0x1.170e3a27c5a66p-8, -0x1.ad10efacd04e5p-6, 0x1.100ec487f32c5p-11
       , 0x1.376ff95e3bd19p-10, -0x1.2c3d4fd945224p-16, -0x1.b1c4273dec97dp-16, 0x0p+0}},
   // J6 at 23.586084435581391: degree 7, fit error 1.46e-19, |f'| 0.1616
-  {0x1.79609a12b8446p+4, -0x1.9702a9a345882p-51, -0x1.216d4105dd3cp-57, 0x1.8df94f3cb315fp-110, 0x1.f1b45184f309p-54,
+  {0x1.79609a12b8446p+4, -0x1.9702a9a345882p-51, -0x1.216d4105dd3cp-57, 0x1.8df94f3cb315fp-110, 0x1.f1e167109138p-54,
      {-0x1.4af15b1f399ddp-3, 0x1.c10030da19028p-9, 0x1.9b1d9b5e2aa64p-6, -0x1.df36f3a5c3f9ep-12
       , -0x1.31d192843f7a1p-10, 0x1.29c3a2c925502p-16, 0x1.b267c8dbeb5f8p-16, 0x0p+0}},
   // J6 at 26.820151983411403: degree 7, fit error 1.48e-19, |f'| 0.1521
-  {0x1.ad1f57afa8063p+4, 0x1.b1b6fa5f82f4fp-50, 0x1.fa4f56f024b36p-57, 0x1.11f7e79c0ae64p-107, 0x1.d47cae5f65686p-54,
+  {0x1.ad1f57afa8063p+4, 0x1.b1b6fa5f82f4fp-50, 0x1.fa4f56f024b36p-57, 0x1.11f7e79c0ae64p-107, 0x1.d4a7cc9e81756p-54,
      {0x1.378aeb06c7831p-3, -0x1.73b6331f4436dp-9, -0x1.897234d3eb14bp-6, 0x1.a322d3ae300f8p-12
       , 0x1.297901c66c201p-10, -0x1.166ccedb1cbecp-16, -0x1.ac9ad1ec46b61p-16, 0x0p+0}},
   // J6 at 30.033722386570471: degree 7, fit error 1.42e-19, |f'| 0.1441
-  {0x1.e08a207c37697p+4, -0x1.c1861ffe0ad48p-50, -0x1.09aa3913c6ab3p-57, 0x1.d1699e09854d1p-107, 0x1.bbd2bce2c072ap-54,
+  {0x1.e08a207c37697p+4, -0x1.c1861ffe0ad48p-50, -0x1.09aa3913c6ab3p-57, 0x1.d1699e09854d1p-107, 0x1.bbfc083a1440cp-54,
      {-0x1.272d585978633p-3, 0x1.3a808844b361dp-9, 0x1.78fd4ac778a51p-6, -0x1.6fbbeb646eb9bp-12
       , -0x1.204757de798bep-10, 0x1.fdad5d487b38p-17, 0x1.a3b7af9ff7655p-16, 0x0p+0}},
   // J6 at 33.233041762847122: degree 7, fit error 1.33e-19, |f'| 0.1373
-  {0x1.09dd44fff03eap+5, 0x1.1040556fd3f5dp-50, -0x1.03948f40b7331p-57, 0x1.26801e6384679p-112, 0x1.a6a66565e53bbp-54,
+  {0x1.09dd44fff03eap+5, 0x1.1040556fd3f5dp-50, -0x1.03948f40b7331p-57, 0x1.26801e6384679p-112, 0x1.a6cde52554e31p-54,
      {0x1.1922ffdbc69cbp-3, -0x1.0eb4aaeb5226ap-9, -0x1.69f39dea37786p-6, 0x1.44aa3e30a6213p-12
       , 0x1.17102b3963ffap-10, -0x1.cf28138801915p-17, -0x1.997e8396a267bp-16, 0x0p+0}},
   // J6 at 36.422019668258457: degree 7, fit error 1.23e-19, |f'| 0.1313
-  {0x1.23604bd90b82cp+5, -0x1.c6172319b77fbp-53, -0x1.f197e6f8a96f4p-57, 0x1.9183bffcef6acp-110, 0x1.943d58b5c7cf7p-54,
+  {0x1.23604bd90b82cp+5, -0x1.c6172319b77fbp-53, -0x1.f197e6f8a96f4p-57, 0x1.9183bffcef6acp-110, 0x1.946053c64bcbcp-54,
      {-0x1.0cebe36046e46p-3, 0x1.d88b04f075eb7p-10, 0x1.5c4a6ec2917a8p-6, -0x1.20ab3115ce231p-12
       , -0x1.0e3000f872b5ep-10, 0x1.a46b66d4185a2p-17, 0x1.8edb25b47121bp-16, 0x0p+0}},
   // J6 at 39.603239416075404: degree 7, fit error 1.14e-19, |f'| 0.1261
-  {0x1.3cd36f2fdd9dbp+5, 0x1.94b03bb05920ep-53, 0x1.ae29cd0ca3a44p-58, 0x1.7a9a4cf7c8ab3p-110, 0x1.8409567a5aa0cp-54,
+  {0x1.3cd36f2fdd9dbp+5, 0x1.94b03bb05920ep-53, 0x1.ae29cd0ca3a44p-58, 0x1.7a9a4cf7c8ab3p-110, 0x1.8428aa7161bdap-54,
      {0x1.022b35eb055cbp-3, -0x1.a135573987af6p-10, -0x1.4fe294be61825p-6, 0x1.0274574d9e49p-12
       , 0x1.05cc5515cd7b5p-10, -0x1.7e4457d3deec7p-17, -0x1.8449aae6bed5dp-16, 0x0p+0}},
   // J6 at 42.77848161319951: degree 7, fit error 1.05e-19, |f'| 0.1214
-  {0x1.563a549169d57p+5, -0x1.7915dd2c911ecp-49, -0x1.dd4a69378e514p-58, 0x1.4679d5f8f6cedp-107, 0x1.75a1458f5673bp-54,
+  {0x1.563a549169d57p+5, -0x1.7915dd2c911ecp-49, -0x1.dd4a69378e514p-58, 0x1.4679d5f8f6cedp-107, 0x1.75bd97f45d215p-54,
      {-0x1.f137e400c0e2fp-4, 0x1.73f0634f6ccc9p-10, 0x1.4498805435bddp-6, -0x1.d1d69dfaff913p-13
       , -0x1.fbe11312c49cbp-11, 0x1.5c99fa6670c12p-17, 0x1.7a0a04311f97p-16, 0x0p+0}},
   // J6 at 45.949015998042604: degree 7, fit error 9.72e-20, |f'| 0.1172
-  {0x1.6f9795b317ca5p+5, -0x1.174105ce35bc7p-50, -0x1.8c826d949014ap-58, 0x1.42d0a31b8ab12p-107, 0x1.68b6f4a9bf83dp-54,
+  {0x1.6f9795b317ca5p+5, -0x1.174105ce35bc7p-50, -0x1.8c826d949014ap-58, 0x1.42d0a31b8ab12p-107, 0x1.68d0c417f5d37p-54,
      {0x1.e013335f3b554p-4, -0x1.4e55f5a64d775p-10, -0x1.3a4a26818b071p-6, 0x1.a65835e21db76p-13
       , 0x1.ed3733f156867p-11, -0x1.3f01e08a36741p-17, -0x1.703b46a783fd9p-16, 0x0p+0}},
   // J6 at 49.11577372476426: degree 7, fit error 9e-20, |f'| 0.1134
-  {0x1.88ed1ac64cc9fp+5, -0x1.b112861caf57cp-52, 0x1.26d44d889a6dp-60, 0x1.1e4a1f14bdff8p-109, 0x1.5d0ca34660b7bp-54,
+  {0x1.88ed1ac64cc9fp+5, -0x1.b112861caf57cp-52, 0x1.26d44d889a6dp-60, 0x1.1e4a1f14bdff8p-109, 0x1.5d24528890163p-54,
      {-0x1.d096f191d2177p-4, 0x1.2eb0b70fa0fecp-10, 0x1.30d8f84d0dfd8p-6, -0x1.81044c2518d57p-13
       , -0x1.df8da3db31086p-11, 0x1.24fcfce0df378p-17, 0x1.66ea4f4b38becp-16, 0x0p+0}},
   // J6 at 52.279453903601052: degree 7, fit error 8.34e-20, |f'| 0.11
-  {0x1.a23c525405a6p+5, 0x1.89aa7c0c32607p-52, -0x1.6c365af226238p-61, 0x1.402f78b19c4ddp-109, 0x1.52720276f6181p-54,
+  {0x1.a23c525405a6p+5, 0x1.89aa7c0c32607p-52, -0x1.6c365af226238p-61, 0x1.402f78b19c4ddp-109, 0x1.5287dffa03423p-54,
      {0x1.c282e995a3e1bp-4, -0x1.13c17de39d276p-10, -0x1.282a4779f3041p-6, 0x1.60be01f9c2a83p-13
       , 0x1.d2d24f8f37e1ap-11, -0x1.0e0ffd2a5d1d1p-17, -0x1.5e19df3bfc5a7p-16, 0x0p+0}},
   // J6 at 55.440592068853149: degree 7, fit error 7.75e-20, |f'| 0.1068
-  {0x1.bb86552274cf6p+5, -0x1.417fef9c14594p-51, 0x1.c159aa3eb99bfp-58, 0x1.659980f837fb5p-109, 0x1.48c05e63d8db3p-54,
+  {0x1.bb86552274cf6p+5, -0x1.417fef9c14594p-51, 0x1.c159aa3eb99bfp-58, 0x1.659980f837fb5p-109, 0x1.48d4a959a3cdfp-54,
      {-0x1.b5a3b4668194bp-4, 0x1.f934c3fff1464p-11, 0x1.2027102046bb5p-6, -0x1.44a416778dc6cp-13
       , -0x1.c6f1d8401f08ap-11, 0x1.f39827ac8370cp-18, 0x1.55c7486c9657cp-16, 0x0p+0}},
   // J6 at 58.599605631237687: degree 7, fit error 7.25e-20, |f'| 0.104
-  {0x1.d4cbfe09854e7p+5, -0x1.04e3cdf2132efp-49, -0x1.75f1e2268a42ap-58, 0x1.494c10f3e2af2p-106, 0x1.3fd8947ca2c68p-54,
+  {0x1.d4cbfe09854e7p+5, -0x1.04e3cdf2132efp-49, -0x1.75f1e2268a42ap-58, 0x1.494c10f3e2af2p-106, 0x1.3feb807d5e2c8p-54,
      {0x1.a9cf9f416150cp-4, -0x1.d10d7e8927b8dp-11, -0x1.18bb8e51b1a4fp-6, 0x1.2c036c2945d34p-13
       , 0x1.bbd93d8c638afp-11, -0x1.cfa249a6058aep-18, -0x1.4ded04b2af599p-16, 0x0p+0}},
   // J6 at 61.756824901876804: degree 7, fit error 6.76e-20, |f'| 0.1013
-  {0x1.ee0dfa36d2dfdp+5, 0x1.7c810830c5ca1p-52, -0x1.f81d81521752dp-58, 0x1.acb52035f0bfdp-110, 0x1.37a012ee8d57p-54,
+  {0x1.ee0dfa36d2dfdp+5, 0x1.7c810830c5ca1p-52, -0x1.f81d81521752dp-58, 0x1.acb52035f0bfdp-110, 0x1.37b1ca97ced7ep-54,
      {-0x1.9ee4704ed75fap-4, 0x1.adf65cb05ab9ap-11, 0x1.11d6ca8c155d4p-6, -0x1.164c94b658852p-13
       , -0x1.b176a487e3889p-11, 0x1.af9a6c1fc536bp-18, 0x1.468418c4c63ffp-16, 0x0p+0}},
   // J6 at 64.912514784720727: degree 7, fit error 6.32e-20, |f'| 0.09882
-  {0x1.03a66a4695f7dp+6, 0x1.cc29f19e90fb9p-50, -0x1.091c3fb48a7aep-59, 0x1.8e8f408832b4p-109, 0x1.3001b976bb65bp-54,
+  {0x1.03a66a4695f7dp+6, 0x1.cc29f19e90fb9p-50, -0x1.091c3fb48a7aep-59, 0x1.8e8f408832b4p-109, 0x1.3012605947401p-54,
      {0x1.94c5c3d2a0807p-4, -0x1.8f15173336765p-11, -0x1.0b6a2dccd90a4p-6, 0x1.030bd55a1cd67p-13
       , 0x1.a7b9a829e31c8p-11, -0x1.92f5c5d222eedp-18, -0x1.3f8519ac6b797p-16, 0x0p+0}},
   // J6 at 68.066890268038733: degree 7, fit error 5.96e-20, |f'| 0.09652
-  {0x1.10447ee1e6969p+6, -0x1.10696f0063b04p-51, -0x1.1a081bc963528p-59, 0x1.05f35b732cb97p-108, 0x1.28ec229ce128dp-54,
+  {0x1.10447ee1e6969p+6, -0x1.10696f0063b04p-51, -0x1.1a081bc963528p-59, 0x1.05f35b732cb97p-108, 0x1.28fbd6ae29aafp-54,
      {-0x1.8b5bd414ec989p-4, 0x1.73bc9477312d5p-11, 0x1.056922ddced4dp-6, -0x1.e3c62a399c991p-14
       , -0x1.9e936c3a93a77p-11, 0x1.793f346599b11p-18, 0x1.38e89cee46f99p-16, 0x0p+0}},
   // J6 at 71.220127696168404: degree 7, fit error 5.6e-20, |f'| 0.09438
-  {0x1.1ce169279ff2dp+6, -0x1.45590650dd82dp-48, 0x1.615be17a554bp-58, 0x1.2f954e9873e57p-107, 0x1.224f5f137ff96p-54,
+  {0x1.1ce169279ff2dp+6, -0x1.45590650dd82dp-48, 0x1.615be17a554bp-58, 0x1.2f954e9873e57p-107, 0x1.225e39c65076bp-54,
      {0x1.82928d5a94401p-4, -0x1.5b61f697586bap-11, -0x1.ff918b5dbb20ap-7, 0x1.c50a7b485b41cp-14
       , 0x1.95f6914e751f7p-11, -0x1.6213d472cca75p-18, -0x1.32a779c64eb6p-16, 0x0p+0}},
   // J6 at 74.372373108624345: degree 7, fit error 5.28e-20, |f'| 0.09237
-  {0x1.297d4f604dce4p+6, -0x1.5c50c69d8e6d4p-50, 0x1.9514cc20f16d8p-58, 0x1.a88dba7251dbfp-108, 0x1.1c1ec85fe96c7p-54,
+  {0x1.297d4f604dce4p+6, -0x1.5c50c69d8e6d4p-50, 0x1.9514cc20f16d8p-58, 0x1.a88dba7251dbfp-108, 0x1.1c2cdf7c7de43p-54,
      {-0x1.7a58d8f94d36bp-4, 0x1.4594ab09d9fa2p-11, 0x1.f4ff3f536bb5ep-7, -0x1.a96564502cdf1p-14
       , -0x1.8dd71a4413241p-11, 0x1.4d20042838026p-18, 0x1.2cbae46e4ea1cp-16, 0x0p+0}},
   // J6 at 77.523748502423473: degree 7, fit error 4.98e-20, |f'| 0.09048
-  {0x1.3618518704f38p+6, -0x1.67fded4eb9d4cp-48, 0x1.5e26395de4c18p-60, 0x1.2f8ebafc35db7p-105, 0x1.164f5b9cea7b3p-54,
+  {0x1.3618518704f38p+6, -0x1.67fded4eb9d4cp-48, 0x1.5e26395de4c18p-60, 0x1.2f8ebafc35db7p-105, 0x1.165cc1e95b657p-54,
      {0x1.72a010f57b5cbp-4, -0x1.31f89184cd7e6p-11, -0x1.eb0ade9bf698ap-7, 0x1.906d2de79dbbep-14
       , 0x1.862a4c1accc78p-11, -0x1.3a1cd3a384116p-18, -0x1.271c96082d6e1p-16, 0x0p+0}},
   // J6 at 80.674356598679282: degree 7, fit error 4.71e-20, |f'| 0.08871
-  {0x1.42b28a8944ad6p+6, -0x1.4d4bd14ada43bp-49, -0x1.b68f806b164f8p-60, 0x1.8f1f439481a83p-107, 0x1.10d7a313dd841p-54,
+  {0x1.42b28a8944ad6p+6, -0x1.4d4bd14ada43bp-49, -0x1.b68f806b164f8p-60, 0x1.8f1f439481a83p-107, 0x1.10e468d8dc13ap-54,
      {-0x1.6b5b91db7d5f7p-4, 0x1.20419d9bccce4p-11, 0x1.e1a5f2a569be8p-7, -0x1.79c96b734373dp-14
       , -0x1.7ee68ccc227bbp-11, 0x1.28cde903c78b3p-18, 0x1.21c6becdbf91fp-16, 0x0p+0}},
   // J6 at 83.824284515391881: degree 7, fit error 4.49e-20, |f'| 0.08704
-  {0x1.4f4c113d70d45p+6, 0x1.52dca2d3d7b3bp-50, -0x1.4fc777ec0aa9bp-58, 0x1.e4809a5a5de4ep-108, 0x1.0baf96e05ce9dp-54,
+  {0x1.4f4c113d70d45p+6, 0x1.52dca2d3d7b3bp-50, -0x1.4fc777ec0aa9bp-58, 0x1.e4809a5a5de4ep-108, 0x1.0bbbca52e0fe3p-54,
      {0x1.6480636e4252bp-4, -0x1.1030888d80e84p-11, -0x1.d8c3c36147f1ap-7, 0x1.652fb0d25764fp-14
       , 0x1.78034385fe0bfp-11, -0x1.18ffb72f499c2p-18, -0x1.1cb40476020ap-16, 0x0p+0}},
   // J6 at 86.973606629195856: degree 7, fit error 4.26e-20, |f'| 0.08545
-  {0x1.5be4f922de429p+6, -0x1.75e64d84baee5p-48, 0x1.34c005e9c17e8p-60, 0x1.38f2999593902p-107, 0x1.06cf503c4b1c6p-54,
+  {0x1.5be4f922de429p+6, -0x1.75e64d84baee5p-48, 0x1.34c005e9c17e8p-60, 0x1.38f2999593902p-107, 0x1.06dafdd2809ecp-54,
      {-0x1.5e04f2c8067dcp-4, 0x1.0190497e43af2p-11, 0x1.d0591663c2cdfp-7, -0x1.5260fc42f9a3p-14
       , -0x1.7178bb5ef0e0fp-11, 0x1.0a860c6d479ddp-18, 0x1.17df88155a5d3p-16, 0x0p+0}},
   // J6 at 90.12238682807623: degree 7, fit error 4.04e-20, |f'| 0.08395
-  {0x1.687d52f90031cp+6, 0x1.4b26aba89947fp-48, -0x1.3341739e078eap-58, 0x1.bb0ae79118a51p-107, 0x1.0230b338dcf7dp-54,
+  {0x1.687d52f90031cp+6, 0x1.4b26aba89947fp-48, -0x1.3341739e078eap-58, 0x1.bb0ae79118a51p-107, 0x1.023be5eefaa6fp-54,
      {0x1.57e0d9f420673p-4, -0x1.e868408038ae7p-12, -0x1.c85bf8ba1bfb1p-7, 0x1.4127aa37fdbbap-14
       , 0x1.6b4008ebb0b0cp-11, -0x1.fa75bc6dc1f84p-19, -0x1.1344ccc6b3573p-16, 0x0p+0}},
   // J6 at 93.270680301413933: degree 7, fit error 3.84e-20, |f'| 0.08253
-  {0x1.75152d3788fa2p+6, 0x1.c5e6f396aad3bp-49, 0x1.9c57b2732eeb7p-58, 0x1.0a2b3fb6a9964p-108, 0x1.fb9cf3934a0c9p-55,
+  {0x1.75152d3788fa2p+6, 0x1.c5e6f396aad3bp-49, 0x1.9c57b2732eeb7p-58, 0x1.0a2b3fb6a9964p-108, 0x1.fbb276b4555f1p-55,
      {-0x1.520cb20ad5e93p-4, 0x1.cfec1b4c6148bp-12, 0x1.c0c3918da616cp-7, -0x1.3155d380b7c27p-14
       , -0x1.6552f2bfe7269p-11, 0x1.e1fa9a9b5a3b2p-19, 0x1.0edfc08e0bd95p-16, 0x0p+0}},
   // Y6 at 7.8377378223268712: degree 8, fit error 5.37e-21, |f'| 0.2343
-  {0x1.f59d7f196108fp+2, 0x1.919092b9a66a2p-52, 0x1.9378af6531c8p-59, 0x1.36ff9bf258a82p-112, 0x1.69836ba7b8a9dp-53,
+  {0x1.f59d7f196108fp+2, 0x1.919092b9a66a2p-52, 0x1.9378af6531c8p-59, 0x1.36ff9bf258a82p-112, 0x1.69f8344586141p-53,
      {0x1.dfd3f1b3daef2p-3, -0x1.e9c2fa3627446p-7, -0x1.e807f9bcccd14p-7, -0x1.07781a89f7e08p-9
       , 0x1.97120b63369ebp-11, 0x1.074cea7159ac4p-15, -0x1.d3846845e27d3p-19, -0x1.7734a8c8caa2bp-19}},
   // Y6 at 11.811037107609447: degree 7, fit error 2.22e-19, |f'| 0.2159
-  {0x1.79f40417a0ccep+3, -0x1.66550d9116f45p-54, 0x1.e3c0c241823ep-58, 0x1.25fb3e828d0d2p-110, 0x1.4d19b3e273082p-53,
+  {0x1.79f40417a0ccep+3, -0x1.66550d9116f45p-54, 0x1.e3c0c241823ep-58, 0x1.25fb3e828d0d2p-110, 0x1.4d5a937224a31p-53,
      {-0x1.ba30e0ce9bb31p-3, 0x1.2b82a3fdb443cp-7, 0x1.acfbe7ace57b4p-6, -0x1.465a85a2a513ep-12
       , -0x1.0b17dd84d2ce5p-10, -0x1.882a5de4a262bp-17, 0x1.5b108257b41d5p-16, 0x0p+0}},
   // Y6 at 15.313615118517857: degree 7, fit error 6.71e-21, |f'| 0.1957
-  {0x1.ea092292b2177p+3, 0x1.fc3f7291f9676p-54, -0x1.1f79ec13fcd9p-61, 0x1.b7dbc6ef9e8f6p-111, 0x1.2d4165206faf5p-53,
+  {0x1.ea092292b2177p+3, 0x1.fc3f7291f9676p-54, -0x1.1f79ec13fcd9p-61, 0x1.b7dbc6ef9e8f6p-111, 0x1.2d6b4bda3e5a1p-53,
      {0x1.90ceac7dd85dcp-3, -0x1.a2c5b2678ba96p-8, -0x1.bfd0153e666c8p-6, 0x1.261227b5eb64p-11
       , 0x1.2f8f8e2889d4fp-10, -0x1.64c1ec534caafp-17, -0x1.95427afb49135p-16, 0x0p+0}},
   // Y6 at 18.670704965906722: degree 7, fit error 1.03e-19, |f'| 0.1798
-  {0x1.2abb35215d58cp+4, 0x1.a8ad2c50335f6p-50, -0x1.7d0352e0155f4p-58, 0x1.55499d84053f1p-106, 0x1.14cc3392e9101p-53,
+  {0x1.2abb35215d58cp+4, 0x1.a8ad2c50335f6p-50, -0x1.7d0352e0155f4p-58, 0x1.55499d84053f1p-106, 0x1.14e96f54bab6ap-53,
      {-0x1.70223168c9abep-3, 0x1.3b798d0302354p-8, 0x1.b55699b5945a1p-6, -0x1.1eb1d92c93e76p-11
       , -0x1.3805eadb4451ep-10, 0x1.1dd0685d03f55p-16, 0x1.ad33fef4832afp-16, 0x0p+0}},
   // Y6 at 21.95829089712657: degree 7, fit error 1.39e-19, |f'| 0.167
-  {0x1.5f5528d5f368fp+4, 0x1.bb27a6981e373p-51, -0x1.eec1a803d17ap-62, 0x1.87e315458290ap-109, 0x1.013c7f1c9bf97p-53,
+  {0x1.5f5528d5f368fp+4, 0x1.bb27a6981e373p-51, -0x1.eec1a803d17ap-62, 0x1.87e315458290ap-109, 0x1.01538b73ffb07p-53,
      {0x1.56166a112fdc6p-3, -0x1.f286ec2bee73bp-9, -0x1.a42b74c398e36p-6, 0x1.ffae4f72efca4p-12
       , 0x1.35284379459cep-10, -0x1.2e7e3d4a69addp-16, -0x1.b332603d90985p-16, 0x0p+0}},
   // Y6 at 25.20620771502125: degree 7, fit error 1.48e-19, |f'| 0.1566
-  {0x1.934ca076032fcp+4, -0x1.16c2ad059217dp-50, -0x1.e9f2e75e5ebaap-58, 0x1.10128764add9bp-106, 0x1.e271a3d6d752cp-54,
+  {0x1.934ca076032fcp+4, -0x1.16c2ad059217dp-50, -0x1.e9f2e75e5ebaap-58, 0x1.10128764add9bp-106, 0x1.e29dba0040cap-54,
      {-0x1.40cedcc6a1059p-3, 0x1.9746653d45e57p-9, 0x1.922937f0c95d1p-6, -0x1.c0297f86af527p-12
       , -0x1.2dd56a9af12c5p-10, 0x1.212085efbff46p-16, 0x1.b00cd1c0a5dbep-16, 0x0p+0}},
   // Y6 at 28.429037095235497: degree 7, fit error 1.45e-19, |f'| 0.148
-  {0x1.c6dd56004ceabp+4, -0x1.3279ebe384e2dp-50, -0x1.62bed30a724f5p-57, 0x1.8c6afc555c4b4p-107, 0x1.c7a8418bcdf42p-54,
+  {0x1.c6dd56004ceabp+4, -0x1.3279ebe384e2dp-50, -0x1.62bed30a724f5p-57, 0x1.8c6afc555c4b4p-107, 0x1.c7d2713d75236p-54,
      {0x1.2f07ea52e1f61p-3, -0x1.551833f850662p-9, -0x1.810b5281b0b65p-6, 0x1.8854cd2e2e2e5p-12
       , 0x1.24ea279ff0457p-10, -0x1.0ac579aa363a4p-16, -0x1.a86960201b277p-16, 0x0p+0}},
   // Y6 at 31.634879502950643: degree 7, fit error 1.37e-19, |f'| 0.1406
-  {0x1.fa287768e12e1p+4, 0x1.a9343eadf1022p-50, 0x1.35cd94c6e7a68p-58, 0x1.9d65295ef1661p-110, 0x1.b0d94ca55bd14p-54,
+  {0x1.fa287768e12e1p+4, 0x1.a9343eadf1022p-50, 0x1.35cd94c6e7a68p-58, 0x1.9d65295ef1661p-110, 0x1.b101be0d9ad08p-54,
      {-0x1.1fe6c40e06cdap-3, 0x1.23396be9d5b1fp-9, 0x1.714af011073edp-6, -0x1.593b18c18d34bp-12
       , -0x1.1ba4de41c7eeep-10, 0x1.e60ef07bd2dd7p-17, 0x1.9eb3a381e51c2p-16, 0x0p+0}},
   // Y6 at 34.82863852408444: degree 7, fit error 1.28e-19, |f'| 0.1342
-  {0x1.16a10d3c092fep+5, -0x1.464559b204268p-49, -0x1.f7c1c9e54bp-68, 0x1.63840e713694dp-112, 0x1.9d23ab991c12ep-54,
+  {0x1.16a10d3c092fep+5, -0x1.464559b204268p-49, -0x1.f7c1c9e54bp-68, 0x1.63840e713694dp-112, 0x1.9d48c8e4c4832p-54,
      {0x1.12d38143b2d25p-3, -0x1.f9030a98ff177p-10, -0x1.62f4b162866b7p-6, 0x1.31dde7713c83fp-12
       , 0x1.1292056a3130dp-10, -0x1.b93bba5bd90d1p-17, -0x1.94307d5e6558cp-16, 0x0p+0}},
   // Y6 at 38.013473399691762: degree 7, fit error 1.18e-19, |f'| 0.1286
-  {0x1.301b97f118562p+5, 0x1.bc4d9f35866f7p-49, 0x1.06b362b5681c2p-58, 0x1.dc8e09ef46dc7p-107, 0x1.8be40b99492e6p-54,
+  {0x1.301b97f118562p+5, 0x1.bc4d9f35866f7p-49, 0x1.06b362b5681c2p-58, 0x1.dc8e09ef46dc7p-107, 0x1.8c051b69f27bep-54,
      {-0x1.0761841daf3f5p-3, 0x1.bb6e83b24180dp-10, 0x1.55f08eaa58f26p-6, -0x1.10e9b3adebe54p-12
       , -0x1.09ed7dad85fe2p-10, 0x1.90c3b35e2032fp-17, 0x1.898b2ce8eaa78p-16, 0x0p+0}},
   // Y6 at 41.19151880917741: degree 7, fit error 1.09e-19, |f'| 0.1237
-  {0x1.49883b036fe3p+5, 0x1.1ed9b5e2d12a9p-52, 0x1.9fc5cd704de9p-59, 0x1.ac2d03eedf0fbp-109, 0x1.7ca1281781fecp-54,
+  {0x1.49883b036fe3p+5, 0x1.1ed9b5e2d12a9p-52, 0x1.9fc5cd704de9p-59, 0x1.ac2d03eedf0fbp-109, 0x1.7cbee954448e5p-54,
      {0x1.fa8202617608fp-4, -0x1.897c331de0cf2p-10, -0x1.4a1c046b48f33p-6, 0x1.ea53212f745f8p-13
       , 0x1.01cd52fe02e21p-10, -0x1.6ce548eecdd61p-17, -0x1.7f1d20f17453p-16, 0x0p+0}},
   // Y6 at 44.364272633271973: degree 7, fit error 1.01e-19, |f'| 0.1192
-  {0x1.62ea07c535d8fp+5, 0x1.af3badc224bbdp-50, -0x1.7e28a53bf5767p-58, 0x1.c8067deae3ebcp-107, 0x1.6f011554f68c1p-54,
+  {0x1.62ea07c535d8fp+5, 0x1.af3badc224bbdp-50, -0x1.7e28a53bf5767p-58, 0x1.c8067deae3ebcp-107, 0x1.6f1c185dbab13p-54,
      {-0x1.e86bde9df5badp-4, 0x1.604c839ae2bd3p-10, 0x1.3f53dc418ae96p-6, -0x1.bb3d885d80df9p-13
       , -0x1.f46b1891a802ap-11, 0x1.4d537e9eb4355p-17, 0x1.75136bbd04844p-16, 0x0p+0}},
   // Y6 at 47.532818753120843: degree 7, fit error 9.35e-20, |f'| 0.1153
-  {0x1.7c43367a7acbdp+5, -0x1.7bb760c354adcp-49, 0x1.1497e406a91p-59, 0x1.ea5546c167fcdp-107, 0x1.62bd059cbe04dp-54,
+  {0x1.7c43367a7acbdp+5, -0x1.7bb760c354adcp-49, 0x1.1497e406a91p-59, 0x1.ea5546c167fcdp-107, 0x1.62d5ba05f336cp-54,
      {0x1.d8245ffd19dd3p-4, -0x1.3ddae51782678p-10, -0x1.3577abe26450ep-6, 0x1.92fc530cb5d5fp-13
       , 0x1.e6437430b7cb1p-11, -0x1.3194f9ccf0e78p-17, -0x1.6b82b90439e88p-16, 0x0p+0}},
   // Y6 at 50.697961822183807: degree 7, fit error 8.7e-20, |f'| 0.1117
-  {0x1.95956d0201169p+5, -0x1.e77e4cd963215p-51, 0x1.1a3c63036df73p-58, 0x1.88855ae3c9b1fp-108, 0x1.57a06612577a5p-54,
+  {0x1.95956d0201169p+5, -0x1.e77e4cd963215p-51, 0x1.1a3c63036df73p-58, 0x1.88855ae3c9b1fp-108, 0x1.57b723b4915adp-54,
      {-0x1.c9635f03cc1e6p-4, 0x1.20b2cb8c4969cp-10, 0x1.2c6ad550e89f2p-6, -0x1.704ec05c0c0acp-13
       , -0x1.d91366daa606bp-11, 0x1.192ac3799004bp-17, 0x1.6272158d3518dp-16, 0x0p+0}},
   // Y6 at 53.860312300118387: degree 7, fit error 8.04e-20, |f'| 0.1084
-  {0x1.aee1eb6a4ad71p+5, 0x1.fa2e9d09a4bd8p-51, 0x1.56f7b0102b89ap-58, 0x1.0d4cf7f952502p-111, 0x1.4d7e40546b37fp-54,
+  {0x1.aee1eb6a4ad71p+5, 0x1.fa2e9d09a4bd8p-51, 0x1.56f7b0102b89ap-58, 0x1.0d4cf7f952502p-111, 0x1.4d934d767b8e1p-54,
      {0x1.bbef8276005aap-4, -0x1.07c15651a6327p-10, -0x1.24148afea4de5p-6, 0x1.5237a43c47938p-13
       , 0x1.ccc7ed9f16ddcp-11, -0x1.039f3ff483474p-17, -0x1.59e1283e0b928p-16, 0x0p+0}},
   // Y6 at 57.020342030142189: degree 7, fit error 7.48e-20, |f'| 0.1054
-  {0x1.c829a915118f4p+5, -0x1.73bced21620f4p-50, 0x1.e2583037e5d5p-60, 0x1.446fdd3244473p-111, 0x1.4434ef24c27d5p-54,
+  {0x1.c829a915118f4p+5, -0x1.73bced21620f4p-50, 0x1.e2583037e5d5p-60, 0x1.446fdd3244473p-111, 0x1.444884c9ffa01p-54,
      {-0x1.af9a90c04a14ap-4, 0x1.e46f52ed70425p-11, 0x1.1c5f777795396p-6, -0x1.37ee4b7f257f2p-13
       , -0x1.c14db53a9a15bp-11, 0x1.e115db8cf3989p-18, 0x1.51cb87b0ddc99p-16, 0x0p+0}},
   // Y6 at 60.17842166960574: degree 7, fit error 6.99e-20, |f'| 0.1026
-  {0x1.e16d68571ed5cp+5, 0x1.e27867521aeddp-51, -0x1.6aba2a7ec70d5p-58, 0x1.15002a0ad0a8dp-109, 0x1.3ba7a4991e4a1p-54,
+  {0x1.e16d68571ed5cp+5, 0x1.e27867521aeddp-51, -0x1.6aba2a7ec70d5p-58, 0x1.15002a0ad0a8dp-109, 0x1.3bb9f1951fe05p-54,
      {0x1.a43ed02aeb8b6p-4, -0x1.beeec421a7abep-11, -0x1.15394b32ff65ep-6, 0x1.20d293aeb36a8p-13
       , 0x1.b69240558d904p-11, -0x1.bf29d42821933p-18, -0x1.4a2ad5049da2cp-16, 0x0p+0}},
   // Y6 at 63.334846559092178: degree 7, fit error 6.53e-20, |f'| 0.1
-  {0x1.faadc40863d51p+5, 0x1.91913ed0b30adp-49, -0x1.f5344fb50d73fp-58, 0x1.520af7a3150bbp-106, 0x1.33becc6efde19p-54,
+  {0x1.faadc40863d51p+5, 0x1.91913ed0b30adp-49, -0x1.f5344fb50d73fp-58, 0x1.520af7a3150bbp-106, 0x1.33cff7a3fb9f8p-54,
      {-0x1.99bd1ebd9219bp-4, 0x1.9e0ab9c435e37p-11, 0x1.0e924ba6b9078p-6, -0x1.0c63c5f399812p-13
       , -0x1.ac8469b207a02p-11, 0x1.a0e37b0b7da73p-18, 0x1.42f7cefc27bf2p-16, 0x0p+0}},
   // Y6 at 66.489855008677708: degree 7, fit error 6.15e-20, |f'| 0.09765
-  {0x1.09f59c8d2835dp+6, -0x1.1c162b5898036p-49, 0x1.e9fbe79cb727ep-59, 0x1.31e993872ae45p-106, 0x1.2c671107784adp-54,
+  {0x1.09f59c8d2835dp+6, -0x1.1c162b5898036p-49, 0x1.e9fbe79cb727ep-59, 0x1.31e993872ae45p-106, 0x1.2c773b1097ffp-54,
      {0x1.8ffb896a6f8e4p-4, -0x1.81011ddb2fcb1p-11, -0x1.085ceda8f46cdp-6, 0x1.f473420e55p-14
       , 0x1.a31490c385853p-11, -0x1.85c34c79f3876p-18, -0x1.3c2b02a3e1ec7p-16, 0x0p+0}},
   // Y6 at 69.643641483140129: degree 7, fit error 5.78e-20, |f'| 0.09543
-  {0x1.169316c0c1be4p+6, -0x1.6dfa5b94622d9p-48, -0x1.6e3f2a5842fb1p-58, 0x1.b64b86b485fdp-106, 0x1.258f7f06e88d9p-54,
+  {0x1.169316c0c1be4p+6, -0x1.6dfa5b94622d9p-48, -0x1.6e3f2a5842fb1p-58, 0x1.b64b86b485fdp-106, 0x1.259ec379b499ep-54,
      {-0x1.86e43d1fef0cp-4, 0x1.67371c2298712p-11, 0x1.028d7dd26ce1ep-6, -0x1.d3fe1bc87104ap-14
       , -0x1.9a349a66c717ap-11, 0x1.6d5dabb9c7b12p-18, 0x1.35bd0e2e6db1cp-16, 0x0p+0}},
   // Y6 at 72.796366278073776: degree 7, fit error 5.42e-20, |f'| 0.09336
-  {0x1.232f7aa43fdb4p+6, 0x1.e8787cecc8bffp-49, -0x1.edb81aa618aeap-59, 0x1.19637a243a177p-107, 0x1.1f2a1a75abd53p-54,
+  {0x1.232f7aa43fdb4p+6, 0x1.e8787cecc8bffp-49, -0x1.edb81aa618aeap-59, 0x1.19637a243a177p-107, 0x1.1f3890d7f3f41p-54,
      {0x1.7e64b877a83fp-4, -0x1.502fd4914707dp-11, -0x1.fa33ad0c4ff48p-7, 0x1.b6dc2b58b0012p-14
       , 0x1.91d7dc25b6d98p-11, -0x1.5757aea36c508p-18, -0x1.2fa70530edb32p-16, 0x0p+0}},
   // Y6 at 75.948162733595623: degree 7, fit error 5.13e-20, |f'| 0.09141
-  {0x1.2fcaeb2bf0511p+6, 0x1.079d8fc590bccp-48, -0x1.b01059553bf4p-58, 0x1.85f774730384cp-109, 0x1.192b948dad4c5p-54,
+  {0x1.2fcaeb2bf0511p+6, 0x1.079d8fc590bccp-48, -0x1.b01059553bf4p-58, 0x1.85f774730384cp-109, 0x1.1939511405853p-54,
      {-0x1.766d2c9372f52p-4, 0x1.3b858e3ab0f18p-11, 0x1.eff2444562906p-7, -0x1.9c9990b55546ap-14
       , -0x1.89f2fe179f58ap-11, 0x1.4364574ece77cp-18, 0x1.29e2566b2c546p-16, 0x0p+0}},
   // Y6 at 79.099142689104028: degree 7, fit error 4.84e-20, |f'| 0.08958
-  {0x1.3c6585a93d5b7p+6, -0x1.9dce04787c88p-49, -0x1.0350baaccf829p-58, 0x1.661ef9a652321p-108, 0x1.138919c86e5eep-54,
+  {0x1.3c6585a93d5b7p+6, -0x1.9dce04787c88p-49, -0x1.0350baaccf829p-58, 0x1.661ef9a652321p-108, 0x1.13962deb80a85p-54,
      {0x1.6ef000edbbeap-4, -0x1.28e4ab80ce75ap-11, -0x1.e6474f2f32eedp-7, 0x1.84d5b06e08debp-14
       , 0x1.827bd9d123ad2p-11, -0x1.31423ec40de4bp-18, -0x1.2468f4beb6ac5p-16, 0x0p+0}},
   // Y6 at 82.249400661279608: degree 7, fit error 4.61e-20, |f'| 0.08786
-  {0x1.48ff62e30f2fdp+6, -0x1.f49ad61c04aeep-49, 0x1.69231021046e4p-58, 0x1.d9ca64aa6dfe4p-108, 0x1.0e3a5c253f51dp-54,
+  {0x1.48ff62e30f2fdp+6, -0x1.f49ad61c04aeep-49, 0x1.69231021046e4p-58, 0x1.d9ca64aa6dfe4p-108, 0x1.0e46d71816b5p-54,
      {-0x1.67e17165bb285p-4, 0x1.1807debe0702ep-11, 0x1.dd253f5703ed5p-7, -0x1.6f3f7b0805269p-14
       , -0x1.7b6959bb20423p-11, 0x1.20b9a41aa1efp-18, 0x1.1f3550c282dcbp-16, 0x0p+0}},
   // Y6 at 85.399017081770097: degree 7, fit error 4.36e-20, |f'| 0.08623
-  {0x1.559897ef12fdep+6, 0x1.941e17644d88cp-48, 0x1.9dfbc7d07452ep-59, 0x1.3705d29d0d029p-105, 0x1.0936b3fbdced9p-54,
+  {0x1.559897ef12fdep+6, 0x1.941e17644d88cp-48, 0x1.9dfbc7d07452ep-59, 0x1.3705d29d0d029p-105, 0x1.0942a30a870a5p-54,
      {0x1.61374039f7a08p-4, -0x1.08b546f00587ap-11, -0x1.d48022e3ae2e1p-7, 0x1.5b9282dcca14p-14
       , 0x1.74b35a742d505p-11, -0x1.119ad39bdd05cp-18, -0x1.1a4249a1089a4p-16, 0x0p+0}},
   // Y6 at 88.548060833120786: degree 7, fit error 4.15e-20, |f'| 0.08469
-  {0x1.623136dbe9e3ap+6, 0x1.d5247c7378944p-48, 0x1.cbfdb36ad3f22p-59, 0x1.162b0bd402a5bp-107, 0x1.04782ac775377p-54,
+  {0x1.623136dbe9e3ap+6, 0x1.d5247c7378944p-48, 0x1.cbfdb36ad3f22p-59, 0x1.162b0bd402a5bp-107, 0x1.048399a36424dp-54,
      {-0x1.5ae877528f46p-4, 0x1.f5786d4b384dcp-12, 0x1.cc4d6953f6dd6p-7, -0x1.4994af81a15cfp-14
       , -0x1.6e528ef0099f3p-11, 0x1.03bccff134b6ep-18, 0x1.158b334bc5e93p-16, 0x0p+0}},
   // Y6 at 91.696591254610965: degree 7, fit error 3.94e-20, |f'| 0.08323
-  {0x1.6ec94f37c4ef5p+6, 0x1.2a96c6afa81e5p-48, -0x1.fb504725f58aep-58, 0x1.7ca746be2026fp-107, 0x1.fff0baf03a7eap-55,
+  {0x1.6ec94f37c4ef5p+6, 0x1.2a96c6afa81e5p-48, -0x1.fb504725f58aep-58, 0x1.7ca746be2026fp-107, 0x1.000356765179p-54,
      {0x1.54ed356de0b5dp-4, -0x1.dbe6f2e4cae0bp-12, -0x1.c483b1f297be2p-7, 0x1.39146a2f0b5a6p-14
       , 0x1.6840678563e79p-11, -0x1.edf8840db5937p-19, -0x1.110bce6101154p-16, 0x0p+0}},
   // Y6 at 94.844659743189567: degree 7, fit error 3.76e-20, |f'| 0.08185
-  {0x1.7b60ee7bd4fcep+6, -0x1.498dde48164ep-50, 0x1.b17267d36098ap-59, 0x1.a4b3505e0dbb6p-108, 0x1.f764e6585f0e4p-55,
+  {0x1.7b60ee7bd4fcep+6, -0x1.498dde48164ep-50, 0x1.b17267d36098ap-59, 0x1.a4b3505e0dbb6p-108, 0x1.f779fef065a4cp-55,
      {-0x1.4f3e849d242d4p-4, 0x1.c46ff0fbf0da5p-12, 0x1.bd1aa24444feap-7, -0x1.29e727bdbf9b4p-14
       , -0x1.6276fbd6f9c17p-11, 0x1.d67521ae2869ep-19, 0x1.0cc02e0ee4049p-16, 0x0p+0}},
   // J7 at 11.086370019245084: degree 7, fit error 4.09e-19, |f'| 0.2121
-  {0x1.62c38b0f0066ap+3, -0x1.d2f0ef1e6f661p-52, -0x1.f68174dced2f4p-58, 0x1.0f8ea4542cb19p-108, 0x1.47b7ce94fc28ep-53,
+  {0x1.62c38b0f0066ap+3, -0x1.d2f0ef1e6f661p-52, -0x1.f68174dced2f4p-58, 0x1.0f8ea4542cb19p-108, 0x1.47fe4573047c5p-53,
      {-0x1.b25acc3ff69d6p-3, 0x1.396eec1d4cbe4p-7, 0x1.52d3f80ccab13p-6, 0x1.707a970ab8705p-12
       , -0x1.84f51e22267c2p-11, -0x1.26ce70992c4b2p-15, 0x1.cb08b88d459d8p-17, 0x0p+0}},
   // J7 at 14.821268727013171: degree 7, fit error 1.39e-19, |f'| 0.1948
-  {0x1.da47d55a77f8dp+3, -0x1.66613740f0849p-54, -0x1.6ffd082866cep-62, 0x1.6857c9c96a6afp-111, 0x1.2c2e7687e9879p-53,
+  {0x1.da47d55a77f8dp+3, -0x1.66613740f0849p-54, -0x1.6ffd082866cep-62, 0x1.6857c9c96a6afp-111, 0x1.2c5ac53d053f9p-53,
      {0x1.8eeef40b221fbp-3, -0x1.aea914ac1a7fcp-8, -0x1.986b5699c393fp-6, 0x1.6c3b8cbbc794ap-12
       , 0x1.02a374b5bb9b9p-10, 0x1.cc98f7b2a42c5p-19, -0x1.4a8c0799a6336p-16, 0x0p+0}},
   // J7 at 18.287582832481725: degree 7, fit error 1.08e-20, |f'| 0.1794
-  {0x1.2499f074c666ap+4, 0x1.bfc2df8fbcff8p-50, 0x1.b9091c7ba6cdp-60, 0x1.785c4e720308bp-113, 0x1.14156ec7eb1ccp-53,
+  {0x1.2499f074c666ap+4, 0x1.bfc2df8fbcff8p-50, 0x1.b9091c7ba6cdp-60, 0x1.785c4e720308bp-113, 0x1.1433ef0567193p-53,
      {-0x1.6f724214ec04ap-3, 0x1.417b90e4ade93p-8, 0x1.9f37699a3866dp-6, -0x1.d8c78e8e61a62p-12
       , -0x1.1b6538fcda9a5p-10, 0x1.39830d79dfe11p-17, 0x1.78cc2c9b33272p-16, 0x0p+0}},
   // J7 at 21.6415410198484: degree 7, fit error 7.9e-20, |f'| 0.1669
-  {0x1.5a43c08434a97p+4, 0x1.b587ff30bfaa9p-52, 0x1.7734f7c15ce72p-57, 0x1.4ab6b55494426p-108, 0x1.00df3791f8e65p-53,
+  {0x1.5a43c08434a97p+4, 0x1.b587ff30bfaa9p-52, 0x1.7734f7c15ce72p-57, 0x1.4ab6b55494426p-108, 0x1.00f57f82582p-53,
      {0x1.55c68995ff3bfp-3, -0x1.f95cba594c9dap-9, -0x1.96142c46f54efp-6, 0x1.ca038a16a4391p-12
       , 0x1.21b5f81407d2ap-10, -0x1.c547ad4b461ecp-17, -0x1.8d5c12533ffa9p-16, 0x0p+0}},
   // J7 at 24.934927887673023: degree 7, fit error 1.07e-19, |f'| 0.1566
-  {0x1.8ef576f1dac8bp+4, -0x1.fc121c605e6e4p-51, -0x1.e0f897c7e3c17p-57, 0x1.a9f95d8a5ab13p-111, 0x1.e206a4465a5d1p-54,
+  {0x1.8ef576f1dac8bp+4, -0x1.fc121c605e6e4p-51, -0x1.e0f897c7e3c17p-57, 0x1.a9f95d8a5ab13p-111, 0x1.e231abf110381p-54,
      {-0x1.40a5761c8f0a3p-3, 0x1.9b7f9676b44d2p-9, 0x1.8875b593e6644p-6, -0x1.a04bfec05a90ep-12
       , -0x1.1feceedbe80a9p-10, 0x1.e2e96cab95667p-17, 0x1.93e8e58078a4dp-16, 0x0p+0}},
   // J7 at 28.1911884594832: degree 7, fit error 1.17e-19, |f'| 0.1479
-  {0x1.c30f1ba14da5cp+4, -0x1.a8d55902d2ac8p-50, -0x1.e0f59dc9f2acp-63, 0x1.8751fb33f157cp-110, 0x1.c76625a79be0ep-54,
+  {0x1.c30f1ba14da5cp+4, -0x1.a8d55902d2ac8p-50, -0x1.e0f59dc9f2acp-63, 0x1.8751fb33f157cp-110, 0x1.c78f90dc71b67p-54,
      {0x1.2ef06552fbad1p-3, -0x1.57de399f35d8cp-9, -0x1.79ffa342c642ep-6, 0x1.73f4819f697dcp-12
       , 0x1.1a8f9e0b6b2c5p-10, -0x1.d64c8b2bb2354p-17, -0x1.92e744faebe66p-16, 0x0p+0}},
   // J7 at 31.422794192265581: degree 7, fit error 1.18e-19, |f'| 0.1405
-  {0x1.f6c3c3d7cb82bp+4, -0x1.4e69cf872299bp-50, 0x1.b19aec5f67ebp-61, 0x1.448788aab7ae9p-107, 0x1.b0adf87ebcf14p-54,
+  {0x1.f6c3c3d7cb82bp+4, -0x1.4e69cf872299bp-50, 0x1.b19aec5f67ebp-61, 0x1.448788aab7ae9p-107, 0x1.b0d5d575508d4p-54,
      {-0x1.1fd8774f2a41dp-3, 0x1.25220cf80dc91p-9, 0x1.6bf87d41fefa1p-6, -0x1.4b7803d82b2f5p-12
       , -0x1.13b04f564ba17p-10, 0x1.ba40617a9d9f3p-17, 0x1.8ddd99bd8fc41p-16, 0x0p+0}},
   // J7 at 34.637089352069324: degree 7, fit error 1.14e-19, |f'| 0.1342
-  {0x1.1518c24d5e24p+5, -0x1.795a75be92ed6p-52, -0x1.87739445427f3p-57, 0x1.0e7b386476423p-108, 0x1.9d054018e8d37p-54,
+  {0x1.1518c24d5e24p+5, -0x1.795a75be92ed6p-52, -0x1.87739445427f3p-57, 0x1.0e7b386476423p-108, 0x1.9d2a7867a9662p-54,
      {0x1.12ca5760aa71ap-3, -0x1.fbbd113ed5c75p-10, -0x1.5ecfecd8bbf1bp-6, 0x1.282bd546f2b7p-12
       , 0x1.0c4cc6d5aa7d2p-10, -0x1.99cdc3182d6dbp-17, -0x1.86bcb6545da2p-16, 0x0p+0}},
   // J7 at 37.838717382853609: degree 7, fit error 1.08e-19, |f'| 0.1286
-  {0x1.2eb5b1758f8b3p+5, 0x1.3683923a43ae1p-49, -0x1.3ef76802bb78ap-58, 0x1.9962c324d141ep-106, 0x1.8bce2d9e20338p-54,
+  {0x1.2eb5b1758f8b3p+5, 0x1.3683923a43ae1p-49, -0x1.3ef76802bb78ap-58, 0x1.9962c324d141ep-106, 0x1.8bef504ddfd0dp-54,
      {-0x1.075b6433a97acp-3, 0x1.bd706f2836aa7p-10, 0x1.52a2865bb4265p-6, -0x1.09d92d3402c0ep-12
       , -0x1.04e15fbccc1ep-10, 0x1.798ce1bca5043p-17, 0x1.7e9a871b67916p-16, 0x0p+0}},
   // J7 at 41.030773691585537: degree 7, fit error 1.01e-19, |f'| 0.1237
-  {0x1.483f0646f77f2p+5, -0x1.ef2248d405cc1p-52, -0x1.5707f3c2261c1p-58, 0x1.2f5ca4b04663cp-109, 0x1.7c91019cd37e2p-54,
+  {0x1.483f0646f77f2p+5, -0x1.ef2248d405cc1p-52, -0x1.5707f3c2261c1p-58, 0x1.2f5ca4b04663cp-109, 0x1.7caed0539c451p-54,
      {0x1.fa7988d9eac8fp-4, -0x1.8b0039d78d964p-10, -0x1.476bd4007eb83p-6, 0x1.dfbe0c08d53c1p-13
       , 0x1.fb55a5a64a514p-11, -0x1.5b538c617c89p-17, -0x1.76148b15a64bbp-16, 0x0p+0}},
   // J7 at 44.215408505261259: degree 7, fit error 9.46e-20, |f'| 0.1192
-  {0x1.61b928182b04dp+5, 0x1.566cea71cae95p-50, 0x1.7c3364bc178a5p-58, 0x1.23799292352cbp-109, 0x1.6ef48854ab6dap-54,
+  {0x1.61b928182b04dp+5, 0x1.566cea71cae95p-50, 0x1.7c3364bc178a5p-58, 0x1.23799292352cbp-109, 0x1.6f0f952948028p-54,
      {-0x1.e865d59cd4ba3p-4, 0x1.6177cad49bb9dp-10, 0x1.3d1acb2d4469ap-6, -0x1.b321566e61d0fp-13
       , -0x1.ed8aca7b355a7p-11, 0x1.3fc01dcdb54c8p-17, 0x1.6d84687c24aa1p-16, 0x0p+0}},
   // J7 at 47.394165755570512: degree 7, fit error 8.87e-20, |f'| 0.1153
-  {0x1.7b2740602b072p+5, 0x1.a0cfbb7be84c2p-52, 0x1.04e8509178c99p-58, 0x1.d3da0b3afef5ap-109, 0x1.62b4290133899p-54,
+  {0x1.7b2740602b072p+5, 0x1.a0cfbb7be84c2p-52, 0x1.04e8509178c99p-58, 0x1.d3da0b3afef5ap-109, 0x1.62cce4a39bd9fp-54,
      {0x1.d81ff85cbdc66p-4, -0x1.3ec5f945ed0ep-10, -0x1.339a81d14fb0cp-6, 0x1.8ca5d9f0695bdp-13
       , 0x1.e078dab6982b5p-11, -0x1.26e7308439236p-17, -0x1.651cb915e509cp-16, 0x0p+0}},
   // J7 at 50.568184679795564: degree 7, fit error 8.23e-20, |f'| 0.1117
-  {0x1.948ba468ce7b4p+5, 0x1.1cc0c0cc428c6p-49, -0x1.21caa6aae287cp-60, 0x1.8b91f3cb90e2bp-107, 0x1.579884a211af9p-54,
+  {0x1.948ba468ce7b4p+5, 0x1.1cc0c0cc428c6p-49, -0x1.21caa6aae287cp-60, 0x1.8b91f3cb90e2bp-107, 0x1.57af47a768393p-54,
      {-0x1.c9601667cc468p-4, 0x1.216e63db7acf4p-10, 0x1.2ad5e90f4bf77p-6, -0x1.6b456cad99877p-13
       , -0x1.d424b403dc3c6p-11, 0x1.10a2ac3b9a0bep-17, 0x1.5cf949e4187c6p-16, 0x0p+0}},
   // J7 at 53.738325371963292: degree 7, fit error 7.73e-20, |f'| 0.1084
-  {0x1.ade81721f31d7p+5, -0x1.057756ad5693p-50, 0x1.49f6c20aabd1p-58, 0x1.b64656ab699b7p-108, 0x1.4d78abbefe6aep-54,
+  {0x1.ade81721f31d7p+5, -0x1.057756ad5693p-50, 0x1.49f6c20aabd1p-58, 0x1.b64656ab699b7p-108, 0x1.4d8dbceea3f9ep-54,
      {0x1.bbed0426920d5p-4, -0x1.085920847f65cp-10, -0x1.22b95433fe26bp-6, 0x1.4e2804e37f9ap-13
       , 0x1.c889f321647dcp-11, -0x1.f96cbd3fe7ad3p-18, -0x1.55284773a1083p-16, 0x0p+0}},
   // J7 at 56.905249991978785: degree 7, fit error 7.22e-20, |f'| 0.1054
-  {0x1.c73df3b532067p+5, -0x1.f29c8f47abe9bp-49, -0x1.84f2c8415cc15p-58, 0x1.05750c072343dp-106, 0x1.44306bd232b6fp-54,
+  {0x1.c73df3b532067p+5, -0x1.f29c8f47abe9bp-49, -0x1.84f2c8415cc15p-58, 0x1.05750c072343dp-106, 0x1.444404890e8dap-54,
      {-0x1.af98a42176f17p-4, 0x1.e567fbb73d3ebp-11, 0x1.1b3300e9ed56ep-6, -0x1.349d396944ff5p-13
       , -0x1.bd9f9b35f596ep-11, 0x1.d5c1de521c81dp-18, 0x1.4dafd5e979bfcp-16, 0x0p+0}},
   // J7 at 60.069476998276997: degree 7, fit error 6.76e-20, |f'| 0.1026
-  {0x1.e08e49f4db644p+5, -0x1.d19e8267e105cp-50, 0x1.c0fe5df61232ep-59, 0x1.f02861bcaf964p-108, 0x1.3ba3d9eba3dbep-54,
+  {0x1.e08e49f4db644p+5, -0x1.d19e8267e105cp-50, 0x1.c0fe5df61232ep-59, 0x1.f02861bcaf964p-108, 0x1.3bb6293ce4f6bp-54,
      {0x1.a43d4e7a6ac94p-4, -0x1.bfbcab2d3ef7cp-11, -0x1.14332ca1c2917p-6, 0x1.1e153b7e98434p-13
       , 0x1.b35aa53da2e98p-11, -0x1.b5c6f1afe931p-18, -0x1.4691361c89a89p-16, 0x0p+0}},
   // J7 at 63.231418368888271: degree 7, fit error 6.35e-20, |f'| 0.1
-  {0x1.f9d9f1dfb08cep+5, 0x1.48b70df147844p-49, -0x1.4f0c75a733f2cp-60, 0x1.7c942c867a2d6p-106, 0x1.33bbafc0199b3p-54,
+  {0x1.f9d9f1dfb08cep+5, 0x1.48b70df147844p-49, -0x1.4f0c75a733f2cp-60, 0x1.7c942c867a2d6p-106, 0x1.33ccdcbbe020bp-54,
      {-0x1.99bbecde405a3p-4, 0x1.9eb6e49013461p-11, 0x1.0dabf85c40b0cp-6, -0x1.0a1a91c423375p-13
       , -0x1.a9af68bf73dc3p-11, 0x1.990931b7f529p-18, 0x1.3fcad8eb4061fp-16, 0x0p+0}},
   // J7 at 66.391405759532987: degree 7, fit error 5.99e-20, |f'| 0.09765
-  {0x1.0990ccabe2a41p+6, -0x1.d700d9240e00cp-50, -0x1.74fe9041f5f6dp-58, 0x1.3b81a66e65d82p-107, 0x1.2c647efa38dd8p-54,
+  {0x1.0990ccabe2a41p+6, -0x1.d700d9240e00cp-50, -0x1.74fe9041f5f6dp-58, 0x1.3b81a66e65d82p-107, 0x1.2c74aa5d4d31p-54,
      {0x1.8ffa9406db90ep-4, -0x1.819258569ebabp-11, -0x1.0791398eebc19p-6, 0x1.f099c43b07d29p-14
       , 0x1.a0925f6443514p-11, -0x1.7f22c50cee12fp-18, -0x1.39599e3f0a72cp-16, 0x0p+0}},
   // J7 at 69.549709272422248: degree 7, fit error 5.64e-20, |f'| 0.09543
-  {0x1.1632e6fccd723p+6, 0x1.f71b3d3d4f16bp-48, -0x1.a7a86a2d49b7p-58, 0x1.c5e602ee8867bp-106, 0x1.258d5409a190bp-54,
+  {0x1.1632e6fccd723p+6, 0x1.f71b3d3d4f16bp-48, -0x1.a7a86a2d49b7p-58, 0x1.c5e602ee8867bp-106, 0x1.259c99828653bp-54,
      {-0x1.86e37631d8be4p-4, 0x1.67b297b8aed61p-11, 0x1.01d8468529655p-6, -0x1.d0b97debbf7c4p-14
       , -0x1.97f88ae460ec7p-11, 0x1.67ba9820e258fp-18, 0x1.33397b712e9c4p-16, 0x0p+0}},
   // J7 at 72.706551172477148: degree 7, fit error 5.3e-20, |f'| 0.09336
-  {0x1.22d382268af59p+6, -0x1.a8f175f47a62p-49, -0x1.91c39d60519aap-59, 0x1.2492d70af2d7cp-108, 0x1.1f2830c75f168p-54,
+  {0x1.22d382268af59p+6, -0x1.a8f175f47a62p-49, -0x1.91c39d60519aap-59, 0x1.2492d70af2d7cp-108, 0x1.1f36a7eea5906p-54,
      {0x1.7e6415aa33364p-4, -0x1.509996061215bp-11, -0x1.f8ef8973cf14fp-7, 0x1.b410a2e40a8cbp-14
       , 0x1.8fd7a58c117f4p-11, -0x1.528358317dee5p-18, -0x1.2d65fef672d2fp-16, 0x0p+0}},
   // J7 at 75.862116076322394: degree 7, fit error 5.03e-20, |f'| 0.09141
-  {0x1.2f72ce8e84a46p+6, -0x1.ba5a1294a6c8fp-48, 0x1.9ace0e629de9p-61, 0x1.1dc7b2c7cb244p-106, 0x1.1929fa79565bbp-54,
+  {0x1.2f72ce8e84a46p+6, -0x1.ba5a1294a6c8fp-48, 0x1.9ace0e629de9p-61, 0x1.1dc7b2c7cb244p-106, 0x1.1937b791cf90bp-54,
      {-0x1.766ca62ebb989p-4, 0x1.3be0baeb8ebb2p-11, 0x1.eecef79bf0e43p-7, -0x1.9a316d59d836cp-14
       , -0x1.88263463997bbp-11, 0x1.3f3a2482aead6p-18, 0x1.27daa297078d9p-16, 0x0p+0}},
   // J7 at 79.01655863292244: degree 7, fit error 4.76e-20, |f'| 0.08958
-  {0x1.3c10f4bf0b793p+6, -0x1.0528ba76a8ef3p-51, -0x1.51303932d40ccp-59, 0x1.e48ca011e70f1p-109, 0x1.1387cffe809a3p-54,
+  {0x1.3c10f4bf0b793p+6, -0x1.0528ba76a8ef3p-51, -0x1.51303932d40ccp-59, 0x1.e48ca011e70f1p-109, 0x1.1394e48bbfecfp-54,
      {0x1.6eef911ab0723p-4, -0x1.2933c097ece67p-11, -0x1.e5405bc95450cp-7, 0x1.82bfd56e1980dp-14
       , 0x1.80db8858a9b08p-11, -0x1.2da53581129f1p-18, -0x1.2292ef208f43bp-16, 0x0p+0}},
   // J7 at 82.170009390527909: degree 7, fit error 4.51e-20, |f'| 0.08786
-  {0x1.48ae16f111523p+6, 0x1.c7686b2dd33fp-49, 0x1.b902151128c8ep-59, 0x1.6297a6571289ap-107, 0x1.0e38cad48910cp-54,
+  {0x1.48ae16f111523p+6, 0x1.c7686b2dd33fp-49, 0x1.b902151128c8ep-59, 0x1.6297a6571289ap-107, 0x1.0e45461208b28p-54,
      {-0x1.67e113abd3c63p-4, 0x1.184cd939772fcp-11, 0x1.dc36eaa553cd4p-7, -0x1.6d6e454c48994p-14
       , -0x1.79efb638f72f4p-11, 0x1.1d929acb0d8ep-18, 0x1.1d8a8fc7da3a9p-16, 0x0p+0}},
   // J7 at 85.322579332379519: degree 7, fit error 4.29e-20, |f'| 0.08623
-  {0x1.554a523c8bbep+6, 0x1.50695cf677248p-49, 0x1.5f88839089a9fp-58, 0x1.f4a343b8b564p-107, 0x1.09359fc11c8a1p-54,
+  {0x1.554a523c8bbep+6, 0x1.50695cf677248p-49, 0x1.5f88839089a9fp-58, 0x1.f4a343b8b564p-107, 0x1.09418f017bf4ep-54,
      {0x1.6136f12395a83p-4, -0x1.08f1c10c864bcp-11, -0x1.d3a74e585a5eep-7, 0x1.59fafaa72e3dcp-14
       , 0x1.735b8a1107513p-11, -0x1.0ed71bf6b2ffdp-18, -0x1.18bd71880287ep-16, 0x0p+0}},
   // J7 at 88.474363421866727: degree 7, fit error 4.08e-20, |f'| 0.08469
-  {0x1.61e5bf865d585p+6, -0x1.82eecd56c89cp-48, -0x1.8d758d7bacfep-60, 0x1.2fdd8f251487cp-105, 0x1.0477180034979p-54,
+  {0x1.61e5bf865d585p+6, -0x1.82eecd56c89cp-48, -0x1.8d758d7bacfep-60, 0x1.2fdd8f251487cp-105, 0x1.048286fa0d105p-54,
      {-0x1.5ae8342b9ddf8p-4, 0x1.f5e2fb839b8e2p-12, 0x1.cb87743d824c6p-7, -0x1.482def83ba08ep-14
       , -0x1.6d18789888b82p-11, 0x1.014d39be5b61ap-18, 0x1.1427ba1f5d682p-16, 0x0p+0}},
   // J7 at 91.625443401413932: degree 7, fit error 3.88e-20, |f'| 0.08323
-  {0x1.6e80743c2a499p+6, 0x1.07c8c428d86f8p-48, -0x1.6965b8025afbfp-58, 0x1.a61c6abec2d3bp-107, 0x1.ffef24f778fd7p-55,
+  {0x1.6e80743c2a499p+6, 0x1.07c8c428d86f8p-48, -0x1.6965b8025afbfp-58, 0x1.a61c6abec2d3bp-107, 0x1.00028b881fb7dp-54,
      {0x1.54ecfc1492bf6p-4, -0x1.dc453d0ee7cfep-12, -0x1.c3ce62010c14bp-7, 0x1.37d72cdaebcf9p-14
       , 0x1.6720903454d2dp-11, -0x1.e9a8b91ec333bp-19, -0x1.0fc5d0b005f19p-16, 0x0p+0}},
   // J7 at 94.775890022676634: degree 7, fit error 3.71e-20, |f'| 0.08185
-  {0x1.7b1a82ea02c16p+6, -0x1.5c8f5a202105ap-48, -0x1.6e6028764118bp-58, 0x1.06b6a716ce8c4p-106, 0x1.f7636f83f329cp-55,
+  {0x1.7b1a82ea02c16p+6, -0x1.5c8f5a202105ap-48, -0x1.6e6028764118bp-58, 0x1.06b6a716ce8c4p-106, 0x1.f778881f577ep-55,
      {-0x1.4f3e535f5f5dap-4, 0x1.c4c3b94cc5e9ep-12, 0x1.bc741112e424bp-7, -0x1.28cd7051f2ed1p-14
       , -0x1.616e6a677ba11p-11, 0x1.d2a032287fd44p-19, 0x1.0b945e2e3e24ap-16, 0x0p+0}},
   // Y7 at 8.9196057348737892: degree 8, fit error 1.79e-21, |f'| 0.2156
-  {0x1.1d6d69018fe73p+3, -0x1.18e4d29d82c48p-53, 0x1.3b291b81b6dc1p-57, 0x1.eb31b4528ad78p-110, 0x1.4c69c2f2e4e0cp-53,
+  {0x1.1d6d69018fe73p+3, -0x1.18e4d29d82c48p-53, 0x1.3b291b81b6dc1p-57, 0x1.eb31b4528ad78p-110, 0x1.4cc7d99c7e2e2p-53,
      {0x1.b975521be4697p-3, -0x1.8bf1b7f1a3fd8p-7, -0x1.a696273f08ab2p-7, -0x1.d36acc7f4a949p-10
       , 0x1.3ad3ea8062967p-11, 0x1.27b53bfe4f8d3p-15, -0x1.79ecbdd1cad19p-19, -0x1.0ee1fad435f18p-19}},
   // Y7 at 13.007711435388314: degree 7, fit error 2.55e-19, |f'| 0.2035
-  {0x1.a03f2c0d59897p+3, -0x1.ee8f665b6d81bp-51, 0x1.4c230f9175aaap-57, 0x1.2b3740465b0a7p-108, 0x1.3a0014c420376p-53,
+  {0x1.a03f2c0d59897p+3, -0x1.ee8f665b6d81bp-51, 0x1.4c230f9175aaap-57, 0x1.2b3740465b0a7p-108, 0x1.3a371d4ba642ep-53,
      {-0x1.a0cead5647607p-3, 0x1.0058422848983p-7, 0x1.843b8130e055cp-6, -0x1.3649c4d23c74ap-13
       , -0x1.d1f96a44cca3bp-11, -0x1.153e7260d76b2p-16, 0x1.234d57602fba1p-16, 0x0p+0}},
   // Y7 at 16.573915129085336: degree 7, fit error 5.18e-20, |f'| 0.1867
-  {0x1.092ec1a1619e4p+4, -0x1.61a5c18c7e353p-50, -0x1.c5dbf09af575p-57, 0x1.3e4ff3a83808p-106, 0x1.1f7a4e1f6b9b9p-53,
+  {0x1.092ec1a1619e4p+4, -0x1.61a5c18c7e353p-50, -0x1.c5dbf09af575p-57, 0x1.3e4ff3a83808p-106, 0x1.1f9ec431e4395p-53,
      {0x1.7e675365d07e5p-3, -0x1.712971bad8ba6p-8, -0x1.9f355984c5f6ap-6, 0x1.bedf41cdd8676p-12
       , 0x1.125c6c013e704p-10, -0x1.34c03db4e2dd4p-18, -0x1.65e8ce08f1a0bp-16, 0x0p+0}},
   // Y7 at 19.974342312352427: degree 7, fit error 5.16e-20, |f'| 0.1728
-  {0x1.3f96e7f6ea9a6p+4, -0x1.00d426a1398b1p-51, 0x1.37b2c502df1dp-57, 0x1.854450e145283p-109, 0x1.09ffd3d6f6b7fp-53,
+  {0x1.3f96e7f6ea9a6p+4, -0x1.00d426a1398b1p-51, 0x1.37b2c502df1dp-57, 0x1.854450e145283p-109, 0x1.0a19ab22c408ap-53,
      {-0x1.61f5e59d46714p-3, 0x1.1b883c1700cbap-8, 0x1.9b9e9109009cep-6, -0x1.d7d321941b7eap-12
       , -0x1.200386dedf34ap-10, 0x1.946748173cc01p-17, 0x1.85671a241f7cap-16, 0x0p+0}},
   // Y7 at 23.293972585596649: degree 7, fit error 9.67e-20, |f'| 0.1615
-  {0x1.74b41c9910ee4p+4, -0x1.2222ae02ec755p-50, -0x1.ebd26c4c9478cp-57, 0x1.5bf2c86072947p-107, 0x1.f128c11631992p-54,
+  {0x1.74b41c9910ee4p+4, -0x1.2222ae02ec755p-50, -0x1.ebd26c4c9478cp-57, 0x1.5bf2c86072947p-107, 0x1.f1549338f7aep-54,
      {0x1.4ab89e46627bp-3, -0x1.c653acb4ab54ap-9, -0x1.8f83f40f6eb84p-6, 0x1.b64f1ebde3b9p-12
       , 0x1.2177288001739p-10, -0x1.dc2a19e4fb64dp-17, -0x1.91e480617d39dp-16, 0x0p+0}},
   // Y7 at 26.566756375720299: degree 7, fit error 1.14e-19, |f'| 0.1521
-  {0x1.a9116f22284a7p+4, 0x1.390f10d812234p-50, 0x1.71b34e939ef05p-57, 0x1.84894b6583e17p-107, 0x1.d428bd2e6cbcp-54,
+  {0x1.a9116f22284a7p+4, 0x1.390f10d812234p-50, 0x1.71b34e939ef05p-57, 0x1.84894b6583e17p-107, 0x1.d452f62eb888ep-54,
      {-0x1.376c03d39c5a2p-3, 0x1.771c9a2644f2bp-9, 0x1.8139a115be353p-6, -0x1.89da91f222e87p-12
       , -0x1.1d868b0b784d5p-10, 0x1.dfa9e434afd0fp-17, 0x1.9414ed9ff2052p-16, 0x0p+0}},
   // Y7 at 29.809531451608322: degree 7, fit error 1.18e-19, |f'| 0.1441
-  {0x1.dcf3d7405bdbcp+4, -0x1.7bd211c6ef38bp-50, 0x1.e3bd5a5d0cc08p-59, 0x1.61d357d67d114p-115, 0x1.bb9c30cd29d0ap-54,
+  {0x1.dcf3d7405bdbcp+4, -0x1.7bd211c6ef38bp-50, 0x1.e3bd5a5d0cc08p-59, 0x1.61d357d67d114p-115, 0x1.bbc4d2155db8ap-54,
      {0x1.271b2413ca6bbp-3, -0x1.3cca81eac7d2ep-9, -0x1.72e456d44e58cp-6, 0x1.5f166a1fa8832p-12
       , 0x1.173c2b79c0543p-10, -0x1.c94bce8f91caep-17, -0x1.90bda3ad92673p-16, 0x0p+0}},
   // Y7 at 33.031769327150684: degree 7, fit error 1.16e-19, |f'| 0.1373
-  {0x1.08411046e9066p+5, 0x1.1f6ed17cccc63p-50, -0x1.f246a94fe297p-57, 0x1.2fb80751ee9bbp-108, 0x1.a681ea54d8fdfp-54,
+  {0x1.08411046e9066p+5, 0x1.1f6ed17cccc63p-50, -0x1.f246a94fe297p-57, 0x1.2fb80751ee9bbp-108, 0x1.a6a90987c37a4p-54,
      {-0x1.19179e6bca53dp-3, 0x1.104fe984ebdf7p-9, 0x1.65457385550e4p-6, -0x1.392ae8c222f6ap-12
       , -0x1.100546a6f52ap-10, 0x1.aa32b22f0dfa1p-17, 0x1.8a7b0101c0fbbp-16, 0x0p+0}},
   // Y7 at 36.239265816598241: degree 7, fit error 1.11e-19, |f'| 0.1313
-  {0x1.21ea04324ab8bp+5, -0x1.4a8ac6c1486e2p-49, 0x1.30ffaf935074fp-57, 0x1.8e9c5a151cb6bp-109, 0x1.94243271c112ap-54,
+  {0x1.21ea04324ab8bp+5, -0x1.4a8ac6c1486e2p-49, 0x1.30ffaf935074fp-57, 0x1.8e9c5a151cb6bp-109, 0x1.944744049cb3p-54,
      {0x1.0ce46e95a3f26p-3, -0x1.dadfe7d5fe7dfp-10, -0x1.5899a818f75d8p-6, 0x1.186c7c60931e9p-12
       , 0x1.08933e70411ccp-10, -0x1.897f5e0251a3cp-17, -0x1.82bfe24c2b54p-16, 0x0p+0}},
   // Y7 at 39.435790312675323: degree 7, fit error 1.04e-19, |f'| 0.126
-  {0x1.3b7c7fa1a6d54p+5, 0x1.58a11e73e2893p-51, -0x1.81970f9526a3bp-57, 0x1.10e19772cbcc5p-108, 0x1.83f6a02f8cef9p-54,
+  {0x1.3b7c7fa1a6d54p+5, 0x1.58a11e73e2893p-51, -0x1.81970f9526a3bp-57, 0x1.10e19772cbcc5p-108, 0x1.8416040f1f6b5p-54,
      {-0x1.022622e07f9fap-3, 0x1.a2f29d262cd38p-10, 0x1.4ce93ece64e02p-6, -0x1.f8b8233a2c938p-13
       , -0x1.013d32475e771p-10, 0x1.6a20c4144db15p-17, 0x1.7a5d3c54e632fp-16, 0x0p+0}},
   // Y7 at 42.623910919472728: degree 7, fit error 9.78e-20, |f'| 0.1214
-  {0x1.54fdc50216057p+5, -0x1.0daaa9fe57c62p-51, -0x1.d39c9af9f6ac5p-58, 0x1.58d827e62e16ep-108, 0x1.759361318a2ffp-54,
+  {0x1.54fdc50216057p+5, -0x1.0daaa9fe57c62p-51, -0x1.d39c9af9f6ac5p-58, 0x1.58d827e62e16ep-108, 0x1.75afbf0e2da12p-54,
      {0x1.f130c33c93ed4p-4, -0x1.754453ebaf3f2p-10, -0x1.4227e0d872d79p-6, 0x1.c8993bc6f126ap-13
       , 0x1.f459f6fba07d6p-11, -0x1.4d31cb3183eeap-17, -0x1.71c9e5acb4136p-16, 0x0p+0}},
   // Y7 at 45.805442883111652: degree 7, fit error 9.17e-20, |f'| 0.1172
-  {0x1.6e718c09ce158p+5, -0x1.5a39668d96e24p-50, 0x1.218e12f6d9a2ap-59, 0x1.671ffb58ecc88p-108, 0x1.68aca68c6ea95p-54,
+  {0x1.6e718c09ce158p+5, -0x1.5a39668d96e24p-50, 0x1.218e12f6d9a2ap-59, 0x1.671ffb58ecc88p-108, 0x1.68c67e60b432dp-54,
      {-0x1.e00e0f32429bp-4, 0x1.4f5ea458e904ep-10, 0x1.3841e4f466877p-6, -0x1.9f30f821cdbc7p-13
       , -0x1.e6ea1c9593eaap-11, 0x1.32fde7db353dap-17, 0x1.69495e35b9ce1p-16, 0x0p+0}},
   // Y7 at 48.981708325514766: degree 7, fit error 8.55e-20, |f'| 0.1134
-  {0x1.87da89e5025ffp+5, -0x1.29228555c40fcp-49, 0x1.017ba3a3f9b87p-58, 0x1.34f8280be72b6p-106, 0x1.5d048e4bc7b23p-54,
+  {0x1.87da89e5025ffp+5, -0x1.29228555c40fcp-49, 0x1.017ba3a3f9b87p-58, 0x1.34f8280be72b6p-106, 0x1.5d1c43c8eb2f6p-54,
      {0x1.d093265d97591p-4, -0x1.2f8253bd3c356p-10, -0x1.2f2204d84aa73p-6, 0x1.7b60c54da7baep-13
       , 0x1.da372e4cae771p-11, -0x1.1b75e390cb41fp-17, -0x1.61015769066d2p-16, 0x0p+0}},
   // Y7 at 52.153694518185574: degree 7, fit error 7.98e-20, |f'| 0.11
-  {0x1.a13ac4310973cp+5, -0x1.26c313395de99p-49, 0x1.833d60c935f9fp-58, 0x1.493e5cae95614p-109, 0x1.526b96d7bb23ap-54,
+  {0x1.a13ac4310973cp+5, -0x1.26c313395de99p-49, 0x1.833d60c935f9fp-58, 0x1.493e5cae95614p-109, 0x1.52817905e008ep-54,
      {-0x1.c2800ea724a2ep-4, 0x1.1469f6ac9e7a8p-10, 0x1.26b3c6625575dp-6, -0x1.5c3a36d253421p-13
       , -0x1.ce40a49948003p-11, 0x1.06659397b6d69p-17, 0x1.5905f2ecc41e2p-16, 0x0p+0}},
   // Y7 at 55.322154420959698: degree 7, fit error 7.45e-20, |f'| 0.1068
-  {0x1.ba93c5b272451p+5, -0x1.1f754ad5ab4aap-52, -0x1.73241acbe5512p-58, 0x1.9ef2a072b5938p-109, 0x1.48bb338a471bcp-54,
+  {0x1.ba93c5b272451p+5, -0x1.1f754ad5ab4aap-52, -0x1.73241acbe5512p-58, 0x1.9ef2a072b5938p-109, 0x1.48cf820656776p-54,
      {0x1.b5a184b6af3b5p-4, -0x1.fa471f0d44065p-11, -0x1.1ee46a547bdfcp-6, 0x1.40f9f8102f937p-13
       , 0x1.c2ff63849722bp-11, -0x1.e719a9e22bd39p-18, -0x1.5160d2690691fp-16, 0x0p+0}},
   // Y7 at 58.487672802372742: degree 7, fit error 6.98e-20, |f'| 0.104
-  {0x1.d3e6c0ff8ab78p+5, 0x1.1319ae7a820afp-49, -0x1.e1b75874d7a7cp-58, 0x1.093302bbf2a7ep-106, 0x1.3fd4234183f95p-54,
+  {0x1.d3e6c0ff8ab78p+5, 0x1.1319ae7a820afp-49, -0x1.e1b75874d7a7cp-58, 0x1.093302bbf2a7ep-106, 0x1.3fe711eefde4dp-54,
      {-0x1.a9cdec1aff773p-4, 0x1.d1ef7a20a69aap-11, 0x1.17a32fa94e424p-6, -0x1.2900c55e04738p-13
       , -0x1.b8692d9b937e4p-11, 0x1.c555e17847d31p-18, 0x1.4a155788e2b24p-16, 0x0p+0}},
   // Y7 at 61.650711026251138: degree 7, fit error 6.56e-20, |f'| 0.1013
-  {0x1.ed34a7fb87297p+5, 0x1.952467ee74d21p-51, 0x1.265799635a13dp-58, 0x1.32d5a3f467e02p-109, 0x1.379ca71ac539p-54,
+  {0x1.ed34a7fb87297p+5, 0x1.952467ee74d21p-51, 0x1.265799635a13dp-58, 0x1.32d5a3f467e02p-109, 0x1.37ae60cd2c37cp-54,
      {0x1.9ee3195bf2342p-4, -0x1.aeb26cf958ef3p-11, -0x1.10e14ac75c90bp-6, 0x1.13ccb2b183bb6p-13
       , 0x1.ae728a891fba5p-11, -0x1.a70717a5521e6p-18, -0x1.432329355a066p-16, 0x0p+0}},
   // Y7 at 64.811638168675685: degree 7, fit error 6.15e-20, |f'| 0.09882
-  {0x1.033f1e137a96fp+6, -0x1.66158fe059101p-48, -0x1.9030a0cfe662cp-59, 0x1.f90d1a75da36cp-106, 0x1.2ffef2325dc6dp-54,
+  {0x1.033f1e137a96fp+6, -0x1.66158fe059101p-48, -0x1.9030a0cfe662cp-59, 0x1.f90d1a75da36cp-106, 0x1.300f9aa1b0373p-54,
      {-0x1.94c4b23b2623ap-4, 0x1.8fb30d0e5f3bep-11, 0x1.0a91bd4d1b256p-6, -0x1.00f36c1825c3cp-13
       , -0x1.a50fd184e7d7fp-11, 0x1.8bc0ecb101b3fp-18, 0x1.3c87d9b2d7af6p-16, 0x0p+0}},
   // Y7 at 67.970753121668409: degree 7, fit error 5.79e-20, |f'| 0.09652
-  {0x1.0fe20d1b38391p+6, 0x1.d64ef69537a9ep-49, 0x1.0d9edcaacaeb4p-60, 0x1.0169ebe86b48cp-107, 0x1.28e97a2676e2ep-54,
+  {0x1.0fe20d1b38391p+6, 0x1.d64ef69537a9ep-49, 0x1.0d9edcaacaeb4p-60, 0x1.0169ebe86b48cp-107, 0x1.28f92f6516836p-54,
      {0x1.8b5af769ff4fep-4, -0x1.74425e3e33cacp-11, -0x1.04a9238753243p-6, 0x1.e03b0a81a7e9fp-14
       , 0x1.9c35b789c046fp-11, -0x1.7323ff3b04cc3p-18, -0x1.363fb0dcf823dp-16, 0x0p+0}},
   // Y7 at 71.128300603418396: degree 7, fit error 5.47e-20, |f'| 0.09438
-  {0x1.1c83613bbef4dp+6, -0x1.5b217cea52a78p-55, 0x1.b962e84d848c6p-58, 0x1.398cb3a47bcb5p-112, 0x1.224d3e47bd941p-54,
+  {0x1.1c83613bbef4dp+6, -0x1.5b217cea52a78p-55, 0x1.b962e84d848c6p-58, 0x1.398cb3a47bcb5p-112, 0x1.225c19de121d1p-54,
      {-0x1.8291d99857eaep-4, 0x1.5bd423fda08edp-11, 0x1.fe3b029996168p-7, -0x1.c2057514c123dp-14
       , -0x1.93d996d5ddfa6p-11, 0x1.5cdd43ec8c913p-18, 0x1.30466f1d16c9fp-16, 0x0p+0}},
   // Y7 at 74.284482957248471: degree 7, fit error 5.16e-20, |f'| 0.09237
-  {0x1.29234f80169b3p+6, 0x1.357415e46fb67p-48, 0x1.cac13b26515f6p-58, 0x1.39a0812ef4bd1p-105, 0x1.1c1d00c5b8179p-54,
+  {0x1.29234f80169b3p+6, 0x1.357415e46fb67p-48, 0x1.cac13b26515f6p-58, 0x1.39a0812ef4bd1p-105, 0x1.1c2b188c4fc9cp-54,
      {0x1.7a584535888c3p-4, -0x1.45f6c90b0794p-11, -0x1.f3cc24eefd23cp-7, 0x1.a6cdf3891a4fp-14
       , 0x1.8bf18e1a45cd6p-11, -0x1.48a4cb7ccae58p-18, -0x1.2a9794df84a2cp-16, 0x0p+0}},
   // Y7 at 77.439468982600559: degree 7, fit error 4.89e-20, |f'| 0.09048
-  {0x1.35c204282f80dp+6, -0x1.cfc00d5a665bdp-48, 0x1.c2eb61bcba8bp-61, 0x1.1c0c6e355b4c8p-108, 0x1.164df91dd4defp-54,
+  {0x1.35c204282f80dp+6, -0x1.cfc00d5a665bdp-48, 0x1.c2eb61bcba8bp-61, 0x1.1c0c6e355b4c8p-108, 0x1.165b5fe73b88bp-54,
      {-0x1.729f967c0cb1ep-4, 0x1.324d6b9202d16p-11, 0x1.e9f6410d8d9f2p-7, -0x1.8e30151fd9971p-14
       , -0x1.847488e2a510fp-11, 0x1.363c6e0df9491p-18, 0x1.252e99dd9dc17p-16, 0x0p+0}},
   // Y7 at 80.59340063729293: degree 7, fit error 4.64e-20, |f'| 0.08871
-  {0x1.425fa46aaa651p+6, 0x1.afd79a0b802e1p-50, 0x1.7b5f2eb940be6p-58, 0x1.d9491258afbfep-108, 0x1.10d67e5378a83p-54,
+  {0x1.425fa46aaa651p+6, 0x1.afd79a0b802e1p-50, 0x1.7b5f2eb940be6p-58, 0x1.d9491258afbfep-108, 0x1.10e34471f4e6ep-54,
      {0x1.6b5b2b921ba85p-4, -0x1.208b6c882def6p-11, -0x1.e0abbb5f1167dp-7, 0x1.77d768a3ab90cp-14
       , 0x1.7d5a3b6b9f70ap-11, -0x1.256e75be52de3p-18, -0x1.200718853d0acp-16, 0x0p+0}},
   // Y7 at 83.746398188696887: degree 7, fit error 4.39e-20, |f'| 0.08704
-  {0x1.4efc4fce88fcbp+6, -0x1.efd1c65fe1077p-50, -0x1.77606a525cbf4p-59, 0x1.48a979cfb451ep-107, 0x1.0bae25edc3e37p-54,
+  {0x1.4efc4fce88fcbp+6, -0x1.efd1c65fe1077p-50, -0x1.77606a525cbf4p-59, 0x1.48a979cfb451ep-107, 0x1.0bba599dbd77p-54,
      {-0x1.64800d676f234p-4, 0x1.107114d0ab4d8p-11, 0x1.d7e08a1840cp-7, -0x1.637c8c972d6e5p-14
       , -0x1.769b17e16cf33p-11, 0x1.160c6f57d1a3bp-18, 0x1.1b1cd728ab6e2p-16, 0x0p+0}},
   // Y7 at 86.898564218451881: degree 7, fit error 4.18e-20, |f'| 0.08545
-  {0x1.5b982137ee6d3p+6, -0x1.cc6891b57e2c9p-48, 0x1.c25bb4cb14c24p-58, 0x1.8f31c55f292b5p-106, 0x1.06ce17114e8a7p-54,
+  {0x1.5b982137ee6d3p+6, -0x1.cc6891b57e2c9p-48, 0x1.c25bb4cb14c24p-58, 0x1.8f31c55f292b5p-106, 0x1.06d9c4cec1a6dp-54,
      {0x1.5e04a9f5cae95p-4, -0x1.01c9048a9883fp-11, -0x1.cf89fec6df2c7p-7, 0x1.50e2d884e9978p-14
       , 0x1.70304086063d4p-11, -0x1.07ee1b89eb3fep-18, -0x1.166be3d9ab4d7p-16, 0x0p+0}},
   // Y7 at 90.049986768681947: degree 7, fit error 3.98e-20, |f'| 0.08395
-  {0x1.68332fbb42e3p+6, -0x1.0c540677de51p-53, -0x1.fb64b1069bc3p-62, 0x1.2c93132dd91d2p-111, 0x1.022fe3575a3fbp-54,
+  {0x1.68332fbb42e3p+6, -0x1.0c540677de51p-53, -0x1.fb64b1069bc3p-62, 0x1.2c93132dd91d2p-111, 0x1.023b162310c08p-54,
      {-0x1.57e09bf08e6d3p-4, 0x1.e8cc6ef1b9c32p-12, 0x1.c79e97df5b1p-7, -0x1.3fd67deef4569p-14
       , -0x1.6a1378c418d0ap-11, 0x1.f5e1105d1dc11p-19, 0x1.11f0827277254p-16, 0x0p+0}},
   // Y7 at 93.200741837643633: degree 7, fit error 3.8e-20, |f'| 0.08253
-  {0x1.74cd8f44ae793p+6, 0x1.b07dd5ca6eac2p-50, -0x1.9d4ae9630948ep-58, 0x1.c1d1fbe3bc4fcp-108, 0x1.fb9b9425b04eap-55,
+  {0x1.74cd8f44ae793p+6, 0x1.b07dd5ca6eac2p-50, -0x1.9d4ae9630948ep-58, 0x1.c1d1fbe3bc4fcp-108, 0x1.fbb11755e1b89p-55,
      {0x1.520c7cefaa84fp-4, -0x1.d044f1701eb2p-12, -0x1.c015d92644f47p-7, 0x1.302b06f8f0efp-14
       , 0x1.643f16552e1c1p-11, -0x1.ddea920280e52p-19, -0x1.0da739f078bfdp-16, 0x0p+0}},
   // J8 at 12.225092264004655: degree 7, fit error 3.85e-19, |f'| 0.1994
-  {0x1.8733f4b10f716p+3, 0x1.2de68b05d686p-51, 0x1.555774348a0c3p-57, 0x1.94b2a8b919573p-108, 0x1.3416228f52b41p-53,
+  {0x1.8733f4b10f716p+3, 0x1.2de68b05d686p-51, 0x1.555774348a0c3p-57, 0x1.94b2a8b919573p-108, 0x1.3451dfa4371c9p-53,
      {-0x1.9873c219d733ep-3, 0x1.0b49aa31aa441p-7, 0x1.3019b41e17a7cp-6, 0x1.b271d1b561c31p-12
       , -0x1.4c60c189327bbp-11, -0x1.2272626c2c543p-15, 0x1.72474b69fac91p-17, 0x0p+0}},
   // J8 at 16.03777419088771: degree 7, fit error 1.68e-19, |f'| 0.1857
-  {0x1.009ab91c27edep+4, -0x1.21362daee1fa4p-50, 0x1.60bb633889c5p-60, 0x1.12bf9c0f3d551p-106, 0x1.1e2e00a4121e6p-53,
+  {0x1.009ab91c27edep+4, -0x1.21362daee1fa4p-50, 0x1.60bb633889c5p-60, 0x1.12bf9c0f3d551p-106, 0x1.1e54a2c62688bp-53,
      {0x1.7c48b72f2e8abp-3, -0x1.7b636b0c36cc4p-8, -0x1.78f014c2b214dp-6, 0x1.e96424542dc7cp-13
       , 0x1.cf752314bb903p-11, 0x1.ef3be9f853ee1p-18, -0x1.1f96c70ca521bp-16, 0x0p+0}},
   // J8 at 19.554536430997054: degree 7, fit error 3.1e-20, |f'| 0.1724
-  {0x1.38df6197b92aap+4, 0x1.94c1524aefb41p-50, 0x1.1966eb273af38p-57, 0x1.0df32320b002bp-106, 0x1.095b95afa5812p-53,
+  {0x1.38df6197b92aap+4, 0x1.94c1524aefb41p-50, 0x1.1966eb273af38p-57, 0x1.0df32320b002bp-106, 0x1.09769e34efd3cp-53,
      {-0x1.61269f3cde1c5p-3, 0x1.20f4e8d06b64p-8, 0x1.85983297ebc91p-6, -0x1.799906c831d41p-12
       , -0x1.0416420739b2dp-10, 0x1.599fd41f763dap-18, 0x1.52d1d3300d5acp-16, 0x0p+0}},
   // J8 at 22.945173131874622: degree 7, fit error 4.21e-20, |f'| 0.1613
-  {0x1.6f1f6ddca759bp+4, -0x1.e70698ee6e214p-50, -0x1.fd944bc473f58p-60, 0x1.509638f681aefp-107, 0x1.f05ae733de738p-54,
+  {0x1.6f1f6ddca759bp+4, -0x1.e70698ee6e214p-50, -0x1.fd944bc473f58p-60, 0x1.509638f681aefp-107, 0x1.f0852b54e97bbp-54,
      {0x1.4a57983a95407p-3, -0x1.ccb467dd98edp-9, -0x1.813d86fc73da1p-6, 0x1.82c197ea2b12fp-12
       , 0x1.0e18c7efd337cp-10, -0x1.4f39544859a4p-17, -0x1.6c99caebb59c8p-16, 0x0p+0}},
   // J8 at 26.266814641176644: degree 7, fit error 7.66e-20, |f'| 0.152
-  {0x1.a444df6ddf29ap+4, -0x1.64be581360ab5p-51, -0x1.0b73784b6360bp-57, 0x1.3729d6e532004p-107, 0x1.d3b245d957ba7p-54,
+  {0x1.a444df6ddf29ap+4, -0x1.64be581360ab5p-51, -0x1.0b73784b6360bp-57, 0x1.3729d6e532004p-107, 0x1.d3db691fe7533p-54,
      {-0x1.3738819c7d21bp-3, 0x1.7b2667afb2d3ep-9, 0x1.77441344a2eabp-6, -0x1.6aa76a014fc1ap-12
       , -0x1.0f72d4831e263p-10, 0x1.84ca920a87a1ap-17, 0x1.77df5177b4447p-16, 0x0p+0}},
   // J8 at 29.54565967099855: degree 7, fit error 9.15e-20, |f'| 0.144
-  {0x1.d8bb05a29af55p+4, -0x1.6929610b39a98p-54, 0x1.a3a270b9e1688p-58, 0x1.01804131056e2p-113, 0x1.bb51fff32c255p-54,
+  {0x1.d8bb05a29af55p+4, -0x1.6929610b39a98p-54, 0x1.a3a270b9e1688p-58, 0x1.01804131056e2p-113, 0x1.bb79d559db724p-54,
      {0x1.26fd4e2f63c6ep-3, -0x1.3f7e7ba1a98b5p-9, -0x1.6b94fca64400bp-6, 0x1.4ad555aec1277p-12
       , 0x1.0c9ed9c07cc34p-10, -0x1.8bcf93d84105cp-17, -0x1.7ae107dd5576ap-16, 0x0p+0}},
   // J8 at 32.795800037341465: degree 7, fit error 9.74e-20, |f'| 0.1372
-  {0x1.065dcc68f44c2p+5, -0x1.6572b78af054dp-49, 0x1.922af7e843088p-59, 0x1.0839c892b995dp-105, 0x1.a6521a5d822adp-54,
+  {0x1.065dcc68f44c2p+5, -0x1.6572b78af054dp-49, 0x1.922af7e843088p-59, 0x1.0839c892b995dp-105, 0x1.a6789e30ea73fp-54,
      {-0x1.19052f38b15f9p-3, 0x1.12338281c6f64p-9, 0x1.5fb388046fc31p-6, -0x1.2b5167a49e333p-12
       , -0x1.07c76e1905b17p-10, 0x1.7eed3c012b731p-17, 0x1.792ba0b856c7bp-16, 0x0p+0}},
   // J8 at 36.025615063869573: degree 7, fit error 9.63e-20, |f'| 0.1313
-  {0x1.203475abacd69p+5, -0x1.06eb819c42ad4p-49, -0x1.a3feb0c69f3f5p-57, 0x1.41d4a6e975e2p-108, 0x1.9401695cbd2bep-54,
+  {0x1.203475abacd69p+5, -0x1.06eb819c42ad4p-49, -0x1.a3feb0c69f3f5p-57, 0x1.41d4a6e975e2p-108, 0x1.94249526d2faep-54,
      {0x1.0cd875076d59cp-3, -0x1.dd9b97eddceb3p-10, -0x1.543b520bd271ap-6, 0x1.0e90aacb97002p-12
       , 0x1.0205a816ab1b1p-10, -0x1.6a0b14ece2035p-17, -0x1.74c900eb7c8bcp-16, 0x0p+0}},
   // J8 at 39.240447995178137: degree 7, fit error 9.35e-20, |f'| 0.126
-  {0x1.39ec6fff9d6e5p+5, -0x1.940338e1eea11p-50, 0x1.012fa250ba7a6p-58, 0x1.0e86f373c8ffap-108, 0x1.83dde30b5818cp-54,
+  {0x1.39ec6fff9d6e5p+5, -0x1.940338e1eea11p-50, 0x1.012fa250ba7a6p-58, 0x1.0e86f373c8ffap-108, 0x1.83fd596831972p-54,
      {-0x1.021e09f831ad5p-3, 0x1.a4fb4f67c44f1p-10, 0x1.4967b470352fep-6, -0x1.ea39b61b146a2p-13
       , -0x1.f7d9a7cb66c53p-11, 0x1.52a39732cb19cp-17, 0x1.6eea321a8ad16p-16, 0x0p+0}},
   // J8 at 42.443887743273557: degree 7, fit error 8.98e-20, |f'| 0.1214
-  {0x1.538d150463a43p+5, 0x1.fc701b2af09e3p-50, 0x1.124cc382d63cp-58, 0x1.e2ba37f797691p-107, 0x1.7581b4a3624f8p-54,
+  {0x1.538d150463a43p+5, 0x1.fc701b2af09e3p-50, 0x1.124cc382d63cp-58, 0x1.e2ba37f797691p-107, 0x1.759e1fce32d2p-54,
      {0x1.f12571dc38d36p-4, -0x1.76d1175a74392p-10, -0x1.3f49d3e5705d3p-6, 0x1.bda8fa6b1d02ap-13
       , 0x1.eb96f1fbfa8d9p-11, -0x1.3b3ff9fb341e6p-17, -0x1.6844a92b82f6ap-16, 0x0p+0}},
   // J8 at 45.638444182199144: degree 7, fit error 8.5e-20, |f'| 0.1172
-  {0x1.6d1b889f96ef3p+5, -0x1.bdeae3dbecd38p-49, -0x1.4eb4d4696daadp-58, 0x1.fec676d65c2d3p-108, 0x1.689ec865f68dbp-54,
+  {0x1.6d1b889f96ef3p+5, -0x1.bdeae3dbecd38p-49, -0x1.4eb4d4696daadp-58, 0x1.fec676d65c2d3p-108, 0x1.68b8a9f580307p-54,
      {-0x1.e005ed8e73f05p-4, 0x1.509318d73a5c9p-10, 0x1.35e0055520b85p-6, -0x1.96c091fec2cfep-13
       , -0x1.df96b58df334cp-11, 0x1.25037385cbf33p-17, 0x1.61459fcd0da46p-16, 0x0p+0}},
   // J8 at 48.82593038155386: degree 7, fit error 8.01e-20, |f'| 0.1134
-  {0x1.869b81634c5f8p+5, -0x1.9c1f087c21f57p-49, -0x1.5d0a5cd6439f7p-58, 0x1.08878b360a046p-109, 0x1.5cf9cde771e5p-54,
+  {0x1.869b81634c5f8p+5, -0x1.9c1f087c21f57p-49, -0x1.5d0a5cd6439f7p-58, 0x1.08878b360a046p-109, 0x1.5d118a9a804fbp-54,
      {0x1.d08d2b2c6b94bp-4, -0x1.30764d3c5aeaep-10, -0x1.2d207deccc5d4p-6, 0x1.74be8c6076299p-13
       , 0x1.d403fc28de34ep-11, -0x1.10631153982f9p-17, -0x1.5a2f49346adb2p-16, 0x0p+0}},
   // J8 at 52.007691456686899: degree 7, fit error 7.54e-20, |f'| 0.11
-  {0x1.a00fc089d76e4p+5, 0x1.f767a8e051fc8p-49, -0x1.7cb873d6013dep-58, 0x1.60bf306fbc05dp-115, 0x1.526313fbcf30dp-54,
+  {0x1.a00fc089d76e4p+5, 0x1.f767a8e051fc8p-49, -0x1.7cb873d6013dep-58, 0x1.60bf306fbc05dp-115, 0x1.5278fb8fb2adbp-54,
      {-0x1.c27b913e95534p-4, 0x1.152dda8465734p-10, 0x1.24fe5dc7bd435p-6, -0x1.56ed9e6735c2fp-13
       , -0x1.c8f31172fefddp-11, 0x1.fafd3d7cb7c8ep-18, 0x1.5329baec8a0dfp-16, 0x0p+0}},
   // J8 at 55.184747939289046: degree 7, fit error 7.1e-20, |f'| 0.1068
-  {0x1.b97a5d20a9ffbp+5, 0x1.68ee6eb464e37p-49, -0x1.67f8056b15b68p-58, 0x1.421acc10e4144p-109, 0x1.48b49140fb0bp-54,
+  {0x1.b97a5d20a9ffbp+5, 0x1.68ee6eb464e37p-49, -0x1.67f8056b15b68p-58, 0x1.421acc10e4144p-109, 0x1.48c8e3cf496c1p-54,
      {0x1.b59e1678e89cp-4, -0x1.fb85db2778264p-11, -0x1.1d6c16cd765c6p-6, 0x1.3caef844cd8a5p-13
       , 0x1.be6b5ad420011p-11, -0x1.d899c622d4f0fp-18, -0x1.4c4cc26de80cbp-16, 0x0p+0}},
   // J8 at 58.357889025269692: degree 7, fit error 6.69e-20, |f'| 0.104
-  {0x1.d2dcf4ebd90b9p+5, 0x1.e2ab261c877f9p-50, 0x1.4c5249e897ddp-58, 0x1.4496a34d6367fp-107, 0x1.3fceb48790fep-54,
+  {0x1.d2dcf4ebd90b9p+5, 0x1.e2ab261c877f9p-50, 0x1.4c5249e897ddp-58, 0x1.4496a34d6367fp-107, 0x1.3fe1a64b5cd0ep-54,
      {-0x1.a9cb42816eaaap-4, 0x1.d2f5d380e0e2cp-11, 0x1.165c8c00264eep-6, -0x1.257b68587cabfp-13
       , -0x1.b46cf1165b75ep-11, 0x1.b96412682fa57p-18, 0x1.45a60fd928637p-16, 0x0p+0}},
   // J8 at 61.527735166816008: degree 7, fit error 6.31e-20, |f'| 0.1013
-  {0x1.ec38cd3713641p+5, -0x1.8ee34785dde2cp-49, -0x1.1d5375465dcdp-61, 0x1.0d89e5dfa9353p-108, 0x1.379821d082e5dp-54,
+  {0x1.ec38cd3713641p+5, -0x1.8ee34785dde2cp-49, -0x1.1d5375465dcdp-61, 0x1.0d89e5dfa9353p-108, 0x1.37a9dddbef509p-54,
      {0x1.9ee100fe486c3p-4, -0x1.af8c9ed92ac24p-11, -0x1.0fc38e71c8a26p-6, 0x1.10e14d77f3e3p-13
       , 0x1.aaf3dff177af6p-11, -0x1.9d1622dba56b4p-18, -0x1.3f3cf608baa85p-16, 0x0p+0}},
   // J8 at 64.694781235818695: degree 7, fit error 5.97e-20, |f'| 0.09882
-  {0x1.02c774bb76dcfp+6, -0x1.d2c31f06337aap-48, -0x1.e29be767a3a1bp-58, 0x1.7ea84c3e2306ap-105, 0x1.2ffb8657b41abp-54,
+  {0x1.02c774bb76dcfp+6, -0x1.d2c31f06337aap-48, -0x1.e29be767a3a1bp-58, 0x1.7ea84c3e2306ap-105, 0x1.300c309040b2ap-54,
      {-0x1.94c306e47aaaap-4, 0x1.906a394a04984p-11, 0x1.09960928265fep-6, -0x1.fd033a78b54d9p-14
       , -0x1.a1fa0eb77736fp-11, 0x1.83672e03588f7p-18, 0x1.3914a8b4159e1p-16, 0x0p+0}},
   // J8 at 67.859426993000767: degree 7, fit error 5.64e-20, |f'| 0.09652
-  {0x1.0f700da130f3ap+6, 0x1.a9b65f50710f4p-51, 0x1.cbd0a2a6a3cacp-60, 0x1.c3a214ca36d6cp-109, 0x1.28e6b9c5643ebp-54,
+  {0x1.0f700da130f3ap+6, 0x1.a9b65f50710f4p-51, 0x1.cbd0a2a6a3cacp-60, 0x1.c3a214ca36d6cp-109, 0x1.28f6705efb2aep-54,
      {0x1.8b599f1ffb6p-4, -0x1.74dd70c8d9711p-11, -0x1.03ca05006e70fp-6, 0x1.dc19cd76b52a4p-14
       , 0x1.9978615ae74fcp-11, -0x1.6c114860a4956p-18, -0x1.332dd73cffa45p-16, 0x0p+0}},
   // J8 at 71.0219990406205: degree 7, fit error 5.31e-20, |f'| 0.09438
-  {0x1.1c1686eaa008ap+6, 0x1.b56a8914359c8p-48, -0x1.05b148e55cb28p-61, 0x1.c37eaa32fee6p-108, 0x1.224a995577a26p-54,
+  {0x1.1c1686eaa008ap+6, 0x1.b56a8914359c8p-48, -0x1.05b148e55cb28p-61, 0x1.c37eaa32fee6p-108, 0x1.225975f18677ap-54,
      {-0x1.8290c16771695p-4, 0x1.5c586e2ba7182p-11, 0x1.fcad3359923bap-7, -0x1.be814c113bd4p-14
       , -0x1.91676317793ffp-11, 0x1.56d3e620c44eap-18, 0x1.2d878fe9a2bd7p-16, 0x0p+0}},
   // J8 at 74.182766927652779: degree 7, fit error 5.05e-20, |f'| 0.09237
-  {0x1.28bb2740e43c8p+6, 0x1.f3ead90917486p-50, 0x1.ba387a0650282p-58, 0x1.12c6b6f7c45e4p-107, 0x1.1c1b0006a0a61p-54,
+  {0x1.28bb2740e43c8p+6, 0x1.f3ead90917486p-50, 0x1.ba387a0650282p-58, 0x1.12c6b6f7c45e4p-107, 0x1.1c29189097ef5p-54,
      {0x1.7a575f14fa5cp-4, -0x1.46686d9f5ae8p-11, -0x1.f267ad6c3fbadp-7, 0x1.a3c9fcdea6284p-14
       , 0x1.89bfa9f5eb12ap-11, -0x1.4374c0dd70f41p-18, -0x1.281ff2ca21ddcp-16, 0x0p+0}},
   // J8 at 77.341955156796004: degree 7, fit error 4.77e-20, |f'| 0.09048
-  {0x1.355e297e1c8cbp+6, 0x1.985f4e3fa744p-49, -0x1.c8474ff4f4c62p-59, 0x1.35db83aa6eabfp-107, 0x1.164bf94c6e05fp-54,
+  {0x1.355e297e1c8cbp+6, 0x1.985f4e3fa744p-49, -0x1.c8474ff4f4c62p-59, 0x1.35db83aa6eabfp-107, 0x1.165960a53ed72p-54,
      {-0x1.729ed7e2cc119p-4, 0x1.32afab39c0d35p-11, 0x1.e8b5543a3546ep-7, -0x1.8b95b059863dp-14
       , -0x1.827a0f23aa774p-11, 0x1.31bfe8cba88d9p-18, 0x1.22f4829a1ec65p-16, 0x0p+0}},
   // J8 at 80.499752266331726: degree 7, fit error 4.56e-20, |f'| 0.08871
-  {0x1.41ffbf0edffc9p+6, -0x1.d754a9a469cb5p-54, 0x1.852306781f19cp-60, 0x1.2a5badd13f03ap-113, 0x1.10d5056755fd4p-54,
+  {0x1.41ffbf0edffc9p+6, -0x1.d754a9a469cb5p-54, 0x1.852306781f19cp-60, 0x1.2a5badd13f03ap-113, 0x1.10e1cbec59edcp-54,
      {0x1.6b5a8c7e4404ep-4, -0x1.20e0dcd71d6d1p-11, -0x1.df898ece336d7p-7, 0x1.7594ab235ab6cp-14
       , 0x1.7b8fccf8d312fp-11, -0x1.2187650610f58p-18, -0x1.1e0279de710c1p-16, 0x0p+0}},
   // J8 at 83.656317789561697: degree 7, fit error 4.31e-20, |f'| 0.08704
-  {0x1.4ea011c547cd5p+6, 0x1.052953623e258p-49, 0x1.5433f1d3f2d3p-60, 0x1.855f749989fe3p-113, 0x1.0bacc8c19f5b3p-54,
+  {0x1.4ea011c547cd5p+6, 0x1.052953623e258p-49, 0x1.5433f1d3f2d3p-60, 0x1.855f749989fe3p-113, 0x1.0bb8fcb7d4f2ap-54,
      {-0x1.647f87b130bcdp-4, 0x1.10bbc859ecfe1p-11, 0x1.d6d920cc4c24p-7, -0x1.618322ff9b5a3p-14
       , -0x1.74fa8cf56741bp-11, 0x1.12a2b3c623a93p-18, 0x1.1946f299e2dfap-16, 0x0p+0}},
   // J8 at 86.811787651267124: degree 7, fit error 4.1e-20, |f'| 0.08545
-  {0x1.5b3f454315f4bp+6, -0x1.164ec61ac7cf9p-48, 0x1.197f9afd0596cp-60, 0x1.6740b9fe8829p-107, 0x1.06cce2e480b34p-54,
+  {0x1.5b3f454315f4bp+6, -0x1.164ec61ac7cf9p-48, 0x1.197f9afd0596cp-60, 0x1.6740b9fe8829p-107, 0x1.06d890ce9a1c4p-54,
      {0x1.5e0438d5129d6p-4, -0x1.020aa87fb6d4ap-11, -0x1.ce9a00814fbf9p-7, 0x1.4f27342288cf1p-14
       , 0x1.6eb46c0f0c5eap-11, -0x1.04ee2dcb3a621p-18, -0x1.14bf007123201p-16, 0x0p+0}},
   // J8 at 89.966278397575323: degree 7, fit error 3.92e-20, |f'| 0.08395
-  {0x1.67dd781591ab5p+6, 0x1.64ebc8b7f4948p-54, 0x1.c64b3bf1c5d63p-58, 0x1.10963895b8dd4p-115, 0x1.022ec9362b7ecp-54,
+  {0x1.67dd781591ab5p+6, 0x1.64ebc8b7f4948p-54, 0x1.c64b3bf1c5d63p-58, 0x1.10963895b8dd4p-115, 0x1.0239fc1a39c94p-54,
      {-0x1.57e03ba55162ap-4, 0x1.e940539e5c169p-12, 0x1.c6c331a92c5e2p-7, -0x1.3e4f3804a14fp-14
       , -0x1.68b7f9417e237p-11, 0x1.f094f4041ed12p-19, 0x1.1067cd27e7cd9p-16, 0x0p+0}},
   // J8 at 93.11989054433235: degree 7, fit error 3.74e-20, |f'| 0.08253
-  {0x1.747ac4963c074p+6, -0x1.bebb871d0fd8ap-48, -0x1.08f0eb56eb4cp-60, 0x1.c3da272ac648p-106, 0x1.fb99b21e57a9fp-55,
+  {0x1.747ac4963c074p+6, -0x1.bebb871d0fd8ap-48, -0x1.08f0eb56eb4cp-60, 0x1.c3da272ac648p-106, 0x1.fbaf355ef5d81p-55,
      {0x1.520c2a8236831p-4, -0x1.d0abb1ccc33bcp-12, -0x1.bf4ca4bae7ce7p-7, 0x1.2ed06acb8bcc2p-14
       , 0x1.630030d782d9fp-11, -0x1.d938040a9b17bp-19, -0x1.0c3e942dad6cdp-16, 0x0p+0}},
   // Y8 at 9.9946283820824835: degree 7, fit error 6.93e-19, |f'| 0.2003
-  {0x1.3fd3fee696f71p+3, -0x1.02bcdccfc52f8p-53, -0x1.98aaf99670f3ep-58, 0x1.576f1b086ca57p-113, 0x1.364c3ec94cf66p-53,
+  {0x1.3fd3fee696f71p+3, -0x1.02bcdccfc52f8p-53, -0x1.98aaf99670f3ep-58, 0x1.576f1b086ca57p-113, 0x1.369a04d342d2ap-53,
      {0x1.9a263ee571565p-3, -0x1.484bbddbf7349p-7, -0x1.7317b7b8c31bp-7, -0x1.a0c25987c4d87p-10
       , 0x1.f4589e2816b2bp-12, 0x1.23e3bdc4d8929p-15, -0x1.1ce64c5576721p-19, 0x0p+0}},
   // Y8 at 14.190361295800141: degree 7, fit error 2.66e-19, |f'| 0.1929
-  {0x1.c61770927c586p+3, 0x1.01c41fa587dd5p-54, -0x1.ab97c504286f1p-57, 0x1.485877e832d8dp-110, 0x1.2995e3d237c2cp-53,
+  {0x1.c61770927c586p+3, 0x1.01c41fa587dd5p-54, -0x1.ab97c504286f1p-57, 0x1.485877e832d8dp-110, 0x1.29c54f8b1a0a6p-53,
      {-0x1.8b08c9b073ebfp-3, 0x1.bd69540c11d1bp-8, 0x1.6213a536d4a45p-6, -0x1.2c6aa74e7326ap-15
       , -0x1.99ef08b7a1554p-11, -0x1.405b4233624f2p-16, 0x1.ece9b7cc1a90bp-17, 0x0p+0}},
   // Y8 at 17.817887841179871: degree 7, fit error 8.91e-20, |f'| 0.1788
-  {0x1.1d16118f9a9e1p+4, 0x1.b2a27484d97cp-50, -0x1.dbecf931acb75p-57, 0x1.bb4d61afd4c6cp-107, 0x1.1354e52186923p-53,
+  {0x1.1d16118f9a9e1p+4, 0x1.b2a27484d97cp-50, -0x1.dbecf931acb75p-57, 0x1.bb4d61afd4c6cp-107, 0x1.1374fa5ebe229p-53,
      {0x1.6e2dd1d9625b6p-3, -0x1.48d1b77c2bcdp-8, -0x1.82bd3c84483edp-6, 0x1.52461ca6397f8p-12
       , 0x1.f24b7477b058ap-11, -0x1.3bd46b16df959p-22, -0x1.3d564387ce906p-16, 0x0p+0}},
   // Y8 at 21.260932271259449: degree 7, fit error 1.31e-20, |f'| 0.1666
-  {0x1.542cc751387c4p+4, 0x1.5a0cadf817915p-51, 0x1.47246459d8732p-57, 0x1.c70c5dcd4e122p-108, 0x1.00529a57871ffp-53,
+  {0x1.542cc751387c4p+4, 0x1.5a0cadf817915p-51, 0x1.47246459d8732p-57, 0x1.c70c5dcd4e122p-108, 0x1.0069a3f26eefp-53,
      {-0x1.553b6c68ecedp-3, 0x1.00cbacc6592a7p-8, 0x1.848bac1c583a2p-6, -0x1.8560a49bf29bap-12
       , -0x1.0a9b12ad0a4bap-10, 0x1.11ff7f49eeb34p-17, 0x1.62110f9a7ed2fp-16, 0x0p+0}},
   // Y8 at 24.612576377421522: degree 7, fit error 6.26e-20, |f'| 0.1564
-  {0x1.89cd1ce3353ddp+4, 0x1.358d25bfd77bep-53, -0x1.93a2338d216e4p-57, 0x1.529da1f170916p-111, 0x1.e16c58fc6c9acp-54,
+  {0x1.89cd1ce3353ddp+4, 0x1.358d25bfd77bep-53, -0x1.93a2338d216e4p-57, 0x1.529da1f170916p-111, 0x1.e19616a76eb48p-54,
      {0x1.405faa8d431cep-3, -0x1.a08887fe0c833p-9, -0x1.7ca0026156cf7p-6, 0x1.789a149f6fb4fp-12
       , 0x1.0f7f9602cffd7p-10, -0x1.727db98d3efd3p-17, -0x1.739400ae144a7p-16, 0x0p+0}},
   // Y8 at 27.910524883974869: degree 7, fit error 8.61e-20, |f'| 0.1478
-  {0x1.be91828a6ddc3p+4, -0x1.54f93227e8644p-51, -0x1.b7d82741f6f38p-58, 0x1.5f10e32e99fb2p-108, 0x1.c709968f9fdb4p-54,
+  {0x1.be91828a6ddc3p+4, -0x1.54f93227e8644p-51, -0x1.b7d82741f6f38p-58, 0x1.5f10e32e99fb2p-108, 0x1.c732151561d98p-54,
      {-0x1.2ec98ddd96364p-3, 0x1.5b26e8da0190fp-9, 0x1.718308036a295p-6, -0x1.5b00c8613be92p-12
       , -0x1.0e630ec613d29p-10, 0x1.8bf497ea3098ep-17, 0x1.7a2409cfb5a8ep-16, 0x0p+0}},
   // Y8 at 31.1737015634416: degree 7, fit error 9.58e-20, |f'| 0.1405
-  {0x1.f2c77b4a63ee9p+4, 0x1.8e983a54a32dfp-50, -0x1.24189fdf4d426p-58, 0x1.7524a44723788p-110, 0x1.b072ec71f0caap-54,
+  {0x1.f2c77b4a63ee9p+4, 0x1.8e983a54a32dfp-50, -0x1.24189fdf4d426p-58, 0x1.7524a44723788p-110, 0x1.b09a1825afa86p-54,
      {0x1.1fc12da28cb3ap-3, -0x1.2761c46074f02p-9, -0x1.659d96633be9fp-6, 0x1.3ad08b85712fep-12
       , 0x1.0a5dbff879b2ap-10, -0x1.86e63ffe08fe3p-17, -0x1.7a760267210b8p-16, 0x0p+0}},
   // Y8 at 34.412862242025042: degree 7, fit error 9.7e-20, |f'| 0.1341
-  {0x1.134d8ab81a01ap+5, 0x1.990b72d880d8cp-49, 0x1.7747f1593277ap-58, 0x1.ac4cc4f2f5ecp-106, 0x1.9cdc1abb2c8ep-54,
+  {0x1.134d8ab81a01ap+5, 0x1.990b72d880d8cp-49, 0x1.7747f1593277ap-58, 0x1.ac4cc4f2f5ecp-106, 0x1.9d017289c9922p-54,
      {-0x1.12bb90e8aec8ap-3, 0x1.fef084c1f1e8dp-10, 0x1.59e5283865fa4p-6, -0x1.1c89c643ad546p-12
       , -0x1.04f87b9bfac74p-10, 0x1.750be168d36c4p-17, 0x1.77392e16582a8p-16, 0x0p+0}},
   // Y8 at 37.634648706110987: degree 7, fit error 9.55e-20, |f'| 0.1286
-  {0x1.2d13c2b369903p+5, 0x1.3105658db307p-49, -0x1.b509336024464p-57, 0x1.f6f940df7fdb7p-107, 0x1.8bb19b8137b2ep-54,
+  {0x1.2d13c2b369903p+5, 0x1.3105658db307p-49, -0x1.b509336024464p-57, 0x1.f6f940df7fdb7p-107, 0x1.8bd2d425609dep-54,
      {0x1.075196bb0eed7p-3, -0x1.bfca16e01014dp-10, -0x1.4ebb3d77a0fa9p-6, 0x1.016d22ad9378ap-12
       , 0x1.fdfc2a641c51cp-11, -0x1.5e73dd6037b0dp-17, -0x1.71fba347e61b5p-16, 0x0p+0}},
   // Y8 at 40.843415321050884: degree 7, fit error 9.15e-20, |f'| 0.1236
-  {0x1.46bf508826dfp+5, 0x1.388147465f609p-51, -0x1.2f5dd961e5d98p-60, 0x1.906c6ded737bcp-109, 0x1.7c7be85ca3b74p-54,
+  {0x1.46bf508826dfp+5, 0x1.388147465f609p-51, -0x1.2f5dd961e5d98p-60, 0x1.906c6ded737bcp-109, 0x1.7c99c6b9a6a54p-54,
      {-0x1.fa6c0c025e177p-4, 0x1.8cc5855bf964cp-10, 0x1.4441e044e5059p-6, -0x1.d3304f585b19p-13
       , -0x1.f1b3f9cdb580ap-11, 0x1.46d9820bbc233p-17, 0x1.6ba82984a81bfp-16, 0x0p+0}},
   // Y8 at 44.042149945424349: degree 7, fit error 8.74e-20, |f'| 0.1192
-  {0x1.605652b5e9019p+5, 0x1.dd8c84fe14936p-51, 0x1.03322bf202d35p-58, 0x1.d25acf1c3aaf1p-108, 0x1.6ee4f781e69a6p-54,
+  {0x1.605652b5e9019p+5, 0x1.dd8c84fe14936p-51, 0x1.03322bf202d35p-58, 0x1.d25acf1c3aaf1p-108, 0x1.6f000fb2419d6p-54,
      {0x1.e85c45874b0bcp-4, -0x1.62d4d1037857ep-10, -0x1.3a7ee9f5e4678p-6, 0x1.a98bef536173p-13
       , 0x1.e58b2363688bbp-11, -0x1.2ff2c593bd04ap-17, -0x1.64cb6b805e77dp-16, 0x0p+0}},
   // Y8 at 47.232978012841166: degree 7, fit error 8.24e-20, |f'| 0.1153
-  {0x1.79dd23938eb81p+5, 0x1.ada0bd3a1817p-49, 0x1.885ce05035cb1p-58, 0x1.ae154decab5f3p-106, 0x1.62a7915e68772p-54,
+  {0x1.79dd23938eb81p+5, 0x1.ada0bd3a1817p-49, 0x1.885ce05035cb1p-58, 0x1.ae154decab5f3p-106, 0x1.62c0555e2e799p-54,
      {-0x1.d81903e431eadp-4, 0x1.3fd7c04c47ab8p-10, 0x1.316bbd9d76973p-6, -0x1.852e910bab305p-13
       , -0x1.d9bdffc1fbaf4p-11, 0x1.1a7c6b5121e46p-17, 0x1.5dba66a4f2b2ap-16, 0x0p+0}},
   // Y8 at 50.417456447370185: degree 7, fit error 7.8e-20, |f'| 0.1117
-  {0x1.9356f367e7acap+5, 0x1.14e83231769a9p-50, 0x1.6b8d768b79703p-58, 0x1.aec1702a602cfp-110, 0x1.578f9f4da8371p-54,
+  {0x1.9356f367e7acap+5, 0x1.14e83231769a9p-50, 0x1.6b8d768b79703p-58, 0x1.aec1702a602cfp-110, 0x1.57a6688e472dap-54,
      {0x1.c95aeae6b153ep-4, -0x1.22489f20b3fd9p-10, -0x1.28fc9a2eae67fp-6, 0x1.655a6fe0a92f8p-13
       , 0x1.ce6a9dd5afb29p-11, -0x1.06b94ca4887e6p-17, -0x1.56a8a250bbb68p-16, 0x0p+0}},
   // Y8 at 53.596753874948732: degree 7, fit error 7.32e-20, |f'| 0.1084
-  {0x1.acc626e545542p+5, -0x1.1ed0e0b20954ep-51, -0x1.79a807eb05aep-58, 0x1.b7e77d728f54p-108, 0x1.4d70ebfcbb0b3p-54,
+  {0x1.acc626e545542p+5, -0x1.1ed0e0b20954ep-51, -0x1.79a807eb05aep-58, 0x1.b7e77d728f54p-108, 0x1.4d8601db756f6p-54,
      {-0x1.bbe9198366777p-4, 0x1.09098aaf76eccp-10, 0x1.2124159bcf15bp-6, -0x1.4964ff0b0669p-13
       , -0x1.c39dee2b95e5dp-11, 0x1.e961c6cf9655ap-18, 0x1.4fb51ef06e05p-16, 0x0p+0}},
   // Y8 at 56.771765754432458: degree 7, fit error 6.9e-20, |f'| 0.1054
-  {0x1.c62c93861bae7p+5, -0x1.fcb6f2de8f26dp-51, 0x1.7c976909c09dcp-59, 0x1.1d451f1c232c5p-108, 0x1.442a6cd38bc79p-54,
+  {0x1.c62c93861bae7p+5, -0x1.fcb6f2de8f26dp-51, 0x1.7c976909c09dcp-59, 0x1.1d451f1c232c5p-108, 0x1.443e091586299p-54,
      {0x1.af959fd97f53ap-4, -0x1.e688c1df7247bp-11, -0x1.19d4c32c70179p-6, 0x1.30bb606c2d587p-13
       , 0x1.b95b2a461beaep-11, -0x1.c89d69d31444bp-18, -0x1.48f20a27610a8p-16, 0x0p+0}},
   // Y8 at 59.943190498133887: degree 7, fit error 6.5e-20, |f'| 0.1026
-  {0x1.df8ba775bb106p+5, 0x1.c357fffcdaf52p-49, -0x1.f7f38f3343ba9p-58, 0x1.57d06a070db3p-106, 0x1.3b9f005d67363p-54,
+  {0x1.df8ba775bb106p+5, 0x1.c357fffcdaf52p-49, -0x1.f7f38f3343ba9p-58, 0x1.57d06a070db3p-106, 0x1.3bb1525fb73e1p-54,
      {-0x1.a43af2d3da917p-4, 0x1.c0aba1634a11ep-11, 0x1.1301f3a938613p-6, -0x1.1ae183351cd82p-13
       , -0x1.afa0163f12856p-11, 0x1.aae4b45180ae7p-18, 0x1.4269895e1952p-16, 0x0p+0}},
   // Y8 at 63.111581287278533: degree 7, fit error 6.14e-20, |f'| 0.1
-  {0x1.f8e484badda7bp+5, 0x1.b9d9b3c6af128p-50, -0x1.fe36fd4948cdp-59, 0x1.6d6f8f801319ep-108, 0x1.33b7cff335423p-54,
+  {0x1.f8e484badda7bp+5, 0x1.b9d9b3c6af128p-50, -0x1.fe36fd4948cdp-59, 0x1.6d6f8f801319ep-108, 0x1.33c8fefb43ep-54,
      {0x1.99ba0ecf97a17p-4, -0x1.9f7e97166156cp-11, -0x1.0ca002cb73818p-6, 0x1.076f742ac5878p-13
       , 0x1.a6677d7350cdbp-11, -0x1.8fef4308f78d7p-18, -0x1.3c2099750fe59p-16, 0x0p+0}},
   // Y8 at 66.27738223835216: degree 7, fit error 5.78e-20, |f'| 0.09765
-  {0x1.091c0a16e8dafp+6, 0x1.c5f40e3517d2ap-48, -0x1.61560377e14b2p-59, 0x1.707f13779a22cp-105, 0x1.2c60de3a4ca2p-54,
+  {0x1.091c0a16e8dafp+6, 0x1.c5f40e3517d2ap-48, -0x1.61560377e14b2p-59, 0x1.707f13779a22cp-105, 0x1.2c710b2be1b95p-54,
      {-0x1.8ff914f614328p-4, 0x1.823ab6e33abf8p-11, 0x1.06a46b8e64acfp-6, -0x1.ec1ca27b638dcp-14
       , -0x1.9daaaa3395ac7p-11, 0x1.7775471507e4dp-18, 0x1.361915bf1c24ep-16, 0x0p+0}},
   // Y8 at 69.440954203881105: degree 7, fit error 5.47e-20, |f'| 0.09543
-  {0x1.15c3897fb2cffp+6, -0x1.49a62b9ecfa8ep-48, 0x1.1d332761f4758p-60, 0x1.a1f65080b7ca5p-106, 0x1.258a57df1494bp-54,
+  {0x1.15c3897fb2cffp+6, -0x1.49a62b9ecfa8ep-48, 0x1.1d332761f4758p-60, 0x1.a1f65080b7ca5p-106, 0x1.25999e859f553p-54,
      {0x1.86e23ff9f4aa2p-4, -0x1.6841b0edd1665p-11, -0x1.0105c0c725bf1p-6, 0x1.cceade841e73dp-14
       , 0x1.9562440876a64p-11, -0x1.6133525875355p-18, -0x1.3052b8c672e92p-16, 0x0p+0}},
   // Y8 at 72.602593535456961: degree 7, fit error 5.17e-20, |f'| 0.09336
-  {0x1.22690e479e465p+6, 0x1.820d5684b01e6p-49, 0x1.131a308f4b77p-60, 0x1.a580c7dc9abe2p-108, 0x1.1f25f049a76e2p-54,
+  {0x1.22690e479e465p+6, 0x1.820d5684b01e6p-49, 0x1.131a308f4b77p-60, 0x1.a580c7dc9abe2p-108, 0x1.1f3468536e9adp-54,
      {-0x1.7e631803a71fdp-4, 0x1.511418b0a9c33p-11, 0x1.f77732603cc03p-7, -0x1.b0cfc05b1f5c7p-14
       , -0x1.8d86d255add6dp-11, 0x1.4cebf03c203f5p-18, 0x1.2acc11c9ebcbbp-16, 0x0p+0}},
   // Y8 at 75.762545963246865: degree 7, fit error 4.91e-20, |f'| 0.09141
-  {0x1.2f0cd8d9575e5p+6, -0x1.4f68cc2e12b8fp-51, 0x1.24f3b15ad508p-63, 0x1.68900c110ab43p-111, 0x1.1927f102e91dfp-54,
+  {0x1.2f0cd8d9575e5p+6, -0x1.4f68cc2e12b8fp-51, 0x1.24f3b15ad508p-63, 0x1.68900c110ab43p-111, 0x1.1935aec33588bp-54,
      {0x1.766bd4f5b826cp-4, -0x1.3c4a50bc28c2bp-11, -0x1.ed7ced7cc76bep-7, 0x1.9764c086223d2p-14
       , 0x1.8611079d9750bp-11, -0x1.3a680db90bf6fp-18, -0x1.2582dfe4f628dp-16, 0x0p+0}},
   // Y8 at 78.921017020641699: degree 7, fit error 4.65e-20, |f'| 0.08958
-  {0x1.3baf1f15fadcap+6, 0x1.5f24cdc033ed5p-48, -0x1.eda36268e3d15p-58, 0x1.0446df4d1eb45p-105, 0x1.1385f631b9c91p-54,
+  {0x1.3baf1f15fadcap+6, 0x1.5f24cdc033ed5p-48, -0x1.eda36268e3d15p-58, 0x1.0446df4d1eb45p-105, 0x1.13930b38bba4fp-54,
      {-0x1.6eeee32361c6cp-4, 0x1.298f4edd84013p-11, 0x1.e40f5a790f14dp-7, -0x1.8053427800e3dp-14
       , -0x1.7ef9eb1246128p-11, 0x1.2976c3bf54c7p-18, 0x1.20747d028fe5cp-16, 0x0p+0}},
   // Y8 at 82.078179982083: degree 7, fit error 4.43e-20, |f'| 0.08786
-  {0x1.48500e69c8fe5p+6, 0x1.c10ee6efc3751p-51, 0x1.9d3fefab54e13p-58, 0x1.80777c8610f3bp-109, 0x1.0e376b5faa8b9p-54,
+  {0x1.48500e69c8fe5p+6, 0x1.c10ee6efc3751p-51, 0x1.9d3fefab54e13p-58, 0x1.80777c8610f3bp-109, 0x1.0e43e6f29a53p-54,
      {0x1.67e081f360cebp-4, -0x1.189cafc181a65p-11, -0x1.db2294359e7aep-7, 0x1.6b51cbaa057dbp-14
       , 0x1.783aed9893037p-11, -0x1.19ece8a843bb7p-18, -0x1.1b9e127478d6dp-16, 0x0p+0}},
   // Y8 at 85.234181982752048: degree 7, fit error 4.2e-20, |f'| 0.08623
-  {0x1.54efcd66d4ee1p+6, -0x1.13d4db9fcb205p-48, -0x1.8c5ab6119f40ap-59, 0x1.56758d3a7a79dp-107, 0x1.09343ded0c842p-54,
+  {0x1.54efcd66d4ee1p+6, -0x1.13d4db9fcb205p-48, -0x1.8c5ab6119f40ap-59, 0x1.56758d3a7a79dp-107, 0x1.09402d661f8d6p-54,
      {-0x1.6136763ee0b18p-4, 0x1.0937bc8bcf52cp-11, 0x1.d2abfc9d3e3bfp-7, -0x1.5821bfd8d1f03p-14
       , -0x1.71cdf24fc8e81p-11, 0x1.0ba4791676c1ep-18, 0x1.16fcb3b735d0bp-16, 0x0p+0}},
   // Y8 at 88.389148790106617: degree 7, fit error 4.01e-20, |f'| 0.08469
-  {0x1.618e7d053b24cp+6, -0x1.554ac22277919p-50, -0x1.028a302d125f3p-58, 0x1.6650e6c011f2cp-108, 0x1.0475ff7d16c69p-54,
+  {0x1.618e7d053b24cp+6, -0x1.554ac22277919p-50, -0x1.028a302d125f3p-58, 0x1.6650e6c011f2cp-108, 0x1.04816e98d8baap-54,
      {0x1.5ae7cbdfdacd6p-4, -0x1.f65e42cfabc0bp-12, -0x1.caa215113ea44p-7, 0x1.468d89b0b456fp-14
       , 0x1.6bad4f9e786acp-11, -0x1.fcf8105fd40efp-19, -0x1.128d7e4252545p-16, 0x0p+0}},
   // Y8 at 91.543188562831972: degree 7, fit error 3.83e-20, |f'| 0.08323
-  {0x1.6e2c399f63b2cp+6, 0x1.540d04a3879d7p-51, 0x1.7bcfe3cc2a27p-59, 0x1.fd3225b53cce8p-114, 0x1.ffed3d599b04p-55,
+  {0x1.6e2c399f63b2cp+6, 0x1.540d04a3879d7p-51, 0x1.7bcfe3cc2a27p-59, 0x1.fd3225b53cce8p-114, 0x1.000197c901216p-54,
      {-0x1.54eca30ca8009p-4, 0x1.dcb24e723ddecp-12, 0x1.c2fc5b7cbc0dbp-7, -0x1.36671b0dd45cap-14
       , -0x1.65d3cbe1a84e2p-11, 0x1.e4ac5b779a102p-19, 0x1.0e4d9c408f3a5p-16, 0x0p+0}},
   // Y8 at 94.6963948402569: degree 7, fit error 3.66e-20, |f'| 0.08185
-  {0x1.7ac91bbaa006bp+6, -0x1.5fc0b11489e4fp-48, 0x1.07ada75c376p-67, 0x1.97f7af589af0ap-106, 0x1.f761d720e11f6p-55,
+  {0x1.7ac91bbaa006bp+6, -0x1.5fc0b11489e4fp-48, 0x1.07ada75c376p-67, 0x1.97f7af589af0ap-106, 0x1.f776efbf25e75p-55,
      {0x1.4f3e06f5620ap-4, -0x1.c5249f3533df1p-12, -0x1.bbb32bc0a1a1ep-7, 0x1.2786b3b7d29bap-14
       , 0x1.603c97b109ac4p-11, -0x1.ce320c3d8ab77p-19, -0x1.0a3a62bbaf533p-16, 0x0p+0}},
   // J9 at 13.354300477435331: degree 7, fit error 3.5e-19, |f'| 0.1886
-  {0x1.ab566df471578p+3, 0x1.d12969cc0dff9p-52, -0x1.3c413c1e12a94p-58, 0x1.0343dbc2adf5ep-109, 0x1.23438954b3c52p-53,
+  {0x1.ab566df471578p+3, 0x1.d12969cc0dff9p-52, -0x1.3c413c1e12a94p-58, 0x1.0343dbc2adf5ep-109, 0x1.2376f9f03eb75p-53,
      {-0x1.8249a6bffb869p-3, 0x1.ced143fedc1fp-8, 0x1.1357362e90aaep-6, 0x1.d4420d7598787p-12
       , -0x1.1f3aa5bf2df23p-11, -0x1.15fbc4f1d7c5dp-15, 0x1.2e5f044104de7p-17, 0x0p+0}},
   // J9 at 17.241220382489129: degree 7, fit error 1.81e-19, |f'| 0.1777
-  {0x1.13dc09e75eb5fp+4, -0x1.2be7e09dca0b3p-53, 0x1.89d88e8cd018ep-57, 0x1.5ecf8598dacbp-111, 0x1.11d0e30ba7ae7p-53,
+  {0x1.13dc09e75eb5fp+4, -0x1.2be7e09dca0b3p-53, 0x1.89d88e8cd018ep-57, 0x1.5ecf8598dacbp-111, 0x1.11f2f0924ed8ep-53,
      {0x1.6bd8f5d20cab6p-3, -0x1.51a751e3b9708p-8, -0x1.5dac63083a8c3p-6, 0x1.3688db4cef4efp-13
       , 0x1.a1a93e04f6099p-11, 0x1.4d777eae20033p-17, -0x1.f7490cfea486fp-17, 0x0p+0}},
   // J9 at 20.807047789264107: degree 7, fit error 5.73e-20, |f'| 0.1662
-  {0x1.4ce9aaf1532cdp+4, -0x1.8401cd1478dafp-54, 0x1.3001d280f986ep-58, 0x1.0c81fd9bb3358p-110, 0x1.ff7d9e3d86186p-54,
+  {0x1.4ce9aaf1532cdp+4, -0x1.8401cd1478dafp-54, 0x1.3001d280f986ep-58, 0x1.0c81fd9bb3358p-110, 0x1.ffadef06417c2p-54,
      {-0x1.544f5e5ad2a07p-3, 0x1.05b033148a1d8p-8, 0x1.6ec1a678add8bp-6, -0x1.2d50421e05ef2p-12
       , -0x1.df151e57af208p-11, 0x1.0a821fd042563p-19, 0x1.31a7ee474d7e4p-16, 0x0p+0}},
   // J9 at 24.233885257750551: degree 7, fit error 1.41e-20, |f'| 0.1562
-  {0x1.83bdfe77d0e1ep+4, 0x1.ab08f29277fb9p-50, -0x1.e876b88b546c4p-58, 0x1.37e17addb601cp-111, 0x1.e08cc0cf007d1p-54,
+  {0x1.83bdfe77d0e1ep+4, 0x1.ab08f29277fb9p-50, -0x1.e876b88b546c4p-58, 0x1.37e17addb601cp-111, 0x1.e0b4eea52f8f7p-54,
      {0x1.3fee37415217fp-3, -0x1.a67504c15bb1bp-9, -0x1.6e496282ce76bp-6, 0x1.4754d426ebebep-12
       , 0x1.f8c0e64048b66p-11, -0x1.e07cfb41a596ap-18, -0x1.4f308d8815a8ep-16, 0x0p+0}},
   // J9 at 27.583748963573008: degree 7, fit error 5.19e-20, |f'| 0.1477
-  {0x1.b957092739eb6p+4, -0x1.e0479d244f806p-50, -0x1.ee95ff237bd5fp-57, 0x1.92fc5f9e249b8p-110, 0x1.c6879531979adp-54,
+  {0x1.b957092739eb6p+4, -0x1.e0479d244f806p-50, -0x1.ee95ff237bd5fp-57, 0x1.92fc5f9e249b8p-110, 0x1.c6aef972c2269p-54,
      {-0x1.2e8c0c6d03e21p-3, 0x1.5efc61d51e342p-9, 0x1.6764167e077bfp-6, -0x1.3cacc62ed934bp-12
       , -0x1.00499687f0c7ep-10, 0x1.3600945912ca2p-17, 0x1.5e2e305e4e874p-16, 0x0p+0}},
   // J9 at 30.885378967696674: degree 7, fit error 7.03e-20, |f'| 0.1404
-  {0x1.ee2a8322ed2cep+4, 0x1.c1ef2510fe109p-51, -0x1.20c513288992fp-57, 0x1.67f959d0322afp-109, 0x1.b0203e94d77bap-54,
+  {0x1.ee2a8322ed2cep+4, 0x1.c1ef2510fe109p-51, -0x1.20c513288992fp-57, 0x1.67f959d0322afp-109, 0x1.b046991e35384p-54,
      {0x1.1f9cef84acf7p-3, -0x1.29fe207d939dbp-9, -0x1.5e1dea73a233cp-6, 0x1.26dbea2ef65ecp-12
       , 0x1.ff38c50ab5222p-11, -0x1.4bae65c708ebcp-17, -0x1.64836461b4fa7p-16, 0x0p+0}},
   // J9 at 34.154377923855094: degree 7, fit error 7.89e-20, |f'| 0.1341
-  {0x1.113c2a7e3174cp+5, 0x1.d1cfcc58b1b39p-50, -0x1.22deaff279aaep-57, 0x1.02012250bbe71p-107, 0x1.9ca574861a009p-54,
+  {0x1.113c2a7e3174cp+5, 0x1.d1cfcc58b1b39p-50, -0x1.22deaff279aaep-57, 0x1.02012250bbe71p-107, 0x1.9ccab328ba10ep-54,
      {-0x1.12a4d96be34edp-3, 0x1.0151eea87a7c1p-9, 0x1.5423018d89a6cp-6, -0x1.0ebd9eb2595e2p-12
       , -0x1.f9146462eb133p-11, 0x1.4ac23d0994a67p-17, 0x1.65a8f257e2142p-16, 0x0p+0}},
   // J9 at 37.400099977156586: degree 7, fit error 8.14e-20, |f'| 0.1285
-  {0x1.2b33679de824ap+5, 0x1.8f38865db9272p-49, -0x1.675da5d079c6dp-57, 0x1.1e6bddc5b1504p-107, 0x1.8b8ae0e899ddep-54,
+  {0x1.2b33679de824ap+5, 0x1.8f38865db9272p-49, -0x1.675da5d079c6dp-57, 0x1.1e6bddc5b1504p-107, 0x1.8bac32a8abb28p-54,
      {0x1.0742a6a7b8931p-3, -0x1.c27f6fcd80071p-10, -0x1.4a2f7428b7916p-6, 0x1.ef068952a71adp-13
       , 0x1.f07874768a169p-11, -0x1.3f573b1478f2ap-17, -0x1.63afe984f3cd1p-16, 0x0p+0}},
   // J9 at 40.628553718964525: degree 7, fit error 8.08e-20, |f'| 0.1236
-  {0x1.4507472c15dacp+5, 0x1.420e65f95415fp-49, 0x1.ce38b0ff0d1d7p-58, 0x1.c7603f137de11p-107, 0x1.7c602c02481fbp-54,
+  {0x1.4507472c15dacp+5, 0x1.420e65f95415fp-49, 0x1.ce38b0ff0d1d7p-58, 0x1.c7603f137de11p-107, 0x1.7c7e1c3b9f683p-54,
      {-0x1.fa57a1b181682p-4, 0x1.8ece9b4efd508p-10, 0x1.409691b71b6c8p-6, -0x1.c47f5327e7db9p-13
       , -0x1.e6ab5688cc0c1p-11, 0x1.2f611082f5ba8p-17, 0x1.5fd8b264856bdp-16, 0x0p+0}},
   // J9 at 43.84380142033735: degree 7, fit error 7.88e-20, |f'| 0.1192
-  {0x1.5ec01af585569p+5, -0x1.a74981227b207p-49, 0x1.321c81e03844fp-58, 0x1.49ef2a81c3931p-109, 0x1.6ed02dffe0b13p-54,
+  {0x1.5ec01af585569p+5, -0x1.a74981227b207p-49, 0x1.321c81e03844fp-58, 0x1.49ef2a81c3931p-109, 0x1.6eeb53213f63p-54,
      {0x1.e84ddf5fd5b9ep-4, -0x1.6465404bb835cp-10, -0x1.377aeb68d4c25p-6, 0x1.9e61c8535ebe7p-13
       , 0x1.dc64c4fa94c54p-11, -0x1.1ddc7b9d38c86p-17, -0x1.5ae8c9349350bp-16, 0x0p+0}},
   // J9 at 47.04870073765403: degree 7, fit error 7.58e-20, |f'| 0.1152
-  {0x1.7863bd365c1fp+5, 0x1.075bf79cbaedfp-49, 0x1.254af5f5b1944p-58, 0x1.b92d904413865p-106, 0x1.62981c4731c7ep-54,
+  {0x1.7863bd365c1fp+5, 0x1.075bf79cbaedfp-49, 0x1.254af5f5b1944p-58, 0x1.b92d904413865p-106, 0x1.62b0e9cb56d7cp-54,
      {-0x1.d80e9615f9c16p-4, 0x1.41115bf612b4fp-10, 0x1.2ee7902c84abep-6, -0x1.7c840ae2ee815p-13
       , -0x1.d20d7dae74deep-11, 0x1.0c4a420abd7b5p-17, 0x1.555bd7c0ad875p-16, 0x0p+0}},
   // J9 at 50.24532695530538: degree 7, fit error 7.29e-20, |f'| 0.1117
-  {0x1.91f66dfa8ee93p+5, 0x1.95562a1629704p-49, 0x1.03c032a37ac74p-58, 0x1.93c0b3ccd52b6p-108, 0x1.5783c9b702aafp-54,
+  {0x1.91f66dfa8ee93p+5, 0x1.95562a1629704p-49, 0x1.03c032a37ac74p-58, 0x1.93c0b3ccd52b6p-108, 0x1.579a9a0c7c57ap-54,
      {0x1.c95330f496ad5p-4, -0x1.23424796fca73p-10, -0x1.26dc1b08d766ap-6, 0x1.5e8118cf285fcp-13
       , 0x1.c7e11b94c8986p-11, -0x1.f6ce8b20345d9p-18, -0x1.4f80270c697c7p-16, 0x0p+0}},
   // J9 at 53.435227157042057: degree 7, fit error 6.9e-20, |f'| 0.1084
-  {0x1.ab7b58602e9d1p+5, 0x1.488b089f4b6e2p-51, -0x1.79e0742caab4ap-58, 0x1.ea8211edaa852p-109, 0x1.4d67b9faaad19p-54,
+  {0x1.ab7b58602e9d1p+5, 0x1.488b089f4b6e2p-51, -0x1.79e0742caab4ap-58, 0x1.ea8211edaa852p-109, 0x1.4d7cd52a8db46p-54,
      {-0x1.bbe3433565026p-4, 0x1.09d3252a9dc3dp-10, 0x1.1f52b40317c19p-6, -0x1.43e59c62c9137p-13
       , -0x1.be00ccec44b8fp-11, 0x1.d712f6332b1eap-18, 0x1.4987a6c6192c9p-16, 0x0p+0}},
   // J9 at 56.619580266508436: degree 7, fit error 6.54e-20, |f'| 0.1054
-  {0x1.c4f4e67faf34ap+5, 0x1.81b875b0c4497p-53, -0x1.143465782d924p-58, 0x1.7f422d6851406p-110, 0x1.4422d3d032b01p-54,
+  {0x1.c4f4e67faf34ap+5, 0x1.81b875b0c4497p-53, -0x1.143465782d924p-58, 0x1.7f422d6851406p-110, 0x1.44367416e7c8ep-54,
      {0x1.af91237cbc9b2p-4, -0x1.e7d2779623dfp-11, -0x1.184321c914aafp-6, 0x1.2c4248effdb14p-13
       , 0x1.b47e02f8ba534p-11, -0x1.b9a0a4bad6e0ap-18, -0x1.439223315eed2p-16, 0x0p+0}},
   // J9 at 59.79930163096023: degree 7, fit error 6.2e-20, |f'| 0.1026
-  {0x1.de64f840e4e8cp+5, -0x1.30b1ac99f7671p-49, -0x1.f4a5b53a344bcp-59, 0x1.6d58ef40cd98ap-107, 0x1.3b98d625b27a6p-54,
+  {0x1.de64f840e4e8cp+5, -0x1.30b1ac99f7671p-49, -0x1.f4a5b53a344bcp-59, 0x1.6d58ef40cd98ap-107, 0x1.3bab2b34ba4a1p-54,
      {-0x1.a43772ef69b03p-4, 0x1.c1bc428510f8fp-11, 0x1.11a45fc3a9275p-6, -0x1.1732a92672cbdp-13
       , -0x1.ab60b723cd92cp-11, 0x1.9e7d3e7a52e4cp-18, 0x1.3db3c58f44ac1p-16, 0x0p+0}},
   // J9 at 62.975113534241601: degree 7, fit error 5.9e-20, |f'| 0.1
-  {0x1.f7cd08531ba32p+5, -0x1.8a8f72ebc0645p-51, 0x1.bcb9af24310fap-58, 0x1.33b96f377a9d1p-111, 0x1.33b2f124c5192p-54,
+  {0x1.f7cd08531ba32p+5, -0x1.8a8f72ebc0645p-51, 0x1.bcb9af24310fap-58, 0x1.33b96f377a9d1p-111, 0x1.33c4227e50fd9p-54,
      {0x1.99b74a78225aap-4, -0x1.a062469768879p-11, -0x1.0b6d6e613d2d5p-6, 0x1.045ede51cb853p-13
       , 0x1.a2ab2dbdc7872p-11, -0x1.85913dda10bf8p-18, -0x1.37f905374e046p-16, 0x0p+0}},
   // J9 at 66.147594024795964: degree 7, fit error 5.57e-20, |f'| 0.09765
-  {0x1.089722e35655bp+6, 0x1.82fe91f866adfp-52, -0x1.2e9e6cdbc7655p-58, 0x1.2f13a87485be5p-111, 0x1.2c5cb6a94fb62p-54,
+  {0x1.089722e35655bp+6, 0x1.82fe91f866adfp-52, -0x1.2e9e6cdbc7655p-58, 0x1.2f13a87485be5p-111, 0x1.2c6ce55d9663p-54,
      {-0x1.8ff6de2924482p-4, 0x1.82fa930742aa1p-11, 0x1.0595ba21ca91ap-6, -0x1.e6f6757abe57p-14
       , -0x1.9a5c419f9304fp-11, 0x1.6eb766c4645cp-18, 0x1.326953fe1d2b2p-16, 0x0p+0}},
   // J9 at 69.317211517895089: degree 7, fit error 5.28e-20, |f'| 0.09543
-  {0x1.1544d3189d188p+6, 0x1.fa98f679e938p-48, -0x1.a899d22585a29p-58, 0x1.f6c0ca564dbedp-106, 0x1.2586cda3433cdp-54,
+  {0x1.1544d3189d188p+6, 0x1.fa98f679e938p-48, -0x1.a899d22585a29p-58, 0x1.f6c0ca564dbedp-106, 0x1.2596159e9faabp-54,
      {0x1.86e0758418486p-4, -0x1.68e4acfe1ebebp-11, -0x1.00154a005da9bp-6, 0x1.c88e14c68e992p-14
       , 0x1.9270cf8c959ccp-11, -0x1.59c530b6393b6p-18, -0x1.2d08c1b8a819ap-16, 0x0p+0}},
   // J9 at 72.484349817473046: degree 7, fit error 5.03e-20, |f'| 0.09335
-  {0x1.21eff966077b3p+6, 0x1.eec49686d9276p-49, -0x1.4f7bd125fc51p-59, 0x1.8f1ae5106dd25p-107, 0x1.1f231af38e187p-54,
+  {0x1.21eff966077b3p+6, 0x1.eec49686d9276p-49, -0x1.4f7bd125fc51p-59, 0x1.8f1ae5106dd25p-107, 0x1.1f3193fcf6bfdp-54,
      {-0x1.7e61a18b9d22bp-4, 0x1.519f92bc8be11p-11, 0x1.f5c99ec9c664fp-7, -0x1.ad16460abd1d9p-14
       , -0x1.8ae498d5e409ap-11, 0x1.468f60be4930cp-18, 0x1.27d92fddeed5ep-16, 0x0p+0}},
   // J9 at 75.649326536060826: degree 7, fit error 4.77e-20, |f'| 0.09141
-  {0x1.2e98e90e33399p+6, 0x1.de8a5de768895p-48, -0x1.aba5e45064a3cp-58, 0x1.66fd261f248e8p-105, 0x1.19257561fe397p-54,
+  {0x1.2e98e90e33399p+6, 0x1.de8a5de768895p-48, -0x1.aba5e45064a3cp-58, 0x1.66fd261f248e8p-105, 0x1.193333df721dap-54,
      {0x1.766aa05cff9e4p-4, -0x1.3cc27a82461e9p-11, -0x1.ebfb4beab554dp-7, 0x1.9430fc7bd9896p-14
       , 0x1.83b2d133ae77bp-11, -0x1.34ec6a91666ddp-18, -0x1.22daff1993255p-16, 0x0p+0}},
   // J9 at 78.812406871964214: degree 7, fit error 4.54e-20, |f'| 0.08958
-  {0x1.3b3fe79648872p+6, -0x1.cf9c1fa7e69fap-48, 0x1.6ed9f767c9074p-60, 0x1.a96ada8a73d5ap-108, 0x1.1383e5a601f68p-54,
+  {0x1.3b3fe79648872p+6, -0x1.cf9c1fa7e69fap-48, 0x1.6ed9f767c9074p-60, 0x1.a96ada8a73d5ap-108, 0x1.1390fb36035bbp-54,
      {-0x1.6eede2c030aeap-4, 0x1.29f778858839bp-11, 0x1.e2b396714ca39p-7, -0x1.7d8def30083p-14
       , -0x1.7cd67755170bap-11, 0x1.24b5973abaf72p-18, 0x1.1e0d9c059cae4p-16, 0x0p+0}},
   // J9 at 81.973814061805541: degree 7, fit error 4.33e-20, |f'| 0.08786
-  {0x1.47e52f836f5bep+6, -0x1.1895d5aa7b308p-48, -0x1.4991914a3ca0ep-58, 0x1.db3c44d08a6adp-108, 0x1.0e3598f585ea2p-54,
+  {0x1.47e52f836f5bep+6, -0x1.1895d5aa7b308p-48, -0x1.4991914a3ca0ep-58, 0x1.db3c44d08a6adp-108, 0x1.0e4214e85b8a8p-54,
      {0x1.67dfab580f069p-4, -0x1.18f77de467e3dp-11, -0x1.d9e7a4ebe5f9ep-7, 0x1.68e86c11cfcd3p-14
       , 0x1.764a8b9653558p-11, -0x1.15c77a82445a1p-18, -0x1.196fd18c34317p-16, 0x0p+0}},
   // J9 at 85.133737413339162: degree 7, fit error 4.12e-20, |f'| 0.08623
-  {0x1.5488f275e22c6p+6, -0x1.b80f9bde8907cp-48, 0x1.23b36e15ab24cp-60, 0x1.e4f0a381bd3b7p-107, 0x1.0932b658c3136p-54,
+  {0x1.5488f275e22c6p+6, -0x1.b80f9bde8907cp-48, 0x1.23b36e15ab24cp-60, 0x1.e4f0a381bd3b7p-107, 0x1.093ea6113c63fp-54,
      {-0x1.6135c15f2b75bp-4, 0x1.09874fd040b09p-11, 0x1.d18dae82cd0ap-7, -0x1.56057faef1d2bp-14
       , -0x1.700a310cf0707p-11, 0x1.08020cfc2dcfcp-18, 0x1.15000d1a6a6e3p-16, 0x0p+0}},
   // J9 at 88.29233855113219: degree 7, fit error 3.93e-20, |f'| 0.08469
-  {0x1.612b5acc11e42p+6, 0x1.d0759650f80bap-51, -0x1.a9dd903c964e6p-58, 0x1.13adc91f8b98bp-109, 0x1.0474a117fe383p-54,
+  {0x1.612b5acc11e42p+6, 0x1.d0759650f80bap-51, -0x1.a9dd903c964e6p-58, 0x1.13adc91f8b98bp-109, 0x1.04801059645fcp-54,
      {0x1.5ae7327587a2cp-4, -0x1.f6ea67d4b6c95p-12, -0x1.c99ce00fd201bp-7, 0x1.44b26959f51eap-14
       , 0x1.6a10c0a75a2fcp-11, -0x1.f69107f92d3ddp-19, -0x1.10bc79bf65689p-16, 0x0p+0}},
   // J9 at 91.449756324634393: degree 7, fit error 3.75e-20, |f'| 0.08323
-  {0x1.6dcc8cec05e54p+6, -0x1.a4571bfce5119p-49, 0x1.3a107e110015p-62, 0x1.4cbdc2f1e9b18p-106, 0x1.ffeabf7db1291p-55,
+  {0x1.6dcc8cec05e54p+6, -0x1.a4571bfce5119p-49, 0x1.3a107e110015p-62, 0x1.4cbdc2f1e9b18p-106, 0x1.000058ec3ef21p-54,
      {-0x1.54ec2027a5ef5p-4, 0x1.dd2e4544a1091p-12, 0x1.c20d4290f73fep-7, -0x1.34c35123e25b7p-14
       , -0x1.6459d359343e9p-11, 0x1.df023b97859e2p-19, 0x1.0ca32f09bf01fp-16, 0x0p+0}},
   // J9 at 94.606110702857691: degree 7, fit error 3.59e-20, |f'| 0.08185
-  {0x1.7a6ca848ba1e1p+6, 0x1.43193b65154fdp-51, 0x1.62afdc7d40edcp-59, 0x1.ca13f13f7a83fp-111, 0x1.f75f79bea038ap-55,
+  {0x1.7a6ca848ba1e1p+6, 0x1.43193b65154fdp-51, 0x1.62afdc7d40edcp-59, 0x1.ca13f13f7a83fp-111, 0x1.f774925ed587ep-55,
      {0x1.4f3d96aa36e05p-4, -0x1.c592bbc726e46p-12, -0x1.bad7a39947fd8p-7, 0x1.2612355da113ap-14
       , 0x1.5ee1468cba104p-11, -0x1.c929b6a18a5bfp-19, -0x1.08b23786272fbp-16, 0x0p+0}},
   // Y9 at 11.064090256031013: degree 7, fit error 5.39e-19, |f'| 0.1875
-  {0x1.620d070234a7bp+3, -0x1.6dd879661c172p-51, -0x1.b153fbae3d088p-58, 0x1.0dfe8e9d35381p-108, 0x1.222a10f681c67p-53,
+  {0x1.620d070234a7bp+3, -0x1.6dd879661c172p-51, -0x1.b153fbae3d088p-58, 0x1.0dfe8e9d35381p-108, 0x1.226ba90079dffp-53,
      {0x1.8000feac9f2f1p-3, -0x1.15a86657cfed6p-7, -0x1.49b4460634dcap-7, -0x1.75c117c099747p-10
       , 0x1.966ce148f799dp-12, 0x1.121820fac5038p-15, -0x1.a13bf65005e5p-20, 0x0p+0}},
   // Y9 at 15.361301343575926: degree 7, fit error 2.63e-19, |f'| 0.1836
-  {0x1.eb8fc7d5d51a5p+3, -0x1.de4f446d6a391p-51, -0x1.a17b533375a94p-59, 0x1.fd5df3ffbc2bfp-108, 0x1.1b48a1a16b385p-53,
+  {0x1.eb8fc7d5d51a5p+3, -0x1.de4f446d6a391p-51, -0x1.a17b533375a94p-59, 0x1.fd5df3ffbc2bfp-108, 0x1.1b7204d9944aap-53,
      {-0x1.7816dda79a3p-3, 0x1.87b9fd339c5f7p-8, 0x1.451248b16ae84p-6, 0x1.6339dfe10e859p-15
       , -0x1.6b703481b755bp-11, -0x1.544c7f02d4471p-16, 0x1.a46b487df615cp-17, 0x0p+0}},
   // Y9 at 19.047949646361388: degree 7, fit error 1.12e-19, |f'| 0.1717
-  {0x1.30c466d92fa18p+4, 0x1.32c496b5aabc9p-54, 0x1.329cd8265d7f4p-59, 0x1.28dc917586c88p-110, 0x1.087ebde4bdb9dp-53,
+  {0x1.30c466d92fa18p+4, 0x1.32c496b5aabc9p-54, 0x1.329cd8265d7f4p-59, 0x1.28dc917586c88p-110, 0x1.089b3cf00ffccp-53,
      {0x1.5fbb04e83e0bdp-3, -0x1.2772d2c72044p-8, -0x1.69b0f0ba8feb6p-6, 0x1.fb5c920ebd89cp-13
       , 0x1.c68b06ee1f082p-11, 0x1.75de826b091b4p-19, -0x1.1a8e9df6a092dp-16, 0x0p+0}},
   // Y9 at 22.532765416313868: degree 7, fit error 1.73e-20, |f'| 0.161
-  {0x1.6886350778205p+4, 0x1.0764590ba408fp-51, 0x1.39026178b65b8p-60, 0x1.fb4f57977c08dp-108, 0x1.ef51936509982p-54,
+  {0x1.6886350778205p+4, 0x1.0764590ba408fp-51, 0x1.39026178b65b8p-60, 0x1.fb4f57977c08dp-108, 0x1.ef7af402d2b0ap-54,
      {-0x1.49b6edd8aff59p-3, 0x1.d43ed9753ea47p-9, 0x1.6fc0c52d18db5p-6, -0x1.41d507f76ef8p-12
       , -0x1.eef73d0031cc6p-11, 0x1.57d6fbd264ad8p-18, 0x1.42bddf073a5a1p-16, 0x0p+0}},
   // Y9 at 25.916204963326621: degree 7, fit error 3.65e-20, |f'| 0.1518
-  {0x1.9ea8c6891ebb4p+4, -0x1.21ebf96b1a9f3p-51, -0x1.93ed22d590e7p-60, 0x1.813351b434ad1p-108, 0x1.d30a4b35368f9p-54,
+  {0x1.9ea8c6891ebb4p+4, -0x1.21ebf96b1a9f3p-51, -0x1.93ed22d590e7p-60, 0x1.813351b434ad1p-108, 0x1.d33220ebb98a7p-54,
      {0x1.36e5fcfbe8d55p-3, -0x1.7fe1a21fb808fp-9, -0x1.6b4e1104ff8c3p-6, 0x1.445f9995b33a5p-12
       , 0x1.fe36953e211ecp-11, -0x1.1b9a21e983875p-17, -0x1.5810251bda681p-16, 0x0p+0}},
   // Y9 at 29.239420507934899: degree 7, fit error 6.23e-20, |f'| 0.1439
-  {0x1.d3d4aa9939275p+4, 0x1.a81e28890321ep-50, 0x1.af337b1e9f7a7p-57, 0x1.02c37fb77e608p-109, 0x1.baeb92a94d0d8p-54,
+  {0x1.d3d4aa9939275p+4, 0x1.a81e28890321ep-50, 0x1.af337b1e9f7a7p-57, 0x1.02c37fb77e608p-109, 0x1.bb12765241d1cp-54,
      {-0x1.26ce81bbaaf74p-3, 0x1.42a3e61664186p-9, 0x1.62ea326cdf838p-6, -0x1.3267dde6d8d3ep-12
       , -0x1.005a3eb71d4fbp-10, 0x1.44d0e8415e2b3p-17, 0x1.622b78cd2bb46p-16, 0x0p+0}},
   // Y9 at 32.523270869465883: degree 7, fit error 7.63e-20, |f'| 0.1372
-  {0x1.042fa8a33a719p+5, -0x1.3425dd7321ca7p-50, -0x1.5385e7d11dbeep-58, 0x1.84ccc9b9553f9p-108, 0x1.a60ff0d1988a1p-54,
+  {0x1.042fa8a33a719p+5, -0x1.3425dd7321ca7p-50, -0x1.5385e7d11dbeep-58, 0x1.84ccc9b9553f9p-108, 0x1.a635be0d11e59p-54,
      {0x1.18e8aeedc41c3p-3, -0x1.1463abe012526p-9, -0x1.5927d5f84747ap-6, 0x1.1ad0634102778p-12
       , 0x1.fc9245c74b27bp-11, -0x1.4d168e4a5eb7ep-17, -0x1.6594cb85f2685p-16, 0x0p+0}},
   // Y9 at 35.77971546447526: degree 7, fit error 8.05e-20, |f'| 0.1312
-  {0x1.1e3cdb7620da8p+5, 0x1.cd7a0871ac046p-50, 0x1.89592e624569p-57, 0x1.97c534ed7e52dp-108, 0x1.93d3bd38e35d6p-54,
+  {0x1.1e3cdb7620da8p+5, 0x1.cd7a0871ac046p-50, 0x1.89592e624569p-57, 0x1.97c534ed7e52dp-108, 0x1.93f70707cbebap-54,
      {-0x1.0cc6223f528b2p-3, 0x1.e0c31d330fa66p-10, 0x1.4f218597b7b6ap-6, -0x1.02eb64aa15726p-12
       , -0x1.f4fc92c4ae743p-11, 0x1.45e509c8bbf49p-17, 0x1.64f890d34fa8ep-16, 0x0p+0}},
   // Y9 at 39.016196664616096: degree 7, fit error 8.13e-20, |f'| 0.126
-  {0x1.38212bb786a4bp+5, -0x1.1dd28ced4e644p-50, -0x1.40a24e518c648p-58, 0x1.0f285c45f5e35p-111, 0x1.83bd60327bb4fp-54,
+  {0x1.38212bb786a4bp+5, -0x1.1dd28ced4e644p-50, -0x1.40a24e518c648p-58, 0x1.0f285c45f5e35p-111, 0x1.83dcebaebf952p-54,
      {0x1.0211be79a2237p-3, -0x1.a75292e272a36p-10, -0x1.4554c2efc3dc9p-6, 0x1.d937a49a35d3bp-13
       , 0x1.ebaa29328e6cp-11, -0x1.37b1ba3587628p-17, -0x1.61f1918f65b06p-16, 0x0p+0}},
   // Y9 at 42.237627509803701: degree 7, fit error 8.02e-20, |f'| 0.1214
-  {0x1.51e6a94079e5p+5, 0x1.3108fdb83954bp-49, -0x1.3894c0cc7114ap-59, 0x1.a1ee408e2071dp-106, 0x1.7569ae73e7fdfp-54,
+  {0x1.51e6a94079e5p+5, 0x1.3108fdb83954bp-49, -0x1.3894c0cc7114ap-59, 0x1.a1ee408e2071dp-106, 0x1.758628cac3d1ap-54,
      {-0x1.f1145c74cf67dp-4, 0x1.7898b808f661cp-10, 0x1.3bf807a7db31dp-6, -0x1.b0e3c25f66541p-13
       , -0x1.e18f552e8b3p-11, 0x1.26b2644a7444bp-17, 0x1.5d7ac9eade625p-16, 0x0p+0}},
   // Y9 at 45.447400151927397: degree 7, fit error 7.73e-20, |f'| 0.1172
-  {0x1.6b944687e6076p+5, 0x1.e6d548513cddap-49, 0x1.23fad7d04bfe4p-59, 0x1.2e42e14f1f7c9p-106, 0x1.688cab5799d2fp-54,
+  {0x1.6b944687e6076p+5, 0x1.e6d548513cddap-49, 0x1.23fad7d04bfe4p-59, 0x1.2e42e14f1f7c9p-106, 0x1.68a697fb897a5p-54,
      {0x1.dff9b606772d1p-4, -0x1.51f4b15512e0cp-10, -0x1.33200cfbf1378p-6, 0x1.8cf092b568f83p-13
       , 0x1.d736b4d80b4d1p-11, -0x1.15060ffbb1e6cp-17, -0x1.58303a394e578p-16, 0x0p+0}},
   // Y9 at 48.647941127433199: degree 7, fit error 7.43e-20, |f'| 0.1134
-  {0x1.852efbc20078cp+5, -0x1.fdc407f1d0615p-49, 0x1.8139c9bc2af58p-58, 0x1.760d90357e405p-108, 0x1.5cec4a21b3935p-54,
+  {0x1.852efbc20078cp+5, -0x1.fdc407f1d0615p-49, 0x1.8139c9bc2af58p-58, 0x1.760d90357e405p-108, 0x1.5d040f07a8bb7p-54,
      {-0x1.d0843733b753cp-4, 0x1.318d94e8b219fp-10, 0x1.2ad12154ecc04p-6, -0x1.6d0e635f073bfp-13
       , -0x1.ccef65c0324dfp-11, 0x1.03bbcacec0c71p-17, 0x1.5274307887cf5p-16, 0x0p+0}},
   // Y9 at 51.841036928216496: degree 7, fit error 7.08e-20, |f'| 0.11
-  {0x1.9eba7191ab586p+5, 0x1.2f9584013a15dp-49, 0x1.bcafc29e3011ap-58, 0x1.061bb0a633d26p-108, 0x1.5258adff23a09p-54,
+  {0x1.9eba7191ab586p+5, 0x1.2f9584013a15dp-49, 0x1.bcafc29e3011ap-58, 0x1.061bb0a633d26p-108, 0x1.526e9bb45b442p-54,
      {0x1.c274ddf3e99d4p-4, -0x1.160dd3d20cb29p-10, -0x1.2307a1191255ap-6, 0x1.50cd96502f9a5p-13
       , 0x1.c2e613236196fp-11, -0x1.e6a9bb1d5c884p-18, -0x1.4c85307ee45fdp-16, 0x0p+0}},
   // Y9 at 55.028034667184919: degree 7, fit error 6.71e-20, |f'| 0.1068
-  {0x1.b8396a3d55b53p+5, -0x1.616e3ac5f7671p-49, 0x1.daec5ce70eaf8p-61, 0x1.d335c0de85f25p-107, 0x1.48ac2ba148725p-54,
+  {0x1.b8396a3d55b53p+5, -0x1.616e3ac5f7671p-49, 0x1.daec5ce70eaf8p-61, 0x1.d335c0de85f25p-107, 0x1.48c082ce201d7p-54,
      {-0x1.b598fb1ff0e07p-4, 0x1.fcf1ee102743bp-11, 0x1.1bbc3ef08ea3ap-6, -0x1.37bb7f0e15a88p-13
       , -0x1.b9330c909a84fp-11, 0x1.c80f5b8f1528bp-18, 0x1.468b0e114139p-16, 0x0p+0}},
   // Y9 at 58.209970905250096: degree 7, fit error 6.36e-20, |f'| 0.1039
-  {0x1.d1ae0539d9491p+5, 0x1.0b605652ebd73p-49, -0x1.5cda1582c72b6p-59, 0x1.534cad21d0eafp-107, 0x1.3fc7f2086bcfep-54,
+  {0x1.d1ae0539d9491p+5, 0x1.0b605652ebd73p-49, -0x1.5cda1582c72b6p-59, 0x1.534cad21d0eafp-107, 0x1.3fdae74c12d49p-54,
      {0x1.a9c74dff31cffp-4, -0x1.d4213f393f234p-11, -0x1.14e63869303e6p-6, 0x1.216dcc6bc13abp-13
       , 0x1.afe26f09dac1ap-11, -0x1.abc617692e752p-18, -0x1.409f2455a457ap-16, 0x0p+0}},
   // Y9 at 61.387657218082872: degree 7, fit error 6.04e-20, |f'| 0.1013
-  {0x1.eb19ec070dcb5p+5, -0x1.e60631456d324p-51, 0x1.b2214333805dbp-58, 0x1.f6dd415b3b9a7p-109, 0x1.37929a5c302efp-54,
+  {0x1.eb19ec070dcb5p+5, -0x1.e60631456d324p-51, 0x1.b2214333805dbp-58, 0x1.f6dd415b3b9a7p-109, 0x1.37a4591046a87p-54,
      {-0x1.9edde5a234d63p-4, 0x1.b0857932e4ddep-11, 0x1.0e7c797be9483p-6, -0x1.0d8649fe998dfp-13
       , -0x1.a6f8fd13e37b1p-11, 0x1.91c27283679cdp-18, 0x1.3ad1646120b6cp-16, 0x0p+0}},
   // Y9 at 64.561738692009286: degree 7, fit error 5.72e-20, |f'| 0.09882
-  {0x1.023f386d7c4f9p+6, 0x1.89a1fc6850821p-48, -0x1.5b0e8ffde5fap-60, 0x1.be14ff6d62d4p-106, 0x1.2ff6b8ae41e5ep-54,
+  {0x1.023f386d7c4f9p+6, 0x1.89a1fc6850821p-48, -0x1.5b0e8ffde5fap-60, 0x1.be14ff6d62d4p-106, 0x1.300764ec27c25p-54,
      {0x1.94c08e28c3e43p-4, -0x1.913b022e5c4c1p-11, -0x1.08763017036e8p-6, 0x1.f766a0f04bba7p-14
       , 0x1.9e770d703a469p-11, -0x1.79e4a7866b3p-18, -0x1.352b78e61c819p-16, 0x0p+0}},
   // Y9 at 67.73273491767435: degree 7, fit error 5.43e-20, |f'| 0.09652
-  {0x1.0eee520ff031cp+6, 0x1.04e4fd6eab765p-48, -0x1.07df856b4386p-60, 0x1.3aa76cb8fd4a6p-105, 0x1.28e2c8b07fef9p-54,
+  {0x1.0eee520ff031cp+6, 0x1.04e4fd6eab765p-48, -0x1.07df856b4386p-60, 0x1.3aa76cb8fd4a6p-105, 0x1.28f280d24edb6p-54,
      {-0x1.8b57a2046629ep-4, 0x1.758e1ab3032a8p-11, 0x1.02cb1282c700ep-6, -0x1.d75db763d310bp-14
       , -0x1.965a589699098p-11, 0x1.640410656f4ecp-18, 0x1.2fb2fca3f3ca8p-16, 0x0p+0}},
   // Y9 at 70.901069345096417: degree 7, fit error 5.15e-20, |f'| 0.09437
-  {0x1.1b9ab1ec22781p+6, 0x1.92aff002136dfp-50, -0x1.8742a2cb73f53p-58, 0x1.27d50280252a2p-107, 0x1.224776d76a6f5p-54,
+  {0x1.1b9ab1ec22781p+6, 0x1.92aff002136dfp-50, -0x1.8742a2cb73f53p-58, 0x1.27d50280252a2p-107, 0x1.2256549b07adfp-54,
      {0x1.828f238b3feffp-4, -0x1.5cef12495c0cep-11, -0x1.fae6f865478f1p-7, 0x1.ba7a55af4e554p-14
       , 0x1.8e9f177645983p-11, -0x1.4ff563d688ebap-18, -0x1.2a6acbaf16e01p-16, 0x0p+0}},
   // Y9 at 74.067090707202695: degree 7, fit error 4.9e-20, |f'| 0.09237
-  {0x1.2844b36d25345p+6, 0x1.b5e9bb1d9afa8p-49, -0x1.aca6a028c9108p-58, 0x1.79ea9eb09904ep-107, 0x1.1c183d75d7451p-54,
+  {0x1.2844b36d25345p+6, 0x1.b5e9bb1d9afa8p-49, -0x1.aca6a028c9108p-58, 0x1.79ea9eb09904ep-107, 0x1.1c2656dc2a6dbp-54,
      {-0x1.7a560b806b3cfp-4, 0x1.46e9c8e2c7507p-11, 0x1.f0d0e8b1be513p-7, -0x1.a056a0ce6de4ep-14
       , -0x1.8740b6be66bf6p-11, 0x1.3d8e08d67d5d5p-18, 0x1.2553f10fe6d58p-16, 0x0p+0}},
   // Y9 at 77.231088920253626: degree 7, fit error 4.65e-20, |f'| 0.09048
-  {0x1.34eca292ebd44p+6, 0x1.e67dd75096cd8p-51, -0x1.641dcadd59948p-60, 0x1.37b56b8a1f9bfp-109, 0x1.1649c507a2ebfp-54,
+  {0x1.34eca292ebd44p+6, 0x1.e67dd75096cd8p-51, -0x1.641dcadd59948p-60, 0x1.37b56b8a1f9bfp-109, 0x1.16572d01f6e42p-54,
      {0x1.729dbee042f89p-4, -0x1.331f76b7654dep-11, -0x1.e74751cdebc2ap-7, 0x1.889bb9099bbefp-14
       , 0x1.803a4708ac38dp-11, -0x1.2ca5c7f38dd85p-18, -0x1.206e43da94dd2p-16, 0x0p+0}},
   // Y9 at 80.393307063861613: degree 7, fit error 4.45e-20, |f'| 0.08871
-  {0x1.4192bf1642492p+6, -0x1.a9d3f8441562fp-48, -0x1.4efa0c3503334p-60, 0x1.024a1761d35e8p-105, 0x1.10d310919741p-54,
+  {0x1.4192bf1642492p+6, -0x1.a9d3f8441562fp-48, -0x1.4efa0c3503334p-60, 0x1.024a1761d35e8p-105, 0x1.10dfd789d7789p-54,
      {-0x1.6b59a2225d175p-4, 0x1.21420d335cc9ep-11, 0x1.de3ec7cf5d84ep-7, -0x1.72ff610d9336p-14
       , -0x1.7986c297cd006p-11, 0x1.1d1785f624b55p-18, 0x1.1bb8dab7fb5b3p-16, 0x0p+0}},
   // Y9 at 83.553950530147048: degree 7, fit error 4.22e-20, |f'| 0.08703
-  {0x1.4e373ececa557p+6, 0x1.43671ad8038efp-48, 0x1.4ac18f536adb8p-59, 0x1.e1093557c64c2p-106, 0x1.0bab2efb4056bp-54,
+  {0x1.4e373ececa557p+6, 0x1.43671ad8038efp-48, 0x1.4ac18f536adb8p-59, 0x1.e1093557c64c2p-106, 0x1.0bb76340298a1p-54,
      {0x1.647ec2d5c7377p-4, -0x1.1110bbf8ebfe5p-11, -0x1.d5acfcf97719ap-7, 0x1.5f41fc1ab50d6p-14
       , 0x1.732138067347cp-11, -0x1.0ec18df53519bp-18, -0x1.173249f5fc10cp-16, 0x0p+0}},
   // Y9 at 86.713194097004006: degree 7, fit error 4.03e-20, |f'| 0.08545
-  {0x1.5ada4f8da9547p+6, 0x1.3b85a0d8cdb7ep-53, -0x1.ece347c0840a6p-59, 0x1.b3b02b2c790bfp-113, 0x1.06cb8747d9efp-54,
+  {0x1.5ada4f8da9547p+6, 0x1.3b85a0d8cdb7ep-53, -0x1.ece347c0840a6p-59, 0x1.b3b02b2c790bfp-113, 0x1.06d73563b9f32p-54,
      {-0x1.5e0392613c1bfp-4, 0x1.025549995ea5p-11, 0x1.cd88a69a207b5p-7, -0x1.4d2cdd3f5db12p-14
       , -0x1.6d04e3997b01ep-11, 0x1.01857996c55c8p-18, 0x1.12d8d9f127d58p-16, 0x0p+0}},
   // Y9 at 89.871187457696578: degree 7, fit error 3.84e-20, |f'| 0.08395
-  {0x1.677c18909df8p+6, -0x1.bf4321c6048fep-48, 0x1.a20ed07200522p-58, 0x1.093b8eb7da8e9p-105, 0x1.022d86341b97ap-54,
+  {0x1.677c18909df8p+6, -0x1.bf4321c6048fep-48, 0x1.a20ed07200522p-58, 0x1.093b8eb7da8e9p-105, 0x1.0238b932fe91bp-54,
      {0x1.57dfae09bf44fp-4, -0x1.e9c40fc4ac07p-12, -0x1.c5c962b15800fp-7, 0x1.3c90ddba4e17p-14
       , 0x1.672d3d677c00dp-11, -0x1.ea9018ae65f3ap-19, -0x1.0eaaacd688e15p-16, 0x0p+0}},
   // Y9 at 93.028059587874992: degree 7, fit error 3.68e-20, |f'| 0.08253
-  {0x1.741cbba7110cap+6, -0x1.914bcc97e7d94p-49, 0x1.2a6934f9ccf32p-59, 0x1.68841be7d87bep-107, 0x1.fb976c37cee7ep-55,
+  {0x1.741cbba7110cap+6, -0x1.914bcc97e7d94p-49, 0x1.2a6934f9ccf32p-59, 0x1.68841be7d87bep-107, 0x1.fbacef89a842ep-55,
      {-0x1.520bb159d3adcp-4, 0x1.d12077e1e9e3p-12, 0x1.be679f56866bcp-7, -0x1.2d452ff4702d3p-14
       , -0x1.6196005526be8p-11, 0x1.d3e1dc8b30ecdp-19, 0x1.0aa5c7c1ad10ep-16, 0x0p+0}},
   // J10 at 14.475500686554541: degree 7, fit error 3.16e-19, |f'| 0.1792
-  {0x1.cf374d373f461p+3, -0x1.0f9cde5e53713p-52, 0x1.cacef1a1a6c43p-57, 0x1.6411796477c8fp-110, 0x1.14a948c73c478p-53,
+  {0x1.cf374d373f461p+3, -0x1.0f9cde5e53713p-52, 0x1.cacef1a1a6c43p-57, 0x1.6411796477c8fp-110, 0x1.14d6261296747p-53,
      {-0x1.6f0c3579734ecp-3, 0x1.95b4208e31f2ap-8, 0x1.f656175e80e01p-7, 0x1.e28ae6d8ddee8p-12
       , -0x1.f55b3a2c89cap-12, -0x1.05fbbac40a874p-15, 0x1.f38e6da2a4862p-18, 0x0p+0}},
   // J10 at 18.433463666966581: degree 7, fit error 1.85e-19, |f'| 0.1705
-  {0x1.26ef77991a02ep+4, 0x1.97399899ae0d6p-50, 0x1.af4f1c62bffd6p-58, 0x1.a797a601c63eap-107, 0x1.06cc67ea62bbp-53,
+  {0x1.26ef77991a02ep+4, 0x1.97399899ae0d6p-50, 0x1.af4f1c62bffd6p-58, 0x1.a797a601c63eap-107, 0x1.06eab289bddb6p-53,
      {0x1.5d376ac4b6f5ep-3, -0x1.2f1d7fab21772p-8, -0x1.45d9a0994c008p-6, 0x1.5e17b10dce79bp-14
       , 0x1.7a692c88afc02p-11, 0x1.83b3a33fc19p-17, -0x1.bade271f90694p-17, 0x0p+0}},
   // J10 at 22.0469853646978: degree 7, fit error 7.69e-20, |f'| 0.1605
-  {0x1.60c073b9cc487p+4, 0x1.d792f0cc2fb71p-50, -0x1.88f4f8de253d8p-57, 0x1.f0738e747e45fp-107, 0x1.ee145ba18e9ap-54,
+  {0x1.60c073b9cc487p+4, 0x1.d792f0cc2fb71p-50, -0x1.88f4f8de253d8p-57, 0x1.f0738e747e45fp-107, 0x1.ee3fd75e5a32cp-54,
      {-0x1.48b0a035b6706p-3, 0x1.dd1358e7dbe9cp-9, 0x1.5a498f5e59318p-6, -0x1.df27013fa601dp-13
       , -0x1.bab969824b986p-11, -0x1.b6b89a034e896p-22, 0x1.14a87e9eab8bfp-16, 0x0p+0}},
   // J10 at 25.509450554182827: degree 7, fit error 8.87e-21, |f'| 0.1516
-  {0x1.9826b59fd24f2p+4, -0x1.df960d4bbafcap-51, -0x1.60860f7250bfbp-57, 0x1.de4ac7492f6b6p-108, 0x1.d22be6d4b1ef2p-54,
+  {0x1.9826b59fd24f2p+4, -0x1.df960d4bbafcap-51, -0x1.60860f7250bfbp-57, 0x1.de4ac7492f6b6p-108, 0x1.d2522d437e36p-54,
      {0x1.3664fa3032b8dp-3, -0x1.855ecb54c5ddbp-9, -0x1.5cfcfdf7f8e7p-6, 0x1.156c8d705704dp-12
       , 0x1.d8aedb7503daap-11, -0x1.472e9ef23100ap-18, -0x1.34cb8fcef08b8p-16, 0x0p+0}},
   // J10 at 28.887375063530456: degree 7, fit error 3.09e-20, |f'| 0.1438
-  {0x1.ce32b031d2634p+4, 0x1.1ed4a48d6227cp-50, 0x1.8c54eee6d857ap-58, 0x1.17701790eeaa7p-107, 0x1.ba5e252117aa2p-54,
+  {0x1.ce32b031d2634p+4, 0x1.1ed4a48d6227cp-50, 0x1.8c54eee6d857ap-58, 0x1.17701790eeaa7p-107, 0x1.ba83ebf7d9226p-54,
      {-0x1.268741d0e376bp-3, 0x1.46438dc9c6e8bp-9, 0x1.58b4195fb6ce1p-6, -0x1.15102e779bb4p-12
       , -0x1.e4ab025a077c2p-11, 0x1.e7d2946294329p-18, 0x1.46acdf7782d42p-16, 0x0p+0}},
   // J10 at 32.211856199712727: degree 7, fit error 5.23e-20, |f'| 0.1371
-  {0x1.01b1e1a9c9c4ap+5, 0x1.d9c8f2506df01p-49, -0x1.c839f9bcede49p-57, 0x1.060ff42a62234p-105, 0x1.a5b5909c58b24p-54,
+  {0x1.01b1e1a9c9c4ap+5, 0x1.d9c8f2506df01p-49, -0x1.c839f9bcede49p-57, 0x1.060ff42a62234p-105, 0x1.a5da8901817c2p-54,
      {0x1.18be0d485a565p-3, -0x1.16e55d7caa135p-9, -0x1.5186a39b985b8p-6, 0x1.07454d8f03391p-12
       , 0x1.e6f522cfaaae4p-11, -0x1.1469c9cd2facep-17, -0x1.4fbdeed14feb1p-16, 0x0p+0}},
   // J10 at 35.499909205373854: degree 7, fit error 6.3e-20, |f'| 0.1312
-  {0x1.1bffd065c0668p+5, -0x1.8756e93b012f1p-49, 0x1.84c5cc61bee27p-57, 0x1.48bbbc110c909p-108, 0x1.9396f6883cb38p-54,
+  {0x1.1bffd065c0668p+5, -0x1.8756e93b012f1p-49, 0x1.84c5cc61bee27p-57, 0x1.48bbbc110c909p-108, 0x1.93ba62433c19p-54,
      {-0x1.0cab10e75c159p-3, 0x1.e45c613cdda9ep-10, 0x1.493b157919e9dp-6, -0x1.ea8a9ed883ad1p-13
       , -0x1.e3e555e6c0d6ap-11, 0x1.1ce002ecc5131p-17, 0x1.53523a7801ee6p-16, 0x0p+0}},
   // J10 at 38.761807017881651: degree 7, fit error 6.8e-20, |f'| 0.126
-  {0x1.36182e471d51ep+5, -0x1.ed4a0eeaef54fp-52, 0x1.d88b8048bca7fp-57, 0x1.4bcdbd2f8b0dcp-109, 0x1.8393015b1a2dep-54,
+  {0x1.36182e471d51ep+5, -0x1.ed4a0eeaef54fp-52, 0x1.d88b8048bca7fp-57, 0x1.4bcdbd2f8b0dcp-109, 0x1.83b2a4a6d84afp-54,
      {0x1.01ffbf6d4e68p-3, -0x1.a9fc15a5f27dep-10, -0x1.40a535ae9a7f7p-6, 0x1.c56fda6ac2e84p-13
       , 0x1.dddd97e01ac4dp-11, -0x1.192d322a43ae9p-17, -0x1.537521374fe89p-16, 0x0p+0}},
   // J10 at 42.004190236671803: degree 7, fit error 6.97e-20, |f'| 0.1213
-  {0x1.500894e40bbe4p+5, 0x1.d93ac76c89d6dp-50, -0x1.1598f2d45fa1ap-59, 0x1.4fea6ad374089p-107, 0x1.754ae0e207131p-54,
+  {0x1.500894e40bbe4p+5, 0x1.d93ac76c89d6dp-50, -0x1.1598f2d45fa1ap-59, 0x1.4fea6ad374089p-107, 0x1.75676c4a53d0cp-54,
      {-0x1.f0fb878dda407p-4, 0x1.7a9d972e48e21p-10, 0x1.382ade6f17d8bp-6, -0x1.a2202be5dc6cdp-13
       , -0x1.d6390bb79b689p-11, 0x1.0f74c5a6180e8p-17, 0x1.516d2fedc55d4p-16, 0x0p+0}},
   // J10 at 45.231574103535046: degree 7, fit error 6.93e-20, |f'| 0.1172
-  {0x1.69da43860a44bp+5, -0x1.ab2171a24f60fp-51, 0x1.d83d9cd31444ep-58, 0x1.3be52927c2d01p-110, 0x1.68761fce025a9p-54,
+  {0x1.69da43860a44bp+5, -0x1.ab2171a24f60fp-51, 0x1.d83d9cd31444ep-58, 0x1.3be52927c2d01p-110, 0x1.689018e374801p-54,
      {0x1.dfe80cb9bd7fp-4, -0x1.538504e45629bp-10, -0x1.2ffca1c46a45ep-6, 0x1.81a5fae4f1dc3p-13
       , 0x1.cdc2d247a2b97p-11, -0x1.02f7c40583942p-17, -0x1.4e09aa3e44b13p-16, 0x0p+0}},
   // J10 at 48.447151387269393: degree 7, fit error 6.8e-20, |f'| 0.1134
-  {0x1.8393c41b4576fp+5, 0x1.e04f5055a44ap-51, -0x1.19b4671e1981ep-59, 0x1.1d9b76bc7466ap-108, 0x1.5cdb4591cf8d5p-54,
+  {0x1.8393c41b4576fp+5, 0x1.e04f5055a44ap-51, -0x1.19b4671e1981ep-59, 0x1.1d9b76bc7466ap-108, 0x1.5cf313a9a23d8p-54,
      {-0x1.d07754289dfecp-4, 0x1.32c94288b1534p-10, 0x1.2830110ea76efp-6, -0x1.643e178ce2f34p-13
       , -0x1.c4f40a80c075bp-11, 0x1.eaec7044153cp-18, 0x1.49d048da92d46p-16, 0x0p+0}},
   // J10 at 51.653251668165858: degree 7, fit error 6.57e-20, |f'| 0.11
-  {0x1.9d39dc02b6a37p+5, -0x1.e5592813566d7p-55, 0x1.195a802973f03p-58, 0x1.404dfe2f5d3bp-112, 0x1.524b9284c3291p-54,
+  {0x1.9d39dc02b6a37p+5, -0x1.e5592813566d7p-55, 0x1.195a802973f03p-58, 0x1.404dfe2f5d3bp-112, 0x1.52618717bd589p-54,
      {0x1.c26b41a30e913p-4, -0x1.170aa7a40612p-10, -0x1.20ccb3f7686c7p-6, 0x1.49cd805f9adddp-13
       , 0x1.bc159d506c8f9p-11, -0x1.cfc27e0586e91p-18, -0x1.451869a19904ap-16, 0x0p+0}},
   // J10 at 54.851619075963349: degree 7, fit error 6.28e-20, |f'| 0.1068
-  {0x1.b6d01da97f4c7p+5, 0x1.481ead3dcb2b7p-52, 0x1.322571c1d671p-61, 0x1.33c015dbe8f64p-109, 0x1.48a192f333099p-54,
+  {0x1.b6d01da97f4c7p+5, 0x1.481ead3dcb2b7p-52, 0x1.322571c1d671p-61, 0x1.33c015dbe8f64p-109, 0x1.48b5ef4b13391p-54,
      {-0x1.b591ad5a3a09p-4, 0x1.fe8c7364f7fffp-11, 0x1.19d2b9e79a746p-6, -0x1.321695b17c0f3p-13
       , -0x1.b3535f19502d6p-11, 0x1.b57019ff775bp-18, 0x1.401bb750124bfp-16, 0x0p+0}},
   // J10 at 58.043587928232476: degree 7, fit error 6e-20, |f'| 0.1039
-  {0x1.d05944a0b2123p+5, 0x1.41dec3c090675p-49, -0x1.f9d0cdfbab6e8p-58, 0x1.c9780ebe97e4p-107, 0x1.3fbf770607d83p-54,
+  {0x1.d05944a0b2123p+5, 0x1.41dec3c090675p-49, -0x1.f9d0cdfbab6e8p-58, 0x1.c9780ebe97e4p-107, 0x1.3fd27032ed38ap-54,
      {0x1.a9c1a963032aap-4, -0x1.d5728d4c062acp-11, -0x1.133e8c30ab04ep-6, 0x1.1cd17095468ccp-13
       , 0x1.aac73e7342034p-11, -0x1.9c7447f9a0496p-18, -0x1.3b009029c9ef5p-16, 0x0p+0}},
   // J10 at 61.230197977292683: degree 7, fit error 5.74e-20, |f'| 0.1013
-  {0x1.e9d77209809e9p+5, -0x1.cd8204e49963p-50, 0x1.71b78e80985bp-58, 0x1.778caed23f501p-108, 0x1.378bc8aa4e653p-54,
+  {0x1.e9d77209809e9p+5, -0x1.cd8204e49963p-50, 0x1.71b78e80985bp-58, 0x1.778caed23f501p-108, 0x1.379d8a565cfc2p-54,
      {-0x1.9ed97924cf694p-4, 0x1.b19d972e44aep-11, 0x1.0d0ac0912f949p-6, -0x1.09b6d9838c25fp-13
       , -0x1.a27ffbb88c4d8p-11, 0x1.850642d26e663p-18, 0x1.35e07295c313dp-16, 0x0p+0}},
   // J10 at 64.412272412924352: degree 7, fit error 5.47e-20, |f'| 0.09881
-  {0x1.01a62abd4a366p+6, -0x1.e31b61b487ddcp-50, 0x1.d45febd399abdp-58, 0x1.74dbdabb4189p-108, 0x1.2ff123c92301fp-54,
+  {0x1.01a62abd4a366p+6, -0x1.e31b61b487ddcp-50, 0x1.d45febd399abdp-58, 0x1.74dbdabb4189p-108, 0x1.3001d248132f7p-54,
      {0x1.94bd0ac84705bp-4, -0x1.9225dd3a08807p-11, -0x1.07312c10b238cp-6, 0x1.f109d1d790d93p-14
       , 0x1.9a8549dc63ee7p-11, -0x1.6f34efd84f409p-18, -0x1.30cc47bd6b7bap-16, 0x0p+0}},
   // J10 at 67.590472073698479: degree 7, fit error 5.21e-20, |f'| 0.09652
-  {0x1.0e5ca4b616f1fp+6, -0x1.67316d12ce1d5p-48, -0x1.78203acedcb86p-59, 0x1.63d3af8d83a76p-106, 0x1.28de0ff27419dp-54,
+  {0x1.0e5ca4b616f1fp+6, -0x1.67316d12ce1d5p-48, -0x1.78203acedcb86p-59, 0x1.63d3af8d83a76p-106, 0x1.28edc9c944ca8p-54,
      {-0x1.8b54cf6f4f7bp-4, 0x1.7654b62ec193dp-11, 0x1.01ab7a499a062p-6, -0x1.d20145a86fce5p-14
       , -0x1.92da647e4f8f1p-11, 0x1.5af8ed03cdc69p-18, 0x1.2bcf2436bc0ebp-16, 0x0p+0}},
   // J10 at 70.765333996242788: degree 7, fit error 4.97e-20, |f'| 0.09437
-  {0x1.1b0fb3b71184ep+6, 0x1.8a511ccbc6aabp-48, 0x1.68d63b22cdad8p-58, 0x1.6b331e11ca608p-108, 0x1.22438ef1330c5p-54,
+  {0x1.1b0fb3b71184ep+6, 0x1.8a511ccbc6aabp-48, 0x1.68d63b22cdad8p-58, 0x1.6b331e11ca608p-108, 0x1.22526dfdbb671p-54,
      {0x1.828cd8e659817p-4, -0x1.5d98566ff5bd6p-11, -0x1.f8e6fe31992c1p-7, 0x1.b5ec4fdc2129dp-14
       , 0x1.8b7fb53ac9b07p-11, -0x1.483f11c5dadcdp-18, -0x1.26f01cb80c2fcp-16, 0x0p+0}},
   // J10 at 73.937299381768071: degree 7, fit error 4.75e-20, |f'| 0.09237
-  {0x1.27bfcb68bd05p+6, 0x1.2c5f3e026354dp-48, 0x1.b26a7d44da183p-58, 0x1.9d31d1ccf2029p-106, 0x1.1c150ad2c9705p-54,
+  {0x1.27bfcb68bd05p+6, 0x1.2c5f3e026354dp-48, 0x1.b26a7d44da183p-58, 0x1.9d31d1ccf2029p-106, 0x1.1c23252e0194p-54,
      {-0x1.7a542aaf85892p-4, 0x1.477b11ed6796fp-11, 0x1.ef06c1387afdap-7, -0x1.9c708ad93cdf6p-14
       , -0x1.8473e31c6ce6ep-11, 0x1.36ee881fad72ap-18, 0x1.223389ce5eb93p-16, 0x0p+0}},
   // J10 at 77.106734246861294: degree 7, fit error 4.52e-20, |f'| 0.09048
-  {0x1.346d4bbe0e87ap+6, 0x1.ba4f1c48cf39ep-50, 0x1.b5ce3342ad9fap-58, 0x1.3846fcfd1800ep-108, 0x1.1646fa4535addp-54,
+  {0x1.346d4bbe0e87ap+6, 0x1.ba4f1c48cf39ep-50, 0x1.b5ce3342ad9fap-58, 0x1.3846fcfd1800ep-108, 0x1.165462f2b956p-54,
      {0x1.729c3161317e5p-4, -0x1.339cf9ca5e0d6p-11, -0x1.e5ab54e75c72fp-7, 0x1.853f8d3413941p-14
       , 0x1.7db48317150ebp-11, -0x1.26ec5d808819p-18, -0x1.1d9bd9f962eeap-16, 0x0p+0}},
   // J10 at 80.273944913985162: degree 7, fit error 4.33e-20, |f'| 0.08871
-  {0x1.41188503f9e32p+6, -0x1.9cf8f638beb6p-49, 0x1.00c370d952e71p-58, 0x1.138de66d93644p-106, 0x1.10d0b038b61ffp-54,
+  {0x1.41188503f9e32p+6, -0x1.9cf8f638beb6p-49, 0x1.00c370d952e71p-58, 0x1.138de66d93644p-106, 0x1.10dd77b082946p-54,
      {-0x1.6b5856e9a6506p-4, 0x1.21af20adf0321p-11, 0x1.dccaa813220b1p-7, -0x1.70157037a48dbp-14
       , -0x1.773e8b6cf9329p-11, 0x1.181d7ea07c83bp-18, 0x1.192a37131010bp-16, 0x0p+0}},
   // J10 at 83.439189796105751: degree 7, fit error 4.11e-20, |f'| 0.08703
-  {0x1.4dc1baf84c0b6p+6, 0x1.4863becf14e57p-49, 0x1.0a92bf75a1828p-59, 0x1.8d937c2a7d22cp-110, 0x1.0ba8ff1ca31c7p-54,
+  {0x1.4dc1baf84c0b6p+6, 0x1.4863becf14e57p-49, 0x1.0a92bf75a1828p-59, 0x1.8d937c2a7d22cp-110, 0x1.0bb533b85b05ep-54,
      {0x1.647dacd3f09c4p-4, -0x1.11700c07e159bp-11, -0x1.d45b7f3198c87p-7, 0x1.5cb76642f5aa2p-14
       , 0x1.710e9f45651f9p-11, -0x1.0a67e3df4b831p-18, -0x1.14dedcf41f281p-16, 0x0p+0}},
   // J10 at 86.602688476727607: degree 7, fit error 3.93e-20, |f'| 0.08545
-  {0x1.5a69272b04e27p+6, -0x1.677a7455a0bbdp-50, -0x1.187326091061p-59, 0x1.b68100647e101p-109, 0x1.06c9a75cd2c4ap-54,
+  {0x1.5a69272b04e27p+6, -0x1.677a7455a0bbdp-50, -0x1.187326091061p-59, 0x1.b68100647e101p-109, 0x1.06d555af45373p-54,
      {-0x1.5e02a77888321p-4, 0x1.02a8fef33cd98p-11, 0x1.cc556a952849ep-7, -0x1.4af2737e07821p-14
       , -0x1.6b21400d154ddp-11, 0x1.fb6630240f718p-19, 0x1.10b96774fa2d3p-16, 0x0p+0}},
   // J10 at 89.764628787179063: degree 7, fit error 3.75e-20, |f'| 0.08395
-  {0x1.670efad94a0e9p+6, -0x1.a33b92a73a368p-48, -0x1.97dab95664521p-58, 0x1.e1f389308204cp-106, 0x1.022bdced59275p-54,
+  {0x1.670efad94a0e9p+6, -0x1.a33b92a73a368p-48, -0x1.97dab95664521p-58, 0x1.e1f389308204cp-106, 0x1.0237100940dadp-54,
      {0x1.57dee650399afp-4, -0x1.ea57c9575d0e4p-12, -0x1.c4b0b8cd1095p-7, 0x1.3a9a4e8542313p-14
       , 0x1.6572ed6e092d6p-11, -0x1.e3d1044011125p-19, -0x1.0cb9147fbd8eap-16, 0x0p+0}},
   // J10 at 92.925172381168395: degree 7, fit error 3.6e-20, |f'| 0.08253
-  {0x1.73b36063811f7p+6, 0x1.89a0543c6a061p-48, -0x1.d2ad850ed83b1p-58, 0x1.80d69f56f7469p-108, 0x1.fb94a6e52fc09p-55,
+  {0x1.73b36063811f7p+6, 0x1.89a0543c6a061p-48, -0x1.d2ad850ed83b1p-58, 0x1.80d69f56f7469p-108, 0x1.fbaa2a48873a3p-55,
      {-0x1.520b068ff8bc3p-4, 0x1.d1a3630f78587p-12, 0x1.bd66677b25303p-7, -0x1.2b886878f9c3bp-14
       , -0x1.600039a4dc09p-11, 0x1.cde6e3ac2a722p-19, 0x1.08dcd1a1a15a8p-16, 0x0p+0}},
   // Y10 at 12.128927704415439: degree 7, fit error 4.28e-19, |f'| 0.1766
-  {0x1.84202cfe4067cp+3, 0x1.2309664a05105p-51, -0x1.2cb145ff01888p-58, 0x1.3ebb7ec39cc1dp-107, 0x1.1119da1f220d3p-53,
+  {0x1.84202cfe4067cp+3, 0x1.2309664a05105p-51, -0x1.2cb145ff01888p-58, 0x1.3ebb7ec39cc1dp-107, 0x1.115213de9c9dep-53,
      {0x1.69c41d0893754p-3, -0x1.dd3a39586b079p-8, -0x1.27d2e4c39d304p-7, -0x1.5122d0319275p-10
       , 0x1.5030b491b91a9p-12, 0x1.f77aeead76c77p-16, -0x1.2c94d7edad60ep-20, 0x0p+0}},
   // Y10 at 16.522284394784425: degree 7, fit error 2.53e-19, |f'| 0.1755
-  {0x1.085b46e1acf6dp+4, 0x1.d4d3aa7dd8085p-50, 0x1.2db0c787a8786p-57, 0x1.488ab4b8d280fp-109, 0x1.0eae3fcaa903fp-53,
+  {0x1.085b46e1acf6dp+4, 0x1.d4d3aa7dd8085p-50, 0x1.2db0c787a8786p-57, 0x1.488ab4b8d280fp-109, 0x1.0ed2c23bada15p-53,
      {-0x1.6768d43b825efp-3, 0x1.5c0c58b426df3p-8, 0x1.2c282b007d346p-6, 0x1.982e8557645fdp-14
       , -0x1.447b81bba7fe4p-11, -0x1.5a0d4613b1c97p-16, 0x1.696604ffa868dp-17, 0x0p+0}},
   // Y10 at 20.265984501212255: degree 7, fit error 1.25e-19, |f'| 0.1654
-  {0x1.444178f6df313p+4, -0x1.9612cbe923106p-50, -0x1.7acbd7e3d83p-60, 0x1.0e6a7f285df22p-106, 0x1.fd7f8b11e4591p-54,
+  {0x1.444178f6df313p+4, -0x1.9612cbe923106p-50, -0x1.7acbd7e3d83p-60, 0x1.0e6a7f285df22p-106, 0x1.fdb2922d3dc31p-54,
      {0x1.52c0ec8bb1f2ep-3, -0x1.0b72312103ab7p-8, -0x1.537fabb281497p-6, 0x1.76129f5520997p-13
       , 0x1.a061f1efb4d78p-11, 0x1.4e6f22f761962p-18, -0x1.f955926587b8bp-17, 0x0p+0}},
   // Y10 at 23.791669719454273: degree 7, fit error 3.89e-20, |f'| 0.1559
-  {0x1.7caaadde24a23p+4, -0x1.417c207b563cap-51, 0x1.b0a66b3b1aa91p-57, 0x1.3939829b2c68bp-109, 0x1.df9f9ed48d30dp-54,
+  {0x1.7caaadde24a23p+4, -0x1.417c207b563cap-51, 0x1.b0a66b3b1aa91p-57, 0x1.3939829b2c68bp-109, 0x1.dfc5e8c3128bep-54,
      {-0x1.3f397ce2e0f07p-3, 0x1.ad5c1a466519cp-9, 0x1.5cef3c652791fp-6, -0x1.0a08d29fec91dp-12
       , -0x1.ccb6ae8dd9207p-11, 0x1.6f00a7609cd72p-19, 0x1.26f66c5e918a4p-16, 0x0p+0}},
   // Y10 at 27.206568881574775: degree 7, fit error 1.43e-20, |f'| 0.1475
-  {0x1.b34e1b2bebc26p+4, -0x1.1c4176db8ce8dp-50, -0x1.ed737d87ea29bp-57, 0x1.d3eb5a4b19df5p-107, 0x1.c5d009654b00ep-54,
+  {0x1.b34e1b2bebc26p+4, -0x1.1c4176db8ce8dp-50, -0x1.ed737d87ea29bp-57, 0x1.d3eb5a4b19df5p-107, 0x1.c5f61eb6adaf4p-54,
      {0x1.2e2d4b5c0db3ep-3, -0x1.636a9baaef557p-9, -0x1.5b61d58d67c96p-6, 0x1.17e6f4495683cp-12
       , 0x1.e0473d2a94dedp-11, -0x1.a7f0fbd90f218p-18, -0x1.3f1d766ba9b3cp-16, 0x0p+0}},
   // Y10 at 30.555020011020762: degree 7, fit error 4.29e-20, |f'| 0.1403
-  {0x1.e8e15ca9bf5b1p+4, -0x1.e142179da716dp-52, -0x1.0d01f100d8664p-59, 0x1.69ed615b8a712p-109, 0x1.afb009e99f09bp-54,
+  {0x1.e8e15ca9bf5b1p+4, -0x1.e142179da716dp-52, -0x1.0d01f100d8664p-59, 0x1.69ed615b8a712p-109, 0x1.afd56f71e5dc2p-54,
      {-0x1.1f6649b4a0028p-3, 0x1.2cfdb21797818p-9, 0x1.555564e536613p-6, -0x1.0f12e019154fap-12
       , -0x1.e6b0f5d4b9ccap-11, 0x1.084434e73a1fbp-17, 0x1.4c1080bdb7af9p-16, 0x0p+0}},
   // Y10 at 33.859683872746359: degree 7, fit error 5.82e-20, |f'| 0.134
-  {0x1.0ee0a1f032c1p+5, -0x1.dbd4489de5cf8p-49, 0x1.ea36dde53d84cp-58, 0x1.8fea6b6fb1dc2p-106, 0x1.9c5bf2fadb462p-54,
+  {0x1.0ee0a1f032c1p+5, -0x1.dbd4489de5cf8p-49, 0x1.ea36dde53d84cp-58, 0x1.8fea6b6fb1dc2p-106, 0x1.9c80772359cb4p-54,
      {0x1.128319382f8b6p-3, -0x1.036f5c9a43c62p-9, -0x1.4d73cebdfa0c7p-6, 0x1.fcfc4697214fcp-13
       , 0x1.e5ea34f963bb9p-11, -0x1.1ab9060d5f306p-17, -0x1.521128d91e35ap-16, 0x0p+0}},
   // Y10 at 37.133649760307506: degree 7, fit error 6.6e-20, |f'| 0.1285
-  {0x1.2911b6f72d1cap+5, -0x1.50626d544e83ep-49, 0x1.5a136c5607ec8p-60, 0x1.8ce10f1ba8b08p-107, 0x1.8b583f2ea2e84p-54,
+  {0x1.2911b6f72d1cap+5, -0x1.50626d544e83ep-49, 0x1.5a136c5607ec8p-60, 0x1.8ce10f1ba8b08p-107, 0x1.8b79ad4502dc7p-54,
      {-0x1.072cb160221e8p-3, 0x1.c5951de21bb76p-10, 0x1.44f15efe34043p-6, -0x1.d7e2318d9fc02p-13
       , -0x1.e1265f6b94d43p-11, 0x1.1c123900ed77bp-17, 0x1.53b9f1b7e3c66p-16, 0x0p+0}},
   // Y10 at 40.385117593813: degree 7, fit error 6.91e-20, |f'| 0.1236
-  {0x1.4314b88874541p+5, 0x1.e8a1962d2efb1p-50, -0x1.4a8d7e5e08eap-59, 0x1.688fe198a261bp-108, 0x1.7c3c5c85d7cacp-54,
+  {0x1.4314b88874541p+5, 0x1.e8a1962d2efb1p-50, -0x1.4a8d7e5e08eap-59, 0x1.688fe198a261bp-108, 0x1.7c5a60dbde488p-54,
      {0x1.fa39dc37af4a9p-4, -0x1.911e6dee1a53ep-10, -0x1.3c60b63e649e2p-6, 0x1.b37711c4e9634p-13
       , 0x1.da2fc2cdce566p-11, -0x1.14d1a3093e03fp-17, -0x1.52a7663e310a8p-16, 0x0p+0}},
   // Y10 at 43.619533085646857: degree 7, fit error 7e-20, |f'| 0.1192
-  {0x1.5cf4cdc32d255p+5, -0x1.a56de7e49d154p-50, -0x1.b57b10bd95084p-58, 0x1.bbf9a7e28501bp-108, 0x1.6eb65c2933e25p-54,
+  {0x1.5cf4cdc32d255p+5, -0x1.a56de7e49d154p-50, -0x1.b57b10bd95084p-58, 0x1.bbf9a7e28501bp-108, 0x1.6ed18fd65b0fdp-54,
      {-0x1.e83900d72e4cap-4, 0x1.662b08c907dd2p-10, 0x1.3408734696447p-6, -0x1.918198e7abec3p-13
       , -0x1.d20f24482b9e7p-11, 0x1.096c768bd18fdp-17, 0x1.4fdd2d2cae6b5p-16, 0x0p+0}},
   // Y10 at 46.840676630553574: degree 7, fit error 6.84e-20, |f'| 0.1152
-  {0x1.76b9b4ab55e9ap+5, 0x1.870e6fe9b6c21p-50, 0x1.1f77f5aaf34c1p-58, 0x1.2a8717c400a47p-108, 0x1.62843c88aa809p-54,
+  {0x1.76b9b4ab55e9ap+5, 0x1.870e6fe9b6c21p-50, 0x1.1f77f5aaf34c1p-58, 0x1.2a8717c400a47p-108, 0x1.629d14bb0694fp-54,
      {0x1.d7ff8b4e9bfc2p-4, -0x1.42741ca1dbc7fp-10, -0x1.2c097086c3cc2p-6, 0x1.729032b15de6fp-13
       , 0x1.c96116ae8d6d2p-11, -0x1.f88a05729dcb3p-18, -0x1.4c0165c9bd42cp-16, 0x0p+0}},
   // Y10 at 50.05126585189786: degree 7, fit error 6.71e-20, |f'| 0.1116
-  {0x1.9068fe122a6c5p+5, -0x1.6f0f9f9500397p-49, -0x1.937f8c4e8a63p-60, 0x1.3934b9183c2ffp-106, 0x1.5774b085a53c9p-54,
+  {0x1.9068fe122a6c5p+5, -0x1.6f0f9f9500397p-49, -0x1.937f8c4e8a63p-60, 0x1.3934b9183c2ffp-106, 0x1.578b88cae169bp-54,
      {-0x1.c948172ad416fp-4, 0x1.245c475fb2d64p-10, 0x1.24711a6cadb4p-6, -0x1.56aa4cda60effp-13
       , -0x1.c083858c28b38p-11, 0x1.dd488c2d49e86p-18, 0x1.478000f7c50f7p-16, 0x0p+0}},
   // Y10 at 53.253310556711732: degree 7, fit error 6.41e-20, |f'| 0.1084
-  {0x1.aa06c7af6677bp+5, 0x1.0f2e1e661a112p-51, -0x1.16d00d41194fcp-58, 0x1.dc472bf76d43cp-113, 0x1.4d5ba3cb783f9p-54,
+  {0x1.aa06c7af6677bp+5, 0x1.0f2e1e661a112p-51, -0x1.16d00d41194fcp-58, 0x1.dc472bf76d43cp-113, 0x1.4d70c4ef127abp-54,
      {0x1.bbdae71abd189p-4, -0x1.0ab696b499e8bp-10, -0x1.1d42b499ff7d5p-6, 0x1.3d9f4205f5b5fp-13
       , 0x1.b7af064c023fbp-11, -0x1.c2743c39bb61ep-18, -0x1.429fe6358ec11p-16, 0x0p+0}},
   // Y10 at 56.448332488918972: degree 7, fit error 6.15e-20, |f'| 0.1054
-  {0x1.c3962f580d215p+5, -0x1.e7930e64ed5d4p-51, -0x1.3259157d3e4b7p-58, 0x1.80d3480238a41p-108, 0x1.44197399449b5p-54,
+  {0x1.c3962f580d215p+5, -0x1.e7930e64ed5d4p-51, -0x1.3259157d3e4b7p-58, 0x1.80d3480238a41p-108, 0x1.442d185e5124dp-54,
      {-0x1.af8abb28d0abfp-4, 0x1.e9460f33fad05p-11, 0x1.167c39306dcep-6, -0x1.272a551b3d3edp-13
       , -0x1.af056ac7dafb9p-11, 0x1.a8c2afefc12efp-18, 0x1.3d901c9d67f21p-16, 0x0p+0}},
   // Y10 at 59.637507005589832: degree 7, fit error 5.89e-20, |f'| 0.1026
-  {0x1.dd199d45dfd57p+5, -0x1.cc21f83da69b6p-49, -0x1.db9a51e44b913p-58, 0x1.10d0bd5a21ca7p-109, 0x1.3b917232b8adbp-54,
+  {0x1.dd199d45dfd57p+5, -0x1.cc21f83da69b6p-49, -0x1.db9a51e44b913p-58, 0x1.10d0bd5a21ca7p-109, 0x1.3ba3caa9decf1p-54,
      {0x1.a432760f11641p-4, -0x1.c2ef41dd0e7b6p-11, -0x1.1018fa7f2999p-6, 0x1.130318ee80b54p-13
       , 0x1.a69a65121659p-11, -0x1.9089ed81a05dep-18, -0x1.386feb7e30553p-16, 0x0p+0}},
   // Y10 at 62.821757552666433: degree 7, fit error 5.62e-20, |f'| 0.1
-  {0x1.f692f59faf8bfp+5, 0x1.e0ca667156787p-49, -0x1.8477e5cd5aea5p-58, 0x1.8b55bcf47c741p-106, 0x1.33acb3a123bbcp-54,
+  {0x1.f692f59faf8bfp+5, 0x1.e0ca667156787p-49, -0x1.8477e5cd5aea5p-58, 0x1.8b55bcf47c741p-106, 0x1.33bde790fd672p-54,
      {-0x1.99b35ac9429e3p-4, 0x1.a16279d9f8cc4p-11, 0x1.0a1314ef9b31ap-6, -0x1.00e4a7624dfe7p-13
       , -0x1.9e78c80041ad7p-11, 0x1.79ea197e698e1p-18, 0x1.3354110a209a7p-16, 0x0p+0}},
   // Y10 at 66.001820493730463: degree 7, fit error 5.36e-20, |f'| 0.09764
-  {0x1.0801dd3b4423cp+6, -0x1.ecf5c9dcb9868p-49, -0x1.f4bf63a75ae16p-58, 0x1.ae8976bd36effp-107, 0x1.2c57e6b47e545p-54,
+  {0x1.0801dd3b4423cp+6, -0x1.ecf5c9dcb9868p-49, -0x1.f4bf63a75ae16p-58, 0x1.ae8976bd36effp-107, 0x1.2c68175f338d6p-54,
      {0x1.8ff3b91ece84cp-4, -0x1.83d25389d195ep-11, -0x1.04643b2c3260ep-6, 0x1.e120f0b2a608ep-14
       , 0x1.96a5c9d7de2cbp-11, -0x1.64e545d4fda54p-18, -0x1.2e4a5476da22p-16, 0x0p+0}},
   // Y10 at 69.178290702573676: degree 7, fit error 5.08e-20, |f'| 0.09543
-  {0x1.14b691d682f07p+6, 0x1.9d5c9e23dae49p-48, -0x1.96b8ee56fabc1p-58, 0x1.52d5750fabcd8p-105, 0x1.2582836a9209dp-54,
+  {0x1.14b691d682f07p+6, 0x1.9d5c9e23dae49p-48, -0x1.96b8ee56fabc1p-58, 0x1.52d5750fabcd8p-105, 0x1.2591cce173e43p-54,
      {-0x1.86ddeb3fdd77cp-4, 0x1.699bdb4f7552bp-11, 0x1.fe0c4b7170686p-7, -0x1.c39e4a9be9c2dp-14
       , -0x1.8f231387cd008p-11, 0x1.516d325313dedp-18, 0x1.295b8980a7427p-16, 0x0p+0}},
   // Y10 at 72.351654320543972: degree 7, fit error 4.85e-20, |f'| 0.09335
-  {0x1.21681811f8ef1p+6, 0x1.308cdd8d50807p-48, -0x1.dd64911d1fd83p-58, 0x1.4225e6f923f3ap-105, 0x1.1f1f702d2a0adp-54,
+  {0x1.21681811f8ef1p+6, 0x1.308cdd8d50807p-48, -0x1.dd64911d1fd83p-58, 0x1.4225e6f923f3ap-105, 0x1.1f2dea52df422p-54,
      {0x1.7e5f8f0b4df04p-4, -0x1.523c4239952dap-11, -0x1.f3e59c137480ap-7, 0x1.a8e071535ce94p-14
       , 0x1.87f01261cb8b5p-11, -0x1.3f6b4c921ff4p-18, -0x1.248d53057eba2p-16, 0x0p+0}},
   // Y10 at 75.522312738500361: degree 7, fit error 4.62e-20, |f'| 0.09141
-  {0x1.2e16d9268892bp+6, -0x1.93b8857314a11p-49, 0x1.d0ae366496c38p-61, 0x1.35decab8c33cfp-106, 0x1.19225bc655ebfp-54,
+  {0x1.2e16d9268892bp+6, -0x1.93b8857314a11p-49, 0x1.d0ae366496c38p-61, 0x1.35decab8c33cfp-106, 0x1.19301b15d5832p-54,
      {-0x1.7668eba35aa57p-4, 0x1.3d496946a12eep-11, 0x1.ea49172241df5p-7, -0x1.90932c357c2e4p-14
       , -0x1.810ad2c4b9895p-11, 0x1.2ec55bf549567p-18, 0x1.1fe2fb99c1e2ap-16, 0x0p+0}},
   // Y10 at 78.690600449121902: degree 7, fit error 4.42e-20, |f'| 0.08958
-  {0x1.3ac32cc39e537p+6, 0x1.146c8713527dbp-48, 0x1.7a3f4fb1fcc11p-58, 0x1.ac3ab42e4149fp-108, 0x1.13815e20302e5p-54,
+  {0x1.3ac32cc39e537p+6, 0x1.146c8713527dbp-48, 0x1.7a3f4fb1fcc11p-58, 0x1.ac3ab42e4149fp-108, 0x1.138e7448057b4p-54,
      {0x1.6eec783ea4007p-4, -0x1.2a6c64af83f3cp-11, -0x1.e12c3f3178fafp-7, 0x1.7a6d820aa5cdcp-14
       , 0x1.7a708ebff2557p-11, -0x1.1f602dff4e2f2p-18, -0x1.1b5e413e02bccp-16, 0x0p+0}},
   // Y10 at 81.85679853545615: degree 7, fit error 4.23e-20, |f'| 0.08786
-  {0x1.476d5c98642dfp+6, 0x1.5d76f5111896cp-48, -0x1.ca10952109088p-59, 0x1.5781ae918f7bfp-105, 0x1.0e338b21a8899p-54,
+  {0x1.476d5c98642dfp+6, 0x1.5d76f5111896cp-48, -0x1.ca10952109088p-59, 0x1.5781ae918f7bfp-105, 0x1.0e40077e7925ap-54,
      {-0x1.67de7c28670abp-4, 0x1.195d6321c66c4p-11, 0x1.d8856ec0367efp-7, -0x1.663043f3df903p-14
       , -0x1.741e0b7919267p-11, 0x1.11211a8c4830bp-18, 0x1.16ffc3b19fb17p-16, 0x0p+0}},
   // Y10 at 85.021144999614563: degree 7, fit error 4.02e-20, |f'| 0.08623
-  {0x1.5415a708e7462p+6, 0x1.f2f1d91c04572p-49, 0x1.3cbd4bd768da5p-58, 0x1.22d242b284248p-108, 0x1.0930cc62e302dp-54,
+  {0x1.5415a708e7462p+6, 0x1.f2f1d91c04572p-49, 0x1.3cbd4bd768da5p-58, 0x1.22d242b284248p-108, 0x1.093cbc611cd2fp-54,
      {0x1.6134c206a32a8p-4, -0x1.09e0946c34e01p-11, -0x1.d04bd1ba9b61ap-7, 0x1.53a4b3a80b543p-14
       , 0x1.6e0fd64ede589p-11, -0x1.03eed900e0de7p-18, -0x1.12c76fc7de704p-16, 0x0p+0}},
   // Y10 at 88.183842768123242: degree 7, fit error 3.84e-20, |f'| 0.08469
-  {0x1.60bc414752c82p+6, -0x1.f64a59b2df7d3p-48, 0x1.ad65c8993e598p-58, 0x1.38208372f8f5dp-108, 0x1.0472f0560e8c9p-54,
+  {0x1.60bc414752c82p+6, -0x1.f64a59b2df7d3p-48, 0x1.ad65c8993e598p-58, 0x1.38208372f8f5dp-108, 0x1.047e5fc0830d1p-54,
      {-0x1.5ae65a0448acfp-4, 0x1.f787946a154cp-12, 0x1.c877596871f28p-7, -0x1.429b4fef1b7c6p-14
       , -0x1.68426ca385902p-11, 0x1.ef63ba0a763f9p-19, 0x1.0eb4a94dcc145p-16, 0x0p+0}},
   // Y10 at 91.345065965182386: degree 7, fit error 3.68e-20, |f'| 0.08323
-  {0x1.6d6158f8edaf2p+6, -0x1.7dc5e55067905p-50, 0x1.7f428a20e45f7p-58, 0x1.0f9ea7225ab73p-107, 0x1.ffe7d9820a877p-55,
+  {0x1.6d6158f8edaf2p+6, -0x1.7dc5e55067905p-50, 0x1.7f428a20e45f7p-58, 0x1.0f9ea7225ab73p-107, 0x1.fffdcc016f05dp-55,
      {0x1.54eb6797859e4p-4, -0x1.ddb944000bc34p-12, -0x1.c100add0b8277p-7, 0x1.32eac94bc39b6p-14
       , 0x1.62b2556f0306ap-11, -0x1.d8a9026524a0bp-19, -0x1.0ac68232a3956p-16, 0x0p+0}},
   // Y10 at 94.504964878262612: degree 7, fit error 3.52e-20, |f'| 0.08185
-  {0x1.7a0515835710fp+6, -0x1.0fdbca3e6accp-50, -0x1.872a47485f9f1p-58, 0x1.fa3078f110debp-109, 0x1.f75ce983d1caap-55,
+  {0x1.7a0515835710fp+6, -0x1.0fdbca3e6accp-50, -0x1.872a47485f9f1p-58, 0x1.fa3078f110debp-109, 0x1.f772022482ee2p-55,
      {-0x1.4f3cf86960523p-4, 0x1.c60e2b9b9f5acp-12, 0x1.b9e11e5570806p-7, -0x1.246f1c977151ep-14
       , -0x1.5d5c314ac303ap-11, 0x1.c38611aa4d826p-19, 0x1.06fbd4b69a8edp-16, 0x0p+0}},
   // J11 at 15.589847884455486: degree 7, fit error 2.83e-19, |f'| 0.171
-  {0x1.f2e008abab3c3p+3, -0x1.e7d8bf176661cp-51, -0x1.194b66f3ea44cp-58, 0x1.485c741da7376p-115, 0x1.07d5bde50742ep-53,
+  {0x1.f2e008abab3c3p+3, -0x1.e7d8bf176661cp-51, -0x1.194b66f3ea44cp-58, 0x1.485c741da7376p-115, 0x1.07fd4af955d3ep-53,
      {-0x1.5e259375398c1p-3, 0x1.675bd81973dc6p-8, 0x1.cd2ed6214f5b1p-7, 0x1.e4cd8b72bf2p-12
       , -0x1.b964172e2120ep-12, -0x1.e9b153ca8d7bbp-16, 0x1.a110f8c27a69p-18, 0x0p+0}},
   // J11 at 19.615966903966921: degree 7, fit error 1.85e-19, |f'| 0.1641
-  {0x1.39db001cbf4dp+4, -0x1.ece939a034184p-51, 0x1.ad41520cb1409p-57, 0x1.31e3b962bbff5p-107, 0x1.f9cd6e3ccd74cp-54,
+  {0x1.39db001cbf4dp+4, -0x1.ece939a034184p-51, 0x1.ad41520cb1409p-57, 0x1.31e3b962bbff5p-107, 0x1.fa03bf11abafp-54,
      {0x1.50150a3e728dbp-3, -0x1.1221263fbfd7dp-8, -0x1.30de242b73184p-6, 0x1.1d84868206968p-15
       , 0x1.5888aa8247ee4p-11, 0x1.a44a9808c168p-17, -0x1.87d24343f124ap-17, 0x0p+0}},
   // J11 at 23.27585372626341: degree 7, fit error 8.9e-20, |f'| 0.1553
-  {0x1.7469e598cc7f5p+4, -0x1.a884b9d87e32ep-50, -0x1.60cec0a92bc12p-58, 0x1.1bef0f53aa81ep-106, 0x1.de32f86415735p-54,
+  {0x1.7469e598cc7f5p+4, -0x1.a884b9d87e32ep-50, -0x1.60cec0a92bc12p-58, 0x1.1bef0f53aa81ep-106, 0x1.de5a58da28097p-54,
      {-0x1.3e1b56fc56d6cp-3, 0x1.b5568d3d7283cp-9, 0x1.47d8d46be671ap-6, -0x1.7a5ccde005413p-13
       , -0x1.9a6c726015a0ap-11, -0x1.2a232ecb7159cp-19, 0x1.f67bc1bf2e972p-17, 0x0p+0}},
   // J11 at 26.77332254550954: degree 7, fit error 2.65e-20, |f'| 0.1473
-  {0x1.ac5f877623913p+4, -0x1.7c1742a6e72dep-50, 0x1.121556e5cca8bp-57, 0x1.186b6a1502152p-107, 0x1.c50a85d31665ap-54,
+  {0x1.ac5f877623913p+4, -0x1.7c1742a6e72dep-50, 0x1.121556e5cca8bp-57, 0x1.186b6a1502152p-107, 0x1.c52f0e1996c5bp-54,
      {0x1.2d9da6fa571ap-3, -0x1.687f455d959f9p-9, -0x1.4d25bb86b80c2p-6, 0x1.d67a46742bc73p-13
       , 0x1.bb998d7a26c12p-11, -0x1.9638c45f705cp-19, -0x1.1d1769ee5a8b6p-16, 0x0p+0}},
   // J11 at 30.17906117878486: degree 7, fit error 1.45e-20, |f'| 0.1402
-  {0x1.e2dd6f412dd3bp+4, 0x1.4ac7419e2f9ebp-52, 0x1.b1cc45fa96166p-57, 0x1.a6cce457a938ap-110, 0x1.af1813b92e062p-54,
+  {0x1.e2dd6f412dd3bp+4, 0x1.4ac7419e2f9ebp-52, 0x1.b1cc45fa96166p-57, 0x1.a6cce457a938ap-110, 0x1.af3c5b5efa0b4p-54,
      {-0x1.1f15a2d671e27p-3, 0x1.306814ff01e96p-9, 0x1.4b15c9fb049cfp-6, -0x1.e58b65b730024p-13
       , -0x1.caf65bba9a5d5p-11, 0x1.78b3016ec1a71p-18, 0x1.312e66bca7facp-16, 0x0p+0}},
   // J11 at 33.526364075588624: degree 7, fit error 3.66e-20, |f'| 0.1339
-  {0x1.0c35fe5e538a1p+5, -0x1.b5d86baa10077p-51, -0x1.4adf74dc78b67p-57, 0x1.69407c319f3d5p-109, 0x1.9bfabdd4faeeep-54,
+  {0x1.0c35fe5e538a1p+5, -0x1.b5d86baa10077p-51, -0x1.4adf74dc78b67p-57, 0x1.69407c319f3d5p-109, 0x1.9c1e6abac8852p-54,
      {0x1.12522c819fa74p-3, -0x1.05d4f7a4d8ff6p-9, -0x1.45bc87d93dd2p-6, 0x1.d6ddb56b9a5cdp-13
       , 0x1.d054c43f1c1eap-11, -0x1.c96ee33e650dep-18, -0x1.3c7a09ffd6a47p-16, 0x0p+0}},
   // J11 at 36.833571341894903: degree 7, fit error 4.94e-20, |f'| 0.1284
-  {0x1.26ab2773a2925p+5, 0x1.3453633c6df84p-49, -0x1.ee61fae91ab32p-58, 0x1.c172a11f18609p-106, 0x1.8b15f6d92607cp-54,
+  {0x1.26ab2773a2925p+5, 0x1.3453633c6df84p-49, -0x1.ee61fae91ab32p-58, 0x1.c172a11f18609p-106, 0x1.8b3784926f18dp-54,
      {-0x1.070d43efb1d4fp-3, 0x1.c910805c05304p-10, 0x1.3ef01bee93945p-6, -0x1.bd042ddbdc39fp-13
       , -0x1.cff2082b274fdp-11, 0x1.e8fbc5deb914fp-18, 0x1.421ddcde5029cp-16, 0x0p+0}},
   // J11 at 40.11182327095424: degree 7, fit error 5.66e-20, |f'| 0.1236
-  {0x1.40e503995d711p+5, 0x1.ba471a39d13e5p-50, 0x1.c4a60dc9ff574p-58, 0x1.10ed9b1c958bp-111, 0x1.7c0e459221fc5p-54,
+  {0x1.40e503995d711p+5, 0x1.ba471a39d13e5p-50, 0x1.c4a60dc9ff574p-58, 0x1.10ed9b1c958bp-111, 0x1.7c2c604f19f09p-54,
      {0x1.fa0fa62c1615p-4, -0x1.93b863a4be5f8p-10, -0x1.3795362cac395p-6, 0x1.9fd837c7041cfp-13
       , 0x1.cc337b1918107p-11, -0x1.ee213cd7c0635p-18, -0x1.44167e233847fp-16, 0x0p+0}},
   // J11 at 43.368360947521708: degree 7, fit error 5.99e-20, |f'| 0.1192
-  {0x1.5af2673975d5ap+5, 0x1.8c58c846fd5dp-49, -0x1.8bbf31f99ec6p-59, 0x1.5c740a63c31e4p-106, 0x1.6e9493b86dba3p-54,
+  {0x1.5af2673975d5ap+5, 0x1.8c58c846fd5dp-49, -0x1.8bbf31f99ec6p-59, 0x1.5c740a63c31e4p-106, 0x1.6eafd7915fe46p-54,
      {-0x1.e81ba02c4f967p-4, 0x1.6828653082631p-10, 0x1.301feb4f74078p-6, -0x1.82c35be64d734p-13
       , -0x1.c68076d2c818p-11, 0x1.e520b1c3c5ab2p-18, 0x1.43a9beca5265p-16, 0x0p+0}},
   // J11 at 46.608132676274941: degree 7, fit error 6.07e-20, |f'| 0.1152
-  {0x1.74dd74aa21d6bp+5, 0x1.cf58fa04bf78cp-49, 0x1.a8cb4050338f6p-59, 0x1.919b6d501ffd3p-106, 0x1.626b651898a98p-54,
+  {0x1.74dd74aa21d6bp+5, 0x1.cf58fa04bf78cp-49, 0x1.a8cb4050338f6p-59, 0x1.919b6d501ffd3p-106, 0x1.62844925a0919p-54,
      {0x1.d7ea7cf55cf14p-4, -0x1.4401841fdaa5p-10, -0x1.28cc0203d26f9p-6, 0x1.6738bd99a03f6p-13
       , 0x1.bfb1a8785a42cp-11, -0x1.d4bf9306e00c6p-18, -0x1.41abb1dc3b033p-16, 0x0p+0}},
   // J11 at 49.834653510396727: degree 7, fit error 6.01e-20, |f'| 0.1116
-  {0x1.8ead5ed1d52a1p+5, -0x1.e4ef0fb3b6be3p-49, -0x1.9e1d0941f10fbp-58, 0x1.cf10b8d02eca8p-107, 0x1.5760eb5f8ac11p-54,
+  {0x1.8ead5ed1d52a1p+5, -0x1.e4ef0fb3b6be3p-49, -0x1.9e1d0941f10fbp-58, 0x1.cf10b8d02eca8p-107, 0x1.5777cc7091db6p-54,
      {-0x1.c9389f08f3cep-4, 0x1.2597aa52a9de3p-10, 0x1.21b7b372ce75dp-6, -0x1.4dc4343166dfap-13
       , -0x1.b84c8cd210d8fp-11, 0x1.c0ce33c79d461p-18, 0x1.3ea881297dd2dp-16, 0x0p+0}},
   // J11 at 53.050498959135055: degree 7, fit error 5.87e-20, |f'| 0.1084
-  {0x1.a8676bff8fbcap+5, -0x1.b31605f1e339ap-50, 0x1.d6c0a88329a6ep-58, 0x1.3b655b9cbcc7dp-107, 0x1.4d4cae860a2fdp-54,
+  {0x1.a8676bff8fbcap+5, -0x1.b31605f1e339ap-50, 0x1.d6c0a88329a6ep-58, 0x1.3b655b9cbcc7dp-107, 0x1.4d61d6403595dp-54,
      {0x1.bbcf4ba935e5ap-4, -0x1.0bb49d9e38d2ep-10, -0x1.1af13279de28dp-6, 0x1.36857d7a577f3p-13
       , 0x1.b0a494515631ap-11, -0x1.ab783c1703c13p-18, -0x1.3afe127254c98p-16, 0x0p+0}},
   // J11 at 56.257604715114482: degree 7, fit error 5.71e-20, |f'| 0.1053
-  {0x1.c20f930f95b26p+5, 0x1.d2b7167609bc7p-50, 0x1.cc6d3b5d87d74p-58, 0x1.86ad6151f30cp-109, 0x1.440d94b4ee71fp-54,
+  {0x1.c20f930f95b26p+5, 0x1.d2b7167609bc7p-50, 0x1.cc6d3b5d87d74p-58, 0x1.86ad6151f30cp-109, 0x1.44213e71c454ep-54,
      {-0x1.af81dc7b776ccp-4, 0x1.eae49cc52badcp-11, 0x1.147dd7bc3e4a2p-6, -0x1.216aa0b6619f5p-13
       , -0x1.a8ee4833de342p-11, 0x1.95f9ad033cc9cp-18, 0x1.36ec0b29fb732p-16, 0x0p+0}},
   // J11 at 59.457456908388004: degree 7, fit error 5.53e-20, |f'| 0.1026
-  {0x1.dba8df2ae6d89p+5, -0x1.a4c299c9349d9p-50, 0x1.d7de551e80a4fp-58, 0x1.7e23105db3ccbp-108, 0x1.3b881014970fp-54,
+  {0x1.dba8df2ae6d89p+5, -0x1.a4c299c9349d9p-50, 0x1.d7de551e80a4fp-58, 0x1.7e23105db3ccbp-108, 0x1.3b9a6c4ed8f58p-54,
      {0x1.a42b92f1296cap-4, -0x1.c4456b489252ap-11, -0x1.0e5e12b4e7057p-6, 0x1.0e4c56a2b48adp-13
       , 0x1.a14ab3c9a926dp-11, -0x1.81035d6826cf7p-18, -0x1.329df3f95222p-16, 0x0p+0}},
   // J11 at 62.651217388202909: degree 7, fit error 5.3e-20, |f'| 0.1
-  {0x1.f535b17647582p+5, 0x1.cabc7ae2d2137p-49, -0x1.f0ebd8a045912p-58, 0x1.52a6b9a641db7p-106, 0x1.33a4dda9e08b2p-54,
+  {0x1.f535b17647582p+5, 0x1.cabc7ae2d2137p-49, -0x1.f0ebd8a045912p-58, 0x1.52a6b9a641db7p-106, 0x1.33b614745190bp-54,
      {-0x1.99adee5357b5ap-4, 0x1.a27fc9e16eabp-11, 0x1.088fa3547ddaap-6, -0x1.f9f7fd626d3a5p-14
       , -0x1.99ce61110aae2p-11, 0x1.6cf439631467ep-18, 0x1.2e31be70d229fp-16, 0x0p+0}},
   // J11 at 65.839808804445099: degree 7, fit error 5.09e-20, |f'| 0.09764
-  {0x1.075bf6d6d7f03p+6, 0x1.d4a7b1b5ca468p-49, -0x1.94d8a8319afddp-58, 0x1.15513428665a5p-106, 0x1.2c517a977a813p-54,
+  {0x1.075bf6d6d7f03p+6, 0x1.d4a7b1b5ca468p-49, -0x1.94d8a8319afddp-58, 0x1.15513428665a5p-106, 0x1.2c61ad6bc92b3p-54,
      {0x1.8fef65e233a38p-4, -0x1.84c26cf1c61d1p-11, -0x1.030ee195882edp-6, 0x1.da94cfa1a3a97p-14
       , 0x1.9285b959b0316p-11, -0x1.59fa9471ca501p-18, -0x1.29bc08c54d4abp-16, 0x0p+0}},
   // J11 at 69.023973928461288: degree 7, fit error 4.87e-20, |f'| 0.09542
-  {0x1.14188c9f1acaap+6, 0x1.e7e6ef77a3cb6p-48, 0x1.5dd5e9bef9968p-59, 0x1.472a352cf43e6p-107, 0x1.257d60ee0bb49p-54,
+  {0x1.14188c9f1acaap+6, 0x1.e7e6ef77a3cb6p-48, 0x1.5dd5e9bef9968p-59, 0x1.472a352cf43e6p-107, 0x1.258cac06943b7p-54,
      {-0x1.86da6e472aafap-4, 0x1.6a6795cb5a5abp-11, 0x1.fbaef7b71d515p-7, -0x1.be15ef9b531a6p-14
       , -0x1.8b77d15b70672p-11, 0x1.4827fbe2ed7fep-18, 0x1.254b0acea4eaep-16, 0x0p+0}},
   // J11 at 72.204317964118275: degree 7, fit error 4.66e-20, |f'| 0.09335
-  {0x1.20d138ba777e4p+6, 0x1.2af26c8e24527p-51, 0x1.67ad808c42257p-58, 0x1.380353e26e8fp-108, 0x1.1f1b066361f13p-54,
+  {0x1.20d138ba777e4p+6, 0x1.2af26c8e24527p-51, 0x1.67ad808c42257p-58, 0x1.380353e26e8fp-108, 0x1.1f2981c181cb1p-54,
      {0x1.7e5cb785a5db1p-4, -0x1.52ea6d5ca4394p-11, -0x1.f1c9cb7b19c8fp-7, 0x1.a429f178ca4f1p-14
       , 0x1.84a83a814d682p-11, -0x1.377d0f31dd52dp-18, -0x1.20e87335ac39ap-16, 0x0p+0}},
   // J11 at 75.381339332109491: degree 7, fit error 4.45e-20, |f'| 0.09141
-  {0x1.2d867dd1605aep+6, 0x1.16f0afc1d4257p-48, -0x1.0347b4704a698p-60, 0x1.ea22c57877855p-107, 0x1.191ea755492a4p-54,
+  {0x1.2d867dd1605aep+6, 0x1.16f0afc1d4257p-48, -0x1.0347b4704a698p-60, 0x1.ea22c57877855p-107, 0x1.192c678b3437cp-54,
      {-0x1.7666956ca414dp-4, 0x1.3ddf547403815p-11, 0x1.e8652fae89363p-7, -0x1.8c87eccf37f05p-14
       , -0x1.7e18358307ecap-11, 0x1.27f0c784c3b3ap-18, 0x1.1c9ace18396aep-16, 0x0p+0}},
   // J11 at 78.555452463758783: degree 7, fit error 4.26e-20, |f'| 0.08958
-  {0x1.3a38c887d94e7p+6, 0x1.ea2a011ac1494p-49, 0x1.854c66efcfd7p-59, 0x1.f7cd53bfca73dp-108, 0x1.137e10738e44cp-54,
+  {0x1.3a38c887d94e7p+6, 0x1.ea2a011ac1494p-49, 0x1.854c66efcfd7p-59, 0x1.f7cd53bfca73dp-108, 0x1.138b2741913d6p-54,
      {0x1.6eea883524c18p-4, -0x1.2aee3f895ca9bp-11, -0x1.df7867110f2ecp-7, 0x1.76ef4b80b2ba6p-14
       , 0x1.77c77ec0cc114p-11, -0x1.1974d9249d31ep-18, -0x1.186663b8b23e4p-16, 0x0p+0}},
   // J11 at 81.727004943537622: degree 7, fit error 4.09e-20, |f'| 0.08786
-  {0x1.46e873fbe219p+6, -0x1.c3cff913467ebp-49, -0x1.d92754f5fcad8p-61, 0x1.7c3ad8a6e6348p-107, 0x1.0e30ae941f2a5p-54,
+  {0x1.46e873fbe219p+6, -0x1.c3cff913467ebp-49, -0x1.d92754f5fcad8p-61, 0x1.7c3ad8a6e6348p-107, 0x1.0e3d2b648f84dp-54,
      {-0x1.67dcddab9152dp-4, 0x1.19ce83048bbe3p-11, 0x1.d6fb2ba0db726p-7, -0x1.63272cb64c5c8p-14
       , -0x1.71b4d7b4a7405p-11, 0x1.0bf86ddef59f4p-18, 0x1.144de3eeb59ffp-16, 0x0p+0}},
   // J11 at 84.896290582739766: degree 7, fit error 3.91e-20, |f'| 0.08623
-  {0x1.5395cd32d252p+6, -0x1.a7ec9f1a31a5cp-48, 0x1.31e97ee34a848p-59, 0x1.04c610db422fep-105, 0x1.092e6d030017fp-54,
+  {0x1.5395cd32d252p+6, -0x1.a7ec9f1a31a5cp-48, 0x1.31e97ee34a848p-59, 0x1.04c610db422fep-105, 0x1.093a5d4cee461p-54,
      {0x1.6133653956b51p-4, -0x1.0a43a7359a85p-11, -0x1.cee5bff9b22b3p-7, 0x1.50fd9edf9d1e8p-14
       , 0x1.6bde63fcb65a6p-11, -0x1.fed385eb718d7p-19, -0x1.1052dad0dccabp-16, 0x0p+0}},
   // J11 at 88.063559516403032: degree 7, fit error 3.75e-20, |f'| 0.08469
-  {0x1.604115bef133dp+6, 0x1.c0a55a3412c3dp-48, -0x1.b757befe37bb9p-58, 0x1.0a9fbcc5d9acp-105, 0x1.0470e8c31795ap-54,
+  {0x1.604115bef133dp+6, 0x1.c0a55a3412c3dp-48, -0x1.b757befe37bb9p-58, 0x1.0a9fbcc5d9acp-105, 0x1.047c5859a7ae4p-54,
      {-0x1.5ae532920d7c1p-4, 0x1.f835f7b70f455p-12, 0x1.c730f48b3b419p-7, -0x1.4046d2ff2f105p-14
       , -0x1.6641e89411268p-11, 0x1.e76e563536e73p-19, 0x1.0c7607f02daf9p-16, 0x0p+0}},
   // J11 at 91.229026090787471: degree 7, fit error 3.6e-20, |f'| 0.08323
-  {0x1.6cea85d0c773ap+6, -0x1.dc1a16ed1bf8cp-48, 0x1.927b51a0163fep-58, 0x1.037a09d8fd867p-108, 0x1.ffe462acc7896p-55,
+  {0x1.6cea85d0c773ap+6, -0x1.dc1a16ed1bf8cp-48, 0x1.927b51a0163fep-58, 0x1.037a09d8fd867p-108, 0x1.fffa55524dd8dp-55,
      {0x1.54ea6bd30ebbp-4, -0x1.de537179a1a05p-12, -0x1.bfd625ad59c3dp-7, 0x1.30dc5a00d4b18p-14
       , 0x1.60dcf6d1253bap-11, -0x1.d19f3088acd86p-19, -0x1.08b78f9a10ceep-16, 0x0p+0}},
   // J11 at 94.392875089319247: degree 7, fit error 3.45e-20, |f'| 0.08184
-  {0x1.79924dd8f0283p+6, -0x1.590e11bc2a319p-48, -0x1.60ba1fde5149p-59, 0x1.6e85fbb5a74fbp-108, 0x1.f759edd372e65p-55,
+  {0x1.79924dd8f0283p+6, -0x1.590e11bc2a319p-48, -0x1.60ba1fde5149p-59, 0x1.6e85fbb5a74fbp-108, 0x1.f76f067293116p-55,
      {-0x1.4f3c20a8e01bep-4, 0x1.c6970ee4903eap-12, 0x1.b8cf35ad0c9ecp-7, -0x1.229c7372ca29bp-14
       , -0x1.5bad098d746cp-11, 0x1.bd45df69cac09p-19, 0x1.0517380b9263ep-16, 0x0p+0}},
   // Y11 at 13.189846995683846: degree 7, fit error 3.46e-19, |f'| 0.1673
-  {0x1.a6133a01b6975p+3, -0x1.e541d33d65b2ep-51, -0x1.ccbb887fd4b2dp-57, 0x1.1c19598d70b88p-107, 0x1.02690b5bab13dp-53,
+  {0x1.a6133a01b6975p+3, -0x1.e541d33d65b2ep-51, -0x1.ccbb887fd4b2dp-57, 0x1.1c19598d70b88p-107, 0x1.0299e31e9ddadp-53,
      {0x1.56915ebb5c8abp-3, -0x1.9f8daaf18969fp-8, -0x1.0ba6865a83484p-7, -0x1.31c9bbc6d0222p-10
       , 0x1.1a60198ecb453p-12, 0x1.c9d25385c9a8ep-16, -0x1.ab2b61df46465p-21, 0x0p+0}},
   // Y11 at 17.674674253171489: degree 7, fit error 2.39e-19, |f'| 0.1683
-  {0x1.1acb773acd324p+4, -0x1.de3a86f103a62p-50, -0x1.fabb50d0e1d4cp-57, 0x1.75296d9f78e1dp-109, 0x1.03775cb35b40ap-53,
+  {0x1.1acb773acd324p+4, -0x1.de3a86f103a62p-50, -0x1.fabb50d0e1d4cp-57, 0x1.75296d9f78e1dp-109, 0x1.0397dc811d34ap-53,
      {-0x1.5893f4cef8f79p-3, 0x1.37ede10b2965dp-8, 0x1.168a9d7f5613bp-6, 0x1.1d78fd4ca19dfp-13
       , -0x1.2389d56b44f4ep-11, -0x1.572343fba43b3p-16, 0x1.38f513daf8d6bp-17, 0x0p+0}},
   // Y11 at 21.473493977824901: degree 7, fit error 1.34e-19, |f'| 0.1597
-  {0x1.57936e6bd9c64p+4, 0x1.1f1dd2598618fp-50, 0x1.068267fa3613dp-57, 0x1.4e60e4671750fp-107, 0x1.ebda13d582f8cp-54,
+  {0x1.57936e6bd9c64p+4, 0x1.1f1dd2598618fp-50, 0x1.068267fa3613dp-57, 0x1.4e60e4671750fp-107, 0x1.ec0814f7f39fp-54,
      {0x1.47033ea96d06dp-3, -0x1.e7513c1147878p-9, -0x1.3fb5ee0098af7p-6, 0x1.0c0b3184ffd7ap-13
       , 0x1.7eeb8af1e170ap-11, 0x1.b6fe96395ac7bp-18, -0x1.c5c58a5dce5b1p-17, 0x0p+0}},
   // Y11 at 25.039130930409421: degree 7, fit error 5.42e-20, |f'| 0.1512
-  {0x1.90a047c125edap+4, -0x1.004bf0c841f2dp-51, 0x1.6ab78602e4edep-58, 0x1.f55d472309bb2p-109, 0x1.d13aca7a019c7p-54,
+  {0x1.90a047c125edap+4, -0x1.004bf0c841f2dp-51, 0x1.6ab78602e4edep-58, 0x1.f55d472309bb2p-109, 0x1.d15f3265c2a47p-54,
      {-0x1.359dae52e30eep-3, 0x1.8bb06612e374bp-9, 0x1.4bd4ee9cab0adp-6, -0x1.b7314e50731f9p-13
       , -0x1.adf23231bd0a2p-11, 0x1.ca124e95c809fp-21, 0x1.0e4ab8c03ccd3p-16, 0x0p+0}},
   // Y11 at 28.485081336558057: degree 7, fit error 4.35e-21, |f'| 0.1436
-  {0x1.c7c2e4a5c6ab5p+4, 0x1.01a43a0cd47afp-50, 0x1.f7571f60dc5d4p-57, 0x1.d39a1bc66dc3p-109, 0x1.b9a211a3bcf4ap-54,
+  {0x1.c7c2e4a5c6ab5p+4, 0x1.01a43a0cd47afp-50, 0x1.f7571f60dc5d4p-57, 0x1.d39a1bc66dc3p-109, 0x1.b9c689c551a24p-54,
      {0x1.261cd6ab0e4f8p-3, -0x1.4a679a9194c9fp-9, -0x1.4cb4469b771b4p-6, 0x1.e3a6169f0c4dcp-13
       , 0x1.c4e7c73439ae1p-11, -0x1.3187a94e8d097p-18, -0x1.287e5e1419b21p-16, 0x0p+0}},
   // Y11 at 31.858644293774859: degree 7, fit error 2.67e-20, |f'| 0.137
-  {0x1.fdbd01cc8a8f8p+4, 0x1.4000e03dc4e87p-51, -0x1.8d8da2e47646p-59, 0x1.e918332cd32ffp-108, 0x1.a53bef6460396p-54,
+  {0x1.fdbd01cc8a8f8p+4, 0x1.4000e03dc4e87p-51, -0x1.8d8da2e47646p-59, 0x1.e918332cd32ffp-108, 0x1.a55ff0e3441b2p-54,
      {-0x1.187fbf76371e3p-3, 0x1.19be5b3cf749cp-9, 0x1.48acec6da2e2bp-6, -0x1.e0641f0f247d6p-13
       , -0x1.ce92cc1a7abf9p-11, 0x1.a946b7c5aeb9p-18, 0x1.37b2cd868e3abp-16, 0x0p+0}},
   // Y11 at 35.18416524542279: degree 7, fit error 4.4e-20, |f'| 0.1311
-  {0x1.19792ba0d134ap+5, -0x1.c4e8fafd908dbp-49, -0x1.34dccd06b1f76p-58, 0x1.8a05813d87271p-106, 0x1.934701b7219e5p-54,
+  {0x1.19792ba0d134ap+5, -0x1.c4e8fafd908dbp-49, -0x1.34dccd06b1f76p-58, 0x1.8a05813d87271p-106, 0x1.936a508d5c21ap-54,
      {0x1.0c841909caa45p-3, -0x1.e86e3e9d484cfp-10, -0x1.4272cbc84917fp-6, 0x1.cab2989c4ecfbp-13
       , 0x1.d0ad6b63b85bfp-11, -0x1.dd99b3e1af67cp-18, -0x1.3fdbcc30ece98p-16, 0x0p+0}},
   // Y11 at 38.4757966361909: degree 7, fit error 5.35e-20, |f'| 0.1259
-  {0x1.33ce6e777fe4dp+5, -0x1.9ad65d4e3189p-49, 0x1.e138bae68598ap-57, 0x1.8b65149d35fe6p-108, 0x1.835bd175d40ecp-54,
+  {0x1.33ce6e777fe4dp+5, -0x1.9ad65d4e3189p-49, 0x1.e138bae68598ap-57, 0x1.8b65149d35fe6p-108, 0x1.837b8f4e92372p-54,
      {-0x1.01e61ebf21325p-3, 0x1.acfc189e55cbep-10, 0x1.3b4b70e3ca46ap-6, -0x1.ae914f017ffa5p-13
       , -0x1.ce6377eb95669p-11, 0x1.edeba67485d22p-18, 0x1.4377e44473c1p-16, 0x0p+0}},
   // Y11 at 41.742455848758446: degree 7, fit error 5.84e-20, |f'| 0.1213
-  {0x1.4df08cb12921bp+5, 0x1.bb274f86ff5bdp-49, 0x1.342242d55f1b8p-61, 0x1.e19b592d2bcc6p-107, 0x1.75238e55ce7bdp-54,
+  {0x1.4df08cb12921bp+5, 0x1.bb274f86ff5bdp-49, 0x1.342242d55f1b8p-61, 0x1.e19b592d2bcc6p-107, 0x1.75402cbc2ef8dp-54,
      {0x1.f0d874d6f792dp-4, -0x1.7ce272b6f72dbp-10, -0x1.33d9364d47c8ep-6, 0x1.912c23e3a763fp-13
       , 0x1.c988834cd3d24p-11, -0x1.eae21f8783c9bp-18, -0x1.441d726147deep-16, 0x0p+0}},
   // Y11 at 44.99009629379119: degree 7, fit error 6.03e-20, |f'| 0.1171
-  {0x1.67ebb79b0dcabp+5, -0x1.ef0703448281ep-49, 0x1.b5db434be038ep-59, 0x1.bfec57be0eabdp-107, 0x1.6859042b8a583p-54,
+  {0x1.67ebb79b0dcabp+5, -0x1.ef0703448281ep-49, 0x1.b5db434be038ep-59, 0x1.bfec57be0eabdp-107, 0x1.68730b135907fp-54,
      {-0x1.dfcf4301e2a48p-4, 0x1.5545e7184c97bp-10, 0x1.2c6f68ee57e94p-6, -0x1.74c07ef54529ep-13
       , -0x1.c332b85319353p-11, 0x1.dd92666909874p-18, 0x1.42d2ca8c78192p-16, 0x0p+0}},
   // Y11 at 48.222870660068338: degree 7, fit error 6.05e-20, |f'| 0.1134
-  {0x1.81c87069a1dap+5, -0x1.6006ccfa89dcdp-51, -0x1.e529d714774ap-61, 0x1.4802abc265fe1p-109, 0x1.5cc5056c77776p-54,
+  {0x1.81c87069a1dap+5, -0x1.6006ccfa89dcdp-51, -0x1.e529d714774ap-61, 0x1.4802abc265fe1p-109, 0x1.5cdcddb6e231p-54,
      {0x1.d065550bd2e6ap-4, -0x1.342a9693e0dc6p-10, -0x1.2538bef46fd31p-6, 0x1.5a3814a77126ap-13
       , 0x1.bc0bc6ea6f34fp-11, -0x1.cb0ef822608afp-18, -0x1.404401f425d62p-16, 0x0p+0}},
   // Y11 at 51.443777308699829: degree 7, fit error 5.95e-20, |f'| 0.11
-  {0x1.9b8cdb1e1c94dp+5, -0x1.e2a8dc1391dcep-49, 0x1.f7a703d70e72p-58, 0x1.07982065f8b01p-106, 0x1.523a4e7c4d511p-54,
+  {0x1.9b8cdb1e1c94dp+5, -0x1.e2a8dc1391dcep-49, 0x1.f7a703d70e72p-58, 0x1.07982065f8b01p-106, 0x1.52504aaa1edbcp-54,
      {-0x1.c25de3a9b664ep-4, 0x1.18253723fb912p-10, 0x1.1e4a3d3f30b2bp-6, -0x1.41de819390bfap-13
       , -0x1.b47d1377cfdaep-11, 0x1.b637e1334ff7p-18, 0x1.3ce3a2ec7f74cp-16, 0x0p+0}},
   // Y11 at 54.655042589416311: degree 7, fit error 5.81e-20, |f'| 0.1068
-  {0x1.b53d86f8183dep+5, 0x1.f02b5d697037cp-53, 0x1.4c7741a5bf3ap-61, 0x1.c2dce10183d6bp-112, 0x1.4894854037b32p-54,
+  {0x1.b53d86f8183dep+5, 0x1.f02b5d697037cp-53, 0x1.4c7741a5bf3ap-61, 0x1.c2dce10183d6bp-112, 0x1.48a8e74fa6c17p-54,
      {0x1.b5878d571a94fp-4, -0x1.002b574269564p-10, -0x1.17ad0419ace01p-6, 0x1.2bb5be70ae373p-13
       , 0x1.acc8cc2096fd2p-11, -0x1.a0b08a55bbbb1p-18, -0x1.38fee8c936183p-16, 0x0p+0}},
   // Y11 at 57.858358441436508: degree 7, fit error 5.61e-20, |f'| 0.1039
-  {0x1.ceddeb07d1b9p+5, 0x1.fa7bff4bfe5b9p-49, 0x1.66752ee027714p-60, 0x1.ed8d3e465b59ep-109, 0x1.3fb512fb19e1ap-54,
+  {0x1.ceddeb07d1b9p+5, 0x1.fa7bff4bfe5b9p-49, 0x1.66752ee027714p-60, 0x1.ed8d3e465b59ep-109, 0x1.3fc8107a51a28p-54,
      {-0x1.a9b9dc42da9b8p-4, 0x1.d6eaaa7176e1dp-11, 0x1.11639b1822de6p-6, -0x1.179ec1ba1a1f4p-13
       , -0x1.a518a2f9ef456p-11, 0x1.8b661cf38f383p-18, 0x1.34ca63992d5a5p-16, 0x0p+0}},
   // Y11 at 61.055036135780526: degree 7, fit error 5.42e-20, |f'| 0.1013
-  {0x1.e870b6c91a346p+5, 0x1.f6b0a4ba900c7p-50, 0x1.fd5b940aa3221p-58, 0x1.75685f7ccb5ebp-107, 0x1.37837caa294a3p-54,
+  {0x1.e870b6c91a346p+5, 0x1.f6b0a4ba900c7p-50, 0x1.fd5b940aa3221p-58, 0x1.75685f7ccb5ebp-107, 0x1.3795419d03089p-54,
      {0x1.9ed35f1fea8c8p-4, -0x1.b2d5a913151a8p-11, -0x1.0b6ce51a0cc2ep-6, 0x1.056d68a5377c9p-13
       , 0x1.9d86b4c65ff32p-11, -0x1.76db24902c4f1p-18, -0x1.306a2a13f3838p-16, 0x0p+0}},
   // Y11 at 64.246109153055798: degree 7, fit error 5.21e-20, |f'| 0.09881
-  {0x1.00fc0409ae7bdp+6, -0x1.f359e94c8e8aap-48, 0x1.2598a4d4edaa8p-58, 0x1.f4b0f661f337ep-109, 0x1.2fea705ac641ep-54,
+  {0x1.00fc0409ae7bdp+6, -0x1.f359e94c8e8aap-48, 0x1.2598a4d4edaa8p-58, 0x1.f4b0f661f337ep-109, 0x1.2ffb2155e38d4p-54,
      {-0x1.94b834b82a185p-4, 0x1.932b4fb9c2a6ep-11, 0x1.05c5cf77af8f9p-6, -0x1.e9e47391c2961p-14
       , -0x1.96230cf5947ffp-11, 0x1.63531bd9e31f3p-18, 0x1.2bf70f016e23cp-16, 0x0p+0}},
   // Y11 at 67.432404010322557: degree 7, fit error 4.98e-20, |f'| 0.09651
-  {0x1.0dbac81debfa8p+6, -0x1.b325416384bffp-48, 0x1.23f63e911cp-63, 0x1.935939eb0153ep-111, 0x1.28d86d7a2fa0cp-54,
+  {0x1.0dbac81debfa8p+6, -0x1.b325416384bffp-48, 0x1.23f63e911cp-63, 0x1.935939eb0153ep-111, 0x1.28e82932389a5p-54,
      {0x1.8b50ee69540c3p-4, -0x1.7731a96ef05d8p-11, -0x1.006a4b89569cbp-6, 0x1.cbfe1f1dff666p-14
       , 0x1.8ef7236c98bcdp-11, -0x1.50ec10fef02d8p-18, -0x1.278244d3cd6fbp-16, 0x0p+0}},
   // Y11 at 70.614590227740777: degree 7, fit error 4.76e-20, |f'| 0.09437
-  {0x1.1a7557240259fp+6, 0x1.2c1b4e38e66d8p-48, -0x1.8e014f6647464p-58, 0x1.ea2c1eca48a86p-109, 0x1.223ec80e278ccp-54,
+  {0x1.1a7557240259fp+6, 0x1.2c1b4e38e66d8p-48, -0x1.8e014f6647464p-58, 0x1.ea2c1eca48a86p-109, 0x1.224da88467733p-54,
      {-0x1.8289b3dc1559ep-4, 0x1.5e5489f608f9ep-11, 0x1.f6abbfe67482p-7, -0x1.b0d256164d6b9p-14
       , -0x1.88081ca49a36cp-11, 0x1.3fadf5fb19a92p-18, 0x1.231779e92f95ep-16, 0x0p+0}},
   // Y11 at 73.793216335097796: degree 7, fit error 4.55e-20, |f'| 0.09236
-  {0x1.272c40e727979p+6, -0x1.7a154b75fc2b8p-50, -0x1.7e35fab5da149p-58, 0x1.3410b01c753a6p-112, 0x1.1c10b17d1dc1p-54,
+  {0x1.272c40e727979p+6, -0x1.7a154b75fc2b8p-50, -0x1.7e35fab5da149p-58, 0x1.3410b01c753a6p-112, 0x1.1c1ecce53b011p-54,
      {0x1.7a5197b3ce023p-4, -0x1.481c870a95305p-11, -0x1.ed07f9d5404cbp-7, 0x1.9813e9becefd6p-14
       , 0x1.815842c5d7892p-11, -0x1.2f93e5a71b9ebp-18, -0x1.1ebeb284e64dep-16, 0x0p+0}},
   // Y11 at 76.968736306715385: degree 7, fit error 4.35e-20, |f'| 0.09048
-  {0x1.33dffc690f296p+6, -0x1.e5c48d574dd34p-48, -0x1.dcc77347a5286p-59, 0x1.0e71e16338bcdp-106, 0x1.16436dbd99765p-54,
+  {0x1.33dffc690f296p+6, -0x1.e5c48d574dd34p-48, -0x1.dcc77347a5286p-59, 0x1.0e71e16338bcdp-106, 0x1.1650d72f79b87p-54,
      {-0x1.729a1130e11c4p-4, 0x1.342865de92047p-11, 0x1.e3e0586cd5f47p-7, -0x1.817e29cf2bd2dp-14
       , -0x1.7ae7ffa534d64p-11, 0x1.2091c921fdc66p-18, 0x1.1a7d3dc14fcbep-16, 0x0p+0}},
   // Y11 at 80.141529292322573: degree 7, fit error 4.18e-20, |f'| 0.08871
-  {0x1.4090ed0e07ce5p+6, -0x1.f647bc211dd37p-50, -0x1.b0635d09ff39bp-58, 0x1.e6b2bb32de868p-108, 0x1.10cd95dc4b9ecp-54,
+  {0x1.4090ed0e07ce5p+6, -0x1.f647bc211dd37p-50, -0x1.b0635d09ff39bp-58, 0x1.e6b2bb32de868p-108, 0x1.10da5ddf7ec8dp-54,
      {0x1.6b5691e5ac92dp-4, -0x1.22283edc1f968p-11, -0x1.db2c56d84b91bp-7, 0x1.6cd4721412ddep-14
       , 0x1.74b68432caed2p-11, -0x1.1297ccccb2218p-18, -0x1.1656872960ffbp-16, 0x0p+0}},
   // Y11 at 83.311914562799743: degree 7, fit error 4e-20, |f'| 0.08703
-  {0x1.4d3f6687f97bfp+6, 0x1.f47b42cc064d9p-48, 0x1.d59ef45bf1e3p-62, 0x1.0927898a01b24p-106, 0x1.0ba691cb8efadp-54,
+  {0x1.4d3f6687f97bfp+6, 0x1.f47b42cc064d9p-48, 0x1.d59ef45bf1e3p-62, 0x1.0927898a01b24p-106, 0x1.0bb2c6c5c5653p-54,
      {-0x1.647c30ebcdb7dp-4, 0x1.11d9d88220c85p-11, 0x1.d2e3f220f2375p-7, -0x1.59e17310d9758p-14
       , -0x1.6ec2397c3a413p-11, 0x1.05947de49c355p-18, 0x1.124ca09b7482fp-16, 0x0p+0}},
   // Y11 at 86.480162982294388: degree 7, fit error 3.83e-20, |f'| 0.08545
-  {0x1.59ebafd846d12p+6, -0x1.630d7c9b59a5p-50, 0x1.7a641a7e2c932p-58, 0x1.ac6ead51f7987p-109, 0x1.06c78a33efd9fp-54,
+  {0x1.59ebafd846d12p+6, -0x1.630d7c9b59a5p-50, 0x1.7a641a7e2c932p-58, 0x1.ac6ead51f7987p-109, 0x1.06d338c15f07cp-54,
      {0x1.5e0166b46cc8ap-4, -0x1.0305e29a039a6p-11, -0x1.caffb3af10d25p-7, 0x1.487665b55de44p-14
       , 0x1.69090d58d34ap-11, -0x1.f2ec15c22d135p-19, -0x1.0e60a47db3462p-16, 0x0p+0}},
   // Y11 at 89.646505920172942: degree 7, fit error 3.67e-20, |f'| 0.08395
-  {0x1.669605a5df40bp+6, 0x1.45149d55588cap-48, -0x1.deeedb35098ffp-58, 0x1.321a1a07e45p-105, 0x1.022a02f373af6p-54,
+  {0x1.669605a5df40bp+6, 0x1.45149d55588cap-48, -0x1.deeedb35098ffp-58, 0x1.321a1a07e45p-105, 0x1.0235362e37c69p-54,
      {-0x1.57ddd5c7111ep-4, 0x1.eafbab177c34fp-12, 0x1.c378b272b6822p-7, -0x1.386a42510d9bp-14
       , -0x1.6388a68e066eep-11, 0x1.dc5611c3aeda5p-19, 0x1.0a93033268cdp-16, 0x0p+0}},
   // Y11 at 92.811142249957669: degree 7, fit error 3.52e-20, |f'| 0.08253
-  {0x1.733e9c12efe36p+6, -0x1.7f4dac95bc841p-48, 0x1.aeb14cdf8c87dp-58, 0x1.02f352193ca3bp-105, 0x1.fb914b0bb565dp-55,
+  {0x1.733e9c12efe36p+6, -0x1.7f4dac95bc841p-48, 0x1.aeb14cdf8c87dp-58, 0x1.02f352193ca3bp-105, 0x1.fba6ce802e01ep-55,
      {0x1.520a1da79aed6p-4, -0x1.d23496a9e0756p-12, -0x1.bc488ea75e17ap-7, 0x1.2999061215758p-14
       , 0x1.5e3e883c5acf5p-11, -0x1.c745bb2f10a67p-19, -0x1.06e3a8889cc9ep-16, 0x0p+0}},
   // Y11 at 95.9742439008416: degree 7, fit error 3.39e-20, |f'| 0.08118
-  {0x1.7fe5a03171c4cp+6, -0x1.45cb31ddd01d8p-50, -0x1.1213eac7d3b8p-63, 0x1.561933a22a1b9p-108, 0x1.f33d1bcdaa1p-55,
+  {0x1.7fe5a03171c4cp+6, -0x1.45cb31ddd01d8p-50, -0x1.1213eac7d3b8p-63, 0x1.561933a22a1b9p-108, 0x1.f351cdb4cf528p-55,
      {-0x1.4c7fb5c4ea991p-4, 0x1.bb73677aa57eep-12, 0x1.b5696aa306704p-7, -0x1.1be30b8735fap-14
       , -0x1.592829d24f46cp-11, 0x1.b39bec8554a3fp-19, 0x1.03522dbcef043p-16, 0x0p+0}},
   // J12 at 16.698249933848246: degree 7, fit error 2.54e-19, |f'| 0.1636
-  {0x1.0b2c081f64ff8p+4, 0x1.131fc6f436c3dp-50, -0x1.fac60e2fdafbp-61, 0x1.f11c6da5f7de1p-107, 0x1.f8ead9486b759p-54,
+  {0x1.0b2c081f64ff8p+4, 0x1.131fc6f436c3dp-50, -0x1.fac60e2fdafbp-61, 0x1.f11c6da5f7de1p-107, 0x1.f931389817366p-54,
      {-0x1.4f26c5740c0b6p-3, 0x1.412307e7461cfp-8, 0x1.a9c3a416d943dp-7, 0x1.dfa262402d0b1p-12
       , -0x1.879cdf900ca1fp-12, -0x1.c7a5ce460e4e3p-16, 0x1.5f96860c1ab1p-18, 0x0p+0}},
   // J12 at 20.789906360078444: degree 7, fit error 1.8e-19, |f'| 0.1583
-  {0x1.4ca374d9f7077p+4, -0x1.5aa2e3f41a343p-52, 0x1.ec19ffac6afdep-57, 0x1.0a2c74d61d78ep-109, 0x1.e7e37fbfe9846p-54,
+  {0x1.4ca374d9f7077p+4, -0x1.5aa2e3f41a343p-52, 0x1.ec19ffac6afdep-57, 0x1.0a2c74d61d78ep-109, 0x1.e814875b64f4p-54,
      {0x1.44349eea9626cp-3, -0x1.f3051a1142d5p-9, -0x1.1e4180e5cc3a3p-6, -0x1.11dea6e649aeep-18
       , 0x1.3b1934da2ac47p-11, 0x1.b5f5f2d90b1aep-17, -0x1.5c716f6ec20c9p-17, 0x0p+0}},
   // J12 at 24.494885043881354: degree 7, fit error 9.75e-20, |f'| 0.1506
-  {0x1.87eb0c946bffcp+4, 0x1.64d90f1ff28c5p-51, -0x1.cfdeade3e22dbp-57, 0x1.07203db1a9db8p-108, 0x1.cfa56ac484cc3p-54,
+  {0x1.87eb0c946bffcp+4, 0x1.64d90f1ff28c5p-51, -0x1.cfdeade3e22dbp-57, 0x1.07203db1a9db8p-108, 0x1.cfc944f4405aep-54,
      {-0x1.3469eb589765cp-3, 0x1.92e9053ad602cp-9, 0x1.3727b4beb6874p-6, -0x1.27777ae84d0f7p-13
       , -0x1.7d9c41beaae72p-11, -0x1.e20fbb5b8750dp-19, 0x1.c9cb4b918fefp-17, 0x0p+0}},
   // J12 at 28.026709949973128: degree 7, fit error 3.89e-20, |f'| 0.1433
-  {0x1.c06d676999cc5p+4, 0x1.299d61cd7b565p-50, -0x1.e2ea8e8317d04p-58, 0x1.3182be1bb9525p-107, 0x1.b8e2469933324p-54,
+  {0x1.c06d676999cc5p+4, 0x1.299d61cd7b565p-50, -0x1.e2ea8e8317d04p-58, 0x1.3182be1bb9525p-107, 0x1.b90535204d121p-54,
      {0x1.257f81b757bcfp-3, -0x1.4f1b50d1be5cfp-9, -0x1.3e981f651037fp-6, 0x1.8ebdc80b30d51p-13
       , 0x1.a1299a7480f97p-11, -0x1.99e1324fff2b7p-20, -0x1.07c6576535ea7p-16, 0x0p+0}},
   // J12 at 31.459960035318041: degree 7, fit error 1.89e-21, |f'| 0.1368
-  {0x1.f75bff0dd2872p+4, -0x1.3a4a162c2add5p-50, 0x1.0a01f5f15b85cp-57, 0x1.63279b56e56dep-108, 0x1.a49a7ccf73e9p-54,
+  {0x1.f75bff0dd2872p+4, -0x1.3a4a162c2add5p-50, 0x1.0a01f5f15b85cp-57, 0x1.63279b56e56dep-108, 0x1.a4bd607ba757cp-54,
      {-0x1.1826168f1b32cp-3, 0x1.1cf53269b1053p-9, 0x1.3e6e1d62ff1a2p-6, -0x1.a9e7f7d858723p-13
       , -0x1.b3415626996d4p-11, 0x1.1b13f7fd12fecp-18, 0x1.1d859476d7f23p-16, 0x0p+0}},
   // J12 at 34.829986990290237: degree 7, fit error 2.36e-20, |f'| 0.131
-  {0x1.16a3d0381b376p+5, 0x1.a215827f8a2cfp-52, 0x1.c17fce1686789p-57, 0x1.799b77ec88bdcp-112, 0x1.92de1852cbc5cp-54,
+  {0x1.16a3d0381b376p+5, 0x1.a215827f8a2cfp-52, 0x1.c17fce1686789p-57, 0x1.799b77ec88bdcp-112, 0x1.93008e739f171p-54,
      {0x1.0c4d075b054d6p-3, -0x1.ed008a7ad3329p-10, -0x1.3aae60922d9c8p-6, 0x1.a5a162e90d2ccp-13
       , 0x1.bb392c005f326p-11, -0x1.76fb0bbabaab8p-18, -0x1.2a9e2f4b1ac28p-16, 0x0p+0}},
   // J12 at 38.156377504681352: degree 7, fit error 3.77e-20, |f'| 0.1259
-  {0x1.314042d9637dfp+5, 0x1.385d5dd9e7798p-49, 0x1.2f155ce9e6c8ap-57, 0x1.39f21aac5033p-106, 0x1.8313fa3f95458p-54,
+  {0x1.314042d9637dfp+5, 0x1.385d5dd9e7798p-49, 0x1.2f155ce9e6c8ap-57, 0x1.39f21aac5033p-106, 0x1.8333d56e476eap-54,
      {-0x1.01c25e675ac7ep-3, 0x1.b057780ff49ep-10, 0x1.3536ebcf20008p-6, -0x1.94388665a35dep-13
       , -0x1.bd28fb05419f2p-11, 0x1.a1d4df72f9b45p-18, 0x1.31fe8a9acddc1p-16, 0x0p+0}},
   // J12 at 41.451092307939682: degree 7, fit error 4.63e-20, |f'| 0.1213
-  {0x1.4b9bd648b09ffp+5, -0x1.ea800cafb2cfcp-51, -0x1.ded4e95441893p-58, 0x1.eb0d93186a4f2p-111, 0x1.74f138e4eb6e5p-54,
+  {0x1.4b9bd648b09ffp+5, -0x1.ea800cafb2cfcp-51, -0x1.ded4e95441893p-58, 0x1.eb0d93186a4f2p-111, 0x1.750dec3c2f2cbp-54,
      {0x1.f0a7fed27395bp-4, -0x1.7f6a6b14b81cp-10, -0x1.2ef8206ebd436p-6, 0x1.7dcb2a9d6c7f8p-13
       , 0x1.bb7092591eaefp-11, -0x1.b11fbc42cba1fp-18, -0x1.358e19ca38dcep-16, 0x0p+0}},
   // J12 at 44.721943543191145: degree 7, fit error 5.06e-20, |f'| 0.1171
-  {0x1.65c68a561c83cp+5, 0x1.45ead1f52d039p-49, 0x1.38d6650b876b8p-61, 0x1.178ce3da492bcp-107, 0x1.68344002e2b7dp-54,
+  {0x1.65c68a561c83cp+5, 0x1.45ead1f52d039p-49, 0x1.38d6650b876b8p-61, 0x1.178ce3da492bcp-107, 0x1.684e5620fcccbp-54,
      {-0x1.dfad433237f1fp-4, 0x1.57396bc9d2412p-10, 0x1.2870dd422fddbp-6, -0x1.6619968a75803p-13
       , -0x1.b77cf317b9ecap-11, 0x1.b0d3b440913bdp-18, 0x1.368d0227fcfb4p-16, 0x0p+0}},
   // J12 at 47.974293531269048: degree 7, fit error 5.3e-20, |f'| 0.1134
-  {0x1.7fcb5a682c0a1p+5, 0x1.9315cc557a184p-51, -0x1.edb07465e38bp-59, 0x1.1b4fa9a906bfap-111, 0x1.5ca9fd7835561p-54,
+  {0x1.7fcb5a682c0a1p+5, 0x1.9315cc557a184p-51, -0x1.edb07465e38bp-59, 0x1.1b4fa9a906bfap-111, 0x1.5cc1e0f740663p-54,
      {0x1.d04cca3fbe199p-4, -0x1.35b2fc9f65849p-10, -0x1.21e5d36f89bdbp-6, 0x1.4ee2dd13267adp-13
       , 0x1.b22fa941c6911p-11, -0x1.a7c7902eb966dp-18, -0x1.35d02a5cdd2aap-16, 0x0p+0}},
   // J12 at 51.211967004101069: degree 7, fit error 5.36e-20, |f'| 0.1099
-  {0x1.99b21bc1b38fcp+5, -0x1.97bb2dda67e89p-50, -0x1.28e2cea4e4b74p-58, 0x1.29687d41647edp-107, 0x1.5225daf5cff27p-54,
+  {0x1.99b21bc1b38fcp+5, -0x1.97bb2dda67e89p-50, -0x1.28e2cea4e4b74p-58, 0x1.29687d41647edp-107, 0x1.523bdf7bdac89p-54,
      {-0x1.c24bbe937ff7cp-4, 0x1.195e8129d3f56p-10, 0x1.1b7c571c6df54p-6, -0x1.38ef31e979ca6p-13
       , -0x1.ac174147bf62dp-11, 0x1.99f8c7d005398p-18, 0x1.33e758d421e55p-16, 0x0p+0}},
   // J12 at 54.437776928325071: degree 7, fit error 5.32e-20, |f'| 0.1068
-  {0x1.b3809130b0cbdp+5, 0x1.62c48cb2742b4p-49, -0x1.f100a9d8d5328p-60, 0x1.4ac772fb773bbp-106, 0x1.4884935b8247fp-54,
+  {0x1.b3809130b0cbdp+5, 0x1.62c48cb2742b4p-49, -0x1.f100a9d8d5328p-60, 0x1.4ac772fb773bbp-106, 0x1.4898fbaec6f37p-54,
      {0x1.b579dc1911674p-4, -0x1.01290651a94d5p-10, -0x1.154834ce3d985p-6, 0x1.248cc364ef685p-13
       , 0x1.a58f5b641e0d3p-11, -0x1.89c41870f118ap-18, -0x1.3134d667cc8d5p-16, 0x0p+0}},
   // J12 at 57.653844811906943: degree 7, fit error 5.19e-20, |f'| 0.1039
-  {0x1.cd3b12fd1e659p+5, 0x1.c032b4d80cc08p-49, -0x1.6b5d836d0ee5p-62, 0x1.5aa2f52c0c1dbp-106, 0x1.3fa831886942bp-54,
+  {0x1.cd3b12fd1e659p+5, 0x1.c032b4d80cc08p-49, -0x1.6b5d836d0ee5p-62, 0x1.5aa2f52c0c1dbp-106, 0x1.3fbb33c27e86dp-54,
      {-0x1.a9af57e667185p-4, 0x1.d88aa17c2d90fp-11, 0x1.0f532e64e7f81p-6, -0x1.11ccfb8916814p-13
       , -0x1.9ed3893ab210bp-11, 0x1.789238cec0243p-18, 0x1.2dfcb9c13e03bp-16, 0x0p+0}},
   // J12 at 60.861804682480496: degree 7, fit error 5.04e-20, |f'| 0.1013
-  {0x1.e6e4f9da7658ep+5, 0x1.ec40e55dcaf9ep-49, -0x1.79089b87702c3p-58, 0x1.8fd40fdb74a3bp-109, 0x1.3778d102128p-54,
+  {0x1.e6e4f9da7658ep+5, 0x1.ec40e55dcaf9ep-49, -0x1.79089b87702c3p-58, 0x1.8fd40fdb74a3bp-109, 0x1.378a9989df6c1p-54,
      {0x1.9ecb2ad320e19p-4, -0x1.b42e753c4700ap-11, -0x1.09a1307689b4cp-6, 0x1.00a38b1e1c6c2p-13
       , 0x1.980abd9dace3dp-11, -0x1.673a0502b93c6p-18, -0x1.2a6e909b9783cp-16, 0x0p+0}},
   // J12 at 64.062937824850138: degree 7, fit error 4.89e-20, |f'| 0.0988
-  {0x1.004072c5eda6ap+6, -0x1.4b42a5c9afb9p-49, -0x1.5f7aace1ef974p-60, 0x1.78491a22a4a89p-106, 0x1.2fe1cbfe4a587p-54,
+  {0x1.004072c5eda6ap+6, -0x1.4b42a5c9afb9p-49, -0x1.5f7aace1ef974p-60, 0x1.78491a22a4a89p-106, 0x1.2ff27fb000fe3p-54,
      {-0x1.94b1b7af3587fp-4, 0x1.944bef70f2e3fp-11, 0x1.0432c1bff5badp-6, -0x1.e1ecf19498c3bp-14
       , -0x1.914e6a970dbe2p-11, 0x1.5639c2e22b82bp-18, 0x1.26abdc43cd26bp-16, 0x0p+0}},
   // J12 at 67.258264556341231: degree 7, fit error 4.72e-20, |f'| 0.09651
-  {0x1.0d087680fcce6p+6, 0x1.e00ef5b947383p-48, -0x1.4adaffb7acb87p-58, 0x1.7becb12b52722p-108, 0x1.28d17d6a75d3bp-54,
+  {0x1.0d087680fcce6p+6, 0x1.e00ef5b947383p-48, -0x1.4adaffb7acb87p-58, 0x1.7becb12b52722p-108, 0x1.28e13b2f3824bp-54,
      {0x1.8b4bbca47d9f6p-4, -0x1.7825671dfb37dp-11, -0x1.fe0ce8120f34p-7, 0x1.c54d019f2984fp-14
       , 0x1.8aaf096bf1083p-11, -0x1.45d94bc916515p-18, -0x1.22cc5859e3ca7p-16, 0x0p+0}},
   // J12 at 70.448608396520555: degree 7, fit error 4.53e-20, |f'| 0.09437
-  {0x1.19cb5fffdf113p+6, 0x1.a845dd050d104p-49, -0x1.460043f359708p-58, 0x1.3b7b7ed21b8b2p-107, 0x1.2238eaaee16d1p-54,
+  {0x1.19cb5fffdf113p+6, 0x1.a845dd050d104p-49, -0x1.460043f359708p-58, 0x1.3b7b7ed21b8b2p-107, 0x1.2247ccaef7d68p-54,
      {-0x1.82857f92890cp-4, 0x1.5f2405c4721cbp-11, 0x1.f43383deec461p-7, -0x1.ab26d4925a384p-14
       , -0x1.84370bdd0528ep-11, 0x1.363ec98529c63p-18, 0x1.1ee0e0c6652b6p-16, 0x0p+0}},
   // J12 at 73.634641960749093: degree 7, fit error 4.39e-20, |f'| 0.09236
-  {0x1.2689df950858cp+6, 0x1.cca3e59d77575p-48, -0x1.5882424e1f56p-59, 0x1.48aaa829708b2p-107, 0x1.1c0c2f81487cap-54,
+  {0x1.2689df950858cp+6, 0x1.cca3e59d77575p-48, -0x1.5882424e1f56p-59, 0x1.48aaa829708b2p-107, 0x1.1c1a4c0da8e91p-54,
      {0x1.7a4e27ed1df64p-4, -0x1.48ce6df673475p-11, -0x1.ead32b21642a3p-7, 0x1.933c6661da40fp-14
       , 0x1.7deccdb25d87ap-11, -0x1.277b874d9b5a7p-18, -0x1.1af568e089db5p-16, 0x0p+0}},
   // J12 at 76.816920437231644: degree 7, fit error 4.2e-20, |f'| 0.09048
-  {0x1.334486ca85603p+6, 0x1.34bc76973f81ep-48, 0x1.14c1c843dbc18p-59, 0x1.ef2fdb4bd899dp-107, 0x1.163f87cbe851ep-54,
+  {0x1.334486ca85603p+6, 0x1.34bc76973f81ep-48, 0x1.14c1c843dbc18p-59, 0x1.ef2fdb4bd899dp-107, 0x1.164cf212bcd7p-54,
      {-0x1.72973b912524cp-4, 0x1.34c1f2398f8b5p-11, 0x1.e1e5351a557eep-7, -0x1.7d542434d841bp-14
       , -0x1.77d3e23ee7cbdp-11, 0x1.1993f8d1f9ac8p-18, 0x1.171266bb0a327p-16, 0x0p+0}},
   // J12 at 79.995906435637252: degree 7, fit error 4.05e-20, |f'| 0.0887
-  {0x1.3ffbcee58bc07p+6, 0x1.90e23a2cbfd85p-50, 0x1.50e8d65723578p-61, 0x1.f3b39d23fb042p-108, 0x1.10ca3ee95f0c3p-54,
+  {0x1.3ffbcee58bc07p+6, 0x1.90e23a2cbfd85p-50, 0x1.50e8d65723578p-61, 0x1.f3b39d23fb042p-108, 0x1.10d707834b2bbp-54,
      {0x1.6b54367fb68c7p-4, -0x1.22ad93f9077d4p-11, -0x1.d962df71332bbp-7, 0x1.6939aee8a485bp-14
       , 0x1.71edf6c1db1bcp-11, -0x1.0c84c496f80d6p-18, -0x1.133dc335a1d03p-16, 0x0p+0}},
   // J12 at 83.171988718832907: degree 7, fit error 3.86e-20, |f'| 0.08703
-  {0x1.4cb01dcf8aac5p+6, -0x1.8025e7a1c825ap-50, 0x1.ed8af47de87cep-58, 0x1.0cc8d6dab7ba2p-107, 0x1.0ba37d989b279p-54,
+  {0x1.4cb01dcf8aac5p+6, -0x1.8025e7a1c825ap-50, 0x1.ed8af47de87cep-58, 0x1.0cc8d6dab7ba2p-107, 0x1.0bafb2f884411p-54,
      {-0x1.647a3762c72bbp-4, 0x1.124e451d4fa49p-11, 0x1.d145896add00dp-7, -0x1.56bdf3cf7739bp-14
       , -0x1.6c3b6db0dcfdp-11, 0x1.0045ff89f6a69p-18, 0x1.0f7b92f879f64p-16, 0x0p+0}},
   // J12 at 86.345496520534056: degree 7, fit error 3.72e-20, |f'| 0.08545
-  {0x1.5961c9d7024d6p+6, -0x1.60da9989b07bfp-49, 0x1.ed6fdfb82a214p-60, 0x1.4d0a55f9bfd17p-106, 0x1.06c4ecb2d3e66p-54,
+  {0x1.5961c9d7024d6p+6, -0x1.60da9989b07bfp-49, 0x1.ed6fdfb82a214p-60, 0x1.4d0a55f9bfd17p-106, 0x1.06d09b7f3a4f9p-54,
      {0x1.5dffbc3b15feep-4, -0x1.036c119e8db3cp-11, -0x1.c986d5fad1627p-7, 0x1.45b6ef48b1291p-14
       , 0x1.66bbca2943f85p-11, -0x1.e99a69f46a58p-19, -0x1.0bce8ac93e2bfp-16, 0x0p+0}},
   // J12 at 89.516710626564333: degree 7, fit error 3.57e-20, |f'| 0.08395
-  {0x1.66111c972a5bap+6, -0x1.61c22681c0686p-48, -0x1.9ed600c503f64p-58, 0x1.46d6f0ace0037p-107, 0x1.0227ca972208cp-54,
+  {0x1.66111c972a5bap+6, -0x1.61c22681c0686p-48, -0x1.9ed600c503f64p-58, 0x1.46d6f0ace0037p-107, 0x1.0232fdf23545bp-54,
      {-0x1.57dc6bb42e9acp-4, 0x1.ebafe4b1c5883p-12, 0x1.c220be07f9b6p-7, -0x1.35ff477cb6b3ep-14
       , -0x1.616dfac6ab279p-11, 0x1.d41d6d13266b1p-19, 0x1.0838718afa4abp-16, 0x0p+0}},
   // J12 at 92.685872048911193: degree 7, fit error 3.43e-20, |f'| 0.08253
-  {0x1.72be553e0d41ap+6, 0x1.eea8de02bb649p-50, 0x1.3ff7e972e62dep-58, 0x1.884a0597afaebp-108, 0x1.fb8d6a83ce3acp-55,
+  {0x1.72be553e0d41ap+6, 0x1.eea8de02bb649p-50, 0x1.3ff7e972e62dep-58, 0x1.884a0597afaebp-108, 0x1.fba2ee08550fep-55,
      {0x1.5208e87081927p-4, -0x1.d2d43a10cf67ep-12, -0x1.bb0d98c971be7p-7, 0x1.2775d8a24d1ecp-14
       , 0x1.5c508e01cc1e5p-11, -0x1.bffcdf4c033bbp-19, -0x1.04ba47d4ad395p-16, 0x0p+0}},
   // J12 at 95.853188885871944: degree 7, fit error 3.3e-20, |f'| 0.08118
-  {0x1.7f69aa58e885dp+6, -0x1.713e9ce8efc5bp-52, 0x1.4e6b0d07b4df2p-59, 0x1.9670719e12be3p-110, 0x1.f33962023b535p-55,
+  {0x1.7f69aa58e885dp+6, -0x1.713e9ce8efc5bp-52, 0x1.4e6b0d07b4df2p-59, 0x1.9670719e12be3p-110, 0x1.f34e13d2fd96ep-55,
      {-0x1.4c7eac3f08e9ep-4, 0x1.bc0163e8953cap-12, 0x1.b4481dfb0a3e4p-7, -0x1.19fd406a21f4ap-14
       , -0x1.5761d6ef598acp-11, 0x1.ad20c74430836p-19, 0x1.01548fe414a65p-16, 0x0p+0}},
   // Y12 at 14.247395665073945: degree 7, fit error 2.84e-19, |f'| 0.1591
-  {0x1.c7eaaa505545cp+3, -0x1.a584f39156c9ep-54, -0x1.102a2b68e95bp-61, 0x1.8076f67c74921p-111, 0x1.eb32e27f5ecbp-54,
+  {0x1.c7eaaa505545cp+3, -0x1.a584f39156c9ep-54, -0x1.102a2b68e95bp-61, 0x1.8076f67c74921p-111, 0x1.eb88b2c0ea71fp-54,
      {0x1.45c9a299f341bp-3, -0x1.6ddd0f0aff2ffp-8, -0x1.e7ce9072e2451p-8, -0x1.16c887a41ae42p-10
       , 0x1.e091bbaf5d3a5p-13, 0x1.9ea44237bf27p-16, -0x1.2a7c03d8d2e83p-21, 0x0p+0}},
   // Y12 at 18.819555894710682: degree 7, fit error 2.24e-19, |f'| 0.1618
-  {0x1.2d1ce6a4506c2p+4, -0x1.43789f385f633p-53, 0x1.5535a822a52d3p-57, 0x1.2b7df6bd18e36p-110, 0x1.f2d1bedfed326p-54,
+  {0x1.2d1ce6a4506c2p+4, -0x1.43789f385f633p-53, 0x1.5535a822a52d3p-57, 0x1.2b7df6bd18e36p-110, 0x1.f30c0e691a742p-54,
      {-0x1.4b473cba0ea8dp-3, 0x1.19a55f29ed6f4p-8, 0x1.039f745fffdaep-6, 0x1.56c9b910dd113p-13
       , -0x1.076fafc3ed7f4p-11, -0x1.4f018fc1902ccp-16, 0x1.10df1708bf8f5p-17, 0x0p+0}},
   // Y12 at 22.671697117872796: degree 7, fit error 1.37e-19, |f'| 0.1545
-  {0x1.6abf457a214c4p+4, -0x1.ab857a6a42b98p-50, 0x1.452bc28d27a5p-58, 0x1.78a41a68280fbp-109, 0x1.dbc43df298d08p-54,
+  {0x1.6abf457a214c4p+4, -0x1.ab857a6a42b98p-50, 0x1.452bc28d27a5p-58, 0x1.78a41a68280fbp-109, 0x1.dbedf81806dbep-54,
      {0x1.3c52821e99912p-3, -0x1.be793bd6e5ba1p-9, -0x1.2df6ca48754ecp-6, 0x1.6e00fd591846dp-14
       , 0x1.616c61200a892p-11, 0x1.00109ea52de51p-17, -0x1.991c7380c40f3p-17, 0x0p+0}},
   // Y12 at 26.276375544903892: degree 7, fit error 6.48e-20, |f'| 0.1469
-  {0x1.a46c08c36c6c2p+4, -0x1.aed74e13f20c1p-52, 0x1.258a1c6230d2ap-57, 0x1.0086313912657p-108, 0x1.c3f740c10f93p-54,
+  {0x1.a46c08c36c6c2p+4, -0x1.aed74e13f20c1p-52, 0x1.258a1c6230d2ap-57, 0x1.0086313912657p-108, 0x1.c419f10dde98ep-54,
      {-0x1.2cc53b978667p-3, 0x1.6e4913648e044p-9, 0x1.3c3a2daf8221cp-6, -0x1.69605e92c5e59p-13
       , -0x1.9238b01c1ebc3p-11, -0x1.5248b6ad55909p-21, 0x1.f0aba2ee68375p-17, 0x0p+0}},
   // Y12 at 29.752925495549039: degree 7, fit error 1.71e-20, |f'| 0.14
-  {0x1.dc0bfb9abb52dp+4, -0x1.234fb7e1b539dp-50, 0x1.cd882e40c7184p-59, 0x1.1ecebcf0f2457p-110, 0x1.ae6db92e36c08p-54,
+  {0x1.dc0bfb9abb52dp+4, -0x1.234fb7e1b539dp-50, 0x1.cd882e40c7184p-59, 0x1.1ecebcf0f2457p-110, 0x1.ae90b387fc866p-54,
      {0x1.1ea02a6345b24p-3, -0x1.3445dcee5fb29p-9, -0x1.3f233542a4797p-6, 0x1.a21aea76c6ee5p-13
       , 0x1.abd4ce39d3331p-11, -0x1.9edb7038356c7p-19, -0x1.13f72c98e393ap-16, 0x0p+0}},
   // Y12 at 33.151412708998983: degree 7, fit error 1.45e-20, |f'| 0.1338
-  {0x1.093617ddcacb9p+5, 0x1.b49f2930721cfp-51, -0x1.8a6d808cb6715p-57, 0x1.bd11acdfa387cp-109, 0x1.9b7a2f93b3e9cp-54,
+  {0x1.093617ddcacb9p+5, 0x1.b49f2930721cfp-51, -0x1.8a6d808cb6715p-57, 0x1.bd11acdfa387cp-109, 0x1.9b9ce4bb90ee6p-54,
      {-0x1.120c761df5e73p-3, 0x1.0887caafa6064p-9, 0x1.3cdb44356dfb7p-6, -0x1.aa34956278883p-13
       , -0x1.b83226e3298cp-11, 0x1.5111b1ede5c1ep-18, 0x1.24f02c99088afp-16, 0x0p+0}},
   // Y12 at 36.497763772987646: degree 7, fit error 3.18e-20, |f'| 0.1284
-  {0x1.23fb6b92b0ec9p+5, -0x1.60ac3212c0b37p-50, -0x1.f97fcf1b73dbap-57, 0x1.785b58674a638p-108, 0x1.8abf9df3936eep-54,
+  {0x1.23fb6b92b0ec9p+5, -0x1.60ac3212c0b37p-50, -0x1.f97fcf1b73dbap-57, 0x1.785b58674a638p-108, 0x1.8ae14eab9388ap-54,
      {0x1.06e1294b02bf5p-3, -0x1.ccf7bb5f8f0ep-10, -0x1.3816f7dca1081p-6, 0x1.9dea3dbc3247fp-13
       , 0x1.bcc4b6ae24419p-11, -0x1.90e5d47fe942ep-18, -0x1.2ee21bad4746ep-16, 0x0p+0}},
   // Y12 at 39.807134090704373: degree 7, fit error 4.27e-20, |f'| 0.1235
-  {0x1.3e7502b7d87efp+5, 0x1.7c0ab041175cap-49, 0x1.3bcb2ee4fb005p-58, 0x1.04e2911c5317ap-106, 0x1.7bd2417d6d7b2p-54,
+  {0x1.3e7502b7d87efp+5, 0x1.7c0ab041175cap-49, 0x1.3bcb2ee4fb005p-58, 0x1.04e2911c5317ap-106, 0x1.7bf074f410a57p-54,
      {-0x1.f9d51092f8b91p-4, 0x1.96a05e28c9ea1p-10, 0x1.3226b273bf316p-6, -0x1.8955af8db08a1p-13
       , -0x1.bca6d176ab89cp-11, 0x1.ac044a121369dp-18, 0x1.342951cd525dfp-16, 0x0p+0}},
   // Y12 at 43.089121522203811: degree 7, fit error 4.87e-20, |f'| 0.1191
-  {0x1.58b6855839e18p+5, -0x1.ce36f4471fff7p-49, 0x1.563aa042a309fp-58, 0x1.705e0e9491bdp-106, 0x1.6e694298dd39ep-54,
+  {0x1.58b6855839e18p+5, -0x1.ce36f4471fff7p-49, 0x1.563aa042a309fp-58, 0x1.705e0e9491bdp-106, 0x1.6e84984207f58p-54,
      {0x1.e7f3313faf956p-4, -0x1.6a5fdf818e7a4p-10, -0x1.2bb84c7acb3f5p-6, 0x1.71f709272c6a1p-13
       , 0x1.b9ad9db18796bp-11, -0x1.b269017f1c586p-18, -0x1.36505a3a21ca7p-16, 0x0p+0}},
   // Y12 at 46.350163579538652: degree 7, fit error 5.19e-20, |f'| 0.1152
-  {0x1.72cd229012f35p+5, -0x1.59082187add7ep-53, 0x1.49420de6c3dcap-58, 0x1.1dfac989cfd57p-110, 0x1.624b9e386966dp-54,
+  {0x1.72cd229012f35p+5, -0x1.59082187add7ep-53, 0x1.49420de6c3dcap-58, 0x1.1dfac989cfd57p-110, 0x1.62648f4ea3601p-54,
      {-0x1.d7cdb20bfadb9p-4, 0x1.45bb48b70bdc3p-10, 0x1.2528f3eca0e33p-6, -0x1.5a5e76fb47ff8p-13
       , -0x1.b4f71e71dfe59p-11, 0x1.ad1948998cc1dp-18, 0x1.365bc5e6cd17ep-16, 0x0p+0}},
   // Y12 at 49.594769786270071: degree 7, fit error 5.34e-20, |f'| 0.1116
-  {0x1.8cc216a9656e5p+5, -0x1.b5d0d71ce9738p-50, -0x1.9a4729272c967p-58, 0x1.34bf765945eefp-108, 0x1.5749584781896p-54,
+  {0x1.8cc216a9656e5p+5, -0x1.b5d0d71ce9738p-50, -0x1.9a4729272c967p-58, 0x1.34bf765945eefp-108, 0x1.5760430116dfp-54,
      {0x1.c92393a8f026ep-4, -0x1.26f59ff16b952p-10, -0x1.1eab5982cadb5p-6, 0x1.43b9d1fea522ep-13
       , 0x1.af36320093e63p-11, -0x1.a14b70eb3b68ep-18, -0x1.34fa40f4d60dbp-16, 0x0p+0}},
   // Y12 at 52.826208923201428: degree 7, fit error 5.32e-20, |f'| 0.1083
-  {0x1.a69c136c86821p+5, 0x1.186089eec6f5cp-49, 0x1.4467bd451ea4p-61, 0x1.79b1e6684119ep-106, 0x1.4d3a7c1070c3bp-54,
+  {0x1.a69c136c86821p+5, 0x1.186089eec6f5cp-49, 0x1.4467bd451ea4p-61, 0x1.79b1e6684119ep-106, 0x1.4d4fab0403173p-54,
      {-0x1.bbbf9219b0677p-4, 0x1.0cce111102c72p-10, 0x1.185ad1d9d0de7p-6, -0x1.2e89c63141181p-13
       , -0x1.a8dcedc8ea81ep-11, 0x1.92105461ea598p-18, 0x1.32a2780a07915p-16, 0x0p+0}},
   // Y12 at 56.046916910756963: degree 7, fit error 5.24e-20, |f'| 0.1053
-  {0x1.c06015f92aa4ep+5, -0x1.1773524ebe5a9p-49, -0x1.5667f97e08b7ap-59, 0x1.4344dbf833c52p-108, 0x1.43ff1569aacedp-54,
+  {0x1.c06015f92aa4ep+5, -0x1.1773524ebe5a9p-49, -0x1.5667f97e08b7ap-59, 0x1.4344dbf833c52p-108, 0x1.4412c4975161bp-54,
      {0x1.af75e2c9a9fd6p-4, -0x1.ecaf57bbb869cp-11, -0x1.1245753b3f514p-6, 0x1.1af8da36c6c3ap-13
       , 0x1.a2351e59bfff1p-11, -0x1.813ac7fc18832p-18, -0x1.2fa61d7a37169p-16, 0x0p+0}},
   // Y12 at 59.258751140598783: degree 7, fit error 5.11e-20, |f'| 0.1026
-  {0x1.da11ec1e35655p+5, 0x1.19d4b91495739p-51, -0x1.1c29d478f035ep-58, 0x1.dd75024eb939fp-110, 0x1.3b7c354dd0546p-54,
+  {0x1.da11ec1e35655p+5, 0x1.19d4b91495739p-51, -0x1.1c29d478f035ep-58, 0x1.dd75024eb939fp-110, 0x1.3b8e95a58ddcdp-54,
      {-0x1.a4224d4898208p-4, 0x1.c5bfa45d778fdp-11, 0x1.0c71b6cc0311ep-6, -0x1.0906e5ca6ed5dp-13
       , -0x1.9b6eea8493497p-11, 0x1.6fe16dad75a03p-18, 0x1.2c3e08543727cp-16, 0x0p+0}},
   // Y12 at 62.463155567737857: degree 7, fit error 4.98e-20, |f'| 0.1
-  {0x1.f3b48ae80327cp+5, -0x1.e32e35948e3acp-49, 0x1.9ed8e62d88a6cp-60, 0x1.7b3e0c7c0e3acp-106, 0x1.339ba6b410c68p-54,
+  {0x1.f3b48ae80327cp+5, -0x1.e32e35948e3acp-49, 0x1.9ed8e62d88a6cp-60, 0x1.7b3e0c7c0e3acp-106, 0x1.33ace09cafd91p-54,
      {0x1.99a6a5895949cp-4, -0x1.a3bae2b7bc949p-11, -0x1.06e1957cb9a38p-6, 0x1.f13eb67826858p-14
       , 0x1.94a9d1fbae704p-11, -0x1.5ea96bbb98403p-18, -0x1.28921968d8bf6p-16, 0x0p+0}},
   // Y12 at 65.661271519514543: degree 7, fit error 4.79e-20, |f'| 0.09763
-  {0x1.06a5245c785d6p+6, -0x1.c2370acd05335p-51, 0x1.6e6b1666b8aaep-58, 0x1.1595ba2ac3575p-109, 0x1.2c499ba3b5dc8p-54,
+  {0x1.06a5245c785d6p+6, -0x1.c2370acd05335p-51, 0x1.6e6b1666b8aaep-58, 0x1.1595ba2ac3575p-109, 0x1.2c59d0d411b43p-54,
      {-0x1.8fe999d30d124p-4, 0x1.85cb6212feae4p-11, 0x1.01947a760fa33p-6, -0x1.d349bf7e20e06p-14
       , -0x1.8dfa574bde23ep-11, 0x1.4df28fb3f140cp-18, 0x1.24be834e6a1c5p-16, 0x0p+0}},
   // Y12 at 68.854014204569694: degree 7, fit error 4.63e-20, |f'| 0.09542
-  {0x1.136a82b31bc9p+6, -0x1.652c71a39acfdp-48, 0x1.6738528a285e6p-59, 0x1.47128c5461053p-105, 0x1.2577080beffa8p-54,
+  {0x1.136a82b31bc9p+6, -0x1.652c71a39acfdp-48, 0x1.6738528a285e6p-59, 0x1.47128c5461053p-105, 0x1.258654eb8e5f9p-54,
      {0x1.86d5c37f178d6p-4, -0x1.6b484143386a3p-11, -0x1.f910ad581d6a2p-7, 0x1.b7eea9aa18743p-14
       , 0x1.876da47b7ed46p-11, -0x1.3df1d780cf714p-18, -0x1.20d7428619cdap-16, 0x0p+0}},
   // Y12 at 72.042126837803934: degree 7, fit error 4.45e-20, |f'| 0.09335
-  {0x1.202b234c3a9b7p+6, -0x1.e9ab47fea6d68p-49, -0x1.f29ce7abcb18p-64, 0x1.e43309d862cafp-109, 0x1.1f15b131fc317p-54,
+  {0x1.202b234c3a9b7p+6, -0x1.e9ab47fea6d68p-49, -0x1.f29ce7abcb18p-64, 0x1.e43309d862cafp-109, 0x1.1f242de3fcb97p-54,
      {-0x1.7e58eb94c4ae5p-4, 0x1.53aa62c7c4abp-11, 0x1.ef749f17e8c0ep-7, -0x1.9eeddcd57d6d1p-14
       , -0x1.810bee056a4e1p-11, 0x1.2ec1be52bc1b8p-18, 0x1.1cea8b6d2d576p-16, 0x0p+0}},
   // Y12 at 75.226219746587915: degree 7, fit error 4.29e-20, |f'| 0.0914
-  {0x1.2ce7a6263537dp+6, 0x1.b2f8f9c8da313p-49, -0x1.c23ab63617e18p-60, 0x1.8a6d186279fb6p-107, 0x1.191a4eef0415cp-54,
+  {0x1.2ce7a6263537dp+6, 0x1.b2f8f9c8da313p-49, -0x1.c23ab63617e18p-60, 0x1.8a6d186279fb6p-107, 0x1.1928101f1ea1bp-54,
      {0x1.766377498a8dp-4, -0x1.3e847a0bec28bp-11, -0x1.e64e502b82b7ep-7, 0x1.880b65d050e08p-14
       , 0x1.7ada0982d62efp-11, -0x1.206c5c0b7da16p-18, -0x1.19026e0df06fp-16, 0x0p+0}},
   // Y12 at 78.406799153746022: degree 7, fit error 4.12e-20, |f'| 0.08958
-  {0x1.39a08ff51584cp+6, -0x1.03b4afd5fa769p-48, -0x1.081c8093f18cp-59, 0x1.17b901dfb4c6fp-105, 0x1.137a71db84834p-54,
+  {0x1.39a08ff51584cp+6, -0x1.03b4afd5fa769p-48, -0x1.081c8093f18cp-59, 0x1.17b901dfb4c6fp-105, 0x1.1387895d8038bp-54,
      {-0x1.6ee7f328bd7ecp-4, 0x1.2b7d3a7635e85p-11, 0x1.dd97018e06f97p-7, -0x1.731040776bd17p-14
       , -0x1.74da800c6d2b2p-11, 0x1.12f1be1e9d9a5p-18, 0x1.1526000a1e0ccp-16, 0x0p+0}},
   // Y12 at 81.584288712651031: degree 7, fit error 3.95e-20, |f'| 0.08786
-  {0x1.46564fc7c1085p+6, -0x1.657390584fa06p-48, -0x1.7b0f110aa8f8bp-58, 0x1.991db90936a2fp-106, 0x1.0e2d6014f83a2p-54,
+  {0x1.46564fc7c1085p+6, -0x1.657390584fa06p-48, -0x1.7b0f110aa8f8bp-58, 0x1.991db90936a2fp-106, 0x1.0e39dd622b43p-54,
      {0x1.67dab5dcb6e3ap-4, -0x1.1a4b054005fp-11, -0x1.d547fc26b3e94p-7, 0x1.5fcab7980afb6p-14
       , 0x1.6f0e497fc6267p-11, -0x1.064bf18d7c368p-18, -0x1.115a29b13a7e5p-16, 0x0p+0}},
   // Y12 at 84.759045857007891: degree 7, fit error 3.8e-20, |f'| 0.08623
-  {0x1.53094351300d8p+6, -0x1.88a68faee25c3p-48, -0x1.d5d93c5c89458p-60, 0x1.10ac30a89a12cp-108, 0x1.092bc120a457cp-54,
+  {0x1.53094351300d8p+6, -0x1.88a68faee25c3p-48, -0x1.d5d93c5c89458p-60, 0x1.10ac30a89a12cp-108, 0x1.0937b1bbc52aap-54,
      {-0x1.613195486b945p-4, 0x1.0ab0a85be50b9p-11, 0x1.cd5abdf800331p-7, -0x1.4e0e4afdfd3e6p-14
       , -0x1.69754d8b519ep-11, 0x1.f4e321d2134dep-19, 0x1.0da247d9a141bp-16, 0x0p+0}},
   // Y12 at 87.931374378114242: degree 7, fit error 3.64e-20, |f'| 0.08469
-  {0x1.5fb9ba347955p+6, -0x1.5a3f1473e5b55p-49, -0x1.a9a7b110d2343p-58, 0x1.4564db34ecaap-110, 0x1.046e853012532p-54,
+  {0x1.5fb9ba347955p+6, -0x1.5a3f1473e5b55p-49, -0x1.a9a7b110d2343p-58, 0x1.4564db34ecaap-110, 0x1.0479f4f5610e5p-54,
      {0x1.5ae3a9ea02d6dp-4, -0x1.f8f5c654541f1p-12, -0x1.c5c91360b492cp-7, 0x1.3db359e9ed15fp-14
       , 0x1.640ebd495a9e6p-11, -0x1.deaeda167399ep-19, -0x1.0a008c3534c33p-16, 0x0p+0}},
   // Y12 at 91.101534215702429: degree 7, fit error 3.5e-20, |f'| 0.08323
-  {0x1.6c67f895df77cp+6, 0x1.6b23dafb70ba5p-48, -0x1.ac8ee008436acp-59, 0x1.63438f24ba3c3p-106, 0x1.ffe01698639e8p-55,
+  {0x1.6c67f895df77cp+6, 0x1.6b23dafb70ba5p-48, -0x1.ac8ee008436acp-59, 0x1.63438f24ba3c3p-106, 0x1.fff60964d64p-55,
      {-0x1.54e91d7599395p-4, 0x1.defcf8fb73cfbp-12, 0x1.be8d23d86fbcp-7, -0x1.2e96b4495209ep-14
       , -0x1.5ed951d39a08ep-11, 0x1.c9e31baa5daffp-19, 0x1.0676544d94f0ep-16, 0x0p+0}},
   // Y12 at 94.269749162413461: degree 7, fit error 3.36e-20, |f'| 0.08184
-  {0x1.7914391fdac1cp+6, 0x1.7686e4686114ep-48, -0x1.3a666b19b9d88p-60, 0x1.2f50a4b782d33p-105, 0x1.f7562e25b0288p-55,
+  {0x1.7914391fdac1cp+6, 0x1.7686e4686114ep-48, -0x1.3a666b19b9d88p-60, 0x1.2f50a4b782d33p-105, 0x1.f76b46c085e0cp-55,
      {0x1.4f3b024fa9348p-4, -0x1.c72d8980e2428p-12, -0x1.b7a176d98c887p-7, 0x1.2099255cad5a9p-14
       , 0x1.59d3781f3da7ep-11, -0x1.b667bcf2fda65p-19, -0x1.030459ef7b3f4p-16, 0x0p+0}},
   // J13 at 17.801435153282441: degree 7, fit error 2.27e-19, |f'| 0.1571
-  {0x1.1cd2adaad367cp+4, 0x1.b94ea17eef4bp-50, -0x1.07f9ffddd7f7fp-57, 0x1.08b88f2d43683p-111, 0x1.e4901de30f382p-54,
+  {0x1.1cd2adaad367cp+4, 0x1.b94ea17eef4bp-50, -0x1.07f9ffddd7f7fp-57, 0x1.08b88f2d43683p-111, 0x1.e4cf373d4dd9ep-54,
      {-0x1.41bb9900b4f1ep-3, 0x1.212cb9d1356d5p-8, 0x1.8afcad33f29f2p-7, 0x1.d5eacb9196154p-12
       , -0x1.5dd8aa5c5c86dp-12, -0x1.a717cf4a479bap-16, 0x1.2b045cb90d9fdp-18, 0x0p+0}},
   // J13 at 21.956244067836309: degree 7, fit error 1.74e-19, |f'| 0.153
-  {0x1.5f4cc694659d8p+4, 0x1.68c009d7afc93p-51, -0x1.1242f2ce62998p-60, 0x1.32b41bd16b88ep-107, 0x1.d7948b7e1f08p-54,
+  {0x1.5f4cc694659d8p+4, 0x1.68c009d7afc93p-51, -0x1.1242f2ce62998p-60, 0x1.32b41bd16b88ep-107, 0x1.d7c1115b8a036p-54,
      {0x1.3965e5a23d58cp-3, -0x1.c8c29891ccad5p-9, -0x1.0da428ac82322p-6, -0x1.1a35134190facp-15
       , 0x1.215c893cf4d57p-11, 0x1.bd4f1f70b6916p-17, -0x1.375d9237996f7p-17, 0x0p+0}},
   // J13 at 25.705103053924724: degree 7, fit error 1.03e-19, |f'| 0.1462
-  {0x1.9b481a23cea9ap+4, 0x1.f57d23833d863p-52, 0x1.4458038271faep-58, 0x1.d1c505e60e9f4p-109, 0x1.c23dae7ce7576p-54,
+  {0x1.9b481a23cea9ap+4, 0x1.f57d23833d863p-52, 0x1.4458038271faep-58, 0x1.d1c505e60e9f4p-109, 0x1.c25e7b86bf68cp-54,
      {-0x1.2b7de6e4ac9a9p-3, 0x1.74d5847681ba3p-9, 0x1.27fab9f00d591p-6, -0x1.c5ab668600bb7p-14
       , -0x1.63ce178b8344cp-11, -0x1.364061330551ep-18, 0x1.a260023b7359ap-17, 0x0p+0}},
   // J13 at 29.270630441874804: degree 7, fit error 4.76e-20, |f'| 0.1396
-  {0x1.d454809612781p+4, -0x1.ccafb284ad1b8p-50, -0x1.b103522fe0bcap-57, 0x1.549ce7465dfccp-107, 0x1.ad95bb7649b87p-54,
+  {0x1.d454809612781p+4, -0x1.ccafb284ad1b8p-50, -0x1.b103522fe0bcap-57, 0x1.549ce7465dfccp-107, 0x1.adb73080a8f89p-54,
      {0x1.1df61120b7ec4p-3, -0x1.38a03d9e8a29fp-9, -0x1.312ecbf138b9bp-6, 0x1.516b876d7cebep-13
       , 0x1.8911f8d7fcb1dp-11, -0x1.4b3645ec8e2a2p-22, -0x1.e923eeaffeb31p-17, 0x0p+0}},
   // J13 at 32.731053310978403: degree 7, fit error 1.15e-20, |f'| 0.1336
-  {0x1.05d9327a72473p+5, -0x1.1f459ae3bd738p-51, 0x1.34f6fe800d52cp-59, 0x1.b43ab4fa8f55bp-108, 0x1.9ae57e754bc42p-54,
+  {0x1.05d9327a72473p+5, -0x1.1f459ae3bd738p-51, 0x1.34f6fe800d52cp-59, 0x1.b43ab4fa8f55bp-108, 0x1.9b0716b5320e8p-54,
      {-0x1.11aa371099439p-3, 0x1.0b8d7422dfcdap-9, 0x1.32a514869d3d4p-6, -0x1.75d38674e401ap-13
       , -0x1.9d5c000012497p-11, 0x1.981707f27c7d6p-19, 0x1.0b8649e102e14p-16, 0x0p+0}},
   // J13 at 36.123657666448764: degree 7, fit error 1.3e-20, |f'| 0.1282
-  {0x1.20fd403b0a608p+5, -0x1.116d185934b7ep-49, -0x1.869f811791b4fp-57, 0x1.9e5986062b0aep-106, 0x1.8a4f1efc3c99ep-54,
+  {0x1.20fd403b0a608p+5, -0x1.116d185934b7ep-49, -0x1.869f811791b4fp-57, 0x1.9e5986062b0aep-106, 0x1.8a70715302499p-54,
      {0x1.06a421dbf977p-3, -0x1.d151b9f4d27a2p-10, -0x1.304c7109725cep-6, 0x1.79f201e918408p-13
       , 0x1.a784b0cb1040ep-11, -0x1.2f999c43009bdp-18, -0x1.1a102c4b80d9p-16, 0x0p+0}},
   // J13 at 39.46920682524388: degree 7, fit error 2.8e-20, |f'| 0.1234
-  {0x1.3bc0ef820bdc1p+5, 0x1.5880a991f52b4p-49, 0x1.c97e495d30928p-58, 0x1.e02d87725cd23p-106, 0x1.7b855b93cfa8ap-54,
+  {0x1.3bc0ef820bdc1p+5, 0x1.5880a991f52b4p-49, 0x1.c97e495d30928p-58, 0x1.e02d87725cd23p-106, 0x1.7ba3aa1c2cfd2p-54,
      {-0x1.f9850d42e4c53p-4, 0x1.99dabf97ca582p-10, 0x1.2c0504004ab3dp-6, -0x1.6f91637868043p-13
       , -0x1.ab780c689de6fp-11, 0x1.6314990fdc067p-18, 0x1.22e509bbdec21p-16, 0x0p+0}},
   // J13 at 42.780439265447157: degree 7, fit error 3.69e-20, |f'| 0.1191
-  {0x1.563e56f10ce0ep+5, 0x1.ca859e3ca6fbp-51, 0x1.bfb05c509f976p-59, 0x1.79c372b67b311p-109, 0x1.6e32a75dc52abp-54,
+  {0x1.563e56f10ce0ep+5, 0x1.ca859e3ca6fbp-51, 0x1.bfb05c509f976p-59, 0x1.79c372b67b311p-109, 0x1.6e4e107e5813p-54,
      {0x1.e7bc8132b5ca5p-4, -0x1.6cd4553cca3cbp-10, -0x1.26c6d8b4de78cp-6, 0x1.5ee2f16d54df2p-13
       , 0x1.ab8a0eff05d5p-11, -0x1.7a891bb430d53p-18, -0x1.27d3d3afe9b95p-16, 0x0p+0}},
   // J13 at 46.065710911575607: degree 7, fit error 4.27e-20, |f'| 0.1151
-  {0x1.7086937141a92p+5, 0x1.c42b8800feb36p-49, -0x1.9acb515a5254fp-58, 0x1.81933acacf817p-106, 0x1.6223e605579c2p-54,
+  {0x1.7086937141a92p+5, 0x1.c42b8800feb36p-49, -0x1.9acb515a5254fp-58, 0x1.81933acacf817p-106, 0x1.623ce5545c4b5p-54,
      {-0x1.d7a70adccfea6p-4, 0x1.47a3581c7c01ap-10, 0x1.2118d8cc0a00ep-6, -0x1.4bdc5dc9773b5p-13
       , -0x1.a92862840cbc9p-11, 0x1.8179ae5fac3efp-18, 0x1.2a13412b6e8fcp-16, 0x0p+0}},
   // J13 at 49.330780096443526: degree 7, fit error 4.54e-20, |f'| 0.1116
-  {0x1.8aa5700903243p+5, -0x1.f31b0865e7734p-50, 0x1.7e919db2ecddep-59, 0x1.4b39f6a08a89p-107, 0x1.572b0802e0282p-54,
+  {0x1.8aa5700903243p+5, -0x1.f31b0865e7734p-50, 0x1.7e919db2ecddep-59, 0x1.4b39f6a08a89p-107, 0x1.5741fd41d90ccp-54,
      {0x1.c9077dc4c024ep-4, -0x1.28777d6818415p-10, -0x1.1b46bf9d021ccp-6, 0x1.3872838b4d7e6p-13
       , 0x1.a539baecf840dp-11, -0x1.7eaad64dd5b85p-18, -0x1.2a76301b44661p-16, 0x0p+0}},
   // J13 at 52.579769064383399: degree 7, fit error 4.71e-20, |f'| 0.1083
-  {0x1.a4a35df69612ep+5, -0x1.c5ccb23b6af0fp-49, -0x1.b6e7bddb144ccp-60, 0x1.dec31f65b3a9ep-107, 0x1.4d23a7568752bp-54,
+  {0x1.a4a35df69612ep+5, -0x1.c5ccb23b6af0fp-49, -0x1.b6e7bddb144ccp-60, 0x1.dec31f65b3a9ep-107, 0x1.4d38de25da1a5p-54,
      {-0x1.bbaaaf064ec09p-4, 0x1.0e03e267689b4p-10, 0x1.157bb070c7bbp-6, -0x1.259b30fe2bf41p-13
       , -0x1.a052ff35e8cfep-11, 0x1.762cbed1409e9p-18, 0x1.298dae767cd06p-16, 0x0p+0}},
   // J13 at 55.815719876305778: degree 7, fit error 4.73e-20, |f'| 0.1053
-  {0x1.be8698247b71ap+5, 0x1.90d1ca9500593p-51, 0x1.4a5034e7627c3p-58, 0x1.7b0200c966cdap-108, 0x1.43ed2f0800da1p-54,
+  {0x1.be8698247b71ap+5, 0x1.90d1ca9500593p-51, 0x1.4a5034e7627c3p-58, 0x1.7b0200c966cdap-108, 0x1.4400e41ebac6fp-54,
      {0x1.af660a669546ep-4, -0x1.eea79cc058c6dp-11, -0x1.0fd028bc5753dp-6, 0x1.13c91390b22dap-13
       , 0x1.9ad608059daa8p-11, -0x1.6a7a457f0c60fp-18, -0x1.27bea9871254bp-16, 0x0p+0}},
   // J13 at 59.040934037249272: degree 7, fit error 4.68e-20, |f'| 0.1026
-  {0x1.d853d5397a3b2p+5, -0x1.a0736cc075e41p-51, -0x1.d105fc4fe588bp-58, 0x1.0df11c51c8f4fp-109, 0x1.3b6dfad8d6bc6p-54,
+  {0x1.d853d5397a3b2p+5, -0x1.a0736cc075e41p-51, -0x1.d105fc4fe588bp-58, 0x1.0df11c51c8f4fp-109, 0x1.3b805fa78c0ep-54,
      {-0x1.a416129e531e8p-4, 0x1.c75eeda7cba8bp-11, 0x1.0a51addc39c91p-6, -0x1.032a2b57bd0cdp-13
       , -0x1.950400781895cp-11, 0x1.5d1b484a5078fp-18, 0x1.25504e199b05ap-16, 0x0p+0}},
   // J13 at 62.257189393731728: degree 7, fit error 4.6e-20, |f'| 0.1
-  {0x1.f20eb95017a59p+5, -0x1.61c016d6187d9p-53, 0x1.c5bf93c56a098p-58, 0x1.11bd958a2c89ep-111, 0x1.338ffbb9afe21p-54,
+  {0x1.f20eb95017a59p+5, -0x1.61c016d6187d9p-53, 0x1.c5bf93c56a098p-58, 0x1.11bd958a2c89ep-111, 0x1.33a1390328d03p-54,
      {0x1.999d10a2cf013p-4, -0x1.a51484496a6edp-11, -0x1.050731a831357p-6, 0x1.e790d004b9cf6p-14
       , 0x1.8f08b57d09691p-11, -0x1.4f02f9c79c7dcp-18, -0x1.22753dd8d5868p-16, 0x0p+0}},
   // J13 at 65.465883797232124: degree 7, fit error 4.48e-20, |f'| 0.09763
-  {0x1.05dd10a46364ap+6, 0x1.7cde2ad78dec4p-50, 0x1.5823d6f6d18c2p-59, 0x1.6ecfd03ce049cp-107, 0x1.2c4043c05cd49p-54,
+  {0x1.05dd10a46364ap+6, 0x1.7cde2ad78dec4p-50, 0x1.5823d6f6d18c2p-59, 0x1.6ecfd03ce049cp-107, 0x1.2c507b7e54c23p-54,
      {-0x1.8fe1fe2cd4917p-4, 0x1.86edc4a8de098p-11, 0x1.ffe753808be1ep-7, -0x1.cb3644da8dbf4p-14
       , -0x1.8901b9a7bb9afp-11, 0x1.40c8065852ccdp-18, 0x1.1f51c87ec165dp-16, 0x0p+0}},
   // J13 at 68.668133216891107: degree 7, fit error 4.36e-20, |f'| 0.09541
-  {0x1.12ac2b1d2facap+6, -0x1.4c4bfcd5c8617p-51, 0x1.d75702ca3a146p-58, 0x1.0050da87fcb26p-109, 0x1.256f41670cc19p-54,
+  {0x1.12ac2b1d2facap+6, -0x1.4c4bfcd5c8617p-51, 0x1.d75702ca3a146p-58, 0x1.0050da87fcb26p-109, 0x1.257e903258645p-54,
      {0x1.86cfa68c5b94bp-4, -0x1.6c3e4dde68c9ep-11, -0x1.f62f40beff1bfp-7, 0x1.b12142eb13a9cp-14
       , 0x1.830301123f425p-11, -0x1.32c6b9b9df4d1p-18, -0x1.1c0039f3aedc5p-16, 0x0p+0}},
   // J13 at 71.864840513502742: degree 7, fit error 4.22e-20, |f'| 0.09334
-  {0x1.1f7598c067002p+6, -0x1.3721a032e2c76p-51, -0x1.26a986078deb8p-59, 0x1.3d7195139fb54p-108, 0x1.1f0f47030381fp-54,
+  {0x1.1f7598c067002p+6, -0x1.3721a032e2c76p-51, -0x1.26a986078deb8p-59, 0x1.3d7195139fb54p-108, 0x1.1f1dc52393237p-54,
      {-0x1.7e53f4a87033fp-4, 0x1.547c79d997abp-11, 0x1.ece4565927aebp-7, -0x1.9926a43b16e6cp-14
       , -0x1.7d19ea02d96c9p-11, 0x1.25362a882a00ep-18, 0x1.18939fb5487p-16, 0x0p+0}},
   // J13 at 75.056744744974139: degree 7, fit error 4.09e-20, |f'| 0.0914
-  {0x1.2c3a1b4b5f89p+6, -0x1.3c3fd7b2eff0ep-48, 0x1.be7ccff01503p-61, 0x1.5a6eac2d96dbap-109, 0x1.1914ea63ad421p-54,
+  {0x1.2c3a1b4b5f89p+6, -0x1.3c3fd7b2eff0ep-48, 0x1.be7ccff01503p-61, 0x1.5a6eac2d96dbap-109, 0x1.1922aca104e51p-54,
      {0x1.765f652933e83p-4, -0x1.3f391ee097ca3p-11, -0x1.e4030aabde1a3p-7, 0x1.8319403182921p-14
       , 0x1.774f44f3fcfc5p-11, -0x1.183593145b297p-18, -0x1.1519de4b524e5p-16, 0x0p+0}},
   // J13 at 78.244457215495757: degree 7, fit error 3.94e-20, |f'| 0.08957
-  {0x1.38fa52fe074d5p+6, 0x1.90add80962ea9p-48, 0x1.bb041132a8eap-61, 0x1.28feb579b6fb9p-105, 0x1.1375bc2dc3cfep-54,
+  {0x1.38fa52fe074d5p+6, 0x1.90add80962ea9p-48, 0x1.bb041132a8eap-61, 0x1.28feb579b6fb9p-105, 0x1.1382d470dde26p-54,
      {-0x1.6ee49522d0d3fp-4, 0x1.2c198c395bde8p-11, 0x1.db86e15760177p-7, -0x1.6eccf3c4ddf21p-14
       , -0x1.71a8b6060c146p-11, 0x1.0bd4d558530f5p-18, 0x1.119d125e3c41ap-16, 0x0p+0}},
   // J13 at 81.42848829266309: degree 7, fit error 3.8e-20, |f'| 0.08785
-  {0x1.45b6c5a28ed3dp+6, -0x1.ca5b6806879ep-49, -0x1.c56c492e1e444p-58, 0x1.148c7a16576cbp-106, 0x1.0e298412fe3a4p-54,
+  {0x1.45b6c5a28ed3dp+6, -0x1.ca5b6806879ep-49, -0x1.c56c492e1e444p-58, 0x1.148c7a16576cbp-106, 0x1.0e3601e5818f4p-54,
      {0x1.67d7e71a9268cp-4, -0x1.1ad315cffac6cp-11, -0x1.d36ae616ea96dp-7, 0x1.5c1828f132a76p-14
       , 0x1.6c29a85e4f09cp-11, -0x1.001a02748fcbep-18, -0x1.0e2494c655333p-16, 0x0p+0}},
   // J13 at 84.609267666025033: degree 7, fit error 3.69e-20, |f'| 0.08623
-  {0x1.526fe3dcf059ep+6, 0x1.5415364f0c55cp-50, -0x1.40b58d722ca38p-58, 0x1.0a62e4148967dp-107, 0x1.09289d88bb86cp-54,
+  {0x1.526fe3dcf059ep+6, 0x1.5415364f0c55cp-50, -0x1.40b58d722ca38p-58, 0x1.0a62e4148967dp-107, 0x1.09348e7a06de6p-54,
      {-0x1.612f39947f3a8p-4, 0x1.0b27bb804d839p-11, 0x1.cba9fa498ce25p-7, -0x1.4ad484b1df14dp-14
       , -0x1.66d3f7a0e61b1p-11, 0x1.ea09d8971981ep-19, 0x1.0ab5b339e63afp-16, 0x0p+0}},
   // J13 at 87.787159863201396: degree 7, fit error 3.54e-20, |f'| 0.08469
-  {0x1.5f260d3c34b2p+6, -0x1.1aedfb827f8bdp-48, 0x1.5edf734456dc9p-58, 0x1.744559e407f54p-106, 0x1.046bc09e0fa31p-54,
+  {0x1.5f260d3c34b2p+6, -0x1.1aedfb827f8bdp-48, 0x1.5edf734456dc9p-58, 0x1.744559e407f54p-106, 0x1.0477309447432p-54,
      {0x1.5ae1ab6cd5b83p-4, -0x1.f9c73a70ff288p-12, -0x1.c43f05640eeeap-7, 0x1.3adf1b39ca2bep-14
       , 0x1.61a8671a38a9fp-11, -0x1.d523122848535p-19, -0x1.0754381e9af52p-16, 0x0p+0}},
   // J13 at 90.962476282045301: degree 7, fit error 3.4e-20, |f'| 0.08323
-  {0x1.6bd99361ea3dbp+6, 0x1.436658a768413p-48, -0x1.f66569a0da632p-59, 0x1.c518ac9e8565cp-112, 0x1.ffdb1d2c4e495p-55,
+  {0x1.6bd99361ea3dbp+6, 0x1.436658a768413p-48, -0x1.f66569a0da632p-59, 0x1.c518ac9e8565cp-112, 0x1.fff1101f9ec0bp-55,
      {-0x1.54e76b19afc57p-4, 0x1.dfb60a6103cc4p-12, 0x1.bd25128efbcbdp-7, -0x1.2c1861b37108ap-14
       , -0x1.5ca6f636159a4p-11, 0x1.c172f37af659ap-19, 0x1.0402c8b93a163p-16, 0x0p+0}},
   // J13 at 94.13548462656108: degree 7, fit error 3.28e-20, |f'| 0.08184
-  {0x1.788abc7b60c33p+6, 0x1.8a7304ffa0504p-49, -0x1.6f1d5cf29b48cp-58, 0x1.105514fb8f982p-108, 0x1.f751f6afbcb9p-55,
+  {0x1.788abc7b60c33p+6, 0x1.8a7304ffa0504p-49, -0x1.6f1d5cf29b48cp-58, 0x1.105514fb8f982p-108, 0x1.f7670f42cb9dep-55,
      {0x1.4f398e9819b6fp-4, -0x1.c7d1c31299e35p-12, -0x1.b657620654165p-7, 0x1.1e63fd968b2adp-14
       , 0x1.57cf1cc435b85p-11, -0x1.aeea285484561p-19, -0x1.00c33af81ace3p-16, 0x0p+0}},
   // Y13 at 15.302007858589249: degree 7, fit error 2.37e-19, |f'| 0.1518
-  {0x1.e9aa0c6278d38p+3, 0x1.174cb9b169fccp-51, -0x1.c91636ab1b649p-57, 0x1.1f16a3152987ep-107, 0x1.d49d6eaea338ap-54,
+  {0x1.e9aa0c6278d38p+3, 0x1.174cb9b169fccp-51, -0x1.c91636ab1b649p-57, 0x1.1f16a3152987ep-107, 0x1.d4e989894dcdcp-54,
      {0x1.36f79ea19708cp-3, -0x1.4526dfead85fp-8, -0x1.bf4d0cf1b0f5bp-8, -0x1.febd216867d4ap-11
       , 0x1.9d8e424a424f6p-13, 0x1.77372b8c0dec9p-16, -0x1.96e826204e6a1p-22, 0x0p+0}},
   // Y13 at 19.957808654258599: degree 7, fit error 2.09e-19, |f'| 0.1559
-  {0x1.3f532f2addddp+4, 0x1.5e899ec92e703p-50, 0x1.39de1618c6ea7p-57, 0x1.62674f9edbe65p-107, 0x1.e0a61c12cdd8p-54,
+  {0x1.3f532f2addddp+4, 0x1.5e899ec92e703p-50, 0x1.39de1618c6ea7p-57, 0x1.62674f9edbe65p-107, 0x1.e0dac68ddd9aep-54,
      {-0x1.3f43e3eb98d6ep-3, 0x1.ffe77a5c88ed7p-9, 0x1.e5defd6cc051fp-7, 0x1.7ec3552829ec2p-13
       , -0x1.de8b8bf2241c3p-12, -0x1.43d6935fc20aap-16, 0x1.deddd9b6a64fp-18, 0x0p+0}},
   // Y13 at 23.861599172945056: degree 7, fit error 1.36e-19, |f'| 0.1497
-  {0x1.7dc91c36e0f46p+4, -0x1.f7958cd29aafep-50, -0x1.0648535360029p-57, 0x1.17caa4d954529p-108, 0x1.cd0726c2e031ep-54,
+  {0x1.7dc91c36e0f46p+4, -0x1.f7958cd29aafep-50, -0x1.0648535360029p-57, 0x1.17caa4d954529p-108, 0x1.cd2d33879235ap-54,
      {0x1.3288bae4ff7a3p-3, -0x1.9b152d97b0d85p-9, -0x1.1df6cf408ab74p-6, 0x1.c9442b06a2c3p-15
       , 0x1.474ac08f9080cp-11, 0x1.190cf6641f259p-17, -0x1.7242401025feap-17, 0x0p+0}},
   // Y13 at 27.504429642227546: degree 7, fit error 7.22e-20, |f'| 0.1429
-  {0x1.b81224d108013p+4, -0x1.6b68265ab6edfp-51, 0x1.436a0d220535ep-57, 0x1.a1a2a65bb7b78p-119, 0x1.b7b12fd59ca46p-54,
+  {0x1.b81224d108013p+4, -0x1.6b68265ab6edfp-51, 0x1.436a0d220535ep-57, 0x1.a1a2a65bb7b78p-119, 0x1.b7d24dae4349cp-54,
      {-0x1.2497550d294dfp-3, 0x1.546a342d3e1cep-9, 0x1.2deff4f2d9eefp-6, -0x1.27c93aa8913a5p-13
       , -0x1.7928bfc8266fcp-11, -0x1.e330e543094cdp-20, 0x1.c97dc6368bbc1p-17, 0x0p+0}},
   // Y13 at 31.011103429019229: degree 7, fit error 2.75e-20, |f'| 0.1365
-  {0x1.f02d7aca082d4p+4, 0x1.dc548ab5d7ccep-54, -0x1.3f8b3c758f77p-60, 0x1.4c1a580c6dccap-111, 0x1.a3fb893b568e2p-54,
+  {0x1.f02d7aca082d4p+4, 0x1.dc548ab5d7ccep-54, -0x1.3f8b3c758f77p-60, 0x1.4c1a580c6dccap-111, 0x1.a41d21e489784p-54,
      {0x1.17a630ab9a41cp-3, -0x1.209117722ba6cp-9, -0x1.3290c51fbc14cp-6, 0x1.696d1d94a1909p-13
       , 0x1.94d1821235515p-11, -0x1.f7f6297f57432p-20, -0x1.015083eee477ap-16, 0x0p+0}},
   // Y13 at 34.434283425782944: degree 7, fit error 3.04e-21, |f'| 0.1309
-  {0x1.13796996b775fp+5, -0x1.0ced75e0d1544p-49, -0x1.5535a3c647c88p-59, 0x1.d25ff63e52dedp-106, 0x1.9254763edd03ap-54,
+  {0x1.13796996b775fp+5, -0x1.0ced75e0d1544p-49, -0x1.5535a3c647c88p-59, 0x1.d25ff63e52dedp-106, 0x1.9275f49afc844p-54,
      {-0x1.0c00307df3f1bp-3, 0x1.f21c0f262662cp-10, 0x1.31cd09861afe9p-6, -0x1.7a7c10b02cf44p-13
       , -0x1.a369471a02712p-11, 0x1.0594b61afb8e5p-18, 0x1.13a6bc3555d58p-16, 0x0p+0}},
   // Y13 at 37.801385632318457: degree 7, fit error 2.12e-20, |f'| 0.1258
-  {0x1.2e693cded2562p+5, 0x1.3b8a0c06103f5p-49, -0x1.3f484979e705bp-57, 0x1.7c7c9ffe5974bp-106, 0x1.82b751624a612p-54,
+  {0x1.2e693cded2562p+5, 0x1.3b8a0c06103f5p-49, -0x1.3f484979e705bp-57, 0x1.7c7c9ffe5974bp-106, 0x1.82d74cb6c6d63p-54,
      {0x1.01913ecc0886ap-3, -0x1.b413b02c9dbe9p-10, -0x1.2e537dfb625f7p-6, 0x1.75eae1323ad3bp-13
       , 0x1.aa18d9225a062p-11, -0x1.4dd58f7745e15p-18, -0x1.1f0ff0acb7399p-16, 0x0p+0}},
   // Y13 at 41.128514139788358: degree 7, fit error 3.28e-20, |f'| 0.1212
-  {0x1.4907326bdbb77p+5, -0x1.b7348551a501ep-53, -0x1.157eca5d07c7p-58, 0x1.df26551c9d436p-114, 0x1.74b0480246fc6p-54,
+  {0x1.4907326bdbb77p+5, -0x1.b7348551a501ep-53, -0x1.157eca5d07c7p-58, 0x1.df26551c9d436p-114, 0x1.74cd12412c25cp-54,
      {-0x1.f06626fa9f915p-4, 0x1.8239080da5f71p-10, 0x1.297a82cd462c4p-6, -0x1.67b40a7e3b3ecp-13
       , -0x1.abe25c9050c51p-11, 0x1.71729810c97bcp-18, 0x1.25c2e8bd6f019p-16, 0x0p+0}},
   // Y13 at 44.425913324440664: degree 7, fit error 4e-20, |f'| 0.1171
-  {0x1.6368453ebb39fp+5, -0x1.3e62c025e67dbp-50, -0x1.3e0689e4c6066p-59, 0x1.9ec1502b316f5p-107, 0x1.6805a48ce7ea6p-54,
+  {0x1.6368453ebb39fp+5, -0x1.3e62c025e67dbp-50, -0x1.3e0689e4c6066p-59, 0x1.9ec1502b316f5p-107, 0x1.681fcb470c5a2p-54,
      {0x1.df7f759b38a04p-4, -0x1.5961eaa8a5873p-10, -0x1.23f819f3a2274p-6, 0x1.55834a25d48b3p-13
       , 0x1.aa96ddda2de41p-11, -0x1.7f90c9af33ee9p-18, -0x1.293a689189437p-16, 0x0p+0}},
   // Y13 at 47.700482714581845: degree 7, fit error 4.42e-20, |f'| 0.1133
-  {0x1.7d9a96ae7456bp+5, -0x1.d63436ae3b5efp-49, 0x1.8222afedb08e6p-59, 0x1.b03eb13d3ea41p-107, 0x1.5c871e51ed98cp-54,
+  {0x1.7d9a96ae7456bp+5, -0x1.d63436ae3b5efp-49, 0x1.8222afedb08e6p-59, 0x1.b03eb13d3ea41p-107, 0x1.5c9f0e0821c9bp-54,
      {-0x1.d02bf206cc903p-4, 0x1.37640dcf6593fp-10, 0x1.1e310dee9aabp-6, -0x1.42205ff7acdb8p-13
       , -0x1.a757e5163991cp-11, 0x1.80fd1cbc78674p-18, 0x1.2a75fa91dfa9bp-16, 0x0p+0}},
   // Y13 at 50.957073905278456: degree 7, fit error 4.64e-20, |f'| 0.1099
-  {0x1.97a8165d18353p+5, 0x1.408dce7a85e53p-49, -0x1.c4e5ed600151bp-58, 0x1.da4abe2ceba65p-108, 0x1.520b430bc7993p-54,
+  {0x1.97a8165d18353p+5, 0x1.408dce7a85e53p-49, -0x1.c4e5ed600151bp-58, 0x1.da4abe2ceba65p-108, 0x1.522150a72d851p-54,
      {0x1.c23396bed568p-4, -0x1.1ab7a3dfbb75fp-10, -0x1.185e7b7c6912dp-6, 0x1.2eeb398de4dbep-13
       , 0x1.a2de521cef73p-11, -0x1.7af2db14a4829p-18, -0x1.2a243769f0edp-16, 0x0p+0}},
   // Y13 at 54.199216028087264: degree 7, fit error 4.73e-20, |f'| 0.1068
-  {0x1.b197fe92abca6p+5, -0x1.a080b63f69cacp-49, -0x1.e7b7f073c6ad3p-58, 0x1.01fb7d4d6eff3p-106, 0x1.487007e303658p-54,
+  {0x1.b197fe92abca6p+5, -0x1.a080b63f69cacp-49, -0x1.e7b7f073c6ad3p-58, 0x1.01fb7d4d6eff3p-106, 0x1.48847705bd55p-54,
      {-0x1.b567b594a90f1p-4, 0x1.0240137ee4374p-10, 0x1.12a0f199a471cp-6, -0x1.1c8d7aa9ce557p-13
       , -0x1.9da29cca495abp-11, 0x1.709d3884ecf55p-18, 0x1.28bdf9f7c41d8p-16, 0x0p+0}},
   // Y13 at 57.429547607017405: degree 7, fit error 4.7e-20, |f'| 0.1039
-  {0x1.cb6fb6a7e1b7fp+5, 0x1.44782432d8cd7p-54, 0x1.d788e17456a08p-61, 0x1.f400c3d6c6681p-112, 0x1.3f98152ed61c5p-54,
+  {0x1.cb6fb6a7e1b7fp+5, 0x1.44782432d8cd7p-54, 0x1.d788e17456a08p-61, 0x1.f400c3d6c6681p-112, 0x1.3fab1c8b7bf25p-54,
      {0x1.a9a173741d0f5p-4, -0x1.da539cd8cd22ap-11, -0x1.0d0abc8865484p-6, 0x1.0b5202faf9f98p-13
       , 0x1.97f482a3f9743p-11, -0x1.63ee73a8dc4ccp-18, -0x1.2697d68f777e8p-16, 0x0p+0}},
   // Y13 at 60.650086618076607: degree 7, fit error 4.65e-20, |f'| 0.1013
-  {0x1.e533609ce1a67p+5, 0x1.e55b30a7ab17cp-49, 0x1.54f98ed8c89f2p-58, 0x1.5bc5ca312b038p-106, 0x1.376c233640f6cp-54,
+  {0x1.e533609ce1a67p+5, 0x1.e55b30a7ab17cp-49, 0x1.54f98ed8c89f2p-58, 0x1.5bc5ca312b038p-106, 0x1.377defa03f9b1p-54,
      {-0x1.9ec05c940bba9p-4, 0x1.b5a8d91fd5c3dp-11, 0x1.07a5ae4f31ca9p-6, -0x1.f6a3c71c5bf0cp-14
       , -0x1.920965231cb6dp-11, 0x1.561b304f03fa2p-18, 0x1.23edd118ce078p-16, 0x0p+0}},
   // Y13 at 63.862406280068583: degree 7, fit error 4.55e-20, |f'| 0.09879
-  {0x1.fee635438613ap+5, 0x1.a4a457814544ep-49, 0x1.65a5542176eb8p-60, 0x1.ada666bdbc5a6p-108, 0x1.2fd77a3e25cabp-54,
+  {0x1.fee635438613ap+5, 0x1.a4a457814544ep-49, 0x1.65a5542176eb8p-60, 0x1.ada666bdbc5a6p-108, 0x1.2fe830dff8f69p-54,
      {0x1.94a9316322ec9p-4, -0x1.95886351bd18bp-11, -0x1.02767b7836e08p-6, 0x1.d9185c4ff1db9p-14
       , 0x1.8c053f57e817fp-11, -0x1.47e2fdb739f26p-18, -0x1.20eab9c4170a2p-16, 0x0p+0}},
   // Y13 at 67.067753361285881: degree 7, fit error 4.43e-20, |f'| 0.0965
-  {0x1.0c4561231baafp+6, 0x1.4198375329984p-56, 0x1.91570c3dec2cp-63, 0x1.cb82f5527b235p-119, 0x1.28c8e0948caf3p-54,
+  {0x1.0c4561231baafp+6, 0x1.4198375329984p-56, 0x1.91570c3dec2cp-63, 0x1.cb82f5527b235p-119, 0x1.28d8a090aa7e4p-54,
      {-0x1.8b44ed3f814b4p-4, 0x1.79306ee00a046p-11, 0x1.fafd7a9fe92a2p-7, -0x1.bde5ac43b24dbp-14
       , -0x1.86005ea2b4e18p-11, 0x1.39bc0a3222f0cp-18, 0x1.1dad6dc456357p-16, 0x0p+0}},
   // Y13 at 70.267130075899942: degree 7, fit error 4.29e-20, |f'| 0.09436
-  {0x1.19118a8bef12bp+6, -0x1.e0fa542f21d03p-53, 0x1.037dcf07ab828p-59, 0x1.38a23be939c21p-114, 0x1.2231e7ba12eeap-54,
+  {0x1.19118a8bef12bp+6, -0x1.e0fa542f21d03p-53, 0x1.037dcf07ab828p-59, 0x1.38a23be939c21p-114, 0x1.2240cb634ee05p-54,
      {0x1.827fff0f764c1p-4, -0x1.60072cb3a82cfp-11, -0x1.f17c5791e0617p-7, 0x1.a4e37929a629fp-14
       , 0x1.800b1dc9a5556p-11, -0x1.2bedf5c2091bp-18, -0x1.1a4c53a9ea1e5p-16, 0x0p+0}},
   // Y13 at 73.461352163336059: degree 7, fit error 4.16e-20, |f'| 0.09236
-  {0x1.25d86cb395de7p+6, 0x1.e8f52ee051e43p-48, -0x1.c3c71fcbc62bap-59, 0x1.77d0b41c6a2e2p-105, 0x1.1c061e9074cc8p-54,
+  {0x1.25d86cb395de7p+6, 0x1.e8f52ee051e43p-48, -0x1.c3c71fcbc62bap-59, 0x1.77d0b41c6a2e2p-105, 0x1.1c143c57b7699p-54,
      {-0x1.7a49aa63f7fffp-4, 0x1.49911421b64f6p-11, 0x1.e866c077115f7p-7, -0x1.8de51928f2bd3p-14
       , -0x1.7a305f380d913p-11, 0x1.1ea2989e020a1p-18, 0x1.16d7af11dcd19p-16, 0x0p+0}},
   // Y13 at 76.651090950951271: degree 7, fit error 4.02e-20, |f'| 0.09047
-  {0x1.329ab796143aap+6, -0x1.f9d415a986a05p-48, -0x1.4f8f19e85884fp-58, 0x1.1b1bec1befb2fp-107, 0x1.163a8646f1ccbp-54,
+  {0x1.329ab796143aap+6, -0x1.f9d415a986a05p-48, -0x1.4f8f19e85884fp-58, 0x1.1b1bec1befb2fp-107, 0x1.1647f172a4672p-54,
      {0x1.729388bf904c5p-4, -0x1.3569dc2c61a3ap-11, -0x1.dfb89f4085a4ep-7, 0x1.78bda285b860dp-14
       , 0x1.747738f817b28p-11, -0x1.11f0a9b84d2fap-18, -0x1.135b574679778p-16, 0x0p+0}},
   // Y13 at 79.836904383198089: degree 7, fit error 3.87e-20, |f'| 0.0887
-  {0x1.3f58fd766edcp+6, 0x1.5ecbe66bdd2e5p-48, -0x1.ca8a4378237d7p-58, 0x1.3221b31632418p-106, 0x1.10c5dadecd789p-54,
+  {0x1.3f58fd766edcp+6, 0x1.5ecbe66bdd2e5p-48, -0x1.ca8a4378237d7p-58, 0x1.3221b31632418p-106, 0x1.10d2a41a27929p-54,
      {-0x1.6b51241c74c04p-4, 0x1.233f510aa90eep-11, 0x1.d76d2f8e93ccp-7, -0x1.654218445e718p-14
       , -0x1.6ee4198b09f72p-11, 0x1.05e293e86567p-18, 0x1.0fdfeb4381941p-16, 0x0p+0}},
   // Y13 at 83.019260287636996: degree 7, fit error 3.76e-20, |f'| 0.08703
-  {0x1.4c13b8f8060ccp+6, 0x1.f5747c390fafap-49, 0x1.abd791f722746p-59, 0x1.47b7befadf647p-106, 0x1.0ba03f4ee660bp-54,
+  {0x1.4c13b8f8060ccp+6, 0x1.f5747c390fafap-49, 0x1.abd791f722746p-59, 0x1.47b7befadf647p-106, 0x1.0bac751b28a59p-54,
      {0x1.6477a53d412dep-4, -0x1.12cd796542307p-11, -0x1.cf7f605a8d12fp-7, 0x1.534a7566b50dfp-14
       , 0x1.697992bc911f7p-11, -0x1.f4f5dc494e04p-19, -0x1.0c6bab171c5efp-16, 0x0p+0}},
   // Y13 at 86.198554075523091: degree 7, fit error 3.59e-20, |f'| 0.08545
-  {0x1.58cb51c2736fdp+6, -0x1.8a281bfe34f52p-49, 0x1.1f225ab52918ep-58, 0x1.b72640165f705p-107, 0x1.06c1c0a893d6bp-54,
+  {0x1.58cb51c2736fdp+6, -0x1.8a281bfe34f52p-49, 0x1.1f225ab52918ep-58, 0x1.b72640165f705p-107, 0x1.06cd6fb76c945p-54,
      {-0x1.5dfd91893c21ep-4, 0x1.03dbac2b08159p-11, 0x1.c7ea115dc2dc9p-7, -0x1.42b2151ac6eaep-14
       , -0x1.6438e7968fc9fp-11, 0x1.df6ec0d1de459p-19, 0x1.0903184861aacp-16, 0x0p+0}},
   // Y13 at 89.375122385236594: degree 7, fit error 3.46e-20, |f'| 0.08395
-  {0x1.65802015225adp+6, 0x1.a8b7f109f0133p-48, -0x1.2e1483bed70a6p-58, 0x1.2fc7f36e8eae4p-105, 0x1.02251b779e381p-54,
+  {0x1.65802015225adp+6, 0x1.a8b7f109f0133p-48, -0x1.2e1483bed70a6p-58, 0x1.2fc7f36e8eae4p-105, 0x1.02304ef400e83p-54,
      {0x1.57da952ae4275p-4, -0x1.ec74aadf17724p-12, -0x1.c0a8391648269p-7, 0x1.3357c08cb055fp-14
       , 0x1.5f22709c98487p-11, -0x1.cb2518ba87a8ep-19, -0x1.05a95dbd039c6p-16, 0x0p+0}},
   // Y13 at 92.54925372328826: degree 7, fit error 3.34e-20, |f'| 0.08253
-  {0x1.72326f916aeadp+6, -0x1.bcdb02276991ep-53, -0x1.d41281e138efp-59, 0x1.2fde29f41a8b9p-111, 0x1.fb88be3b7a2d2p-55,
+  {0x1.72326f916aeadp+6, -0x1.bcdb02276991ep-53, -0x1.d41281e138efp-59, 0x1.2fde29f41a8b9p-111, 0x1.fb9e41ce2eb56p-55,
      {-0x1.520756e618e5bp-4, 0x1.d38278c848078p-12, 0x1.b9b4fb9e5b7ap-7, -0x1.251d8c7345918p-14
       , -0x1.5a35e317c5701p-11, 0x1.b80aa802a78a3p-19, 0x1.0260af93705afp-16, 0x0p+0}},
   // Y13 at 95.721196853040169: degree 7, fit error 3.22e-20, |f'| 0.08117
-  {0x1.7ee2816d87248p+6, -0x1.bda7ad0038f2ep-50, -0x1.5b8c23ff25b7p-62, 0x1.de899cd78ba2cp-108, 0x1.f3356013ac266p-55,
+  {0x1.7ee2816d87248p+6, -0x1.bda7ad0038f2ep-50, -0x1.5b8c23ff25b7p-62, 0x1.de899cd78ba2cp-108, 0x1.f34a11c9235ccp-55,
      {0x1.4c7d53ad5e244p-4, -0x1.bc9c5379ff768p-12, -0x1.b30bb7a2a7967p-7, 0x1.17e89ebace872p-14
       , 0x1.55728418f7072p-11, -0x1.a60f5bc993edbp-19, -0x1.fe551667bd0bp-17, 0x0p+0}},
   // J14 at 18.899997953174022: degree 7, fit error 2.04e-19, |f'| 0.1512
-  {0x1.2e666440f597p+4, 0x1.7f1b8e7b97dbep-50, -0x1.62074df3c20d4p-59, 0x1.9821184b43a7bp-108, 0x1.d239873d6065ap-54,
+  {0x1.2e666440f597p+4, 0x1.7f1b8e7b97dbep-50, -0x1.62074df3c20d4p-59, 0x1.9821184b43a7bp-108, 0x1.d2727e5852882p-54,
      {-0x1.35a2dbd80b1e7p-3, 0x1.062039f09e9b4p-8, 0x1.70042afae3696p-7, 0x1.c97d54aed358ep-12
       , -0x1.3a7675c6412fap-12, -0x1.889c9dabfe53fp-16, 0x1.005c1bbfcffaap-18, 0x0p+0}},
   // J14 at 23.115778347252757: degree 7, fit error 1.67e-19, |f'| 0.1482
-  {0x1.71da3a6570918p+4, -0x1.3cd9932e5b802p-50, 0x1.39c3fb7b5a9a4p-59, 0x1.732c0c4ad4977p-109, 0x1.c8a8285d4b98cp-54,
+  {0x1.71da3a6570918p+4, -0x1.3cd9932e5b802p-50, 0x1.39c3fb7b5a9a4p-59, 0x1.732c0c4ad4977p-109, 0x1.c8d0cd35cfc3p-54,
      {0x1.2f8236b173f73p-3, -0x1.a4286b9e9b46dp-9, -0x1.fd72ce745ff9dp-7, -0x1.db3bb7cf5154ep-15
       , 0x1.0ab9f3f1f71c5p-11, 0x1.bd85222682021p-17, -0x1.177ddbb04ff41p-17, 0x0p+0}},
   // J14 at 26.907368976182102: degree 7, fit error 1.05e-19, |f'| 0.1422
-  {0x1.ae849554e1b6dp+4, 0x1.adeff110850d1p-50, -0x1.707a280645b1p-61, 0x1.a486e6d3ed3e4p-108, 0x1.b5d677a5d99cap-54,
+  {0x1.ae849554e1b6dp+4, 0x1.adeff110850d1p-50, -0x1.707a280645b1p-61, 0x1.a486e6d3ed3e4p-108, 0x1.b5f56cc58d998p-54,
      {-0x1.233e4a84187f3p-3, 0x1.5a5d9676a6336p-9, 0x1.1a204c41e149ap-6, -0x1.535ccda4ce7d9p-14
       , -0x1.4c9ab9facf074p-11, -0x1.69f1338700925p-18, 0x1.7f7c244b6b4fp-17, 0x0p+0}},
   // J14 at 30.505950163896035: degree 7, fit error 5.51e-20, |f'| 0.1362
-  {0x1.e8185f32f56ddp+4, 0x1.0be92d1f08c8cp-50, 0x1.c78e84d37d60dp-57, 0x1.65e6ff3ce1ce9p-107, 0x1.a30e28bd643ccp-54,
+  {0x1.e8185f32f56ddp+4, 0x1.0be92d1f08c8cp-50, 0x1.c78e84d37d60dp-57, 0x1.65e6ff3ce1ce9p-107, 0x1.a32e40fc57d8p-54,
      {0x1.16f0360dbfac7p-3, -0x1.24997a2e9b5c6p-9, -0x1.24c995209b31ap-6, 0x1.1cbef57c01256p-13
       , 0x1.730f2e4970a45p-11, 0x1.6e5a031798c69p-21, -0x1.c67748a755a34p-17, 0x0p+0}},
   // J14 at 33.993184984781543: degree 7, fit error 2.01e-20, |f'| 0.1307
-  {0x1.0ff20af8241ebp+5, -0x1.98a418093aca6p-51, -0x1.2e46239c66bdcp-59, 0x1.dde7e68999fcp-109, 0x1.91cb3d4249b69p-54,
+  {0x1.0ff20af8241ebp+5, -0x1.98a418093aca6p-51, -0x1.2e46239c66bdcp-59, 0x1.dde7e68999fcp-109, 0x1.91eba0481f7b5p-54,
      {-0x1.0b95c9ca5c0ep-3, 0x1.f7ca64c3c383bp-10, 0x1.27a56ff611236p-6, -0x1.482b324875312p-13
       , -0x1.891aad876f1ebp-11, 0x1.126bb703a4ec1p-19, 0x1.f61119adadc52p-17, 0x0p+0}},
   // J14 at 37.408185128639694: degree 7, fit error 4.15e-21, |f'| 0.1256
-  {0x1.2b43f69091c4bp+5, 0x1.fb405ddcf48f3p-51, 0x1.17f004d13e8b7p-57, 0x1.017a8644579c3p-108, 0x1.823fb2322aab2p-54,
+  {0x1.2b43f69091c4bp+5, 0x1.fb405ddcf48f3p-51, 0x1.17f004d13e8b7p-57, 0x1.017a8644579c3p-108, 0x1.825fd07a89e34p-54,
      {0x1.014e76a5e354ep-3, -0x1.b836d89315de1p-10, -0x1.26886cf9cfd76p-6, 0x1.53103e6608effp-13
       , 0x1.951b2e53cc022p-11, -0x1.e36aca5abe114p-19, -0x1.0ab62ecdcc92ep-16, 0x0p+0}},
   // J14 at 40.772827853501866: degree 7, fit error 1.91e-20, |f'| 0.1211
-  {0x1.462ec05ea1d3cp+5, 0x1.e602905b0fc9ap-50, -0x1.05a8ae30018dp-61, 0x1.4651661b4671p-108, 0x1.745e2302b26adp-54,
+  {0x1.462ec05ea1d3cp+5, 0x1.e602905b0fc9ap-50, -0x1.05a8ae30018dp-61, 0x1.4651661b4671p-108, 0x1.747b061fda515p-54,
      {-0x1.f00dd05545245p-4, 0x1.85523ae629dc1p-10, 0x1.23509c9066dc6p-6, -0x1.4e8dd69bfbdeep-13
       , -0x1.9acd378fb9729p-11, 0x1.2bac5c285109ap-18, 0x1.14c15b630b26ep-16, 0x0p+0}},
   // J14 at 44.100590565798299: degree 7, fit error 2.95e-20, |f'| 0.117
-  {0x1.60ce026d331e6p+5, 0x1.e170137afd1f1p-50, -0x1.592ad387d2d1ep-58, 0x1.936b1122dc5b5p-107, 0x1.67cbd690532abp-54,
+  {0x1.60ce026d331e6p+5, 0x1.e170137afd1f1p-50, -0x1.592ad387d2d1ep-58, 0x1.936b1122dc5b5p-107, 0x1.67e60f4be8a47p-54,
      {0x1.df429c2f95e0fp-4, -0x1.5bc2020470e59p-10, -0x1.1efa96c4afd32p-6, 0x1.42c6aa704a604p-13
       , 0x1.9c748f8fa768dp-11, -0x1.49a6789b7c4efp-18, -0x1.1ade1900700c2p-16, 0x0p+0}},
   // J14 at 47.400347780543228: degree 7, fit error 3.53e-20, |f'| 0.1133
-  {0x1.7b33e98983accp+5, 0x1.bc9e1cde296p-49, 0x1.ebddff98b9a88p-61, 0x1.47eee50781203p-109, 0x1.5c5c3eea16813p-54,
+  {0x1.7b33e98983accp+5, 0x1.bc9e1cde296p-49, 0x1.ebddff98b9a88p-61, 0x1.47eee50781203p-109, 0x1.5c743bd935278p-54,
      {-0x1.d000a42af8f3bp-4, 0x1.393f931347a97p-10, 0x1.1a131d6a9d3dcp-6, -0x1.33cd23db60642p-13
       , -0x1.9b7bc5cdd3d7cp-11, 0x1.56957b6cf0a84p-18, 0x1.1e3740bb70239p-16, 0x0p+0}},
   // J14 at 50.678236946479899: degree 7, fit error 3.9e-20, |f'| 0.1099
-  {0x1.956d077e008f8p+5, -0x1.954ee8e0ac3e2p-51, 0x1.7d1e97d26325fp-58, 0x1.5c77d6b8ebe04p-108, 0x1.51eaf6de706d8p-54,
+  {0x1.956d077e008f8p+5, -0x1.954ee8e0ac3e2p-51, 0x1.7d1e97d26325fp-58, 0x1.5c77d6b8ebe04p-108, 0x1.52010e4b3eeb7p-54,
      {0x1.c213ee591d284p-4, -0x1.1c31de5eef3b8p-10, -0x1.14eb6bf8acd58p-6, 0x1.23bad6c69508fp-13
       , 0x1.98cbc7b859eb8p-11, -0x1.5912b79700623p-18, -0x1.1f9b5d3430934p-16, 0x0p+0}},
   // J14 at 53.938666209126929: degree 7, fit error 4.13e-20, |f'| 0.1068
-  {0x1.af82636df07bdp+5, 0x1.95377e2fdb33ep-50, -0x1.8a446e1dd85d6p-58, 0x1.0a7894f059eb3p-108, 0x1.48573b0a60d7ep-54,
+  {0x1.af82636df07bdp+5, 0x1.95377e2fdb33ep-50, -0x1.8a446e1dd85d6p-58, 0x1.0a7894f059eb3p-108, 0x1.486bb186f5dd9p-54,
      {-0x1.b550094599783p-4, 0x1.0371628e20c4ep-10, 0x1.0fb35f15a4d78p-6, -0x1.13a77d7021ba1p-13
       , -0x1.94fda1e78861p-11, 0x1.552d71c47cb1bp-18, 0x1.1f9ae9cf79559p-16, 0x0p+0}},
   // J14 at 57.184898598119304: degree 7, fit error 4.22e-20, |f'| 0.1039
-  {0x1.c97aac1dbffd4p+5, -0x1.da8196fc52e46p-49, -0x1.80ce87fe4e78cp-58, 0x1.d749497b55ae8p-107, 0x1.3f84e6fca4249p-54,
+  {0x1.c97aac1dbffd4p+5, -0x1.da8196fc52e46p-49, -0x1.80ce87fe4e78cp-58, 0x1.d749497b55ae8p-107, 0x1.3f97f3e24ab05p-54,
      {0x1.a98f673060a95p-4, -0x1.dc46e81ee4354p-11, -0x1.0a875f1a82027p-6, 0x1.042239229b924p-13
       , 0x1.9077c0e31dee6p-11, -0x1.4d6feb3ca33e6p-18, -0x1.1e9c24465405cp-16, 0x0p+0}},
   // J14 at 60.4194098521303: degree 7, fit error 4.23e-20, |f'| 0.1012
-  {0x1.e35af38d7428ap+5, -0x1.fe348f74791cp-49, -0x1.0024fb7105d7p-59, 0x1.560d505cb6b88p-106, 0x1.375cb484ca6a7p-54,
+  {0x1.e35af38d7428ap+5, -0x1.fe348f74791cp-49, -0x1.0024fb7105d7p-59, 0x1.560d505cb6b88p-106, 0x1.376e851cfeec7p-54,
      {-0x1.9eb25ea94eb53p-4, 0x1.b745ca668dcp-11, 0x1.057825d18b646p-6, -0x1.eae00d2a80893p-14
       , -0x1.8b7fb07941a61p-11, 0x1.4376607c7a3a4p-18, 0x1.1ce8297328d01p-16, 0x0p+0}},
   // J14 at 63.644117508962282: degree 7, fit error 4.2e-20, |f'| 0.09878
-  {0x1.fd2727149e312p+5, -0x1.2d3a7e591652dp-52, -0x1.526e0a0663846p-58, 0x1.7c62bb86beadap-110, 0x1.2fcb00f3308d7p-54,
+  {0x1.fd2727149e312p+5, -0x1.2d3a7e591652dp-52, -0x1.526e0a0663846p-58, 0x1.7c62bb86beadap-110, 0x1.2fdbbabd7b4e7p-54,
      {0x1.949e2f65542e5p-4, -0x1.96e164420683bp-11, -0x1.008f419c01046p-6, 0x1.cf5a4330a756ap-14
       , 0x1.86452e2ac578ap-11, -0x1.38486e41b313ap-18, -0x1.1ab3cbb5ff63ep-16, 0x0p+0}},
   // J14 at 66.860533012260106: degree 7, fit error 4.12e-20, |f'| 0.09649
-  {0x1.0b712f90e3246p+6, -0x1.6d7a7e106663ep-49, 0x1.891c86c98715ap-59, 0x1.76bb658958cf7p-106, 0x1.28bea9e34bf11p-54,
+  {0x1.0b712f90e3246p+6, -0x1.6d7a7e106663ep-49, 0x1.891c86c98715ap-59, 0x1.76bb658958cf7p-106, 0x1.28ce6c40562b4p-54,
      {-0x1.8b3c2748a8fbap-4, 0x1.7a534ddf477fap-11, 0x1.f7a392ada325ep-7, -0x1.b5bec5cb98901p-14
       , -0x1.80e93d92fca1ep-11, 0x1.2c8f59223d3a6p-18, 0x1.18259f3ee06bdp-16, 0x0p+0}},
   // J14 at 70.069865833196459: degree 7, fit error 4.04e-20, |f'| 0.09435
-  {0x1.18478ae8b2bf1p+6, 0x1.3f929a792732p-48, 0x1.8fbaba5af9e54p-60, 0x1.5acccfc476aa6p-106, 0x1.2229a4d572ad7p-54,
+  {0x1.18478ae8b2bf1p+6, 0x1.3f929a792732p-48, 0x1.8fbaba5af9e54p-60, 0x1.5acccfc476aa6p-106, 0x1.22388a462a51bp-54,
      {0x1.8278ec294d438p-4, -0x1.60fe6bf0c787cp-11, -0x1.ee840acd90b56p-7, 0x1.9e0121c11843ap-14
       , 0x1.7b82c8be7dff2p-11, -0x1.20b7994cde2f8p-18, -0x1.1559e460f03aep-16, 0x0p+0}},
   // J14 at 73.273096621009898: degree 7, fit error 3.93e-20, |f'| 0.09235
-  {0x1.2517a6a3ff8aep+6, -0x1.a9004e966ff61p-48, -0x1.6ccf9b6e25a9ep-58, 0x1.58fbbdee7287fp-107, 0x1.1bff1ed9c1bdbp-54,
+  {0x1.2517a6a3ff8aep+6, -0x1.a9004e966ff61p-48, -0x1.6ccf9b6e25a9ep-58, 0x1.58fbbdee7287fp-107, 0x1.1c0d3df1a4cdbp-54,
      {-0x1.7a43e705360c9p-4, 0x1.4a64cefb461dp-11, 0x1.e5c0f472b9883p-7, -0x1.88087da713864p-14
       , -0x1.7621b50f33b0bp-11, 0x1.15060637a2d9cp-18, 0x1.126588362ff36p-16, 0x0p+0}},
   // J14 at 76.471029759814741: degree 7, fit error 3.82e-20, |f'| 0.09047
-  {0x1.31e255a017636p+6, 0x1.d05d8cbe9c2f7p-50, 0x1.2160e610041f8p-58, 0x1.27096772e331p-112, 0x1.16349d26d48f9p-54,
+  {0x1.31e255a017636p+6, 0x1.d05d8cbe9c2f7p-50, 0x1.2160e610041f8p-58, 0x1.27096772e331p-112, 0x1.16420946851a3p-54,
      {0x1.728ecb64d962cp-4, -0x1.36206749d5724p-11, -0x1.dd59242af3b58p-7, 0x1.73b652db2ce87p-14
       , 0x1.70d0f9ac28cdep-11, -0x1.09a564f1b2fa5p-18, -0x1.0f580b58a4ba9p-16, 0x0p+0}},
   // J14 at 79.664331875077636: degree 7, fit error 3.7e-20, |f'| 0.0887
-  {0x1.3ea8469d74986p+6, -0x1.eb00dc41a8cb4p-51, 0x1.46e4c3cd84cc6p-59, 0x1.f77aaf3340525p-109, 0x1.10c0c96ff1e08p-54,
+  {0x1.3ea8469d74986p+6, -0x1.eb00dc41a8cb4p-51, 0x1.46e4c3cd84cc6p-59, 0x1.f77aaf3340525p-109, 0x1.10cd9356ba124p-54,
      {-0x1.6b4d35afe3dbdp-4, 0x1.23ddac0a5a42fp-11, 0x1.d54a154922311p-7, -0x1.60ea429e6d01ap-14
       , -0x1.6b980f0302a85p-11, 0x1.fd5e7e4fbd66bp-19, 0x1.0c3cfc0dd0154p-16, 0x0p+0}},
   // J14 at 82.853560536123524: degree 7, fit error 3.58e-20, |f'| 0.08703
-  {0x1.4b6a0bc5ef3a2p+6, 0x1.ee6ba712beabdp-48, -0x1.24a277e8fc194p-58, 0x1.5c34737eb2bdcp-105, 0x1.0b9bacfb4bcd1p-54,
+  {0x1.4b6a0bc5ef3a2p+6, 0x1.ee6ba712beabdp-48, -0x1.24a277e8fc194p-58, 0x1.5c34737eb2bdcp-105, 0x1.0ba7e339ebed1p-54,
      {0x1.64745becad6e3p-4, -0x1.1357a0da6d4c2p-11, -0x1.cd9078632e214p-7, 0x1.4f843bab3d944p-14
       , 0x1.667beed8acf23p-11, -0x1.e8635e7b17c4p-19, -0x1.091cecfdafd5bp-16, 0x0p+0}},
   // J14 at 86.0391859806859: degree 7, fit error 3.46e-20, |f'| 0.08544
-  {0x1.5828205ea607dp+6, -0x1.e4d8e40fe0fabp-49, 0x1.2e5a714ca715cp-60, 0x1.2c48b3f4371afp-106, 0x1.06be1f935feafp-54,
+  {0x1.5828205ea607dp+6, -0x1.e4d8e40fe0fabp-49, 0x1.2e5a714ca715cp-60, 0x1.2c48b3f4371afp-106, 0x1.06c9cee79571fp-54,
      {-0x1.5dfacd3349d8fp-4, 0x1.0454d59a171cdp-11, 0x1.c6289066f0875p-7, -0x1.3f65a2109466p-14
       , -0x1.617fc8c98f843p-11, 0x1.d46679bedc1d4p-19, 0x1.05fe460b614ap-16, 0x0p+0}},
   // J14 at 89.221607784583625: degree 7, fit error 3.35e-20, |f'| 0.08395
-  {0x1.64e2ed26ad4d8p+6, -0x1.428574f85a63cp-49, 0x1.5aedd4e572a7cp-59, 0x1.5f1bdc66ec1edp-108, 0x1.0222004e81fc4p-54,
+  {0x1.64e2ed26ad4d8p+6, -0x1.428574f85a63cp-49, 0x1.5aedd4e572a7cp-59, 0x1.5f1bdc66ec1edp-108, 0x1.022d33ecb3236p-54,
      {0x1.57d83cdb2ba39p-4, -0x1.ed4a3787f7f7ep-12, -0x1.bf0e6f631bd15p-7, 0x1.3071e189ff268p-14
       , 0x1.5ca582d1bd844p-11, -0x1.c16ae82447327p-19, -0x1.02e5c0d282887p-16, 0x0p+0}},
   // J14 at 92.401167811358007: degree 7, fit error 3.23e-20, |f'| 0.08252
-  {0x1.719acbbc17f65p+6, -0x1.d3d0b880ee65dp-53, -0x1.b23997ed03932p-59, 0x1.b7b1e94f78d92p-114, 0x1.fb832ed1566ebp-55,
+  {0x1.719acbbc17f65p+6, -0x1.d3d0b880ee65dp-53, -0x1.b23997ed03932p-59, 0x1.b7b1e94f78d92p-114, 0x1.fb98b26f70cd3p-55,
      {-0x1.520557093c264p-4, 0x1.d43f82942163dp-12, 0x1.b83e1dfb22012p-7, -0x1.228ea83579759p-14
       , -0x1.57ee15a3aa8a5p-11, 0x1.af6d4a32471fap-19, 0x1.ffadb68ba106bp-17, 0x0p+0}},
   // J14 at 95.578160384997133: degree 7, fit error 3.12e-20, |f'| 0.08117
-  {0x1.7e500946a59f3p+6, -0x1.f7a2a70fc549ep-49, 0x1.ceb6aa0a8e79bp-58, 0x1.1bc27a10dc23cp-106, 0x1.f3309f9fc4d28p-55,
+  {0x1.7e500946a59f3p+6, -0x1.f7a2a70fc549ep-49, 0x1.ceb6aa0a8e79bp-58, 0x1.1bc27a10dc23cp-106, 0x1.f345513439c3ep-55,
      {0x1.4c7b9cc3fb9bep-4, -0x1.bd445dd807c5ep-12, -0x1.b1b3b4a757755p-7, 0x1.15a3eebab3af6p-14
       , 0x1.5359cf7ecb534p-11, -0x1.9e662a0118954p-19, -0x1.f9a831ba56eep-17, 0x0p+0}},
   // Y14 at 16.35403436004755: degree 7, fit error 1.98e-19, |f'| 0.1454
-  {0x1.05aa1feee1084p+4, 0x1.47c05cdbbdd66p-50, 0x1.47bb7b4dbbe84p-59, 0x1.9d7ab8398d0d2p-107, 0x1.c08329947ca8ap-54,
+  {0x1.05aa1feee1084p+4, 0x1.47c05cdbbdd66p-50, 0x1.47bb7b4dbbe84p-59, 0x1.9d7ab8398d0d2p-107, 0x1.c0c73661484fep-54,
      {0x1.29c2c098bbc26p-3, -0x1.235095d18fabp-8, -0x1.9c65d8c6267f1p-8, -0x1.d5e1434089327p-11
       , 0x1.676306e950c14p-13, 0x1.53d55e17446d1p-16, -0x1.0a62f8738541ep-22, 0x0p+0}},
   // Y14 at 21.090156519983807: degree 7, fit error 1.94e-19, |f'| 0.1506
-  {0x1.517147f68da04p+4, -0x1.b01fbf0395924p-50, -0x1.429603988ec27p-57, 0x1.e0137ead3c2a4p-107, 0x1.d0213b0bb2ac6p-54,
+  {0x1.517147f68da04p+4, -0x1.b01fbf0395924p-50, -0x1.429603988ec27p-57, 0x1.e0137ead3c2a4p-107, 0x1.d05114d9923d1p-54,
      {-0x1.345863ac4d65dp-3, 0x1.d3d9d474da26fp-9, 0x1.c83a73eb60442p-7, 0x1.9a172aaee06cbp-13
       , -0x1.b4af7e38fd149p-12, -0x1.37064ad2cece9p-16, 0x1.a6a72121eb61cp-18, 0x0p+0}},
   // Y14 at 25.044040298785628: degree 7, fit error 1.35e-19, |f'| 0.1453
-  {0x1.90b46399afd87p+4, -0x1.2d0abd4b05506p-50, 0x1.7575d35c33f1ap-57, 0x1.6eaac7d69eca2p-114, 0x1.bf7708ebcb158p-54,
+  {0x1.90b46399afd87p+4, -0x1.2d0abd4b05506p-50, 0x1.7575d35c33f1ap-57, 0x1.6eaac7d69eca2p-114, 0x1.bf99e57b09fd6p-54,
      {0x1.29871747dacddp-3, -0x1.7c2a6e9a6f385p-9, -0x1.0f783221b5168p-6, 0x1.d424b7de4a9fp-16
       , 0x1.30083dab1b15dp-11, 0x1.29734b3056b06p-17, -0x1.504f390b7ebafp-17, 0x0p+0}},
   // Y14 at 28.724161640881913: degree 7, fit error 7.78e-20, |f'| 0.1392
-  {0x1.cb962a8449b03p+4, 0x1.124d4a8392baap-51, 0x1.2f9f526ef8292p-58, 0x1.bd49b16558a87p-108, 0x1.ac4b06bb6971p-54,
+  {0x1.cb962a8449b03p+4, 0x1.124d4a8392baap-51, 0x1.2f9f526ef8292p-58, 0x1.bd49b16558a87p-108, 0x1.ac6ab2de700fcp-54,
      {-0x1.1cff6a60533bep-3, 0x1.3d800cd2db6bep-9, 0x1.20ce66503a001p-6, -0x1.e067b41598647p-14
       , -0x1.626ebea3a6e1bp-11, -0x1.6d4b1abb1e6d8p-19, 0x1.a67127d6a18ep-17, 0x0p+0}},
   // Y14 at 32.260472459522646: degree 7, fit error 3.61e-20, |f'| 0.1334
-  {0x1.02157295b9448p+5, -0x1.068d9a425af7p-49, 0x1.8e6029da65d26p-57, 0x1.b25097b4b368cp-107, 0x1.9a36844becc3cp-54,
+  {0x1.02157295b9448p+5, -0x1.068d9a425af7p-49, 0x1.8e6029da65d26p-57, 0x1.b25097b4b368cp-107, 0x1.9a56d47773954p-54,
      {0x1.112081fdf0b32p-3, -0x1.0eebf7703c6e8p-9, -0x1.26e2e114add88p-6, 0x1.3832d0f69ed44p-13
       , 0x1.7fa790e3c84cp-11, -0x1.d239cb7b7e22dp-21, -0x1.e0af8b94a6bc3p-17, 0x0p+0}},
   // Y14 at 35.708083982611662: degree 7, fit error 7.27e-21, |f'| 0.1281
-  {0x1.1daa27ef611bbp+5, 0x1.322a22c41a981p-49, 0x1.a12f92aa48d5ap-58, 0x1.6cbdcc3be75cep-109, 0x1.89ccb570ed72p-54,
+  {0x1.1daa27ef611bbp+5, 0x1.322a22c41a981p-49, 0x1.a12f92aa48d5ap-58, 0x1.6cbdcc3be75cep-109, 0x1.89ed109efd922p-54,
      {-0x1.0650776cdd15p-3, 0x1.d6261eb726909p-10, 0x1.2770d8436a7a7p-6, -0x1.504f61144c667p-13
       , -0x1.9015195a90ecdp-11, 0x1.89bc43bfe044ep-19, 0x1.03b5e2512e1dfp-16, 0x0p+0}},
   // Y14 at 39.095820003878238: degree 7, fit error 1.26e-20, |f'| 0.1233
-  {0x1.38c43d4737ad5p+5, -0x1.90867171d7236p-49, 0x1.5253e989598dcp-58, 0x1.2ed1fec28618cp-106, 0x1.7b22a1982b11ap-54,
+  {0x1.38c43d4737ad5p+5, -0x1.90867171d7236p-49, 0x1.5253e989598dcp-58, 0x1.2ed1fec28618cp-106, 0x1.7b410d89d8f9bp-54,
      {0x1.f9190c04a033ep-4, -0x1.9d6c6ab5667c5p-10, -0x1.251c906fc7b9ap-6, 0x1.5217ea16ee951p-13
       , 0x1.9893477d4bc3ep-11, -0x1.131e34f3e6ff8p-18, -0x1.1050f1dc3187dp-16, 0x0p+0}},
   // Y14 at 42.440684315990936: degree 7, fit error 2.48e-20, |f'| 0.119
-  {0x1.5386857fa8546p+5, -0x1.34f0e09800521p-54, 0x1.fc963fadf883cp-59, 0x1.c487499d101c8p-111, 0x1.6dedefe42aa7ap-54,
+  {0x1.5386857fa8546p+5, -0x1.34f0e09800521p-54, 0x1.fc963fadf883cp-59, 0x1.c487499d101c8p-111, 0x1.6e096e232e2bbp-54,
      {-0x1.e77384a135cap-4, 0x1.6f88fa2967186p-10, 0x1.213ec00341cffp-6, -0x1.49419d71013d7p-13
       , -0x1.9c07be9c8766ep-11, 0x1.3d5872a1f4539p-18, 0x1.18383ed59ffd1p-16, 0x0p+0}},
   // Y14 at 45.753536690456222: degree 7, fit error 3.24e-20, |f'| 0.1151
-  {0x1.6e073e3e8ec3bp+5, -0x1.401dfa0743b6p-49, -0x1.b7d6bccc3e655p-58, 0x1.24706a53687f1p-106, 0x1.61f1a0efc5e0bp-54,
+  {0x1.6e073e3e8ec3bp+5, -0x1.401dfa0743b6p-49, -0x1.b7d6bccc3e655p-58, 0x1.24706a53687f1p-106, 0x1.620aafa69bd75p-54,
      {0x1.d773e5fbe08ecp-4, -0x1.49bbda0097544p-10, -0x1.1c92f301d0ee3p-6, 0x1.3b86851834d21p-13
       , 0x1.9c3b4ce6b1b89p-11, -0x1.51c26b838bd76p-18, -0x1.1cd477f36f5bbp-16, 0x0p+0}},
   // Y14 at 49.04171811328353: degree 7, fit error 3.79e-20, |f'| 0.1115
-  {0x1.8855704e61a0fp+5, -0x1.df6dfdbe2498p-52, 0x1.0e1a44f13f93cp-58, 0x1.13fe70cdcb7a2p-110, 0x1.5706911c01b25p-54,
+  {0x1.8855704e61a0fp+5, -0x1.df6dfdbe2498p-52, 0x1.0e1a44f13f93cp-58, 0x1.13fe70cdcb7a2p-110, 0x1.571d91bc40486p-54,
      {-0x1.c8e2942c0b936p-4, 0x1.2a1ebf76b08a4p-10, 0x1.1783b9af3331fp-6, -0x1.2bd15fc8adc1ep-13
       , -0x1.9a4fa77b785f2p-11, 0x1.58d5e2c0910c3p-18, 0x1.1f1db781a4b8fp-16, 0x0p+0}},
   // Y14 at 52.310408280968076: degree 7, fit error 4.01e-20, |f'| 0.1083
-  {0x1.a27bb7563952ep+5, -0x1.bb74b50343cfcp-49, 0x1.602a6f1de4e4p-58, 0x1.43f219dff207p-106, 0x1.4d07098d08633p-54,
+  {0x1.a27bb7563952ep+5, -0x1.bb74b50343cfcp-49, 0x1.602a6f1de4e4p-58, 0x1.43f219dff207p-106, 0x1.4d1c48d949c2cp-54,
      {0x1.bb8f6105efb24p-4, -0x1.0f571e867e4b3p-10, -0x1.124f525cf74f9p-6, 0x1.1ba612330013p-13
       , 0x1.9701231273e18p-11, -0x1.57bcc9f56b3c8p-18, -0x1.1fc081fb829bap-16, 0x0p+0}},
   // Y14 at 55.563386981490623: degree 7, fit error 4.17e-20, |f'| 0.1053
-  {0x1.bc81d108a3f48p+5, -0x1.a300ea6cd9f21p-49, -0x1.923db9cc306b1p-58, 0x1.d28c941d8371fp-107, 0x1.43d72f7884283p-54,
+  {0x1.bc81d108a3f48p+5, -0x1.a300ea6cd9f21p-49, -0x1.923db9cc306b1p-58, 0x1.d28c941d8371fp-107, 0x1.43eaeaef52e95p-54,
      {-0x1.af516aba08f35p-4, 0x1.f0ceef9364875p-11, 0x1.0d1a9c3adf8f8p-6, -0x1.0bcd890e17bebp-13
       , -0x1.92ccb243ed12cp-11, 0x1.51aba2b38ea96p-18, 0x1.1f36321394bb2p-16, 0x0p+0}},
   // Y14 at 58.803488508906895: degree 7, fit error 4.23e-20, |f'| 0.1025
-  {0x1.d66d8b6223bc4p+5, 0x1.d8c433ac14448p-53, -0x1.77a1b617dbd9cp-59, 0x1.f66984cf4403fp-111, 0x1.3b5cc2271c148p-54,
+  {0x1.d66d8b6223bc4p+5, 0x1.d8c433ac14448p-53, -0x1.77a1b617dbd9cp-59, 0x1.f66984cf4403fp-111, 0x1.3b6f2bc5050afp-54,
      {0x1.a40636774f095p-4, -0x1.c92463f865fd4p-11, -0x1.07fb6f7921b2fp-6, 0x1.f958934d5beb5p-14
       , 0x1.8e0698f87969dp-11, -0x1.48a774c5acd03p-18, -0x1.1dd517fe0263dp-16, 0x0p+0}},
   // Y14 at 62.032886550960832: degree 7, fit error 4.21e-20, |f'| 0.09999
-  {0x1.f0435a0626d71p+5, -0x1.77b39eb397703p-50, 0x1.c2133efa2586ap-59, 0x1.53e834ec23499p-107, 0x1.3382082eb7a91p-54,
+  {0x1.f0435a0626d71p+5, -0x1.77b39eb397703p-50, 0x1.c2133efa2586ap-59, 0x1.53e834ec23499p-107, 0x1.3393491a8424fp-54,
      {-0x1.9990ad06321e1p-4, 0x1.a68d83500fd1bp-11, 0x1.02fe82cdcc581p-6, -0x1.dcdfd955cf6dbp-14
       , -0x1.88e8653a38cf3p-11, 0x1.3df9a18e59ee4p-18, 0x1.1bdb566100831p-16, 0x0p+0}},
   // Y14 at 65.253280088312465: degree 7, fit error 4.16e-20, |f'| 0.09762
-  {0x1.05035bdb001ecp+6, -0x1.31f26a6d864b1p-48, 0x1.f01d95ccf3539p-58, 0x1.f4a2ec28841e9p-106, 0x1.2c351d0304c16p-54,
+  {0x1.05035bdb001ecp+6, -0x1.31f26a6d864b1p-48, 0x1.f01d95ccf3539p-58, 0x1.f4a2ec28841e9p-106, 0x1.2c45577f0aa65p-54,
      {0x1.8fd82e3f5a143p-4, -0x1.882a35fc4d1c6p-11, -0x1.fc55cca88f0d6p-7, 0x1.c24f9c8f798e8p-14
       , 0x1.8399c33047ebp-11, -0x1.32755f3920a18p-18, -0x1.1975f7bad955dp-16, 0x0p+0}},
   // Y14 at 68.466018801846317: degree 7, fit error 4.09e-20, |f'| 0.09541
-  {0x1.11dd340865011p+6, 0x1.e48766c26df0bp-48, 0x1.b6199e83779cep-58, 0x1.066000a8becfp-107, 0x1.25662bf2e03b9p-54,
+  {0x1.11dd340865011p+6, 0x1.e48766c26df0bp-48, 0x1.b6199e83779cep-58, 0x1.066000a8becfp-107, 0x1.25757ccd6b67cp-54,
      {-0x1.86c7c892bce8bp-4, 0x1.6d4a3791148cp-11, 0x1.f30840a00fb97p-7, -0x1.a9a594947eb3dp-14
       , -0x1.7e36327ded7ebp-11, 0x1.26a24417f8517p-18, 0x1.16c60055ea6d5p-16, 0x0p+0}},
   // Y14 at 71.672190083634803: degree 7, fit error 3.99e-20, |f'| 0.09334
-  {0x1.1eb05298e7a0cp+6, 0x1.954b9cb70aab9p-48, 0x1.bf508fcf5da08p-58, 0x1.587acb4da2a43p-108, 0x1.1f07bd883ff72p-54,
+  {0x1.1eb05298e7a0cp+6, 0x1.954b9cb70aab9p-48, 0x1.bf508fcf5da08p-58, 0x1.587acb4da2a43p-108, 0x1.1f163d31206dap-54,
      {0x1.7e4d941fee45fp-4, -0x1.55611303757f3p-11, -0x1.ea16f9f36da78p-7, 0x1.92ce043e196a9p-14
       , 0x1.78d0cab0375bdp-11, -0x1.1ad6e0ed0e0abp-18, -0x1.13e3b6f94ff92p-16, 0x0p+0}},
   // Y14 at 74.872680879878899: degree 7, fit error 3.87e-20, |f'| 0.09139
-  {0x1.2b7da00e7bb29p+6, -0x1.eb603e553c2ffp-48, -0x1.d6b412792b194p-60, 0x1.3420bfcd0237ep-106, 0x1.190e748495876p-54,
+  {0x1.2b7da00e7bb29p+6, -0x1.eb603e553c2ffp-48, -0x1.d6b412792b194p-60, 0x1.3420bfcd0237ep-106, 0x1.191c37e162b5ep-54,
      {-0x1.765a2cb1142dcp-4, 0x1.3ffd8ed4213dfp-11, 0x1.e181c5b6aab11p-7, -0x1.7dac9bf5d8ef5p-14
       , -0x1.7376c345e75d5p-11, 0x1.0f49ab89cd52ap-18, 0x1.10e121946a87cp-16, 0x0p+0}},
   // Y14 at 78.068222574503878: degree 7, fit error 3.77e-20, |f'| 0.08957
-  {0x1.3845dc23795f5p+6, -0x1.0751107ff6665p-50, 0x1.1f4dfb28eac1cp-60, 0x1.0b3839c80b1dfp-108, 0x1.13707fbab4e8cp-54,
+  {0x1.3845dc23795f5p+6, -0x1.0751107ff6665p-50, 0x1.1f4dfb28eac1cp-60, 0x1.0b3839c80b1dfp-108, 0x1.137d98cb53c88p-54,
      {0x1.6ee0453448854p-4, -0x1.2cc371250c46ep-11, -0x1.d946b60bb8f94p-7, 0x1.6a218eb4f0e3bp-14
       , 0x1.6e312e16a9024p-11, -0x1.041be97329b4ap-18, -0x1.0dcb9c0ec2226p-16, 0x0p+0}},
   // Y14 at 81.25942416695402: degree 7, fit error 3.66e-20, |f'| 0.08785
-  {0x1.4509a67d23703p+6, -0x1.4bd09fc6e473fp-48, -0x1.fae34eb5066p-65, 0x1.339e352de1c73p-105, 0x1.0e251e7d538e5p-54,
+  {0x1.4509a67d23703p+6, -0x1.4bd09fc6e473fp-48, -0x1.fae34eb5066p-65, 0x1.339e352de1c73p-105, 0x1.0e319cdd09b17p-54,
      {-0x1.67d44fc978ed3p-4, 0x1.1b66e51bb2b9p-11, 0x1.d162d2ac72c63p-7, -0x1.580c72bd573afp-14
       , -0x1.6906299e43406p-11, 0x1.f2c1ae6199c1p-19, 0x1.0aad217cdabefp-16, 0x0p+0}},
   // Y14 at 84.446797198114822: degree 7, fit error 3.52e-20, |f'| 0.08622
-  {0x1.51c985346763fp+6, -0x1.035d9b6b3535p-48, 0x1.be00bfb52d55ep-58, 0x1.70b230546bbdp-106, 0x1.09246e4efc96fp-54,
+  {0x1.51c985346763fp+6, -0x1.035d9b6b3535p-48, 0x1.be00bfb52d55ep-58, 0x1.70b230546bbdp-106, 0x1.09305f9ad15d3p-54,
      {0x1.612c3645ff7b7p-4, -0x1.0ba907d05622ap-11, -0x1.c9d28c0d72e1ep-7, 0x1.474dd7a69908ep-14
       , 0x1.63f9b7aeafd15p-11, -0x1.de44c432ee0f7p-19, -0x1.078d1957e68e8p-16, 0x0p+0}},
   // Y14 at 87.630774749500446: degree 7, fit error 3.4e-20, |f'| 0.08469
-  {0x1.5e85e9d0e0fcfp+6, 0x1.199519a1f5cd9p-49, 0x1.3c7f6e7ae21ffp-58, 0x1.16c0bb839e66dp-110, 0x1.046841c35aap-54,
+  {0x1.5e85e9d0e0fcfp+6, 0x1.199519a1f5cd9p-49, 0x1.3c7f6e7ae21ffp-58, 0x1.16c0bb839e66dp-110, 0x1.0473b1ec1caa5p-54,
      {-0x1.5adf1fd96aec2p-4, 0x1.faaa93fb18b48p-12, 0x1.c292069d4a6d1p-7, -0x1.37c8199dde54ap-14
       , -0x1.5f0e5592f12afp-11, 0x1.cac89de366023p-19, 0x1.0471026d9c6b6p-16, 0x0p+0}},
   // Y14 at 90.811726114145046: degree 7, fit error 3.3e-20, |f'| 0.08323
-  {0x1.6b3f3521663fap+6, 0x1.1342663dbb7cbp-50, 0x1.d8789b78c537p-61, 0x1.4e83f9c547c26p-108, 0x1.ffd56da5cde99p-55,
+  {0x1.6b3f3521663fap+6, 0x1.1342663dbb7cbp-50, 0x1.d8789b78c537p-61, 0x1.4e83f9c547c26p-108, 0x1.ffeb60bef92b5p-55,
      {0x1.54e5412df3bb1p-4, -0x1.e07eda367b1bdp-12, -0x1.bb9d4bcbede5bp-7, 0x1.295fc20b0710bp-14
       , 0x1.5a4568e3e35a3p-11, -0x1.b84cbe6476ccbp-19, -0x1.015cecbc071b5p-16, 0x0p+0}},
   // Y14 at 93.98996825885375: degree 7, fit error 3.18e-20, |f'| 0.08184
-  {0x1.77f5ba3d3f6b7p+6, 0x1.e6f3aecb91915p-49, -0x1.de8795a535228p-61, 0x1.6ab47e61e1a1p-108, 0x1.f74cb27e31c7fp-55,
+  {0x1.77f5ba3d3f6b7p+6, 0x1.e6f3aecb91915p-49, -0x1.de8795a535228p-61, 0x1.6ab47e61e1a1p-108, 0x1.f761cb0522958p-55,
      {-0x1.4f37b4ee0837ep-4, 0x1.c883e7171b347p-12, 0x1.b4f069adf79cp-7, -0x1.1bfba5758312p-14
       , -0x1.559f8e0664efdp-11, 0x1.a6cb7e634cb9bp-19, 0x1.fca7ad05a132ep-17, 0x0p+0}},
   // J15 at 19.994430629816385: degree 7, fit error 1.83e-19, |f'| 0.1458
-  {0x1.3fe93017933bap+4, -0x1.5d7f7f1f7ad8ep-51, -0x1.f71059900cb9p-57, 0x1.215ba00450a63p-107, 0x1.c196a398082fcp-54,
+  {0x1.3fe93017933bap+4, -0x1.5d7f7f1f7ad8ep-51, -0x1.f71059900cb9p-57, 0x1.215ba00450a63p-107, 0x1.c1ca605a88a19p-54,
      {-0x1.2aa92d1abac01p-3, 0x1.ddfd8e8e2a4f3p-9, 0x1.58342476e38bdp-7, 0x1.bb8a2a6e79f59p-12
       , -0x1.1c3981fb948cbp-12, -0x1.6c6a72a076c1ep-16, 0x1.bacfa91085174p-19, 0x0p+0}},
   // J15 at 24.269180026208915: degree 7, fit error 1.58e-19, |f'| 0.1438
-  {0x1.844e8fb714dcp+4, 0x1.9b2ad271a8083p-51, 0x1.bdf0fd6fe8d0bp-57, 0x1.caf63a44084a5p-108, 0x1.baed1f4cfc8b4p-54,
+  {0x1.844e8fb714dcp+4, 0x1.9b2ad271a8083p-51, 0x1.bdf0fd6fe8d0bp-57, 0x1.caf63a44084a5p-108, 0x1.bb1266501a9dep-54,
      {0x1.266a2f1b72474p-3, -0x1.8432f5f165573p-9, -0x1.e286010d1ac62p-7, -0x1.38df3abee3d76p-14
       , 0x1.ed6c15489a984p-12, 0x1.b8d212584e5cp-17, -0x1.f7e11b4056b38p-18, 0x0p+0}},
   // J15 at 28.102415231667759: degree 7, fit error 1.06e-19, |f'| 0.1385
-  {0x1.c1a37e276a013p+4, 0x1.bd6547e03b17dp-52, -0x1.f7e74d1e1b166p-57, 0x1.42cd66cdaa2b9p-111, 0x1.aa52abc30aa62p-54,
+  {0x1.c1a37e276a013p+4, 0x1.bd6547e03b17dp-52, -0x1.f7e74d1e1b166p-57, 0x1.42cd66cdaa2b9p-111, 0x1.aa703b5669e3p-54,
      {-0x1.1b9658d4e3f0ep-3, 0x1.42eb2b373101bp-9, 0x1.0d6eca818f758p-6, -0x1.e760a6a33b5acp-15
       , -0x1.37ab2e7edd74dp-11, -0x1.900be5cb5c018p-18, 0x1.607f0b43e6e09p-17, 0x0p+0}},
   // J15 at 31.733413344374547: degree 7, fit error 5.98e-20, |f'| 0.133
-  {0x1.fbbc0fa1889e6p+4, -0x1.dac534696dd4ap-50, -0x1.0d95e42051826p-58, 0x1.fc4973a03d7f6p-107, 0x1.9933e8427a18fp-54,
+  {0x1.fbbc0fa1889e6p+4, -0x1.dac534696dd4ap-50, -0x1.0d95e42051826p-58, 0x1.fc4973a03d7f6p-107, 0x1.9952bd537ae07p-54,
      {0x1.105f7d30e24a7p-3, -0x1.12a941cc9bbffp-9, -0x1.194cb302a12fcp-6, 0x1.de9915ca6d1a7p-14
       , 0x1.5ee64cb881b57p-11, 0x1.8f78f38c077adp-20, -0x1.a718408071792p-17, 0x0p+0}},
   // J15 at 35.247086785793329: degree 7, fit error 2.74e-20, |f'| 0.1279
-  {0x1.19fa08a3020c8p+5, 0x1.cd3d345cf15f1p-49, 0x1.b3b9f38fc3089p-57, 0x1.3a1909e8a03a7p-111, 0x1.893b6da91e0dap-54,
+  {0x1.19fa08a3020c8p+5, 0x1.cd3d345cf15f1p-49, 0x1.b3b9f38fc3089p-57, 0x1.3a1909e8a03a7p-111, 0x1.895aaf91f3384p-54,
      {-0x1.05de57448f5e8p-3, 0x1.db7d0fd188d4ap-10, 0x1.1d5c60de34ee1p-6, -0x1.1ffef48745b4ep-13
       , -0x1.7655ede18399dp-11, 0x1.42700a04d65a6p-20, 0x1.d7cdf547be941p-17, 0x0p+0}},
   // J15 at 38.684276389289565: degree 7, fit error 4.48e-21, |f'| 0.1232
-  {0x1.357965e64b63ap+5, 0x1.84bb9d5ec5981p-49, -0x1.69be3e285afccp-60, 0x1.5bbdb1ae97e17p-107, 0x1.7aad1fc7ccb11p-54,
+  {0x1.357965e64b63ap+5, 0x1.84bb9d5ec5981p-49, -0x1.69be3e285afccp-60, 0x1.5bbdb1ae97e17p-107, 0x1.7acbab6fd98f5p-54,
      {0x1.f8886b2e97ac6p-4, -0x1.a15ab8e574b2dp-10, -0x1.1d556279278ep-6, 0x1.305aaa641bac9p-13
       , 0x1.83e25ae6fa66bp-11, -0x1.77eebc3dbba84p-19, -0x1.f8ef0b398716ap-17, 0x0p+0}},
   // J15 at 42.067916998656834: degree 7, fit error 1.17e-20, |f'| 0.1189
-  {0x1.508b18114096bp+5, 0x1.1cc0e7abd10d8p-52, -0x1.6622937dca86ep-59, 0x1.07b24e9e71ad3p-111, 0x1.6d9687b53fb2bp-54,
+  {0x1.508b18114096bp+5, 0x1.1cc0e7abd10d8p-52, -0x1.6622937dca86ep-59, 0x1.07b24e9e71ad3p-111, 0x1.6db21cb4c8b85p-54,
      {-0x1.e7131276799a1p-4, 0x1.728157ecad8bcp-10, 0x1.1b10a9ba052b5p-6, -0x1.30bf03bf71a12p-13
       , -0x1.8b17080162f85p-11, 0x1.f5626a526f7bp-19, 0x1.07836fcf2ff61p-16, 0x0p+0}},
   // J15 at 45.412189614733116: degree 7, fit error 2.2e-20, |f'| 0.115
-  {0x1.6b4c2a11983c9p+5, -0x1.4e811b4364696p-50, 0x1.29f2da36007cp-60, 0x1.bfd1724353347p-110, 0x1.61b3691aa5878p-54,
+  {0x1.6b4c2a11983c9p+5, -0x1.4e811b4364696p-50, 0x1.29f2da36007cp-60, 0x1.bfd1724353347p-110, 0x1.61cc88652e225p-54,
      {0x1.d730fbfda5088p-4, -0x1.4c073192a336fp-10, -0x1.178cf33f2528dp-6, 0x1.2928a4e9e9498p-13
       , 0x1.8e249382c2352p-11, -0x1.1dd56ba6d3c54p-18, -0x1.0ea2c38a331d7p-16, 0x0p+0}},
   // J15 at 48.726464116240692: degree 7, fit error 2.92e-20, |f'| 0.1115
-  {0x1.85cfcc6b27c54p+5, 0x1.12c05cb82967dp-49, -0x1.b8450551856e2p-59, 0x1.2a01b39425f94p-107, 0x1.56d89385dfb6bp-54,
+  {0x1.85cfcc6b27c54p+5, 0x1.12c05cb82967dp-49, -0x1.b8450551856e2p-59, 0x1.2a01b39425f94p-107, 0x1.56efa060cd578p-54,
      {-0x1.c8b2a76d0a1bcp-4, 0x1.2bed0c03df915p-10, 0x1.135b164e473c1p-6, -0x1.1db46e78ab539p-13
       , -0x1.8e6fa5c90091fp-11, 0x1.2fb59ccdfbc84p-18, 0x1.12f2cfc1799eap-16, 0x0p+0}},
   // J15 at 52.017241278881599: degree 7, fit error 3.33e-20, |f'| 0.1083
-  {0x1.a0234f6547806p+5, -0x1.37181d3dbea5ap-50, -0x1.9d614c657309p-61, 0x1.85b937dc028bep-107, 0x1.4ce4a666b0d39p-54,
+  {0x1.a0234f6547806p+5, -0x1.37181d3dbea5ap-50, -0x1.9d614c657309p-61, 0x1.85b937dc028bep-107, 0x1.4cf9eeceea7d7p-54,
      {0x1.bb6c24a45ecf7p-4, -0x1.10c8ef1e9dc1fp-10, -0x1.0ed08ab42de2cp-6, 0x1.10938a0bdf6b2p-13
       , 0x1.8ce1197825aebp-11, -0x1.36af0e85e445cp-18, -0x1.153c32ee01bedp-16, 0x0p+0}},
   // J15 at 55.289204146560039: degree 7, fit error 3.58e-20, |f'| 0.1053
-  {0x1.ba504a437abe6p+5, -0x1.a71cb28a1359ap-49, 0x1.78f2a86e3c7c8p-58, 0x1.2338eb3516cd8p-107, 0x1.43bc66c8d2827p-54,
+  {0x1.ba504a437abe6p+5, -0x1.a71cb28a1359ap-49, 0x1.78f2a86e3c7c8p-58, 0x1.2338eb3516cd8p-107, 0x1.43d02914cccfdp-54,
      {-0x1.af36eed049ccbp-4, 0x1.f326fce5c3d76p-11, 0x1.0a20fdb289161p-6, -0x1.02f65be76ac3ap-13
       , -0x1.8a145679a919cp-11, 0x1.36c1b162c30c8p-18, 0x1.160d734b43447p-16, 0x0p+0}},
   // J15 at 58.545828904385068: degree 7, fit error 3.74e-20, |f'| 0.1025
-  {0x1.d45ddb8b6c5cfp+5, -0x1.aacb53d802a5cp-51, 0x1.62967f0ac2fa6p-58, 0x1.49492803cddeep-111, 0x1.3b47c9ee697b3p-54,
+  {0x1.d45ddb8b6c5cfp+5, -0x1.aacb53d802a5cp-51, 0x1.62967f0ac2fa6p-58, 0x1.49492803cddeep-111, 0x1.3b5a38b2085adp-54,
      {0x1.a3f1ed8e7fa41p-4, -0x1.cb1141b913332p-11, -0x1.056c19e02add7p-6, 0x1.eb03ea8e9aa6ep-14
       , 0x1.8672ff405cd06p-11, -0x1.327be71a4df54p-18, -0x1.15cce59b43018p-16, 0x0p+0}},
   // J15 at 61.789759895945039: degree 7, fit error 3.82e-20, |f'| 0.09998
-  {0x1.ee516da2e635ep+5, 0x1.688bc69548ce8p-49, 0x1.c26613be24875p-58, 0x1.12920bc151d3dp-106, 0x1.3371a0665e766p-54,
+  {0x1.ee516da2e635ep+5, 0x1.688bc69548ce8p-49, 0x1.c26613be24875p-58, 0x1.12920bc151d3dp-106, 0x1.3382e5346be2cp-54,
      {-0x1.9980e21f6ba01p-4, 0x1.a826ca45a97f9p-11, 0x1.00c551f58425fp-6, -0x1.d11b638552035p-14
       , -0x1.8245f6b3673c4p-11, 0x1.2b85ab648e3a2p-18, 0x1.14c4b63770091p-16, 0x0p+0}},
   // J15 at 65.02305025104225: degree 7, fit error 3.82e-20, |f'| 0.09761
-  {0x1.04179a7c29907p+6, -0x1.7ea6f975dc73ap-48, -0x1.dbbd04c7b76a2p-59, 0x1.6ab8d8e8e1d1p-105, 0x1.2c27bdc6e595p-54,
+  {0x1.04179a7c29907p+6, -0x1.7ea6f975dc73ap-48, -0x1.dbbd04c7b76a2p-59, 0x1.6ab8d8e8e1d1p-105, 0x1.2c37fb3009167p-54,
      {0x1.8fcbb547a10c8p-4, -0x1.8981679256a73p-11, -0x1.f870eac5f9bf5p-7, 0x1.b889971881aa9p-14
       , 0x1.7dc02135c0a88p-11, -0x1.22f49c5837358p-18, -0x1.132b46863bd84p-16, 0x0p+0}},
   // J15 at 68.24732199642078: degree 7, fit error 3.78e-20, |f'| 0.0954
-  {0x1.10fd41fa38d5bp+6, -0x1.2879ece4153dp-48, 0x1.035dc906f637p-60, 0x1.bb8001ba108dap-107, 0x1.255b1645b9921p-54,
+  {0x1.10fd41fa38d5bp+6, -0x1.2879ece4153dp-48, 0x1.035dc906f637p-60, 0x1.bb8001ba108dap-107, 0x1.256a6951db0d5p-54,
      {-0x1.86bdceb4c74e5p-4, 0x1.6e6c869a64e3p-11, 0x1.ef98ef6f3c7f6p-7, -0x1.a1726e2c42dd7p-14
       , -0x1.790559a8691bcp-11, 0x1.197fc47f427e9p-18, 0x1.1128b303d3212p-16, 0x0p+0}},
   // J15 at 71.463875885022659: degree 7, fit error 3.72e-20, |f'| 0.09333
-  {0x1.1ddb0247ae4d3p+6, -0x1.6b30d4a54c85p-49, -0x1.4138289c614b8p-60, 0x1.52029f7303cb1p-107, 0x1.1efe7ea05f65cp-54,
+  {0x1.1ddb0247ae4d3p+6, -0x1.6b30d4a54c85p-49, -0x1.4138289c614b8p-60, 0x1.52029f7303cb1p-107, 0x1.1f0cffea3a191p-54,
      {0x1.7e45823865058p-4, -0x1.56589825722e5p-11, -0x1.e70a572723a8cp-7, 0x1.8bdcf41d1f734p-14
       , 0x1.742f0a27ab219p-11, -0x1.0fa02c7c84865p-18, -0x1.0edae63a5d295p-16, 0x0p+0}},
   // J15 at 74.673768712140415: degree 7, fit error 3.65e-20, |f'| 0.09139
-  {0x1.2ab1f06cded83p+6, 0x1.33eaee0383de1p-48, -0x1.b0fd2c6da28cap-58, 0x1.286f006832e1bp-105, 0x1.1906dc09cbbfap-54,
+  {0x1.2ab1f06cded83p+6, 0x1.33eaee0383de1p-48, -0x1.b0fd2c6da28cap-58, 0x1.286f006832e1bp-105, 0x1.1914a0974e345p-54,
      {-0x1.7653947671caep-4, 0x1.40d21d1c4307ep-11, 0x1.dec8b8ce9fc63p-7, -0x1.77c0042396309p-14
       , -0x1.6f4f4435ed99cp-11, 0x1.05a5b34958e2ap-18, 0x1.0c58419eeadbbp-16, 0x0p+0}},
   // J15 at 77.877868973486372: degree 7, fit error 3.58e-20, |f'| 0.08956
-  {0x1.3782f0158d303p+6, -0x1.96ea7d59277b1p-49, 0x1.4c1ea3826e24ap-58, 0x1.2ce135d6d8031p-106, 0x1.136a385223c7bp-54,
+  {0x1.3782f0158d303p+6, -0x1.96ea7d59277b1p-49, 0x1.4c1ea3826e24ap-58, 0x1.2ce135d6d8031p-106, 0x1.1377523bd153p-54,
      {0x1.6edad4e333079p-4, -0x1.2d7b2b4cd952bp-11, -0x1.d6d509a252472p-7, 0x1.6509c86df89f7p-14
       , 0x1.6a72def3a12cep-11, -0x1.f7893873ca67dp-19, -0x1.09b1a4f302bp-16, 0x0p+0}},
   // J15 at 81.076897720632829: degree 7, fit error 3.46e-20, |f'| 0.08784
-  {0x1.444ebe46ad051p+6, 0x1.aa99db45feea1p-51, 0x1.ab5b50e3e2b0ap-59, 0x1.4ca7785c926a6p-114, 0x1.0e1f67417c7dap-54,
+  {0x1.444ebe46ad051p+6, 0x1.aa99db45feea1p-51, 0x1.ab5b50e3e2b0ap-59, 0x1.4ca7785c926a6p-114, 0x1.0e2be6358448bp-54,
      {-0x1.67cfc9e5c539dp-4, 0x1.1c06a81bcf27cp-11, 0x1.cf2e8ca2a2e82p-7, -0x1.53a42e5a71073p-14
       , -0x1.65a2efc843d2dp-11, 0x1.e43d0c548d914p-19, 0x1.06f3d50be6f97p-16, 0x0p+0}},
   // J15 at 84.271459069716443: degree 7, fit error 3.37e-20, |f'| 0.08622
-  {0x1.5115f95dca89fp+6, -0x1.bd7b81b30b13fp-49, -0x1.0d80931e5be8ap-58, 0x1.62f6b7924b747p-110, 0x1.091fc0fb7a481p-54,
+  {0x1.5115f95dca89fp+6, -0x1.bd7b81b30b13fp-49, -0x1.0d80931e5be8ap-58, 0x1.62f6b7924b747p-110, 0x1.092bb2a589b51p-54,
      {0x1.61286bfa0695dp-4, -0x1.0c34b82279008p-11, -0x1.c7d3716df4b64p-7, 0x1.437789e82d9d3p-14
       , 0x1.60e5d38099315p-11, -0x1.d190be74e91f7p-19, -0x1.04287a43e33e8p-16, 0x0p+0}},
   // J15 at 87.462063333480842: degree 7, fit error 3.27e-20, |f'| 0.08468
-  {0x1.5dd9272167ec8p+6, -0x1.ca458a0fea877p-50, -0x1.94f44be445a2cp-58, 0x1.25a5b598a4fdbp-107, 0x1.04643c260436cp-54,
+  {0x1.5dd9272167ec8p+6, -0x1.ca458a0fea877p-50, -0x1.94f44be445a2cp-58, 0x1.25a5b598a4fdbp-107, 0x1.046fac8257d78p-54,
      {-0x1.5adbed0d04397p-4, 0x1.fba018cb77e45p-12, 0x1.c0c13e77e7d02p-7, -0x1.346c207940277p-14
       , -0x1.5c3feb1cd27a1p-11, 0x1.bf9ce7417fa1fp-19, 0x1.0156ecad57733p-16, 0x0p+0}},
   // J15 at 90.649144800867774: degree 7, fit error 3.17e-20, |f'| 0.08322
-  {0x1.6a98b96a2861dp+6, 0x1.f512ad7529417p-48, 0x1.f19569e82b095p-58, 0x1.57033aff45516p-106, 0x1.ffce6f25111acp-55,
+  {0x1.6a98b96a2861dp+6, 0x1.f512ad7529417p-48, 0x1.f19569e82b095p-58, 0x1.57033aff45516p-106, 0x1.ffe462620165ep-55,
      {0x1.54e289c385a06p-4, -0x1.e157a1da8744ep-12, -0x1.b9f5185f84162p-7, 0x1.266b08c0b5169p-14
       , 0x1.57b423ad398bbp-11, -0x1.ae6e5d3c382f8p-19, -0x1.fd097b3c4226cp-17, 0x0p+0}},
   // J15 at 93.833075571297528: degree 7, fit error 3.07e-20, |f'| 0.08184
-  {0x1.775511c337471p+6, -0x1.3d5cf383879d8p-49, -0x1.7121cd05ff804p-58, 0x1.2f8ff702564ebp-107, 0x1.f746b2fca2144p-55,
+  {0x1.775511c337471p+6, -0x1.3d5cf383879d8p-49, -0x1.7121cd05ff804p-58, 0x1.2f8ff702564ebp-107, 0x1.f75bcb7228a54p-55,
      {-0x1.4f3562c7daedap-4, 0x1.c9442501812bp-12, 0x1.b36bf1e27af7ap-7, -0x1.195ea266ec65dp-14
       , -0x1.534458fd44cd7p-11, 0x1.9e09f82ea6ec8p-19, 0x1.f76c4e78002a2p-17, 0x0p+0}},
   // Y15 at 17.403763165970663: degree 7, fit error 1.68e-19, |f'| 0.1396
-  {0x1.1675d05d92c65p+4, 0x1.697d83cad27ep-54, -0x1.076c5067e9ee7p-57, 0x1.d131fafa80ffcp-114, 0x1.ae7dacce696d8p-54,
+  {0x1.1675d05d92c65p+4, 0x1.697d83cad27ep-54, -0x1.076c5067e9ee7p-57, 0x1.d131fafa80ffcp-114, 0x1.aebaf54a044e6p-54,
      {0x1.1de6c13a1fb93p-3, -0x1.06d74a7f26d8fp-8, -0x1.7e0c7a7db009fp-8, -0x1.b203653f82697p-11
       , 0x1.3b02c5fcb9f69p-13, 0x1.3458d95c42136p-16, -0x1.449e2dbe33083p-23, 0x0p+0}},
   // Y15 at 22.217203703083882: degree 7, fit error 1.79e-19, |f'| 0.1457
-  {0x1.6379aa97150bcp+4, -0x1.09d43d4b0ca9p-51, 0x1.f54c2b8e3cbb4p-58, 0x1.53aa53763bca5p-109, 0x1.c107317b8b3d9p-54,
+  {0x1.6379aa97150bcp+4, -0x1.09d43d4b0ca9p-51, 0x1.f54c2b8e3cbb4p-58, 0x1.53aa53763bca5p-109, 0x1.c132e5f08438dp-54,
      {-0x1.2a5d0f0443cb1p-3, 0x1.adbd91b746ba9p-9, 0x1.adbc9e52aec8ep-7, 0x1.ac1a2570188fdp-13
       , -0x1.902f2af8a8f39p-12, -0x1.297467f9a3134p-16, 0x1.770f4c54680b7p-18, 0x0p+0}},
   // Y15 at 26.219730903792957: degree 7, fit error 1.32e-19, |f'| 0.1412
-  {0x1.a384048d5b616p+4, -0x1.219458de509f7p-51, -0x1.661a487ad437p-59, 0x1.caeab02660a3cp-108, 0x1.b2ecbfc64d434p-54,
+  {0x1.a384048d5b616p+4, -0x1.219458de509f7p-51, -0x1.661a487ad437p-59, 0x1.caeab02660a3cp-108, 0x1.b30cd35789a6ep-54,
      {0x1.213446ddc0a6cp-3, -0x1.60f5f081fd012p-9, -0x1.0247e8220ae81p-6, 0x1.9f15517098d3ep-18
       , 0x1.1b3c67af7c4e5p-11, 0x1.337580599fa36p-17, -0x1.32840743c39e7p-17, 0x0p+0}},
   // Y15 at 29.936314031110289: degree 7, fit error 8.08e-20, |f'| 0.1357
-  {0x1.defb246be6795p+4, -0x1.7b93ee821de77p-51, 0x1.a69568781c7cp-63, 0x1.02c7c52fb65bdp-107, 0x1.a1aa255d34186p-54,
+  {0x1.defb246be6795p+4, -0x1.7b93ee821de77p-51, 0x1.a69568781c7cp-63, 0x1.02c7c52fb65bdp-107, 0x1.a1c87cc5a5db6p-54,
      {-0x1.15ec4453aacfdp-3, 0x1.2914ef52c2371p-9, 0x1.14b38baef67c7p-6, -0x1.81be6064ae3b6p-14
       , -0x1.4dc2e5d9ce595p-11, -0x1.ce72dba658d59p-19, 0x1.87002e52077a2p-17, 0x0p+0}},
   // Y15 at 33.50177266071703: degree 7, fit error 4.22e-20, |f'| 0.1304
-  {0x1.0c03a1627e73dp+5, 0x1.59a1306318d23p-50, 0x1.43ee5e0ef2bd2p-57, 0x1.05cee5dd4c376p-106, 0x1.910b6492a6022p-54,
+  {0x1.0c03a1627e73dp+5, 0x1.59a1306318d23p-50, 0x1.43ee5e0ef2bd2p-57, 0x1.05cee5dd4c376p-106, 0x1.912a82eca928ap-54,
      {0x1.0b02df4036cb2p-3, -0x1.fe1580a84269p-10, -0x1.1c02b97bffc4fp-6, 0x1.0d452fbfe79c1p-13
       , 0x1.6c26bb56a7241p-11, -0x1.eaed5ff48bbf3p-26, -0x1.c1bf0fbff2b47p-17, 0x0p+0}},
   // Y15 at 36.973534792401132: degree 7, fit error 1.49e-20, |f'| 0.1255
-  {0x1.27c9cc9bf70c5p+5, 0x1.45b36882d9a98p-49, 0x1.7bca22b9d072p-60, 0x1.186f61fb5ca67p-106, 0x1.81c6c84b90d27p-54,
+  {0x1.27c9cc9bf70c5p+5, 0x1.45b36882d9a98p-49, 0x1.7bca22b9d072p-60, 0x1.186f61fb5ca67p-106, 0x1.81e6122fd2d0cp-54,
      {-0x1.00f447a71d6a8p-3, 0x1.bcc78cb36e069p-10, 0x1.1db71dfcd170cp-6, -0x1.2aea301432986p-13
       , -0x1.7e15676dbc996p-11, 0x1.1a9d3d89de52ep-19, 0x1.e9fed8a55c6fp-17, 0x0p+0}},
   // Y15 at 40.38175906975173: degree 7, fit error 5.34e-21, |f'| 0.121
-  {0x1.430dd7b2fc47dp+5, -0x1.af3082b9c919bp-49, -0x1.ce5bd8a44d8eep-58, 0x1.40bd789aac513p-106, 0x1.73f64f6e1ad44p-54,
+  {0x1.430dd7b2fc47dp+5, -0x1.af3082b9c919bp-49, -0x1.ce5bd8a44d8eep-58, 0x1.40bd789aac513p-106, 0x1.74134d5933f03p-54,
      {0x1.ef985d096091ap-4, -0x1.88ba5ae26a519p-10, -0x1.1c6761df2bb07p-6, 0x1.31ebeae488cabp-13
       , 0x1.881e9289d84fdp-11, -0x1.bf485994aacf7p-19, -0x1.0291231212c77p-16, 0x0p+0}},
   // Y15 at 43.74430467821216: degree 7, fit error 1.73e-20, |f'| 0.1169
-  {0x1.5df45602d972cp+5, -0x1.0ddb0e7c811p-50, -0x1.d7dc906b4513ep-58, 0x1.7389276e77d89p-107, 0x1.6781cca8c024ep-54,
+  {0x1.5df45602d972cp+5, -0x1.0ddb0e7c811p-50, -0x1.d7dc906b4513ep-58, 0x1.7389276e77d89p-107, 0x1.679c18c75d41ep-54,
      {-0x1.def2a0e116f19p-4, 0x1.5e5c97c65cd66p-10, 0x1.196bd081ecd9fp-6, -0x1.2da1d481e1f15p-13
       , -0x1.8d08c77463aafp-11, 0x1.0ef2c549a42e4p-18, 0x1.0b7c79325ee1bp-16, 0x0p+0}},
   // Y15 at 47.072618276639815: degree 7, fit error 2.57e-20, |f'| 0.1132
-  {0x1.7894b8e41a144p+5, -0x1.0c3307e5887a4p-49, -0x1.56594ba77d58p-64, 0x1.13970908cb71p-106, 0x1.5c26ba3a28a9fp-54,
+  {0x1.7894b8e41a144p+5, -0x1.0c3307e5887a4p-49, -0x1.56594ba77d58p-64, 0x1.13970908cb71p-106, 0x1.5c3ec56136705p-54,
      {0x1.cfc837063b03bp-4, -0x1.3b4786c983f3bp-10, -0x1.15836ea64c337p-6, 0x1.23bf38f44f91fp-13
       , 0x1.8e91a094bd78dp-11, -0x1.28765183c9536p-18, -0x1.11168a60c26cep-16, 0x0p+0}},
   // Y15 at 50.374463226793601: degree 7, fit error 3.14e-20, |f'| 0.1098
-  {0x1.92fee6938510bp+5, -0x1.fbfc96c8f9fd8p-49, -0x1.9cfd76ffa65p-60, 0x1.1ea3005158e29p-106, 0x1.51c35fd1218b1p-54,
+  {0x1.92fee6938510bp+5, -0x1.fbfc96c8f9fd8p-49, -0x1.9cfd76ffa65p-60, 0x1.1ea3005158e29p-106, 0x1.51d981c91d015p-54,
      {-0x1.c1eaf5d2507ddp-4, 0x1.1dce921cb164bp-10, 0x1.111d140c8d064p-6, -0x1.17424677dc59dp-13
       , -0x1.8dd8704e5ed55p-11, 0x1.34445e7a7a77cp-18, 0x1.144e4b4f9912dp-16, 0x0p+0}},
   // Y15 at 53.655334181510348: degree 7, fit error 3.46e-20, |f'| 0.1067
-  {0x1.ad3e1fd8ec4d9p+5, -0x1.fa7aa51de1175p-49, 0x1.cfe060b3a7c6ap-58, 0x1.6deda6bc353c6p-106, 0x1.48389bf471c01p-54,
+  {0x1.ad3e1fd8ec4d9p+5, -0x1.fa7aa51de1175p-49, 0x1.cfe060b3a7c6ap-58, 0x1.6deda6bc353c6p-106, 0x1.484d1a5341c76p-54,
      {0x1.b53190c55204bp-4, -0x1.04bdef7d8a3d9p-10, -0x1.0c7b0e435cc4dp-6, 0x1.09c7ceddf3f08p-13
       , 0x1.8b9af6fbe9b87p-11, -0x1.3765a35a4e858p-18, -0x1.15ccac88641edp-16, 0x0p+0}},
   // Y15 at 56.919252332300218: degree 7, fit error 3.68e-20, |f'| 0.1039
-  {0x1.c75aa0f780026p+5, -0x1.321f74b38b2cap-50, -0x1.129cef896562ap-58, 0x1.4c97331317f26p-108, 0x1.3f6d2b1edd8c8p-54,
+  {0x1.c75aa0f780026p+5, -0x1.321f74b38b2cap-50, -0x1.129cef896562ap-58, 0x1.4c97331317f26p-108, 0x1.3f803df22367dp-54,
      {-0x1.a978468e9ec29p-4, 0x1.de65f1a2a300cp-11, 0x1.07c5c6ca69a88p-6, -0x1.f86089488987ap-14
       , -0x1.885910e7fc02cp-11, 0x1.350b23844b15ep-18, 0x1.160a3500362d4p-16, 0x0p+0}},
   // Y15 at 60.169241121982708: degree 7, fit error 3.78e-20, |f'| 0.1012
-  {0x1.e15a9b16e06ecp+5, 0x1.98617d63a5343p-49, 0x1.bfe9c0597f50ep-58, 0x1.94df47860bebdp-106, 0x1.374a03cf966fep-54,
+  {0x1.e15a9b16e06ecp+5, 0x1.98617d63a5343p-49, 0x1.bfe9c0597f50ep-58, 0x1.94df47860bebdp-106, 0x1.375bd8e06264cp-54,
      {0x1.9ea0816ba4df5p-4, -0x1.b906580bc0b56p-11, -0x1.031611a25e3bap-6, 0x1.dde8b0a2f2e9cp-14
       , 0x1.846a576b3765dp-11, -0x1.2f42c9b7aba3bp-18, -0x1.155df83d76805p-16, 0x0p+0}},
   // Y15 at 63.407625152110406: degree 7, fit error 3.82e-20, |f'| 0.09877
-  {0x1.fb42d0f9cabadp+5, -0x1.6b386a6638706p-50, -0x1.dd525e8775d2ep-59, 0x1.50e29b3f4ef0dp-107, 0x1.2fbc0315d1fdp-54,
+  {0x1.fb42d0f9cabadp+5, -0x1.6b386a6638706p-50, -0x1.dd525e8775d2ep-59, 0x1.50e29b3f4ef0dp-107, 0x1.2fccc03f78817p-54,
      {-0x1.94902c8901a9p-4, 0x1.9857bde970a3fp-11, 0x1.fcf6401c4e22ap-7, -0x1.c4a487ac664c9p-14
       , -0x1.800b9dc235437p-11, 0x1.27634a50a6174p-18, 0x1.14075d04189f4p-16, 0x0p+0}},
   // Y15 at 66.636225655928257: degree 7, fit error 3.8e-20, |f'| 0.09648
-  {0x1.0a8b7ebd045a2p+6, 0x1.79e7240677c16p-54, 0x1.1ffdc159c40ep-61, 0x1.7bb083535199cp-113, 0x1.28b27f0b02721p-54,
+  {0x1.0a8b7ebd045a2p+6, 0x1.79e7240677c16p-54, 0x1.1ffdc159c40ep-61, 0x1.7bb083535199cp-113, 0x1.28c243f13b902p-54,
      {0x1.8b3103f2e5b0bp-4, -0x1.7b8e9f6029a3cp-11, -0x1.f3fc1d501b289p-7, 0x1.accdbe95ca38p-14
       , 0x1.7b67912e74248p-11, -0x1.1e4deeed90c1ep-18, -0x1.12350f108d12fp-16, 0x0p+0}},
   // Y15 at 69.856492643412949: degree 7, fit error 3.75e-20, |f'| 0.09435
-  {0x1.176d0c6852e49p+6, 0x1.75071ebff3f17p-48, 0x1.41530859b24b4p-58, 0x1.23008b9d3951fp-105, 0x1.221f7ebbee1b6p-54,
+  {0x1.176d0c6852e49p+6, 0x1.75071ebff3f17p-48, 0x1.41530859b24b4p-58, 0x1.23008b9d3951fp-105, 0x1.222e66114e246p-54,
      {-0x1.826ff643b40ebp-4, 0x1.620a3b6933137p-11, 0x1.eb482a2bd2059p-7, -0x1.9677c7c2b7fc4p-14
       , -0x1.769c5d0eb584bp-11, 0x1.14978b7e1b04dp-18, 0x1.1009a8badef34p-16, 0x0p+0}},
   // Y15 at 73.069596775229314: degree 7, fit error 3.7e-20, |f'| 0.09234
-  {0x1.2447446086116p+6, 0x1.fc85ef03a7a85p-49, 0x1.eb04edcb3da2dp-58, 0x1.cd6e78e694ba7p-107, 0x1.1bf6e76457ab9p-54,
+  {0x1.2447446086116p+6, 0x1.fc85ef03a7a85p-49, 0x1.eb04edcb3da2dp-58, 0x1.cd6e78e694ba7p-107, 0x1.1c0507e1915bdp-54,
      {0x1.7a3c9db9805edp-4, -0x1.4b49fc3f1ad48p-11, -0x1.e2dfcce860726p-7, 0x1.81a0644cb35b9p-14
       , 0x1.71bf6e3d6535dp-11, -0x1.0aa28110020a7p-18, -0x1.0d9f034f11a08p-16, 0x0p+0}},
   // Y15 at 76.276494791649611: degree 7, fit error 3.61e-20, |f'| 0.09046
-  {0x1.311b21735e99p+6, -0x1.ae3a3192c35fep-49, 0x1.464bb3f89989ap-59, 0x1.97f6a7fb4c842p-107, 0x1.162da1d9b285bp-54,
+  {0x1.311b21735e99p+6, -0x1.ae3a3192c35fep-49, 0x1.464bb3f89989ap-59, 0x1.97f6a7fb4c842p-107, 0x1.163b0efb96a6p-54,
      {-0x1.7288cfeabc4a8p-4, 0x1.36e5dda0d5b11p-11, 0x1.dac52721d719ap-7, -0x1.6e39611fdd94fp-14
       , -0x1.6ce0012ada6dfp-11, 0x1.00af86d4aa4ccp-18, 0x1.0b08928fa9213p-16, 0x0p+0}},
   // Y15 at 79.47797708975996: degree 7, fit error 3.54e-20, |f'| 0.08869
-  {0x1.3de972d383067p+6, -0x1.58834b7402843p-48, 0x1.7ef6ff0d73e38p-61, 0x1.f1cacb1f58a71p-106, 0x1.10bb318d0b9dap-54,
+  {0x1.3de972d383067p+6, -0x1.58834b7402843p-48, 0x1.7ef6ff0d73e38p-61, 0x1.f1cacb1f58a71p-106, 0x1.10c7fc2872471p-54,
      {0x1.6b48413eded3p-4, -0x1.2488e010622dcp-11, -0x1.d2f83ce1eda9fp-7, 0x1.5c2e5e033b454p-14
       , 0x1.6808e4ff5260ep-11, -0x1.edd147e8a543dp-19, -0x1.0854f93b21503p-16, 0x0p+0}},
   // Y15 at 82.674702957396093: degree 7, fit error 3.42e-20, |f'| 0.08702
-  {0x1.4ab2e555021f7p+6, -0x1.a4a477f54ad57p-50, 0x1.d3c34b4fad949p-58, 0x1.2a7efd53ece67p-109, 0x1.0b96b01d907bcp-54,
+  {0x1.4ab2e555021f7p+6, -0x1.a4a477f54ad57p-50, 0x1.d3c34b4fad949p-58, 0x1.2a7efd53ece67p-109, 0x1.0ba2e6d3dad54p-54,
      {-0x1.647038f03f18p-4, 0x1.13eceb12ce2afp-11, 0x1.cb77b769cb115p-7, -0x1.4b683c0237b34p-14
       , -0x1.6341b71f693aep-11, 0x1.dad10b87c1ca2p-19, 0x1.058f559694aaap-16, 0x0p+0}},
   // Y15 at 85.867227090995016: degree 7, fit error 3.33e-20, |f'| 0.08544
-  {0x1.57780a60e81d8p+6, 0x1.37f5e21f7f7e4p-52, -0x1.c831e8c778e76p-59, 0x1.daf222a0a63f9p-113, 0x1.06ba051e52dc4p-54,
+  {0x1.57780a60e81d8p+6, 0x1.37f5e21f7f7e4p-52, -0x1.c831e8c778e76p-59, 0x1.daf222a0a63f9p-113, 0x1.06c5b4ba2beeep-54,
      {0x1.5df7529c9a846p-4, -0x1.04d7b48fe5932p-11, -0x1.c44166fdb367p-7, 0x1.3bcf231778a4dp-14
       , 0x1.5e8fc298400e8p-11, -0x1.c87ebc526e3bdp-19, -0x1.02c016643fafap-16, 0x0p+0}},
   // Y15 at 89.056019842905641: degree 7, fit error 3.23e-20, |f'| 0.08394
-  {0x1.64395d4404d3cp+6, 0x1.e6dd263483659p-51, 0x1.f2fcc76a07fa9p-58, 0x1.912422b0e9fe2p-112, 0x1.021e5029c7ee7p-54,
+  {0x1.64395d4404d3cp+6, 0x1.e6dd263483659p-51, 0x1.f2fcc76a07fa9p-58, 0x1.912422b0e9fe2p-112, 0x1.022983e9b4f73p-54,
      {-0x1.57d54ad973ec1p-4, 0x1.ee30c9eb162a7p-12, 0x1.bd5299e951e02p-7, -0x1.2d4bad0630d34p-14
       , -0x1.59f6a0168b1acp-11, 0x1.b6ec83c178ce9p-19, 0x1.ffdb3ece1002ap-17, 0x0p+0}},
   // Y15 at 92.241482881924057: degree 7, fit error 3.12e-20, |f'| 0.08252
-  {0x1.70f74749e1a17p+6, 0x1.1c8a0915738f5p-48, 0x1.009e1599eaf3ap-58, 0x1.c0f634eae9f13p-106, 0x1.fb7ccffb4d599p-55,
+  {0x1.70f74749e1a17p+6, 0x1.1c8a0915738f5p-48, 0x1.009e1599eaf3ap-58, 0x1.c0f634eae9f13p-106, 0x1.fb9253a1025d4p-55,
      {0x1.5202d4b455f4ep-4, -0x1.d50b8b95dc6e1p-12, -0x1.b6a856fe538d9p-7, 0x1.1fc78abc16a6ap-14
       , 0x1.5578a98ea8194p-11, -0x1.a622d4112cd98p-19, -0x1.fa399187e40f3p-17, 0x0p+0}},
   // Y15 at 95.423961448235403: degree 7, fit error 3.02e-20, |f'| 0.08117
-  {0x1.7db222f32bbe5p+6, 0x1.79ab840f6f127p-49, -0x1.061944e5eab44p-60, 0x1.965113e58f721p-108, 0x1.f32ae6dcc7e22p-55,
+  {0x1.7db222f32bbe5p+6, 0x1.79ab840f6f127p-49, -0x1.061944e5eab44p-60, 0x1.965113e58f721p-108, 0x1.f33f98499bfap-55,
      {-0x1.4c79766d39c3fp-4, 0x1.bdf9ae44dde67p-12, 0x1.b03f84da380e1p-7, -0x1.132dd84318b17p-14
       , -0x1.51174e94f19eep-11, 0x1.962393504c24dp-19, 0x1.f4a27377f6cc5p-17, 0x0p+0}},
   // J16 at 21.08514611306472: degree 7, fit error 1.65e-19, |f'| 0.1409
-  {0x1.515cc22bafe97p+4, -0x1.6ae702f318c21p-50, 0x1.b25ec092ed9f9p-57, 0x1.9ff972a71fc2fp-107, 0x1.b26b4a7832c66p-54,
+  {0x1.515cc22bafe97p+4, -0x1.6ae702f318c21p-50, 0x1.b25ec092ed9f9p-57, 0x1.9ff972a71fc2fp-107, 0x1.b29a87d8d0d8cp-54,
      {-0x1.20a57013094e1p-3, 0x1.b610d30efa46fp-9, 0x1.4309dfcd6a26dp-7, 0x1.acd77b182c6b1p-12
       , -0x1.022df94c62846p-12, -0x1.528426108d789p-16, 0x1.8101b3ddd3852p-19, 0x0p+0}},
   // J16 at 25.417019006342759: degree 7, fit error 1.49e-19, |f'| 0.1397
-  {0x1.96ac1c1f20d75p+4, -0x1.b151c1f9afdb8p-51, -0x1.8e2d3b6aeeae4p-57, 0x1.c3dcc0ce51239p-108, 0x1.ae3ec18d724e9p-54,
+  {0x1.96ac1c1f20d75p+4, -0x1.b151c1f9afdb8p-51, -0x1.8e2d3b6aeeae4p-57, 0x1.c3dcc0ce51239p-108, 0x1.ae61170436857p-54,
      {0x1.1e04039df43e2p-3, -0x1.6817eb930fab7p-9, -0x1.ca1bec3929a4bp-7, -0x1.738677ef53155p-14
       , 0x1.c9d8aa84b1b5cp-12, 0x1.b0c82019b3ec8p-17, -0x1.c7fefe76e66ep-18, 0x0p+0}},
   // J16 at 29.290870696313409: degree 7, fit error 1.04e-19, |f'| 0.135
-  {0x1.d4a76808007e5p+4, -0x1.1867507957535p-50, 0x1.ba73c237e2c4ep-57, 0x1.979012326bbd4p-107, 0x1.9f9690ca49f32p-54,
+  {0x1.d4a76808007e5p+4, -0x1.1867507957535p-50, 0x1.ba73c237e2c4ep-57, 0x1.979012326bbd4p-107, 0x1.9fb2d7b3b3cdep-54,
      {-0x1.1474b0e689a6fp-3, 0x1.2e067f5bd9a59p-9, 0x1.01c309cf91a13p-6, -0x1.4683c11fd09a2p-15
       , -0x1.24b5f0f0cab7dp-11, -0x1.ab92abed12063p-18, 0x1.44e0f8c695517p-17, 0x0p+0}},
   // J16 at 32.953664885068754: degree 7, fit error 6.36e-20, |f'| 0.13
-  {0x1.07a11b0e25b61p+5, -0x1.9b5eb52e04aedp-49, 0x1.f2e4caa1dbd4cp-59, 0x1.002e8fe216dbfp-106, 0x1.8ff677138825p-54,
+  {0x1.07a11b0e25b61p+5, -0x1.9b5eb52e04aedp-49, 0x1.f2e4caa1dbd4cp-59, 0x1.002e8fe216dbfp-106, 0x1.90141fea0a0f2p-54,
      {0x1.0a379a828135dp-3, -0x1.02835351bba28p-9, -0x1.0ea01353b0ac2p-6, 0x1.8fdbf12c0e40cp-14
       , 0x1.4c63e7f444ec2p-11, 0x1.1f98ca5b5a1e3p-19, -0x1.8aa5e20730888p-17, 0x0p+0}},
   // J16 at 36.493397912446483: degree 7, fit error 3.25e-20, |f'| 0.1252
-  {0x1.23f27a9acefa8p+5, 0x1.e194ab5262587p-49, 0x1.9ed52594dbc2cp-57, 0x1.62c6d1674c2c8p-106, 0x1.81277691560f5p-54,
+  {0x1.23f27a9acefa8p+5, 0x1.e194ab5262587p-49, 0x1.9ed52594dbc2cp-57, 0x1.62c6d1674c2c8p-106, 0x1.8145a9a25eb9fp-54,
      {-0x1.007ada002d6ddp-3, 0x1.c1ccad6433a83p-10, 0x1.13b93df13107p-6, -0x1.f90f311572bfbp-14
       , -0x1.64ea4fc1da295p-11, 0x1.04f9c3bb8547p-21, 0x1.bbff7bfe1595ap-17, 0x0p+0}},
   // J16 at 39.952553490221185: degree 7, fit error 1.1e-20, |f'| 0.1208
-  {0x1.3f9ed45d41867p+5, 0x1.a7ced9b63d09p-49, -0x1.9c42f1f553cabp-58, 0x1.ac1485427e5b3p-109, 0x1.7389253b051bep-54,
+  {0x1.3f9ed45d41867p+5, 0x1.a7ced9b63d09p-49, -0x1.9c42f1f553cabp-58, 0x1.ac1485427e5b3p-109, 0x1.73a63fd190b72p-54,
      {0x1.eefd1fe358b19p-4, -0x1.8c7616916aa38p-10, -0x1.14a79e57e6437p-6, 0x1.1148863a8e24bp-13
       , 0x1.73c1e673286a9p-11, -0x1.1a79ef5f22952p-19, -0x1.de7a071b0206ap-17, 0x0p+0}},
   // J16 at 43.355073203851845: degree 7, fit error 5.55e-21, |f'| 0.1168
-  {0x1.5ad7309eb1d64p+5, 0x1.9dda5f1e57b85p-49, 0x1.e233c7dcc04c9p-58, 0x1.93ae174aa2858p-108, 0x1.672602f59254cp-54,
+  {0x1.5ad7309eb1d64p+5, 0x1.9dda5f1e57b85p-49, 0x1.e233c7dcc04c9p-58, 0x1.93ae174aa2858p-108, 0x1.674063cf9163fp-54,
      {-0x1.de8a50c571902p-4, 0x1.6134d6cc588fp-10, 0x1.133cd6d5a1e9ep-6, -0x1.15c55a78add31p-13
       , -0x1.7c44db847b67ap-11, 0x1.9eaee35d7c993p-19, 0x1.f6373db730328p-17, 0x0p+0}},
   // J16 at 46.715809435025761: degree 7, fit error 1.6e-20, |f'| 0.1132
-  {0x1.75b9fa4c0cd4cp+5, -0x1.b93808f09ac68p-51, -0x1.b9cd398143517p-58, 0x1.2cad4f0db8a81p-110, 0x1.5be4f17843b01p-54,
+  {0x1.75b9fa4c0cd4cp+5, -0x1.b93808f09ac68p-51, -0x1.b9cd398143517p-58, 0x1.2cad4f0db8a81p-110, 0x1.5bfd0bd09bf74p-54,
      {0x1.cf7f5b5416659p-4, -0x1.3d7e152291cb2p-10, -0x1.1077ecf204601p-6, 0x1.11c4e1a25eb7cp-13
       , 0x1.808ec65b94f01p-11, -0x1.ed0c619a917a4p-19, -0x1.03176a53beed1p-16, 0x0p+0}},
   // J16 at 50.044606016842522: degree 7, fit error 2.33e-20, |f'| 0.1098
-  {0x1.905b5a663c59p+5, -0x1.a98c9c0e6b127p-50, -0x1.5c9fc40d304acp-59, 0x1.3a447b3e72fb2p-110, 0x1.51929451de568p-54,
+  {0x1.905b5a663c59p+5, -0x1.a98c9c0e6b127p-50, -0x1.5c9fc40d304acp-59, 0x1.3a447b3e72fb2p-110, 0x1.51a8c18ac8459p-54,
      {-0x1.c1b6778d22126p-4, 0x1.1f8f43e4590f1p-10, 0x1.0cec63ff6d2efp-6, -0x1.09610717a44dcp-13
       , -0x1.81fc5c334a819p-11, 0x1.0c73b82613a42p-18, 0x1.083f359b3d79dp-16, 0x0p+0}},
   // J16 at 53.348312331852867: degree 7, fit error 2.83e-20, |f'| 0.1067
-  {0x1.aac957f9d0dp+5, 0x1.e38431221ced2p-49, -0x1.f01e6d594d4ep-58, 0x1.2d19a0d82a29p-107, 0x1.48140dde57f0ap-54,
+  {0x1.aac957f9d0dp+5, 0x1.e38431221ced2p-49, -0x1.f01e6d594d4ep-58, 0x1.2d19a0d82a29p-107, 0x1.482894a4a4455p-54,
      {0x1.b50ac3c3320ddp-4, -0x1.0626cf71c3b0cp-10, -0x1.08f2e5c19bda3p-6, 0x1.fdb0dd56b7b1p-14
       , 0x1.81749b7fe653fp-11, -0x1.173646bcbefedp-18, -0x1.0b54873367b8dp-16, 0x0p+0}},
   // J16 at 56.631875942813011: degree 7, fit error 3.12e-20, |f'| 0.1038
-  {0x1.c50e14f96c16ap+5, -0x1.e7eacfd5fb01fp-49, 0x1.84056403de64ep-59, 0x1.a879dc13a147cp-112, 0x1.3f509fce5fdbdp-54,
+  {0x1.c50e14f96c16ap+5, -0x1.e7eacfd5fb01fp-49, 0x1.84056403de64ep-59, 0x1.a879dc13a147cp-112, 0x1.3f63b8f154dabp-54,
      {-0x1.a95af8bea1047p-4, 0x1.e0b24bed41654p-11, 0x1.04c22cd01430dp-6, -0x1.e6d99f66ed929p-14
       , -0x1.7f93d589d55d9p-11, 0x1.1ab423aa92b36p-18, 0x1.0ce2ea412303ap-16, 0x0p+0}},
   // J16 at 59.898978728776839: degree 7, fit error 3.32e-20, |f'| 0.1012
-  {0x1.df311bc27f2b6p+5, -0x1.f055fd8ac0796p-50, 0x1.3340d804c2a76p-59, 0x1.2ece85736e76ep-107, 0x1.3733b55dcf47ep-54,
+  {0x1.df311bc27f2b6p+5, -0x1.f055fd8ac0796p-50, 0x1.3340d804c2a76p-59, 0x1.2ece85736e76ep-107, 0x1.37458f2f6be1fp-54,
      {0x1.9e89f67cb990bp-4, -0x1.baebab7864218p-11, -0x1.007c9641e8a8ep-6, 0x1.cfa7c62e978dp-14
       , 0x1.7cc5c08c19ebcp-11, -0x1.19772f5420992p-18, -0x1.0d4fd01515d9fp-16, 0x0p+0}},
   // J16 at 63.152428193380288: degree 7, fit error 3.41e-20, |f'| 0.09875
-  {0x1.f9382c45cc742p+5, -0x1.b84b48f42fca8p-49, 0x1.bb967c3256d91p-58, 0x1.4ba0188547667p-107, 0x1.2fa9fa88676b3p-54,
+  {0x1.f9382c45cc742p+5, -0x1.b84b48f42fca8p-49, 0x1.bb967c3256d91p-58, 0x1.4ba0188547667p-107, 0x1.2fbabb46749a4p-54,
      {-0x1.947e8db6a1bccp-4, 0x1.99ec4f8205b4cp-11, 0x1.f86fc625961a9p-7, -0x1.b8e72801d0b2dp-14
       , -0x1.7955b5bad5e3dp-11, 0x1.152c66d31f914p-18, 0x1.0ce5bf461cf4fp-16, 0x0p+0}},
   // J16 at 66.39440903858825: degree 7, fit error 3.46e-20, |f'| 0.09647
-  {0x1.0993dff687eefp+6, -0x1.31930d89a82c8p-48, -0x1.ee42d63876348p-59, 0x1.3ca5b456eb0cap-105, 0x1.28a3fcf8500f5p-54,
+  {0x1.0993dff687eefp+6, -0x1.31930d89a82c8p-48, -0x1.ee42d63876348p-59, 0x1.3ca5b456eb0cap-105, 0x1.28b3c48e617bp-54,
      {0x1.8b230c6be8862p-4, -0x1.7ce30d5a7a31cp-11, -0x1.f003a7ac3ac74p-7, 0x1.a306ad5903361p-14
       , 0x1.757912bea47ap-11, -0x1.0ef22ed85abfap-18, -0x1.0bdbf8693476fp-16, 0x0p+0}},
   // J16 at 69.626650879869715: degree 7, fit error 3.47e-20, |f'| 0.09433
-  {0x1.1681b0c4ac334p+6, -0x1.38c0de7e258f5p-49, 0x1.98f6609cdab44p-60, 0x1.44501fc04be48p-108, 0x1.2213b7405a677p-54,
+  {0x1.1681b0c4ac334p+6, -0x1.38c0de7e258f5p-49, 0x1.98f6609cdab44p-60, 0x1.44501fc04be48p-108, 0x1.2222a0962c098p-54,
      {-0x1.8264c0ccdbc7ap-4, 0x1.632b1e3b0c405p-11, 0x1.e7c5f89ee877p-7, -0x1.8e3e682fc1407p-14
       , -0x1.7156037c5985cp-11, 0x1.07895ea4839d9p-18, 0x1.0a5bc460fd639p-16, 0x0p+0}},
   // J16 at 72.850543506754235: degree 7, fit error 3.45e-20, |f'| 0.09233
-  {0x1.2366f4e08556ap+6, -0x1.e213d128aaf09p-57, -0x1.7b96a1122b62ap-59, 0x1.18d78b37dd6b6p-114, 0x1.1bed1b5e75914p-54,
+  {0x1.2366f4e08556ap+6, -0x1.e213d128aaf09p-57, -0x1.7b96a1122b62ap-59, 0x1.18d78b37dd6b6p-114, 0x1.1bfb3d5485e2p-54,
      {0x1.7a338551aa531p-4, -0x1.4c4102495d365p-11, -0x1.dfc11637e22d2p-7, 0x1.7aa5e1d4c69c5p-14
       , 0x1.6d0809e71bcbfp-11, -0x1.fee90bb719e2ap-19, -0x1.08843b5e69d1cp-16, 0x0p+0}},
   // J16 at 76.067218169773284: degree 7, fit error 3.38e-20, |f'| 0.09046
-  {0x1.3044d4d7037e3p+6, -0x1.28685a3adf93fp-48, 0x1.f610281813a58p-59, 0x1.0f837cf81a5abp-106, 0x1.1625590d93e81p-54,
+  {0x1.3044d4d7037e3p+6, -0x1.28685a3adf93fp-48, 0x1.f610281813a58p-59, 0x1.0f837cf81a5abp-106, 0x1.1632c73ed1c55p-54,
      {-0x1.72815bb3ce7ep-4, 0x1.37ba8ffa4fd81p-11, 0x1.d7faddf97dec6p-7, -0x1.68416b5d3b07cp-14
       , -0x1.68a312511da7dp-11, 0x1.ee187951c97fbp-19, 0x1.066cf69818e3cp-16, 0x0p+0}},
   // J16 at 79.277606200069513: degree 7, fit error 3.34e-20, |f'| 0.08869
-  {0x1.3d1c44ccb9dc9p+6, -0x1.784c209406986p-50, -0x1.711aa54df49fep-59, 0x1.2c608de16419p-107, 0x1.10b42c555072fp-54,
+  {0x1.3d1c44ccb9dc9p+6, -0x1.784c209406986p-50, -0x1.711aa54df49fep-59, 0x1.2c608de16419p-107, 0x1.10c0f7ad97b48p-54,
      {0x1.6b42174b5425fp-4, -0x1.25412d827031p-11, -0x1.d0762e300f177p-7, 0x1.570a2daf84f82p-14
       , 0x1.64359404739b6p-11, -0x1.dd18f84b005c5p-19, -0x1.0427f0b7fc305p-16, 0x0p+0}},
   // J16 at 82.482482112139863: degree 7, fit error 3.26e-20, |f'| 0.08702
-  {0x1.49ee0fca722edp+6, -0x1.b1f85050f942ap-49, 0x1.7861d496cfcd8p-58, 0x1.c2bdc5f603ccep-109, 0x1.0b90e3e53d403p-54,
+  {0x1.49ee0fca722edp+6, -0x1.b1f85050f942ap-49, 0x1.7861d496cfcd8p-58, 0x1.c2bdc5f603ccep-109, 0x1.0b9d1b17ac8a9p-54,
      {-0x1.646b156629b8p-4, 0x1.148d8bdd180e4p-11, 0x1.c933e5d26d633p-7, -0x1.46f3174389c0dp-14
       , -0x1.5fca0f018e83dp-11, 0x1.cc3b2d6711916p-19, 0x1.01c2edfcef6c6p-16, 0x0p+0}},
   // J16 at 85.682495843831148: degree 7, fit error 3.18e-20, |f'| 0.08544
-  {0x1.56bae030c3a49p+6, -0x1.403d8bc27e2e6p-49, 0x1.49afdc175e6ap-61, 0x1.ae01b069e7deap-107, 0x1.06b4ebd946d5ep-54,
+  {0x1.56bae030c3a49p+6, -0x1.403d8bc27e2e6p-49, 0x1.49afdc175e6ap-61, 0x1.ae01b069e7deap-107, 0x1.06c09bbe51462p-54,
      {0x1.5df301a35b5ddp-4, -0x1.0564731500979p-11, -0x1.c23390e2f6fa2p-7, 0x1.37ebe2a09103fp-14
       , 0x1.5b681b18d1464p-11, -0x1.bbb4820301e95p-19, -0x1.fe9119924ae27p-17, 0x0p+0}},
   // J16 at 88.878197240069298: degree 7, fit error 3.09e-20, |f'| 0.08394
-  {0x1.638346232623fp+6, 0x1.99841227b92fep-51, 0x1.33f507cd02f58p-58, 0x1.7f6ca9da6770fp-110, 0x1.0219eadd8decep-54,
+  {0x1.638346232623fp+6, 0x1.99841227b92fep-51, 0x1.33f507cd02f58p-58, 0x1.7f6ca9da6770fp-110, 0x1.02251ebe80b82p-54,
      {-0x1.57d1a45df405cp-4, 0x1.ef28a6c6a4b84p-12, 0x1.bb73ddb03b515p-7, -0x1.29e2f0b9fcee1p-14
       , -0x1.57152ab376c33p-11, 0x1.aba76c27a1d62p-19, 0x1.f981e8f3b3579p-17, 0x0p+0}},
   // J16 at 92.070054900382928: degree 7, fit error 3.01e-20, |f'| 0.08252
-  {0x1.7047bc78c846ep+6, 0x1.fe4bafb277485p-48, 0x1.601a13afd5e15p-58, 0x1.bbd18c07dfa0ap-109, 0x1.fb75709025acbp-55,
+  {0x1.7047bc78c846ep+6, 0x1.fe4bafb277485p-48, 0x1.601a13afd5e15p-58, 0x1.bbd18c07dfa0ap-109, 0x1.fb8af438882d6p-55,
      {0x1.51ffb969188d8p-4, -0x1.d5e6cc6cbb1d3p-12, -0x1.b4f2ed2746e2cp-7, 0x1.1cc6686e1991fp-14
       , 0x1.52d51840d4c7ap-11, -0x1.9c2931d27efcbp-19, -0x1.f464ea9a5e671p-17, 0x0p+0}},
   // J16 at 95.258470865972797: degree 7, fit error 2.93e-20, |f'| 0.08117
-  {0x1.7d08ac963149bp+6, 0x1.6df0278ebc349p-49, -0x1.5b78d7cb5efa5p-58, 0x1.27fc11e1181afp-107, 0x1.f324abcd112e8p-55,
+  {0x1.7d08ac963149bp+6, 0x1.6df0278ebc349p-49, -0x1.5b78d7cb5efa5p-58, 0x1.27fc11e1181afp-107, 0x1.f3395d0aa426ep-55,
      {-0x1.4c76cda23aebdp-4, 0x1.bebc73b4d5a73p-12, 0x1.aeae8a17e3caap-7, -0x1.1084e0d02008ap-14
       , -0x1.4eaa8ddc74598p-11, 0x1.8d45db2ed8fc8p-19, 0x1.ef43d26650fb5p-17, 0x0p+0}},
   // Y16 at 18.451433996482454: degree 7, fit error 1.44e-19, |f'| 0.1344
-  {0x1.273912dab31d9p+4, 0x1.ea9a953bde2ddp-55, -0x1.5d995cdce9afap-58, 0x1.065365439f98cp-111, 0x1.9e373592c6e6bp-54,
+  {0x1.273912dab31d9p+4, 0x1.ea9a953bde2ddp-55, -0x1.5d995cdce9afap-58, 0x1.065365439f98cp-111, 0x1.9e6ebecb1784fp-54,
      {0x1.132e0c7a707bp-3, -0x1.dd3d5a60f737fp-9, -0x1.63725340af081p-8, -0x1.925965aecd387p-11
       , 0x1.1639bf6a19ebfp-13, 0x1.186ddf7d85f58p-16, -0x1.547cd1eb14f1dp-24, 0x0p+0}},
   // Y16 at 23.339460419689839: degree 7, fit error 1.65e-19, |f'| 0.1412
-  {0x1.756e6e0c8dab3p+4, -0x1.1150ec65b6d6p-51, 0x1.554de184ed439p-57, 0x1.b6102020327c1p-108, 0x1.b328765294a44p-54,
+  {0x1.756e6e0c8dab3p+4, -0x1.1150ec65b6d6p-51, 0x1.554de184ed439p-57, 0x1.b6102020327c1p-108, 0x1.b350916122ebp-54,
      {-0x1.2131aec3f62c5p-3, 0x1.8c8140e3372bp-9, 0x1.95edddda399a8p-7, 0x1.b733132c00f15p-13
       , -0x1.7028b4d01804p-12, -0x1.1bb22959a8d98p-16, 0x1.4e7e068774d1ap-18, 0x0p+0}},
   // Y16 at 27.389277858895245: degree 7, fit error 1.27e-19, |f'| 0.1374
-  {0x1.b63a7b6b90311p+4, -0x1.30cee4fb93493p-50, 0x1.7ab7cfd32d8cep-57, 0x1.07d9eb9fb8db4p-107, 0x1.a7486986c1798p-54,
+  {0x1.b63a7b6b90311p+4, -0x1.30cee4fb93493p-50, 0x1.7ab7cfd32d8cep-57, 0x1.07d9eb9fb8db4p-107, 0x1.a7660a0a95cd4p-54,
      {0x1.197b449a0c942p-3, -0x1.48ddc11e2ba07p-9, -0x1.ec76e216e1d3cp-7, -0x1.85915dcc95505p-17
       , 0x1.0890858cf35f7p-11, 0x1.38b3028fda717p-17, -0x1.1842318377689p-17, 0x0p+0}},
   // Y16 at 31.141527365235834: degree 7, fit error 8.36e-20, |f'| 0.1325
-  {0x1.f243b232d2d4dp+4, -0x1.04385ec8be58ap-50, -0x1.e530446c65c1ep-58, 0x1.6a53f530b823ep-107, 0x1.97bb1634cbc32p-54,
+  {0x1.f243b232d2d4dp+4, -0x1.04385ec8be58ap-50, -0x1.e530446c65c1ep-58, 0x1.6a53f530b823ep-107, 0x1.97d832a5b7443p-54,
      {-0x1.0f4f57cf5c982p-3, 0x1.16ca0161f4fa2p-9, 0x1.0982532373018p-6, -0x1.30ca073450069p-14
       , -0x1.3ae789d0c3977p-11, -0x1.0d2e9d7878971p-18, 0x1.6ab7bf70a6046p-17, 0x0p+0}},
   // Y16 at 34.735648002044911: degree 7, fit error 4.71e-20, |f'| 0.1276
-  {0x1.15e29b6b71348p+5, -0x1.77777d1d1cf14p-50, 0x1.51a56fdd5162cp-58, 0x1.0e40b887693a8p-107, 0x1.886bba611c4e7p-54,
+  {0x1.15e29b6b71348p+5, -0x1.77777d1d1cf14p-50, 0x1.51a56fdd5162cp-58, 0x1.0e40b887693a8p-107, 0x1.8889bb5f80aa3p-54,
      {0x1.0542cab0a5bbap-3, -0x1.e15eb68c423e4p-10, -0x1.11dc508065866p-6, 0x1.cf64ca2e80987p-14
       , 0x1.5a24460b8c357p-11, 0x1.68265c8c29c03p-21, -0x1.a57e8201b6ef3p-17, 0x0p+0}},
   // Y16 at 38.231267487903445: degree 7, fit error 2.08e-20, |f'| 0.123
-  {0x1.31d9a2c4c9631p+5, -0x1.d0d84828885ap-49, -0x1.43a3332b70748p-61, 0x1.675b809969a53p-106, 0x1.7a30cd6819478p-54,
+  {0x1.31d9a2c4c9631p+5, -0x1.d0d84828885ap-49, -0x1.43a3332b70748p-61, 0x1.675b809969a53p-106, 0x1.7a4f165c24a41p-54,
      {-0x1.f7c7a287735ecp-4, 0x1.a5ab5ba229fc1p-10, 0x1.1491eae4c0746p-6, -0x1.09a7cb182c876p-13
       , -0x1.6d4cd3e15cdb1p-11, 0x1.762b3229dcf8dp-20, 0x1.cece92534319bp-17, 0x0p+0}},
   // Y16 at 41.659813830529544: degree 7, fit error 2.79e-21, |f'| 0.1188
-  {0x1.4d474c793c954p+5, 0x1.5e3296564fb96p-49, 0x1.a1b490d43634p-58, 0x1.57d769ffbb945p-109, 0x1.6d2d7a69dd913p-54,
+  {0x1.4d474c793c954p+5, 0x1.5e3296564fb96p-49, 0x1.a1b490d43634p-58, 0x1.57d769ffbb945p-109, 0x1.6d4927bf5e2fdp-54,
      {0x1.e694820ad89b8p-4, -0x1.75c147551650fp-10, -0x1.142a170c2c048p-6, 0x1.14f4d557c8174p-13
       , 0x1.78a69c34eb175p-11, -0x1.64e8995592226p-19, -0x1.eb7ae00337623p-17, 0x0p+0}},
   // Y16 at 45.039961426152843: degree 7, fit error 1.12e-20, |f'| 0.115
-  {0x1.6851d74bd36c8p+5, 0x1.b8434964be562p-49, -0x1.2345d7a2d282ap-58, 0x1.3160d4f3c5e8p-108, 0x1.6165e11b22e58p-54,
+  {0x1.6851d74bd36c8p+5, 0x1.b8434964be562p-49, -0x1.2345d7a2d282ap-58, 0x1.3160d4f3c5e8p-108, 0x1.617f121e2b772p-54,
      {-0x1.d6da2e029683ap-4, 0x1.4e87fce698332p-10, 0x1.11faa43aba2fp-6, -0x1.148440cdbdda8p-13
       , -0x1.7ed7ba027f724p-11, 0x1.cb2d37fb1ec34p-19, 0x1.ff059f7ba9b93p-17, 0x0p+0}},
   // Y16 at 48.383717689027968: degree 7, fit error 2.03e-20, |f'| 0.1114
-  {0x1.8311da946a2cbp+5, 0x1.32a0b991fd6fcp-49, -0x1.06c141cfcda8bp-58, 0x1.2275ee9c8a87p-106, 0x1.56a0030087c1bp-54,
+  {0x1.8311da946a2cbp+5, 0x1.32a0b991fd6fcp-49, -0x1.06c141cfcda8bp-58, 0x1.2275ee9c8a87p-106, 0x1.56b71ceadbab1p-54,
      {0x1.c87506eb9f192p-4, -0x1.2de432f00da6dp-10, -0x1.0ec46e989d216p-6, 0x1.0df3ab1509142p-13
       , 0x1.81908614d5731p-11, -0x1.033350958f6a5p-18, -0x1.05f8390c96d1ap-16, 0x0p+0}},
   // Y16 at 51.699250668309375: degree 7, fit error 2.58e-20, |f'| 0.1082
-  {0x1.9d9810bc00c26p+5, 0x1.540f130da9b64p-50, -0x1.8827fb8e44356p-59, 0x1.1777e16397654p-112, 0x1.4cba21cbb9097p-54,
+  {0x1.9d9810bc00c26p+5, 0x1.540f130da9b64p-50, -0x1.8827fb8e44356p-59, 0x1.1777e16397654p-112, 0x1.4ccf73eb72f2cp-54,
      {-0x1.bb3f24d8ae6dcp-4, 0x1.125a9ba76ee7fp-10, 0x1.0af95e991a704p-6, -0x1.0448f5b2de34fp-13
       , -0x1.81ebff57fb7cap-11, 0x1.12f1dc747473dp-18, 0x1.0a02689df053p-16, 0x0p+0}},
   // Y16 at 54.99235764620375: degree 7, fit error 2.98e-20, |f'| 0.1052
-  {0x1.b7f05934a30b9p+5, 0x1.b37fd9aed201ap-51, 0x1.dff39d4b76384p-58, 0x1.fbad1d47a6d4p-109, 0x1.439c2df19a094p-54,
+  {0x1.b7f05934a30b9p+5, 0x1.b37fd9aed201ap-51, 0x1.dff39d4b76384p-58, 0x1.fbad1d47a6d4p-109, 0x1.43aff78506eddp-54,
      {0x1.af154bef06e73p-4, -0x1.f5b19c036f376p-11, -0x1.06deecfd828aep-6, 0x1.f2627b66561b6p-14
       , 0x1.80a7b414410b2p-11, -0x1.19aecfb89e57p-18, -0x1.0c4582c1dd944p-16, 0x0p+0}},
   // Y16 at 58.267292435930763: degree 7, fit error 3.24e-20, |f'| 0.1025
-  {0x1.d2236a3776539p+5, -0x1.76be54f684047p-49, -0x1.db15c3c6a9aep-63, 0x1.1df23d4f49496p-107, 0x1.3b2eb248efcddp-54,
+  {0x1.d2236a3776539p+5, -0x1.76be54f684047p-49, -0x1.db15c3c6a9aep-63, 0x1.1df23d4f49496p-107, 0x1.3b4126866efbcp-54,
      {-0x1.a3d847e2fa80ep-4, 0x1.cd26e0345a5c1p-11, 0x1.02a06630732f7p-6, -0x1.db3c8202d353ep-14
       , -0x1.7e4521e30066cp-11, 0x1.1a8e1f499ff39p-18, 0x1.0d385acb835dap-16, 0x0p+0}},
   // Y16 at 61.527261265631864: degree 7, fit error 3.37e-20, |f'| 0.09996
-  {0x1.ec37d4c122b1p+5, -0x1.a313c64ab1759p-52, -0x1.feea336c3d298p-58, 0x1.89bdcdaf939ecp-109, 0x1.335d7464747f3p-54,
+  {0x1.ec37d4c122b1p+5, -0x1.a313c64ab1759p-52, -0x1.feea336c3d298p-58, 0x1.89bdcdaf939ecp-109, 0x1.336ebd52b1a4bp-54,
      {0x1.996cfd7db5303p-4, -0x1.a9e15a57face7p-11, -0x1.fcb23ca873432p-7, 0x1.c430bf67dc628p-14
       , 0x1.7b1e37f42268bp-11, -0x1.179ef69eb6cadp-18, -0x1.0d31d03e40ae8p-16, 0x0p+0}},
   // Y16 at 64.774734978225652: degree 7, fit error 3.44e-20, |f'| 0.09759
-  {0x1.031954204a2f9p+6, -0x1.f4fc7576dea2ap-48, -0x1.9537ebf3f79d9p-58, 0x1.fd70d7a46bacfp-108, 0x1.2c1778e071d7cp-54,
+  {0x1.031954204a2f9p+6, -0x1.f4fc7576dea2ap-48, -0x1.9537ebf3f79d9p-58, 0x1.fd70d7a46bacfp-108, 0x1.2c27b9640af69p-54,
      {-0x1.8fbc0bd31d0abp-4, 0x1.8af41bdedd8d7p-11, 0x1.f434ca026ea3fp-7, -0x1.add66d5fac80ap-14
       , -0x1.77724926dc754p-11, 0x1.123f68aa1a67ap-18, 0x1.0c71f80824063p-16, 0x0p+0}},
   // Y16 at 68.01165359345309: degree 7, fit error 3.46e-20, |f'| 0.09538
-  {0x1.100beeeb6b0c3p+6, -0x1.482dfb97eb127p-51, -0x1.61ee101cd55dap-59, 0x1.7ee715aa23105p-109, 0x1.254dd81e691a9p-54,
+  {0x1.100beeeb6b0c3p+6, -0x1.482dfb97eb127p-51, -0x1.61ee101cd55dap-59, 0x1.7ee715aa23105p-109, 0x1.255d2d7cfa896p-54,
      {0x1.86b150464af8dp-4, -0x1.6fa5d007a224fp-11, -0x1.ebde3bbe5150cp-7, 0x1.987d788ec3f44p-14
       , 0x1.736e6b38bfb8bp-11, -0x1.0b5a424484d1dp-18, -0x1.0b288561a08e4p-16, 0x0p+0}},
   // Y16 at 71.239564859288748: degree 7, fit error 3.45e-20, |f'| 0.09332
-  {0x1.1cf5507d8faap+6, -0x1.2283add7ebc58p-50, 0x1.612e3a794217ap-58, 0x1.3a404991525fcp-107, 0x1.1ef3cc9673c73p-54,
+  {0x1.1cf5507d8faap+6, -0x1.2283add7ebc58p-50, 0x1.612e3a794217ap-58, 0x1.3a404991525fcp-107, 0x1.1f024f98a6318p-54,
      {-0x1.7e3b6cc730bb6p-4, 0x1.57637ceef9673p-11, 0x1.e3bbfa4686ee9p-7, -0x1.844b91e33113bp-14
       , -0x1.6f32ff0b5d12bp-11, 0x1.038e1d2223d8ep-18, 0x1.09794bb816d41p-16, 0x0p+0}},
   // Y16 at 74.459720757414175: degree 7, fit error 3.44e-20, |f'| 0.09138
-  {0x1.29d6c109c98b8p+6, 0x1.be8517c2af5f3p-50, 0x1.e37a87096dc5fp-58, 0x1.708b793f4aadfp-109, 0x1.18fe1dc6c4f34p-54,
+  {0x1.29d6c109c98b8p+6, 0x1.be8517c2af5f3p-50, 0x1.e37a87096dc5fp-58, 0x1.708b793f4aadfp-109, 0x1.190be3951a55dp-54,
      {0x1.764b5b1404877p-4, -0x1.41b72489ffe62p-11, -0x1.dbd5e8720567ap-7, 0x1.714d60df72373p-14
       , 0x1.6ad76ac7897a9p-11, -0x1.f68d061848f57p-19, -0x1.077f549345adep-16, 0x0p+0}},
   // Y16 at 77.673146353448473: degree 7, fit error 3.35e-20, |f'| 0.08956
-  {0x1.36b14d4715ee7p+6, -0x1.8eac5a31a5c7cp-48, 0x1.de1fd49954f39p-58, 0x1.5ef40f99d8414p-105, 0x1.13626a6c56539p-54,
+  {0x1.36b14d4715ee7p+6, -0x1.8eac5a31a5c7cp-48, 0x1.de1fd49954f39p-58, 0x1.5ef40f99d8414p-105, 0x1.136f85399e28fp-54,
      {-0x1.6ed40f7f1a03bp-4, 0x1.2e4102bb3c1cep-11, 0x1.d4303d73090f7p-7, -0x1.5f80dc0cfdc54p-14
       , -0x1.666ca7d439723p-11, 0x1.e598cac6ba4d7p-19, 0x1.054f3b327e315p-16, 0x0p+0}},
   // Y16 at 80.880689948785317: degree 7, fit error 3.29e-20, |f'| 0.08784
-  {0x1.4385d395ffcbap+6, 0x1.fcb73ccf539f9p-50, 0x1.dccdc8e353ca2p-59, 0x1.0274125a2545fp-107, 0x1.0e19257c77687p-54,
+  {0x1.4385d395ffcbap+6, 0x1.fcb73ccf539f9p-50, 0x1.dccdc8e353ca2p-59, 0x1.0274125a2545fp-107, 0x1.0e25a50b1048dp-54,
      {0x1.67ca2a8420f36p-4, -0x1.1cb29882ad821p-11, -0x1.ccccbdf90cc07p-7, 0x1.4edb9561aa067p-14
       , 0x1.61ff0a029b56p-11, -0x1.d4a200362941bp-19, -0x1.02f8b6451f6f3p-16, 0x0p+0}},
   // Y16 at 84.08306028353347: degree 7, fit error 3.22e-20, |f'| 0.08622
-  {0x1.50550dc1457dbp+6, 0x1.10b062f63c2dcp-48, 0x1.e1b43f248bd8cp-59, 0x1.54b6e2bd060eap-105, 0x1.091a6f54890b3p-54,
+  {0x1.50550dc1457dbp+6, 0x1.10b062f63c2dcp-48, 0x1.e1b43f248bd8cp-59, 0x1.54b6e2bd060eap-105, 0x1.0926615fbf825p-54,
      {-0x1.6123b761fcb22p-4, 0x1.0ccafb14dcf4dp-11, 0x1.c5ab8dec2a32ap-7, -0x1.3f4e96a3cebebp-14
       , -0x1.5d9780c28f44bp-11, 0x1.c3ea6f36c30dfp-19, 0x1.0087d9df944f1p-16, 0x0p+0}},
   // Y16 at 87.280854581726345: degree 7, fit error 3.13e-20, |f'| 0.08468
-  {0x1.5d1f9857edc92p+6, -0x1.10d1320b2ac2bp-50, -0x1.ae2494cc6a214p-59, 0x1.2a842b2293445p-108, 0x1.045f9b47ffb29p-54,
+  {0x1.5d1f9857edc92p+6, -0x1.10d1320b2ac2bp-50, -0x1.ae2494cc6a214p-59, 0x1.2a842b2293445p-108, 0x1.046b0bd83e39p-54,
      {0x1.5ad7f5b99949bp-4, -0x1.fca814d4d83ecp-12, -0x1.becbbe723e8f6p-7, 0x1.30c8bffc1beddp-14
       , 0x1.593c7c9d4c955p-11, -0x1.b39d2e3318873p-19, -0x1.fc0bf16a4abep-17, 0x0p+0}},
   // Y16 at 90.474579998408274: degree 7, fit error 3.05e-20, |f'| 0.08322
-  {0x1.69e5f84c91ff4p+6, -0x1.0a98a37ea464bp-48, 0x1.86f0c4b15d8a3p-58, 0x1.1f18b539051c9p-105, 0x1.ffc664119cb26p-55,
+  {0x1.69e5f84c91ff4p+6, -0x1.0a98a37ea464bp-48, 0x1.86f0c4b15d8a3p-58, 0x1.1f18b539051c9p-105, 0x1.ffdc576f085e6p-55,
      {-0x1.54df2c551208dp-4, 0x1.e2409fa2be76fp-12, 0x1.b82baee8b9961p-7, -0x1.233839fa06a94p-14
       , -0x1.54f294fa57a92p-11, 0x1.a3d5857e1f74fp-19, 0x1.f6f47908b17f3p-17, 0x0p+0}},
   // Y16 at 93.664670233281456: degree 7, fit error 2.96e-20, |f'| 0.08184
-  {0x1.76a89f504a463p+6, 0x1.39b4cfed5d7b9p-48, -0x1.71d39e82ad44p-61, 0x1.3a63ff6daeb81p-106, 0x1.f73fbf5ca62dcp-55,
+  {0x1.76a89f504a463p+6, 0x1.39b4cfed5d7b9p-48, -0x1.71d39e82ad44p-61, 0x1.3a63ff6daeb81p-106, 0x1.f754d7ba650bep-55,
      {0x1.4f32837a0661p-4, -0x1.ca12b056f75cp-12, -0x1.b1c94f7e850ecp-7, 0x1.168b53b453314p-14
       , 0x1.50bd011027ef4p-11, -0x1.94a3b057c89e2p-19, -0x1.f1d45bb38d739p-17, 0x0p+0}},
   // J17 at 22.172494618826327: degree 7, fit error 1.49e-19, |f'| 0.1365
-  {0x1.62c289b7a9856p+4, -0x1.639c1521e847fp-50, -0x1.fe0fae9afe602p-57, 0x1.63462d0b59ee7p-109, 0x1.a483e68e3bccfp-54,
+  {0x1.62c289b7a9856p+4, -0x1.639c1521e847fp-50, -0x1.fe0fae9afe602p-57, 0x1.63462d0b59ee7p-109, 0x1.a4af3d29cf81bp-54,
      {-0x1.17764d7500af5p-3, 0x1.9353f78ba7c34p-9, 0x1.301d107a24ed8p-7, 0x1.9de6b6e27a685p-12
       , -0x1.d72ba06715126p-13, -0x1.3ad1afd18795ap-16, 0x1.50cf7a80e1e04p-19, 0x0p+0}},
   // J17 at 26.559784138025385: degree 7, fit error 1.41e-19, |f'| 0.1359
-  {0x1.a8f4e0365a37ap+4, 0x1.ad269959f8a43p-50, 0x1.7128327a01436p-58, 0x1.51229cd0aa013p-107, 0x1.a27c978c6a6ecp-54,
+  {0x1.a8f4e0365a37ap+4, 0x1.ad269959f8a43p-50, 0x1.7128327a01436p-58, 0x1.51229cd0aa013p-107, 0x1.a29c55bf11cb7p-54,
      {0x1.163a472c577a1p-3, -0x1.4f377d80ced3fp-9, -0x1.b3e03c54fe525p-7, -0x1.a11b395ed1682p-14
       , 0x1.aa14e59d763a5p-12, 0x1.a684f8d385e36p-17, -0x1.9e2de3680385bp-18, 0x0p+0}},
   // J17 at 30.473279946333545: degree 7, fit error 1.03e-19, |f'| 0.1317
-  {0x1.e7928dfe35aefp+4, 0x1.0a33e6428070cp-50, 0x1.1bba913eb2c9cp-59, 0x1.576ae3610f55cp-111, 0x1.958e76962ff9bp-54,
+  {0x1.e7928dfe35aefp+4, 0x1.0a33e6428070cp-50, 0x1.1bba913eb2c9cp-59, 0x1.576ae3610f55cp-111, 0x1.95a98e68e28dbp-54,
      {-0x1.0dcaa19c29914p-3, 0x1.1b4ee3a91cb8cp-9, 0x1.edfe4c8edbe6cp-7, -0x1.7d883765b2df4p-16
       , -0x1.137ca300b771fp-11, -0x1.bed575147b961p-18, 0x1.2c2f1f156db5cp-17, 0x0p+0}},
   // J17 at 34.167267853840464: degree 7, fit error 6.64e-20, |f'| 0.1272
-  {0x1.115690874f55dp+5, -0x1.66a9a1f09ebccp-53, 0x1.bfbbdaad8f056p-57, 0x1.0663c46fa4eccp-115, 0x1.8745efc8140a5p-54,
+  {0x1.115690874f55dp+5, -0x1.66a9a1f09ebccp-53, 0x1.bfbbdaad8f056p-57, 0x1.0663c46fa4eccp-115, 0x1.87628106e59dcp-54,
      {0x1.046e030071af2p-3, -0x1.e7d21e0479eb9p-10, -0x1.04aec71ecda94p-6, 0x1.4b666f4e29d05p-14
       , 0x1.3b5b1adf3d633p-11, 0x1.66d2448513f8cp-19, -0x1.70cb6bf65fe2fp-17, 0x0p+0}},
   // J17 at 37.732680522054046: degree 7, fit error 3.7e-20, |f'| 0.1227
-  {0x1.2ddc879b051b5p+5, -0x1.0462edd756a2bp-51, -0x1.aa3ba795a303ep-59, 0x1.a4d14bde83e87p-108, 0x1.798575eeeb1abp-54,
+  {0x1.2ddc879b051b5p+5, -0x1.0462edd756a2bp-51, -0x1.aa3ba795a303ep-59, 0x1.a4d14bde83e87p-108, 0x1.79a2aacb13763p-54,
      {-0x1.f6c6fd39ddec6p-4, 0x1.aa64159009ee5p-10, 0x1.0aad3f109cec8p-6, -0x1.ba3dbf4068265p-14
       , -0x1.54b8101b5e3a6p-11, -0x1.02f3cb96c5f93p-23, 0x1.a268dcf99a8dap-17, 0x0p+0}},
   // J17 at 41.213567059135045: degree 7, fit error 1.59e-20, |f'| 0.1186
-  {0x1.49b562a573e74p+5, -0x1.7c8f94f46e30dp-50, 0x1.6b0aa2a9277c1p-58, 0x1.98bc9e035b595p-109, 0x1.6cc15c26ec2f7p-54,
+  {0x1.49b562a573e74p+5, -0x1.7c8f94f46e30dp-50, 0x1.6b0aa2a9277c1p-58, 0x1.98bc9e035b595p-109, 0x1.6cdd234f06ddbp-54,
      {0x1.e5ef1da16ce5ep-4, -0x1.794cddae9ee6fp-10, -0x1.0c748ef8623b7p-6, 0x1.eacb04d1c4a1cp-14
       , 0x1.64a3798359f23p-11, -0x1.923e8ec885bc9p-20, -0x1.c5e2602fcbe25p-17, 0x0p+0}},
   // J17 at 44.63482975311269: degree 7, fit error 2.26e-21, |f'| 0.1148
-  {0x1.6514219f212c9p+5, 0x1.6109cf1ac0e3bp-50, -0x1.c42176b2a83dfp-58, 0x1.72fcc3994efbfp-110, 0x1.6107a413c132ap-54,
+  {0x1.6514219f212c9p+5, 0x1.6109cf1ac0e3bp-50, -0x1.c42176b2a83dfp-58, 0x1.72fcc3994efbfp-110, 0x1.6120e7e7128f1p-54,
      {-0x1.d66a41366b6d3p-4, 0x1.514110602c3c5p-10, 0x1.0bcd7ce86d747p-6, -0x1.fa9c7dc879232p-14
       , -0x1.6e470478296fdp-11, 0x1.51dcf058c92dap-19, 0x1.def5eae652b44p-17, 0x0p+0}},
   // J17 at 48.011962936065473: degree 7, fit error 1.1e-20, |f'| 0.1114
-  {0x1.801880061952ap+5, 0x1.8f38bc62bfc99p-50, -0x1.8914ebbf84c9ep-58, 0x1.b0773475c5b22p-110, 0x1.565a28c1a40a9p-54,
+  {0x1.801880061952ap+5, 0x1.8f38bc62bfc99p-50, -0x1.8914ebbf84c9ep-58, 0x1.b0773475c5b22p-110, 0x1.567150882b765p-54,
      {0x1.c8265cd47f8ddp-4, -0x1.30062d7944d14p-10, -0x1.09b5e92bcee4dp-6, 0x1.f8bf866a2dde5p-14
       , 0x1.73a82f2049304p-11, -0x1.a67389e7ab69cp-19, -0x1.f06374861521p-17, 0x0p+0}},
   // J17 at 51.355264650751721: degree 7, fit error 1.81e-20, |f'| 0.1082
-  {0x1.9ad794fe433a6p+5, -0x1.36c1921e58e6ep-49, -0x1.30d77ee37725ep-58, 0x1.b4d7fcadd5dc9p-107, 0x1.4c8672e244afbp-54,
+  {0x1.9ad794fe433a6p+5, -0x1.36c1921e58e6ep-49, -0x1.30d77ee37725ep-58, 0x1.b4d7fcadd5dc9p-107, 0x1.4c9bcf4f9ed08p-54,
      {-0x1.bb0626c12c44cp-4, 0x1.140d89d0cf7aep-10, 0x1.06c2e14eb8291p-6, -0x1.ed4e7a79a267bp-14
       , -0x1.761a458c32439p-11, 0x1.d8e79cf2c1ffp-19, 0x1.fc2aea4c4405ap-17, 0x0p+0}},
   // J17 at 54.671919177579539: degree 7, fit error 2.31e-20, |f'| 0.1052
-  {0x1.b56017296a132p+5, -0x1.6a0752f4f21ap-49, -0x1.a708d68b0081cp-58, 0x1.47df0d1d2849fp-106, 0x1.4374a7a299923p-54,
+  {0x1.b56017296a132p+5, -0x1.6a0752f4f21ap-49, -0x1.a708d68b0081cp-58, 0x1.47df0d1d2849fp-106, 0x1.438878ebbcae5p-54,
      {0x1.aeeaf590b25d9p-4, -0x1.f870d01286ba6p-11, -0x1.034f65af23f92p-6, 0x1.dcd211bc94fd8p-14
       , 0x1.768109eeb66d8p-11, -0x1.f4ca6a44211e3p-19, -0x1.01dfcf0c76d9ap-16, 0x0p+0}},
   // J17 at 57.967128833466148: degree 7, fit error 2.68e-20, |f'| 0.1025
-  {0x1.cfbcae0ab60bcp+5, 0x1.1fc761347e044p-50, -0x1.c843157b1c114p-60, 0x1.ff6de10502512p-111, 0x1.3b10141e2ae5fp-54,
+  {0x1.cfbcae0ab60bcp+5, 0x1.1fc761347e044p-50, -0x1.c843157b1c114p-60, 0x1.ff6de10502512p-111, 0x1.3b228e268eb57p-54,
      {-0x1.a3b82944f8a5fp-4, 0x1.cf66b8b4da9b3p-11, 0x1.ff293474f520ep-7, -0x1.c9e4be22d4ff5p-14
       , -0x1.75788df6a6d3ap-11, 0x1.00d34fd7b7bc5p-18, 0x1.041868332c4bbp-16, 0x0p+0}},
   // J17 at 61.244774098170382: degree 7, fit error 2.92e-20, |f'| 0.09993
-  {0x1.e9f54c1f5465cp+5, -0x1.a7812158a44dep-49, -0x1.a512465a324abp-58, 0x1.6bf6ada967b3cp-106, 0x1.3345843cde07p-54,
+  {0x1.e9f54c1f5465cp+5, -0x1.a7812158a44dep-49, -0x1.a512465a324abp-58, 0x1.6bf6ada967b3cp-106, 0x1.3356d186aa5fdp-54,
      {0x1.99542e08d9d14p-4, -0x1.abbe4c4e7076bp-11, -0x1.f76e27cedb05bp-7, 0x1.b60aaeb7bc658p-14
       , 0x1.736dac072ccbp-11, -0x1.023d0dfd7930dp-18, -0x1.0523373e38793p-16, 0x0p+0}},
   // J17 at 64.507820402735206: degree 7, fit error 3.04e-20, |f'| 0.09757
-  {0x1.0208021257f5p+6, -0x1.c66009a761e0bp-48, -0x1.fec109b429e5p-61, 0x1.8d1e7e5d2b922p-105, 0x1.2c0435e0991fbp-54,
+  {0x1.0208021257f5p+6, -0x1.c66009a761e0bp-48, -0x1.fec109b429e5p-61, 0x1.8d1e7e5d2b922p-105, 0x1.2c1479a9deb98p-54,
      {-0x1.8fa8949126f4fp-4, 0x1.8c8326f4965cfp-11, 0x1.ef9d0b865beap-7, -0x1.a2268db36fde1p-14
       , -0x1.70ad75f24c2bdp-11, 0x1.004f20236b9c9p-18, 0x1.054a730a4174p-16, 0x0p+0}},
   // J17 at 67.758580113886907: degree 7, fit error 3.12e-20, |f'| 0.09537
-  {0x1.0f08c939b2293p+6, -0x1.9fdb9df2d576ap-49, 0x1.8efea8573f7d2p-58, 0x1.f982b989e21cfp-108, 0x1.253e474a8c35ep-54,
+  {0x1.0f08c939b2293p+6, -0x1.9fdb9df2d576ap-49, 0x1.8efea8573f7d2p-58, 0x1.f982b989e21cfp-108, 0x1.254d9f1a9abf8p-54,
      {0x1.86a1d4a08ae0fp-4, -0x1.70f6b638aa548p-11, -0x1.e7d4b75288ap-7, 0x1.8ebb13ffef1efp-14
       , 0x1.6d6f2d9f2c62dp-11, -0x1.f858fcf577759p-19, -0x1.04c5ba6d09551p-16, 0x0p+0}},
   // J17 at 70.99888748985417: degree 7, fit error 3.16e-20, |f'| 0.09331
-  {0x1.1bfedc5cb53a9p+6, -0x1.9edffb8e4a31fp-48, -0x1.58249b7ac09aap-59, 0x1.a3b3dc9cb85b9p-106, 0x1.1ee703288b181p-54,
+  {0x1.1bfedc5cb53a9p+6, -0x1.9edffb8e4a31fp-48, -0x1.58249b7ac09aap-59, 0x1.a3b3dc9cb85b9p-106, 0x1.1ef587f8e98bcp-54,
      {-0x1.7e2ef5b57b4e5p-4, 0x1.58823f420f18ep-11, 0x1.e029285be58f6p-7, -0x1.7c110b4fe764ep-14
       , -0x1.69dadb0d3e3bcp-11, 0x1.ed390e33bafb5p-19, 0x1.03bf13c0957d9p-16, 0x0p+0}},
   // J17 at 74.230219119065481: degree 7, fit error 3.18e-20, |f'| 0.09137
-  {0x1.28ebbe8f8d336p+6, 0x1.2a8c8c60d8e52p-49, -0x1.49df96cd71a0ep-59, 0x1.aa9e04e43c4dap-108, 0x1.18f37e4696ac7p-54,
+  {0x1.28ebbe8f8d336p+6, 0x1.2a8c8c60d8e52p-49, -0x1.49df96cd71a0ep-59, 0x1.aa9e04e43c4dap-108, 0x1.190145648a4fcp-54,
      {0x1.76413614cca18p-4, -0x1.42ad07d41c132p-11, -0x1.d8a7217eca9cdp-7, 0x1.6a4de7615f1f4p-14
       , 0x1.660dbc2632d97p-11, -0x1.e0518d4129d1cp-19, -0x1.025677a3f156ep-16, 0x0p+0}},
   // J17 at 77.453778998172623: degree 7, fit error 3.15e-20, |f'| 0.08955
-  {0x1.35d0ab71130d6p+6, -0x1.fc1a707945bb7p-48, 0x1.6cd9018e03098p-60, 0x1.894b37b439eebp-106, 0x1.1359b021a5e4fp-54,
+  {0x1.35d0ab71130d6p+6, -0x1.fc1a707945bb7p-48, 0x1.6cd9018e03098p-60, 0x1.894b37b439eebp-106, 0x1.1366cbdbeeb09p-54,
      {-0x1.6ecbb95788824p-4, 0x1.2f1545a9b730fp-11, 0x1.d15686cf9bcb6p-7, -0x1.59817d4ac9e5p-14
       , -0x1.621d4f95e788fp-11, 0x1.d26127e4aff31p-19, 0x1.00a46d0618219p-16, 0x0p+0}},
   // J17 at 80.670559983454652: degree 7, fit error 3.11e-20, |f'| 0.08783
-  {0x1.42aea746bbc6bp+6, 0x1.83beee7171764p-49, 0x1.d0ffdd8ded478p-59, 0x1.6a0066b5f86bap-107, 0x1.0e11bb8f2dbf4p-54,
+  {0x1.42aea746bbc6bp+6, 0x1.83beee7171764p-49, 0x1.d0ffdd8ded478p-59, 0x1.6a0066b5f86bap-107, 0x1.0e1e3bbd9830dp-54,
      {0x1.67c3413c9db86p-4, -0x1.1d6af4e6f9eabp-11, -0x1.ca3bed674040ap-7, 0x1.49ae797b9bf78p-14
       , 0x1.5e1973670c6f2p-11, -0x1.c3ec2a2158c94p-19, -0x1.fd77a0f8b6fe5p-17, 0x0p+0}},
   // J17 at 83.881389045812682: degree 7, fit error 3.04e-20, |f'| 0.08621
-  {0x1.4f868ad99b45cp+6, -0x1.6024f857e6ae3p-48, -0x1.bac06ff9c27ep-63, 0x1.9596bbdca0974p-106, 0x1.0913fc07c791p-54,
+  {0x1.4f868ad99b45cp+6, -0x1.6024f857e6ae3p-48, -0x1.bac06ff9c27ep-63, 0x1.9596bbdca0974p-106, 0x1.091fee7632982p-54,
      {-0x1.611df0d3e659ap-4, 0x1.0d6c032dd8c2p-11, 0x1.c359a870cd3c9p-7, -0x1.3acfa82fa7f9fp-14
       , -0x1.5a0de47b6c3dep-11, 0x1.b54e421488955p-19, 0x1.f95687b0400bfp-17, 0x0p+0}},
   // J17 at 87.086961171531968: degree 7, fit error 2.98e-20, |f'| 0.08467
-  {0x1.5c590c596f01bp+6, -0x1.bc4c215d31154p-49, 0x1.1ae82cbc286b2p-59, 0x1.a5ca5a9e77fbep-107, 0x1.045a3363ebcb1p-54,
+  {0x1.5c590c596f01bp+6, -0x1.bc4c215d31154p-49, 0x1.1ae82cbc286b2p-59, 0x1.a5ca5a9e77fbep-107, 0x1.0465a427aaf53p-54,
      {0x1.5ad31910eda35p-4, -0x1.fdc2da55df29ep-12, -0x1.bcb080a0e5602p-7, 0x1.2cdb48b8022f9p-14
       , 0x1.5603510cf9913p-11, -0x1.a6c6815899dd3p-19, -0x1.f4fc589b4456ap-17, 0x0p+0}},
   // J17 at 90.287865144784192: degree 7, fit error 2.92e-20, |f'| 0.08322
-  {0x1.6926c61eda069p+6, 0x1.b09c817d259f6p-48, -0x1.1b54155081704p-59, 0x1.4aaea511b38b8p-105, 0x1.ffbd040a7c3d8p-55,
+  {0x1.6926c61eda069p+6, 0x1.b09c817d259f6p-48, -0x1.1b54155081704p-59, 0x1.4aaea511b38b8p-105, 0x1.ffd2f783c13p-55,
      {-0x1.54db0d85790b2p-4, 0x1.e33a170262f46p-12, 0x1.b64032ad7edd8p-7, -0x1.1fc5274103a3bp-14
       , -0x1.52001f77fc422p-11, 0x1.987fc8ee1f239p-19, 0x1.f07ad6be33286p-17, 0x0p+0}},
   // J17 at 93.484603422990673: degree 7, fit error 2.85e-20, |f'| 0.08183
-  {0x1.75f03be135193p+6, -0x1.c74c204eb9cf6p-48, 0x1.e6adc5ae74a9p-58, 0x1.a141439af07e2p-106, 0x1.f737b81c65aefp-55,
+  {0x1.75f03be135193p+6, -0x1.c74c204eb9cf6p-48, 0x1.e6adc5ae74a9p-58, 0x1.a141439af07e2p-106, 0x1.f74cd05acf159p-55,
      {0x1.4f2f0004344c6p-4, -0x1.caefc0ccfbe86p-12, -0x1.b007c73d27008p-7, 0x1.137fefffe0eeep-14
       , 0x1.4e08ffb34e14ep-11, -0x1.8a969f921d9c9p-19, -0x1.ebdfdf66681dp-17, 0x0p+0}},
   // Y17 at 19.497248785532552: degree 7, fit error 1.24e-19, |f'| 0.1296
-  {0x1.37f4bb247d689p+4, -0x1.4f92b218ee6b6p-51, 0x1.ebe5c8c244dbp-61, 0x1.a8c9ba889e04cp-109, 0x1.8f6e1c08b347ap-54,
+  {0x1.37f4bb247d689p+4, -0x1.4f92b218ee6b6p-51, 0x1.ebe5c8c244dbp-61, 0x1.a8c9ba889e04cp-109, 0x1.8fa0b7a577bd4p-54,
      {0x1.096def9180f5p-3, -0x1.b3a352526fd36p-9, -0x1.4bf5ffe885688p-8, -0x1.763f05df74p-11
       , 0x1.eed266eb42342p-14, 0x1.ff655cac2cc78p-17, -0x1.bdf13eca4dbafp-26, 0x0p+0}},
   // Y17 at 24.457361980240425: degree 7, fit error 1.53e-19, |f'| 0.1371
-  {0x1.87515acbb9101p+4, 0x1.ec3371c4359e3p-50, 0x1.78e0c470abc2p-57, 0x1.3837a1502b7ebp-108, 0x1.a65d1c5b834d2p-54,
+  {0x1.87515acbb9101p+4, 0x1.ec3371c4359e3p-50, 0x1.78e0c470abc2p-57, 0x1.3837a1502b7ebp-108, 0x1.a682119943d7bp-54,
      {-0x1.18bbca41b80f1p-3, 0x1.6f4fc7b0b6d33p-9, 0x1.806ce8d466f95p-7, 0x1.bd23041127203p-13
       , -0x1.53e6d3ea034eap-12, -0x1.0e1b41bf823a1p-16, 0x1.2bb19e1c9dc3fp-18, 0x0p+0}},
   // Y17 at 28.553204294779082: degree 7, fit error 1.23e-19, |f'| 0.1339
-  {0x1.c8d9ecbf21539p+4, -0x1.64cc3913fba0ep-54, 0x1.41b3cdb3c45dcp-59, 0x1.5d90162282cdp-116, 0x1.9c719def838b2p-54,
+  {0x1.c8d9ecbf21539p+4, -0x1.64cc3913fba0ep-54, 0x1.41b3cdb3c45dcp-59, 0x1.5d90162282cdp-116, 0x1.9c8d139659d8cp-54,
      {0x1.124a70b5277cbp-3, -0x1.3366d93c8b99ap-9, -0x1.d65e4a6b139c1p-7, -0x1.b81b5091508f9p-16
       , 0x1.ef78620c30a2ap-12, 0x1.3a6166814c144p-17, -0x1.010644ca5d8e6p-17, 0x0p+0}},
   // Y17 at 32.340358692629977: degree 7, fit error 8.36e-20, |f'| 0.1294
-  {0x1.02b90dfa6e0a6p+5, -0x1.d7eeb0187aed3p-51, -0x1.4b0afd20bfff8p-57, 0x1.3126bfa07faf6p-108, 0x1.8e682676841a2p-54,
+  {0x1.02b90dfa6e0a6p+5, -0x1.d7eeb0187aed3p-51, -0x1.4b0afd20bfff8p-57, 0x1.3126bfa07faf6p-108, 0x1.8e841eeec7a5ep-54,
      {-0x1.091c42077609ap-3, 0x1.0651fe76ddaa7p-9, 0x1.fe4377752086p-7, -0x1.d694940aaa25p-15
       , -0x1.29a791471a2a5p-11, -0x1.2a9b31cd79b18p-18, 0x1.5134aa99fb7cp-17, 0x0p+0}},
   // Y17 at 35.962662843936336: degree 7, fit error 5.05e-20, |f'| 0.1249
-  {0x1.1fb38893be3f5p+5, 0x1.529119d5d605p-49, 0x1.21313da92c99ep-58, 0x1.c44127ea00ea1p-108, 0x1.80498dbbe59b4p-54,
+  {0x1.1fb38893be3f5p+5, 0x1.529119d5d605p-49, 0x1.21313da92c99ep-58, 0x1.c44127ea00ea1p-108, 0x1.806683e36c986p-54,
      {0x1.ffae6f1cdb2b2p-4, -0x1.c74cd3d637a5bp-10, -0x1.085e15749580bp-6, 0x1.8d659e8f7ab5p-14
       , 0x1.497a62becb69dp-11, 0x1.506927b9c61a4p-20, -0x1.8ba5d45e40887p-17, 0x0p+0}},
   // Y17 at 39.481839425965298: degree 7, fit error 2.57e-20, |f'| 0.1207
-  {0x1.3bdacea1038e1p+5, 0x1.7bef2518b7dfbp-49, 0x1.a24381daa08eep-59, 0x1.33d6365147868p-106, 0x1.73019765a4545p-54,
+  {0x1.3bdacea1038e1p+5, 0x1.7bef2518b7dfbp-49, 0x1.a24381daa08eep-59, 0x1.33d6365147868p-106, 0x1.731ed060b0cfdp-54,
      {-0x1.ee3088e155416p-4, 0x1.908a4f7cb002ap-10, 0x1.0bf4c46430ea6p-6, -0x1.d7fac304ac8c2p-14
       , -0x1.5da0b893ab81ap-11, 0x1.a37bec9950831p-21, 0x1.b5a79ec5ee83ap-17, 0x0p+0}},
   // Y17 at 42.930526761088302: degree 7, fit error 7.77e-21, |f'| 0.1167
-  {0x1.5771b803b76aap+5, -0x1.d754a18b6a658p-50, -0x1.5d436f05fadedp-58, 0x1.79ea5b5d89bc7p-108, 0x1.66c384310930ap-54,
+  {0x1.5771b803b76aap+5, -0x1.d754a18b6a658p-50, -0x1.5d436f05fadedp-58, 0x1.79ea5b5d89bc7p-108, 0x1.66ddfb0d26bcfp-54,
      {0x1.de02fac908ffdp-4, -0x1.644e25730fbf2p-10, -0x1.0c5bb53936031p-6, 0x1.f5a1ab4cad08ep-14
       , 0x1.6a18ac0e790bbp-11, -0x1.157bf8cbddae1p-19, -0x1.d38790bfcc88dp-17, 0x0p+0}},
   // Y17 at 46.328177911958591: degree 7, fit error 5.77e-21, |f'| 0.1131
-  {0x1.72a01bbdb90dcp+5, 0x1.e5aee88d6ce03p-52, 0x1.c2f68bdb7637p-59, 0x1.2213a895bc0c9p-111, 0x1.5b92fd09ca0f5p-54,
+  {0x1.72a01bbdb90dcp+5, 0x1.e5aee88d6ce03p-52, 0x1.c2f68bdb7637p-59, 0x1.2213a895bc0c9p-111, 0x1.5bab2782ccc01p-54,
      {-0x1.cf21eaf44c869p-4, 0x1.3fe59a25216c3p-10, 0x1.0ae4b0f46ea09p-6, -0x1.fb45b156fbedfp-14
       , -0x1.7167770c1b451p-11, 0x1.815ca3784c7cap-19, 0x1.e87d7ec3e4f69p-17, 0x0p+0}},
   // Y17 at 49.687337062504341: degree 7, fit error 1.47e-20, |f'| 0.1097
-  {0x1.8d7faa92e6476p+5, 0x1.4480ea000f522p-49, -0x1.bdc3476716c5cp-59, 0x1.5e9b4496499d1p-107, 0x1.51567db61d77ap-54,
+  {0x1.8d7faa92e6476p+5, 0x1.4480ea000f522p-49, -0x1.bdc3476716c5cp-59, 0x1.5e9b4496499d1p-107, 0x1.516cb6df41831p-54,
      {0x1.c173bd0a4eff5p-4, -0x1.21759bf05cb15p-10, -0x1.0851225d1b1ap-6, 0x1.f3e1d60c849e6p-14
       , 0x1.752ed395568f8p-11, -0x1.c31ae1512f4e3p-19, -0x1.f6e203dc235bfp-17, 0x0p+0}},
   // Y17 at 53.01656055694118: degree 7, fit error 2.09e-20, |f'| 0.1067
-  {0x1.a821ea8053ba3p+5, -0x1.b522904e8792bp-49, 0x1.d345505af8af9p-58, 0x1.6c9f266afea19p-108, 0x1.47e6c5d08a1cap-54,
+  {0x1.a821ea8053ba3p+5, -0x1.b522904e8792bp-49, 0x1.d345505af8af9p-58, 0x1.6c9f266afea19p-108, 0x1.47fb557ef5a92p-54,
      {-0x1.b4d9c88160c4cp-4, 0x1.07ad314bcc221p-10, 0x1.051505be0b924p-6, -0x1.e57fa4489f747p-14
       , -0x1.7683fa725edafp-11, 0x1.e91fad787b88fp-19, 0x1.00345905187p-16, 0x0p+0}},
   // Y17 at 56.321936768955609: degree 7, fit error 2.51e-20, |f'| 0.1038
-  {0x1.c2935395b05aap+5, -0x1.7ea54ff405571p-50, -0x1.41b3a5545b397p-58, 0x1.4ef6bb40c3cfap-107, 0x1.3f2df856315abp-54,
+  {0x1.c2935395b05aap+5, -0x1.7ea54ff405571p-50, -0x1.41b3a5545b397p-58, 0x1.4ef6bb40c3cfap-107, 0x1.3f4118275c3f3p-54,
      {0x1.a9362f42838a8p-4, -0x1.e32daef30c22ep-11, -0x1.017841465490ap-6, 0x1.d38c6fb29f2e6p-14
       , 0x1.762301dfd199cp-11, -0x1.fcbd7052b4538p-19, -0x1.0327626cb6658p-16, 0x0p+0}},
   // Y17 at 59.607943828985583: degree 7, fit error 2.79e-20, |f'| 0.1012
-  {0x1.dcdd11a77a628p+5, -0x1.24fecaa23fef4p-49, 0x1.1f00bbbb1dc94p-60, 0x1.5120e4a1c4fb5p-108, 0x1.37185f007fa85p-54,
+  {0x1.dcdd11a77a628p+5, -0x1.24fecaa23fef4p-49, 0x1.1f00bbbb1dc94p-60, 0x1.5120e4a1c4fb5p-108, 0x1.372a3dd851db1p-54,
      {-0x1.9e6dcad42a8dbp-4, 0x1.bcf709863dadfp-11, 0x1.fb50ed178eff5p-7, -0x1.c0044bd124385p-14
       , -0x1.748dfd1313d73p-11, 0x1.020a056f6a667p-18, 0x1.04be649fdf7acp-16, 0x0p+0}},
   // Y17 at 62.877964668555379: degree 7, fit error 3.01e-20, |f'| 0.09873
-  {0x1.f706125713e92p+5, 0x1.ace580b3d053cp-49, 0x1.69b3a81eca7dcp-59, 0x1.1e557435fb1d6p-106, 0x1.2f94c7f0134f2p-54,
+  {0x1.f706125713e92p+5, 0x1.ace580b3d053cp-49, 0x1.69b3a81eca7dcp-59, 0x1.1e557435fb1d6p-106, 0x1.2fa58c753dba6p-54,
      {0x1.94689e07f23c1p-4, -0x1.9ba00ca2033b1p-11, -0x1.f3861f2c626b5p-7, 0x1.ac100003923afp-14
       , 0x1.72205b9013a12p-11, -0x1.019c45fc1f4ccp-18, -0x1.054f6dae0875ep-16, 0x0p+0}},
   // Y17 at 66.134611856321499: degree 7, fit error 3.1e-20, |f'| 0.09645
-  {0x1.0889d7b0c238p+6, 0x1.1ccfeb5aa834p-48, 0x1.39f01f336253p-61, 0x1.3395877817d09p-105, 0x1.2892c3dcc9d0bp-54,
+  {0x1.0889d7b0c238p+6, 0x1.1ccfeb5aa834p-48, 0x1.39f01f336253p-61, 0x1.3395877817d09p-105, 0x1.28a28e4768b43p-54,
      {-0x1.8b11b73d6979bp-4, 0x1.7e515112302d2p-11, 0x1.ebb65451750bp-7, -0x1.985c25a729e6ap-14
       , -0x1.6f1b47a29414fp-11, 0x1.fcec6738f597ap-19, 0x1.051ab005d067ep-16, 0x0p+0}},
   // Y17 at 69.379940809312771: degree 7, fit error 3.14e-20, |f'| 0.09432
-  {0x1.15850f3419a81p+6, -0x1.5c776e02d5dddp-48, -0x1.5f757271d50cdp-58, 0x1.e6ba5608e7045p-107, 0x1.22057c3159b2p-54,
+  {0x1.15850f3419a81p+6, -0x1.5c776e02d5dddp-48, -0x1.5f757271d50cdp-58, 0x1.e6ba5608e7045p-107, 0x1.221467a1bd18cp-54,
      {0x1.8256e16e28acap-4, -0x1.6461a327df7fbp-11, -0x1.e3fa67effddb5p-7, 0x1.854ae7b617157p-14
       , 0x1.6badbb8749a3bp-11, -0x1.f310cc7d5f5d1p-19, -0x1.045070070096bp-16, 0x0p+0}},
   // Y17 at 72.615594448052335: degree 7, fit error 3.16e-20, |f'| 0.09232
-  {0x1.22765e6417ef9p+6, -0x1.5c3706821798dp-49, -0x1.3f648b5b89975p-58, 0x1.02bc31547a679p-106, 0x1.1be138aa9372dp-54,
+  {0x1.22765e6417ef9p+6, -0x1.5c3706821798dp-49, -0x1.3f648b5b89975p-58, 0x1.02bc31547a679p-106, 0x1.1bef5c2b8dfd3p-54,
      {-0x1.7a284a3f66384p-4, 0x1.4d4a506c56fd3p-11, 0x1.dc625de6fc783p-7, -0x1.73113c10fe3dp-14
       , -0x1.67f9e60801ec6p-11, 0x1.e6f0b5d4d51e7p-19, 0x1.031555e74300cp-16, 0x0p+0}},
   // Y17 at 75.842904120740883: degree 7, fit error 3.16e-20, |f'| 0.09045
-  {0x1.2f5f224200fbap+6, -0x1.44f437b44aedcp-48, -0x1.09e37e7719189p-58, 0x1.517595f68947dp-107, 0x1.161bcb558712bp-54,
+  {0x1.2f5f224200fbap+6, -0x1.44f437b44aedcp-48, -0x1.09e37e7719189p-58, 0x1.517595f68947dp-107, 0x1.16293aa20a3d7p-54,
      {0x1.72782c2fb47ap-4, -0x1.389ed619d0eefp-11, -0x1.d4f84d1eb1a94p-7, 0x1.61c87443b1095p-14
       , 0x1.6418d50f10b5dp-11, -0x1.d97112b804265p-19, -0x1.01855644795e6p-16, 0x0p+0}},
   // Y17 at 79.062961722401099: degree 7, fit error 3.12e-20, |f'| 0.08868
-  {0x1.3c407909aa734p+6, 0x1.92675f93a1f3dp-49, -0x1.365e3ada54584p-58, 0x1.d0849824569c5p-107, 0x1.10abd57bec091p-54,
+  {0x1.3c407909aa734p+6, 0x1.92675f93a1f3dp-49, -0x1.365e3ada54584p-58, 0x1.d0849824569c5p-107, 0x1.10b8a19844e09p-54,
      {-0x1.6b3a822767e87p-4, 0x1.2606da4474557p-11, 0x1.cdc249b062ad7p-7, -0x1.5178fe732b7c8p-14
       , -0x1.601cfe8489977p-11, 0x1.cb30b6ab10bcep-19, 0x1.ff6be0f257b8fp-17, 0x0p+0}},
   // Y17 at 82.276672310482226: degree 7, fit error 3.08e-20, |f'| 0.08701
-  {0x1.491b4ffc74eb7p+6, 0x1.727d631895a43p-48, 0x1.da9d0ea1df57p-62, 0x1.f71b7ac8b8f1bp-107, 0x1.0b89fbcc85759p-54,
+  {0x1.491b4ffc74eb7p+6, 0x1.727d631895a43p-48, 0x1.da9d0ea1df57p-62, 0x1.f71b7ac8b8f1bp-107, 0x1.0b96337ea62bfp-54,
      {0x1.6464c58ae4e29p-4, -0x1.1539bb65dffa7p-11, -0x1.c6c3ac48b3c0fp-7, 0x1.422112c12c733p-14
       , 0x1.5c1407aff19ecp-11, -0x1.bc9dd4b6581a1p-19, -0x1.fb6f816da2f6bp-17, 0x0p+0}},
   // Y17 at 85.484793195051893: degree 7, fit error 3.02e-20, |f'| 0.08543
-  {0x1.55f06da09848fp+6, 0x1.c98632f39f85bp-48, 0x1.b092303c3de8dp-58, 0x1.49570b5d89f82p-106, 0x1.06af0aa54d469p-54,
+  {0x1.55f06da09848fp+6, 0x1.c98632f39f85bp-48, 0x1.b092303c3de8dp-58, 0x1.49570b5d89f82p-106, 0x1.06babad446399p-54,
      {-0x1.5dedb63f4ff3bp-4, 0x1.05fb3eb2d4fd8p-11, 0x1.bffdefffb97e5p-7, -0x1.33b8e37fbbec8p-14
       , -0x1.5808092b90a98p-11, 0x1.ae048a057b10ap-19, 0x1.f72f612d091ccp-17, 0x0p+0}},
   // Y17 at 88.687963450355738: degree 7, fit error 2.95e-20, |f'| 0.08394
-  {0x1.62c0797da07c2p+6, -0x1.20e2cf6725257p-48, -0x1.ab2493d66def4p-58, 0x1.2ff38999bc16dp-109, 0x1.0214e5a94fc25p-54,
+  {0x1.62c0797da07c2p+6, -0x1.20e2cf6725257p-48, -0x1.ab2493d66def4p-58, 0x1.2ff38999bc16dp-109, 0x1.022019a9dabd5p-54,
      {0x1.57cd2b7a49471p-4, -0x1.f032188458549p-12, -0x1.b9714a7c8aa1ap-7, 0x1.263541b2c26e5p-14
       , 0x1.5400782bb7156p-11, -0x1.9f98f31fb1feap-19, -0x1.f2bf8fc1a935dp-17, 0x0p+0}},
   // Y17 at 91.88672651567326: degree 7, fit error 2.89e-20, |f'| 0.08252
-  {0x1.6f8c020925403p+6, 0x1.218811ce94d15p-50, -0x1.abc4e34093c0ep-59, 0x1.48c21d15ce9fp-107, 0x1.fb6cdd3457db8p-55,
+  {0x1.6f8c020925403p+6, 0x1.218811ce94d15p-50, -0x1.abc4e34093c0ep-59, 0x1.48c21d15ce9fp-107, 0x1.fb8260d93707ap-55,
      {-0x1.51fbec16ecb7cp-4, 0x1.d6d18257f7e76p-12, 0x1.b31d15505818ap-7, -0x1.198948644e04dp-14
       , -0x1.5002d0569be4dp-11, 0x1.917e29613cd45p-19, 0x1.ee2fc99c7c2bcp-17, 0x0p+0}},
   // Y17 at 95.081547727060467: degree 7, fit error 2.81e-20, |f'| 0.08116
-  {0x1.7c53813f5326cp+6, -0x1.944e3d5ab6c8ep-49, -0x1.d8fc5183eb7p-61, 0x1.98a6429cf9989p-110, 0x1.f31ce1a76cdc6p-55,
+  {0x1.7c53813f5326cp+6, -0x1.944e3d5ab6c8ep-49, -0x1.d8fc5183eb7p-61, 0x1.98a6429cf9989p-110, 0x1.f33192ad00048p-55,
      {0x1.4c738d3de419fp-4, -0x1.bf8ce0e934abp-12, -0x1.ad001779f20cep-7, 0x1.0da7694e1612cp-14
       , 0x1.4c1310a768da6p-11, -0x1.83cb287d2a281p-19, -0x1.e98c534d30eecp-17, 0x0p+0}},
   // J18 at 23.256776085110037: degree 7, fit error 1.35e-19, |f'| 0.1323
-  {0x1.741bc13d7f149p+4, 0x1.44edaed2a71ebp-51, 0x1.45d62ae652b37p-57, 0x1.30ec1345ea6cbp-111, 0x1.97b62b2eb7c1p-54,
+  {0x1.741bc13d7f149p+4, 0x1.44edaed2a71ebp-51, 0x1.45d62ae652b37p-57, 0x1.30ec1345ea6cbp-111, 0x1.97de18f96087p-54,
      {-0x1.0f0068c856829p-3, 0x1.74e1fd6d6b018p-9, 0x1.1f19878832873p-7, 0x1.8f0c10e381314p-12
       , -0x1.afb666f151b35p-13, -0x1.252e0de0bb82p-16, 0x1.2850d70e4af14p-19, 0x0p+0}},
   // J18 at 27.697898350855272: degree 7, fit error 1.33e-19, |f'| 0.1323
-  {0x1.bb2a97760db11p+4, -0x1.e7e6f7bc8141dp-51, 0x1.8cc9b90d5432p-58, 0x1.d73ca83043ea7p-109, 0x1.978bc10bdaef3p-54,
+  {0x1.bb2a97760db11p+4, -0x1.e7e6f7bc8141dp-51, 0x1.8cc9b90d5432p-58, 0x1.d73ca83043ea7p-109, 0x1.97a933ee0c752p-54,
      {0x1.0efb01bf92f5cp-3, -0x1.3911df41a6b94p-9, -0x1.9f8ca301f40cfp-7, -0x1.c45241f4688f7p-14
       , 0x1.8d98bca94e7e3p-12, 0x1.9ad4837e85b8fp-17, -0x1.797cf2e08120ep-18, 0x0p+0}},
   // J18 at 31.650118151856994: degree 7, fit error 1.01e-19, |f'| 0.1287
-  {0x1.fa66e24a8c302p+4, 0x1.5584fae4634a2p-50, -0x1.425e54a109a14p-59, 0x1.149e126e876f8p-107, 0x1.8c26e16118e38p-54,
+  {0x1.fa66e24a8c302p+4, 0x1.5584fae4634a2p-50, -0x1.425e54a109a14p-59, 0x1.149e126e876f8p-107, 0x1.8c40e0cf0f7cp-54,
      {-0x1.078ba5cff614ap-3, 0x1.0a757b1508bd1p-9, 0x1.da1324b75b72fp-7, -0x1.2f5db2b0a14c2p-17
       , -0x1.03ca24e4359f8p-11, -0x1.cb9e68d74c64bp-18, 0x1.160822b1afa76p-17, 0x0p+0}},
   // J18 at 35.374717217954846: degree 7, fit error 6.75e-20, |f'| 0.1245
-  {0x1.1aff6bbda2e9dp+5, 0x1.93a40717708bdp-49, 0x1.5ef5507a89701p-58, 0x1.14dda773ba6d8p-106, 0x1.7f13b9d009dep-54,
+  {0x1.1aff6bbda2e9dp+5, 0x1.93a40717708bdp-49, 0x1.5ef5507a89701p-58, 0x1.14dda773ba6d8p-106, 0x1.7f2f46150029cp-54,
      {0x1.fdf339b0f09b1p-4, -0x1.cd4d223cb6c41p-10, -0x1.f6cd111ccedacp-7, 0x1.0fae58a749b5fp-14
       , 0x1.2ba4a599eacd2p-11, 0x1.a05aa59d5154p-19, -0x1.593ef0f49f146p-17, 0x0p+0}},
   // J18 at 38.965432047653984: degree 7, fit error 4.07e-20, |f'| 0.1204
-  {0x1.37b9346ff9793p+5, 0x1.2cd862ae65c69p-49, 0x1.0f8ef19b4566p-62, 0x1.37b6f1d2e0b64p-106, 0x1.724ae06d0c23p-54,
+  {0x1.37b9346ff9793p+5, 0x1.2cd862ae65c69p-49, 0x1.0f8ef19b4566p-62, 0x1.37b6f1d2e0b64p-106, 0x1.72672643b687dp-54,
      {-0x1.ed22e22135188p-4, 0x1.94fbcc50e4453p-10, 0x1.022b409403bd5p-6, -0x1.82729f92f10dcp-14
       , -0x1.45a2c191b7674p-11, -0x1.552b1f58927dp-21, 0x1.8ad37957c4c9dp-17, 0x0p+0}},
   // J18 at 42.467807213330794: degree 7, fit error 2.03e-20, |f'| 0.1165
-  {0x1.53be11b550b59p+5, 0x1.c439b12193525p-49, -0x1.d388753d23ecp-59, 0x1.b6e5f972b2bc1p-106, 0x1.664f72bf39e88p-54,
+  {0x1.53be11b550b59p+5, 0x1.c439b12193525p-49, -0x1.d388753d23ecp-59, 0x1.b6e5f972b2bc1p-106, 0x1.666a00c5a3cb5p-54,
      {0x1.dd53e3322c04fp-4, -0x1.67ac0f9154a41p-10, -0x1.04b2a7c3cae5bp-6, 0x1.b89c97bd51f3fp-14
       , 0x1.5672a20176d21p-11, -0x1.047748d2481b7p-20, -0x1.af005e01eb53ep-17, 0x0p+0}},
   // J18 at 45.90766386636502: degree 7, fit error 6.04e-21, |f'| 0.113
-  {0x1.6f42e545ee63bp+5, -0x1.bf14ff4f05b29p-49, -0x1.16b3ddf1dfcfp-61, 0x1.f33f587083204p-107, 0x1.5b3a200da9f92p-54,
+  {0x1.6f42e545ee63bp+5, -0x1.bf14ff4f05b29p-49, -0x1.16b3ddf1dfcfp-61, 0x1.f33f587083204p-107, 0x1.5b525b865da76p-54,
      {-0x1.ceaaa4cc6fdb7p-4, 0x1.42809b6b94a86p-10, 0x1.04bb970d33ec8p-6, -0x1.ce242584dd4ffp-14
       , -0x1.610ed7ec490c7p-11, 0x1.0dba5cd7d4f04p-19, 0x1.c9260810ec931p-17, 0x0p+0}},
   // J18 at 49.301111338030552: degree 7, fit error 5.83e-21, |f'| 0.1096
-  {0x1.8a68ad0faa5e4p+5, 0x1.a9ba777f48e69p-49, -0x1.4dedd8dcf2704p-60, 0x1.619ca0c0648b9p-106, 0x1.510cfc431d9bep-54,
+  {0x1.8a68ad0faa5e4p+5, 0x1.a9ba777f48e69p-49, -0x1.4dedd8dcf2704p-60, 0x1.619ca0c0648b9p-106, 0x1.51234201da88fp-54,
      {0x1.c11f6b02935b7p-4, -0x1.2383646d40965p-10, -0x1.0341b10654019p-6, 0x1.d189d6732568ep-14
       , 0x1.67664d068fb3ep-11, -0x1.67002bb28e795p-19, -0x1.dbcf3b9c0123dp-17, 0x0p+0}},
   // J18 at 52.658883651520192: degree 7, fit error 1.4e-20, |f'| 0.1066
-  {0x1.a54564cab92fbp+5, -0x1.f1621419af737p-53, 0x1.92a4bf6d38be9p-58, 0x1.9d1894413ceedp-111, 0x1.47b0b317fc2bdp-54,
+  {0x1.a54564cab92fbp+5, -0x1.f1621419af737p-53, 0x1.92a4bf6d38be9p-58, 0x1.9d1894413ceedp-111, 0x1.47c54c287f7c3p-54,
      {-0x1.b49c5fa00efb7p-4, 0x1.09525d9f0a1afp-10, 0x1.00daa5289f7e8p-6, -0x1.cac078e7bf70cp-14
       , -0x1.6ac1e2b2f9165p-11, 0x1.9ec6b8437fbadp-19, 0x1.e8dd15f06f3c9p-17, 0x0p+0}},
   // J18 at 55.988487220554319: degree 7, fit error 1.91e-20, |f'| 0.1038
-  {0x1.bfe86bfce65bap+5, 0x1.3c010419049a3p-55, -0x1.d7c0db00e1192p-58, 0x1.6d213c47f6d73p-117, 0x1.3f0496a085545p-54,
+  {0x1.bfe86bfce65bap+5, 0x1.3c010419049a3p-55, -0x1.d7c0db00e1192p-58, 0x1.6d213c47f6d73p-117, 0x1.3f17bd7998e32p-54,
      {0x1.a90859ef95c52p-4, -0x1.e5d9f8c718d4dp-11, -0x1.fbc62b4d51927p-7, 0x1.be5057e43ca8ap-14
       , 0x1.6c0113702bbd1p-11, -0x1.bffd67327e379p-19, -0x1.f1b258fcde78p-17, 0x0p+0}},
   // J18 at 59.295369944286648: degree 7, fit error 2.27e-20, |f'| 0.1011
-  {0x1.da5ceaead775cp+5, 0x1.daecd5aec7bd8p-49, 0x1.90b2b902cfd76p-58, 0x1.673674da8c2fbp-107, 0x1.36f81d90dd0b2p-54,
+  {0x1.da5ceaead775cp+5, 0x1.daecd5aec7bd8p-49, 0x1.90b2b902cfd76p-58, 0x1.673674da8c2fbp-107, 0x1.370a01b098bbdp-54,
      {-0x1.9e4adf4de9cf3p-4, 0x1.bf29d34d7a131p-11, 0x1.f52c0bc85c0bcp-7, -0x1.aee1b18fc5729p-14
       , -0x1.6bbec4842b085p-11, 0x1.d1e327088619ap-19, 0x1.f755845e9a89fp-17, 0x0p+0}},
   // J18 at 62.583604180135644: degree 7, fit error 2.55e-20, |f'| 0.09871
-  {0x1.f4ab38ab1bee9p+5, -0x1.579cb7d0f59p-49, -0x1.e883bf569ef6p-61, 0x1.51ba1c418af0ep-106, 0x1.2f7b1bd515bf7p-54,
+  {0x1.f4ab38ab1bee9p+5, -0x1.579cb7d0f59p-49, -0x1.e883bf569ef6p-61, 0x1.51ba1c418af0ep-106, 0x1.2f8be4512580ap-54,
      {0x1.944d89fcda86p-4, -0x1.9d73fdf0500e9p-11, -0x1.ee33b400ba917p-7, 0x1.9e0a7dd8a75d1p-14
       , 0x1.6a682f60fa9ddp-11, -0x1.d95665fcddb1bp-19, -0x1.fa8a33d1dd64fp-17, 0x0p+0}},
   // J18 at 65.856308280514924: degree 7, fit error 2.71e-20, |f'| 0.09643
-  {0x1.076cdc13f06c2p+6, 0x1.f19a35161f343p-49, 0x1.987189dd3388bp-58, 0x1.f0bca2844c4fep-110, 0x1.287e3f385e459p-54,
+  {0x1.076cdc13f06c2p+6, 0x1.f19a35161f343p-49, 0x1.987189dd3388bp-58, 0x1.f0bca2844c4fep-110, 0x1.288e0c99dbd58p-54,
      {-0x1.8afc651d90fa6p-4, 0x1.7fda33a8be7b8p-11, 0x1.e70fceb52dd7bp-7, -0x1.8cbf07081fccfp-14
       , -0x1.684b7ee4db0b8p-11, 0x1.d9a7bb774f6e7p-19, 0x1.fbe34994d222cp-17, 0x0p+0}},
   // J18 at 69.115918502286021: degree 7, fit error 2.83e-20, |f'| 0.0943
-  {0x1.1476b35701477p+6, 0x1.8a06c0f94b49ep-48, -0x1.4d5684a8c12p-63, 0x1.6e39cb6d8d013p-107, 0x1.21f510015920ep-54,
+  {0x1.1476b35701477p+6, 0x1.8a06c0f94b49ep-48, -0x1.4d5684a8c12p-63, 0x1.6e39cb6d8d013p-107, 0x1.2203fda471f75p-54,
      {0x1.8245dddf22618p-4, -0x1.65ae6505a08ap-11, -0x1.dfe20fff5f81dp-7, 0x1.7b91f2129414cp-14
       , 0x1.65a1599c7b937p-11, -0x1.d51f84d55e7dep-19, -0x1.fbcff665e2d34p-17, 0x0p+0}},
   // J18 at 72.364370871494486: degree 7, fit error 2.88e-20, |f'| 0.09231
-  {0x1.21751da342bc4p+6, -0x1.873eea7457571p-50, -0x1.72227df952e09p-58, 0x1.7de92e243fdb7p-110, 0x1.1bd3a7c13fb9ep-54,
+  {0x1.21751da342bc4p+6, -0x1.873eea7457571p-50, -0x1.72227df952e09p-58, 0x1.7de92e243fdb7p-110, 0x1.1be1ccdd8bac1p-54,
      {-0x1.7a1a8d0fa23a9p-4, 0x1.4e665f47123b7p-11, 0x1.d8c0ec628c3bp-7, -0x1.6ad9d3a5daa26p-14
       , -0x1.62933e12765cap-11, 0x1.cd542e466dc15p-19, 0x1.faa5096f00dabp-17, 0x0p+0}},
   // J18 at 75.603226568097313: degree 7, fit error 2.9e-20, |f'| 0.09044
-  {0x1.2e69b439b839ap+6, 0x1.5267070dd605bp-48, 0x1.1ad8faa7679c8p-59, 0x1.4ed8ea472ced9p-107, 0x1.161046e8e23dfp-54,
+  {0x1.2e69b439b839ap+6, 0x1.5267070dd605bp-48, 0x1.1ad8faa7679c8p-59, 0x1.4ed8ea472ced9p-107, 0x1.161db75b29806p-54,
      {0x1.726cf5c4d7f29p-4, -0x1.39930effa719ap-11, -0x1.d1bb430c0f3dep-7, 0x1.5ac7d3a6eca75p-14
       , 0x1.5f3fd559f125bp-11, -0x1.c3628953b4322p-19, -0x1.f8a39eb11707p-17, 0x0p+0}},
   // J18 at 78.833760629364861: degree 7, fit error 2.91e-20, |f'| 0.08867
-  {0x1.3b55c558af42p+6, 0x1.5980a31e2d6dp-48, -0x1.5e28ad18df64p-61, 0x1.5a788b4dcc85ap-105, 0x1.10a26b28230fdp-54,
+  {0x1.3b55c558af42p+6, 0x1.5980a31e2d6dp-48, -0x1.5e28ad18df64p-61, 0x1.5a788b4dcc85ap-105, 0x1.10af380e8555ap-54,
      {-0x1.6b31452af9f0cp-4, 0x1.26da31eb2778ep-11, 0x1.cadac529e4392p-7, -0x1.4b759baec23b1p-14
       , -0x1.5bbdf00f26babp-11, 0x1.b8136571b5d0ap-19, 0x1.f5fe1c8b2d7c8p-17, 0x0p+0}},
   // J18 at 82.057026112746613: degree 7, fit error 2.88e-20, |f'| 0.087
-  {0x1.483a650da50f1p+6, 0x1.6da24e1c452c2p-54, -0x1.1f4bc586588aep-59, 0x1.e1dd667f6b44p-113, 0x1.0b81d7e770a73p-54,
+  {0x1.483a650da50f1p+6, 0x1.6da24e1c452c2p-54, -0x1.1f4bc586588aep-59, 0x1.e1dd667f6b44p-113, 0x1.0b8e101bc096dp-54,
      {0x1.645d182366b79p-4, -0x1.15f1b65e5d91fp-11, -0x1.c425913ab6cddp-7, 0x1.3cee1055b7d3ap-14
       , 0x1.581e9f793162p-11, -0x1.abf4d1dad5362p-19, -0x1.f2dbb8fad3c3dp-17, 0x0p+0}},
   // J18 at 85.273901414437404: degree 7, fit error 2.85e-20, |f'| 0.08543
-  {0x1.5518799cc558ep+6, 0x1.8e0f370c0077bp-48, 0x1.954d5e2fce19p-58, 0x1.4a9922f4d67dcp-105, 0x1.06a8348b258eep-54,
+  {0x1.5518799cc558ep+6, 0x1.8e0f370c0077bp-48, 0x1.954d5e2fce19p-58, 0x1.4a9922f4d67dcp-105, 0x1.06b3e503dedefp-54,
      {-0x1.5de7481160fc7p-4, 0x1.069c48918ee58p-11, 0x1.bd9f4a7a68b1bp-7, -0x1.2f32db1ad708cp-14
       , -0x1.546eb3fb59b05p-11, 0x1.9f6b69024fbf5p-19, 0x1.ef5b11d8f3ed1p-17, 0x0p+0}},
   // J18 at 88.485125764711114: degree 7, fit error 2.8e-20, |f'| 0.08393
-  {0x1.61f0c4cef7866p+6, -0x1.6868c73501edbp-50, -0x1.91647e4d0ea7bp-58, 0x1.747f739b89c1ap-108, 0x1.020f07d273dc2p-54,
+  {0x1.61f0c4cef7866p+6, -0x1.6868c73501edbp-50, -0x1.91647e4d0ea7bp-58, 0x1.747f739b89c1ap-108, 0x1.021a3bf05bdfbp-54,
      {0x1.57c7bec3e92c5p-4, -0x1.f14d6f67bc45ep-12, -0x1.b749d9569d5a6p-7, 0x1.223ff801883b6p-14
       , 0x1.50b7d0d814fa9p-11, -0x1.92be4597a3875p-19, -0x1.eb943f0bd9ae3p-17, 0x0p+0}},
   // J18 at 91.69132625922596: degree 7, fit error 2.75e-20, |f'| 0.08251
-  {0x1.6ec3eb07e8f75p+6, 0x1.00635bd40e343p-49, -0x1.3ecfaf8165b1cp-59, 0x1.abcae9504d77ep-107, 0x1.fb62aadf327aap-55,
+  {0x1.6ec3eb07e8f75p+6, 0x1.00635bd40e343p-49, -0x1.3ecfaf8165b1cp-59, 0x1.abcae9504d77ep-107, 0x1.fb782e78f4b0fp-55,
      {-0x1.51f750d90cefp-4, 0x1.d7cbef5aed0fep-12, 0x1.b125f188e5c62p-7, -0x1.160e012afbe67p-14
       , -0x1.4d0135500922dp-11, 0x1.861f62f9a083ep-19, 0x1.e79a355fd5c6ep-17, 0x0p+0}},
   // J18 at 94.893038724129127: degree 7, fit error 2.69e-20, |f'| 0.08116
-  {0x1.7b9278be48c8ep+6, -0x1.2baa425605cedp-49, -0x1.1c3ce27614f23p-58, 0x1.ea82f933d1adp-108, 0x1.f3143561b9094p-55,
+  {0x1.7b9278be48c8ep+6, -0x1.2baa425605cedp-49, -0x1.1c3ce27614f23p-58, 0x1.ea82f933d1adp-108, 0x1.f328e6254fd0ep-55,
      {0x1.4c6f9dc98c06ap-4, -0x1.c06b2c8c973ebp-12, -0x1.ab33706fc7e88p-7, 0x1.0a93aba24af1dp-14
       , 0x1.495050d80d361p-11, -0x1.79b1825e21e6p-19, -0x1.e37bfe471dbcfp-17, 0x0p+0}},
   // Y18 at 20.54137942863867: degree 6, fit error 4.21e-19, |f'| 0.1253
-  {0x1.48a97d79cbaf2p+4, -0x1.a6bd53d33e417p-50, 0x1.fe5cde9e7f73bp-57, 0x1.acd425cd3ecd7p-107, 0x1.835e6b26f0c86p-54,
+  {0x1.48a97d79cbaf2p+4, -0x1.a6bd53d33e417p-50, 0x1.fe5cde9e7f73bp-57, 0x1.acd425cd3ecd7p-107, 0x1.838cc3ac762b6p-54,
      {0x1.0083ec312a0b5p-3, -0x1.8f9b8876c5f21p-9, -0x1.3717c26bbbf8ep-8, -0x1.5d2e0015afe97p-11
       , 0x1.bab571dbb5384p-14, 0x1.d38c151ec097ep-17, 0x0p+0, 0x0p+0}},
   // Y18 at 25.571283189103788: degree 7, fit error 1.42e-19, |f'| 0.1333
-  {0x1.9923f9d75f492p+4, -0x1.89c776f169896p-52, 0x1.417b0628e2954p-58, 0x1.2aeb40504452ep-112, 0x1.9a8424d75c9eap-54,
+  {0x1.9923f9d75f492p+4, -0x1.89c776f169896p-52, 0x1.417b0628e2954p-58, 0x1.2aeb40504452ep-112, 0x1.9aa654ad7ddd8p-54,
      {-0x1.10e565df203f6p-3, 0x1.5580d0f5696c5p-9, 0x1.6ce9d74b5e1c3p-7, 0x1.bf35c70efd181p-13
       , -0x1.3ad6bf76041a1p-12, -0x1.00e84b253bbcp-16, 0x1.0daad1b297a89p-18, 0x0p+0}},
   // Y18 at 29.711964801785925: degree 7, fit error 1.18e-19, |f'| 0.1307
-  {0x1.db643534392dcp+4, 0x1.2110724cbc1d6p-52, -0x1.cfb1f1d83ae88p-57, 0x1.6d5b798ec9fa4p-114, 0x1.9250e99bd15aep-54,
+  {0x1.db643534392dcp+4, 0x1.2110724cbc1d6p-52, -0x1.cfb1f1d83ae88p-57, 0x1.6d5b798ec9fa4p-114, 0x1.926a719130ba2p-54,
      {0x1.0b92e31b1bee2p-3, -0x1.202dcb6a6fd8fp-9, -0x1.c209caf6efc38p-7, -0x1.4109767f98fc7p-15
       , 0x1.d105497031f94p-12, 0x1.39690e5971ca9p-17, -0x1.d8c5a71af6bdfp-18, 0x0p+0}},
   // Y18 at 33.533295932334234: degree 7, fit error 8.33e-20, |f'| 0.1266
-  {0x1.0c4430a863b91p+5, 0x1.9e81c5b036ee9p-49, -0x1.7beed8403892p-61, 0x1.29ee9842c2d27p-109, 0x1.85a46ffb678ffp-54,
+  {0x1.0c4430a863b91p+5, 0x1.9e81c5b036ee9p-49, -0x1.7beed8403892p-61, 0x1.29ee9842c2d27p-109, 0x1.85bf591643affp-54,
      {-0x1.0348629bcc5dcp-3, 0x1.eedab499e6e55p-10, 0x1.eaf85374002b8p-7, -0x1.5ed7b4d9b61a4p-15
       , -0x1.19d524f7ff1fdp-11, -0x1.4125e3b8b0b3p-18, 0x1.3a21b806bc704p-17, 0x0p+0}},
   // Y18 at 37.183314973278065: degree 7, fit error 5.3e-20, |f'| 0.1224
-  {0x1.29776dd738c57p+5, -0x1.12864b36127dap-49, -0x1.6a8beee46cb8p-59, 0x1.9696d50656484p-106, 0x1.7899bba39cda5p-54,
+  {0x1.29776dd738c57p+5, -0x1.12864b36127dap-49, -0x1.6a8beee46cb8p-59, 0x1.9696d50656484p-106, 0x1.78b5b7c34ce51p-54,
      {0x1.f570958932b93p-4, -0x1.af8a237b55d69p-10, -0x1.fef11caaaea31p-7, 0x1.5341449a8fc2ap-14
       , 0x1.3a079e6a569fap-11, 0x1.d27c1be7c6c8cp-20, -0x1.73f54a9178649p-17, 0x0p+0}},
   // Y18 at 40.725745288813002: degree 7, fit error 2.99e-20, |f'| 0.1184
-  {0x1.45ce538bc56c6p+5, 0x1.a8fdf4ed27f79p-52, -0x1.bf40b37de5b4p-61, 0x1.605c81159dcc5p-109, 0x1.6c309d0eac1a5p-54,
+  {0x1.45ce538bc56c6p+5, 0x1.a8fdf4ed27f79p-52, -0x1.bf40b37de5b4p-61, 0x1.605c81159dcc5p-109, 0x1.6c4c7f59e490bp-54,
      {-0x1.e51750ac8aeb1p-4, 0x1.7d2843a62956ep-10, 0x1.03d47b080ed83p-6, -0x1.a2ead0c01b3dcp-14
       , -0x1.4ef8f6d9c7a72p-11, 0x1.107f2fbf7a53ep-22, 0x1.9e5b719ccd0e8p-17, 0x0p+0}},
   // Y18 at 44.194382043822863: degree 7, fit error 1.23e-20, |f'| 0.1147
-  {0x1.618e182c4930dp+5, 0x1.f8f48059f9f92p-49, 0x1.c4b7ec345d1dap-59, 0x1.4849d65b6268fp-108, 0x1.60a80f0f2b092p-54,
+  {0x1.618e182c4930dp+5, 0x1.f8f48059f9f92p-49, 0x1.c4b7ec345d1dap-59, 0x1.4849d65b6268fp-108, 0x1.60c166b496164p-54,
      {0x1.d5da7e21d253ap-4, -0x1.54356ae14e3e2p-10, -0x1.04f40f704a485p-6, 0x1.c65772ce2cf81p-14
       , 0x1.5c636fe42b6bap-11, -0x1.9f3840177123bp-20, -0x1.bd26ea9a63bfap-17, 0x0p+0}},
   // Y18 at 47.609423631915419: degree 7, fit error 4.18e-21, |f'| 0.1113
-  {0x1.7ce0197f43e3ep+5, -0x1.d8ff33a248db8p-51, -0x1.08f155e0ec274p-59, 0x1.b77db3e918d06p-108, 0x1.5607777ad8816p-54,
+  {0x1.7ce0197f43e3ep+5, -0x1.d8ff33a248db8p-51, -0x1.08f155e0ec274p-59, 0x1.b77db3e918d06p-108, 0x1.561eadddd1c64p-54,
      {-0x1.c7c27d1d7655ap-4, 0x1.32551b0a3e29bp-10, 0x1.0423ebdd80fecp-6, -0x1.d180f3c4c5c68p-14
       , -0x1.64ab9438e2fb8p-11, 0x1.3f6ded88c7838p-19, 0x1.d348c2fcb1447p-17, 0x0p+0}},
   // Y18 at 50.983928953031189: degree 7, fit error 1e-20, |f'| 0.1081
-  {0x1.97df162496da1p+5, -0x1.aa94b07ff9af1p-49, 0x1.79f8cb2768aacp-58, 0x1.eb777bf02a14cp-110, 0x1.4c4749005c039p-54,
+  {0x1.97df162496da1p+5, -0x1.aa94b07ff9af1p-49, 0x1.79f8cb2768aacp-58, 0x1.eb777bf02a14cp-110, 0x1.4c5cb0496ad7cp-54,
      {0x1.babe6ee729868p-4, -0x1.15e33cf67269ep-10, -0x1.022507381669cp-6, 0x1.cf13e8b7c86cfp-14
       , 0x1.6963a83c6aed1p-11, -0x1.86492e4fca80ap-19, -0x1.e2f0e040394fap-17, 0x0p+0}},
   // Y18 at 54.326827448552478: degree 7, fit error 1.65e-20, |f'| 0.1052
-  {0x1.b29d57b597be8p+5, 0x1.8b658e032571p-50, 0x1.7c8ea319ac38p-61, 0x1.24f2531117886p-107, 0x1.434530f818498p-54,
+  {0x1.b29d57b597be8p+5, 0x1.8b658e032571p-50, 0x1.7c8ea319ac38p-61, 0x1.24f2531117886p-107, 0x1.43590a5f9484bp-54,
      {-0x1.aeb60deabb354p-4, 0x1.fb66c886dc15fp-11, 0x1.fed947b6dda6bp-7, -0x1.c50a825b5917cp-14
       , -0x1.6b9a0f9fc0c07p-11, 0x1.b1aeb05534d67p-19, 0x1.edbc8f174378dp-17, 0x0p+0}},
   // Y18 at 57.644487793856328: degree 7, fit error 2.12e-20, |f'| 0.1024
-  {0x1.cd27e9376a45ep+5, 0x1.9c4d78002dd35p-50, -0x1.83a77ebe5f3c4p-60, 0x1.65039acf12653p-113, 0x1.3aeb94580eccfp-54,
+  {0x1.cd27e9376a45ep+5, 0x1.9c4d78002dd35p-50, -0x1.83a77ebe5f3c4p-60, 0x1.65039acf12653p-113, 0x1.3afe147828d63p-54,
      {0x1.a3903feed082ap-4, -0x1.d1d26551007b9p-11, -0x1.f888eea8e52bap-7, 0x1.b6daaa14c7035p-14
       , 0x1.6c086a0c5a6c2p-11, -0x1.ca8129d7ac108p-19, -0x1.f4dca356727e8p-17, 0x0p+0}},
   // Y18 at 60.941604601229862: degree 7, fit error 2.42e-20, |f'| 0.0999
-  {0x1.e78867fe405cfp+5, 0x1.88d180fb926cp-49, -0x1.62ca4c3b7054p-63, 0x1.27df1b1f72d1ep-107, 0x1.3328930af34ap-54,
+  {0x1.e78867fe405cfp+5, 0x1.88d180fb926cp-49, -0x1.62ca4c3b7054p-63, 0x1.27df1b1f72d1ep-107, 0x1.3339e4e8676b6p-54,
      {-0x1.99357e0e87a85p-4, 0x1.adbed14df27d3p-11, 0x1.f1b8007a6f047p-7, -0x1.a69105b257d42p-14
       , -0x1.6b308737fccfap-11, 0x1.d6ae953204312p-19, 0x1.f93386c60560bp-17, 0x0p+0}},
   // Y18 at 64.221731714344003: degree 7, fit error 2.64e-20, |f'| 0.09755
-  {0x1.00e30da3765fcp+6, 0x1.3fcd651a4e255p-48, 0x1.30b7928634b85p-58, 0x1.345b5f4eb84d9p-105, 0x1.2bed6f8eead3bp-54,
+  {0x1.00e30da3765fcp+6, 0x1.3fcd651a4e255p-48, 0x1.30b7928634b85p-58, 0x1.345b5f4eb84d9p-105, 0x1.2bfdb6c66ff3p-54,
      {0x1.8f90986e3b529p-4, -0x1.8e2f6f2801ddfp-11, -0x1.eaa4c65ddce04p-7, 0x1.95685f54bd656p-14
       , 0x1.696ea53c49b38p-11, -0x1.da39c886aeddp-19, -0x1.fb6a8b3571cabp-17, 0x0p+0}},
   // Y18 at 67.487619086738491: degree 7, fit error 2.78e-20, |f'| 0.09535
-  {0x1.0df3526af9c9fp+6, 0x1.fdd2d7e0776abp-48, -0x1.20ce4361388e4p-58, 0x1.71b5983d08afbp-107, 0x1.252beeb459f4dp-54,
+  {0x1.0df3526af9c9fp+6, 0x1.fdd2d7e0776abp-48, -0x1.20ce4361388e4p-58, 0x1.71b5983d08afbp-107, 0x1.253b4912c6035p-54,
      {-0x1.868ed08254da1p-4, 0x1.725fe9606b067p-11, 0x1.e3788cb4f766ep-7, -0x1.841e305b62abep-14
       , -0x1.670536fdd94c3p-11, 0x1.d7e2064e3cbf4p-19, 0x1.fc015d0349841p-17, 0x0p+0}},
   // Y18 at 70.741434242217537: degree 7, fit error 2.86e-20, |f'| 0.09329
-  {0x1.1af73a89b9d5ep+6, 0x1.89f178555158ap-52, -0x1.e442823bee2fap-58, 0x1.749ef6e9d66afp-113, 0x1.1ed8018b01facp-54,
+  {0x1.1af73a89b9d5ep+6, 0x1.89f178555158ap-52, -0x1.e442823bee2fap-58, 0x1.749ef6e9d66afp-113, 0x1.1ee6883d8ebc6p-54,
      {0x1.7e1fb12fa3e58p-4, -0x1.59b567965688ap-11, -0x1.dc4ed7c9fa544p-7, 0x1.732382f7661f1p-14
       , 0x1.6424a95ac720fp-11, -0x1.d18e19ad53f94p-19, -0x1.fb58faeef5042p-17, 0x0p+0}},
   // Y18 at 73.984912756954671: degree 7, fit error 2.9e-20, |f'| 0.09136
-  {0x1.27f08cf842225p+6, 0x1.dfb66a1c1739cp-49, -0x1.40927c3a2242cp-58, 0x1.54e5a48b18616p-106, 0x1.18e6de942f8fap-54,
+  {0x1.27f08cf842225p+6, 0x1.dfb66a1c1739cp-49, -0x1.40927c3a2242cp-58, 0x1.54e5a48b18616p-106, 0x1.18f4a70f01ebfp-54,
      {-0x1.7634d0ab975a1p-4, 0x1.43b431e2cf9a7p-11, 0x1.d539f3e21fb4bp-7, -0x1.62ba0769f4ac2p-14
       , -0x1.60f09e717499fp-11, 0x1.c891f8dc5994ap-19, 0x1.f9bbb0317155fp-17, 0x0p+0}},
   // Y18 at 77.219463406720891: degree 7, fit error 2.92e-20, |f'| 0.08954
-  {0x1.34e0bb03ea23dp+6, 0x1.6d3b7da06116ap-49, 0x1.2ca3f8cbb03c1p-58, 0x1.db04e8e301414p-108, 0x1.134f566fa9914p-54,
+  {0x1.34e0bb03ea23dp+6, 0x1.6d3b7da06116ap-49, 0x1.2ca3f8cbb03c1p-58, 0x1.db04e8e301414p-108, 0x1.135c731f0856ep-54,
      {0x1.6ec18ecf2f883p-4, -0x1.2ff848baa08dcp-11, -0x1.ce45eb1de3447p-7, 0x1.5305cb7164bd8p-14
       , 0x1.5d8383cfb8f1ep-11, -0x1.bddca16877b1p-19, -0x1.f762b1c38aec7p-17, 0x0p+0}},
   // Y18 at 80.446243414013836: degree 7, fit error 2.89e-20, |f'| 0.08782
-  {0x1.41c8f40894fabp+6, -0x1.2cea23b8aa4a2p-48, 0x1.eadb17a6a5639p-58, 0x1.7ef6bad91027cp-107, 0x1.0e08dae5f67c4p-54,
+  {0x1.41c8f40894fabp+6, -0x1.2cea23b8aa4a2p-48, 0x1.eadb17a6a5639p-58, 0x1.7ef6bad91027cp-107, 0x1.0e155bb8500d9p-54,
      {-0x1.67bad77ce80b7p-4, 0x1.1e3000efe9651p-11, 0x1.c77a7b756acb1p-7, -0x1.44183b0b17087p-14
       , -0x1.59f1124b33c6bp-11, 0x1.b216f09796869p-19, 0x1.f47a7010e1cf6p-17, 0x0p+0}},
   // Y18 at 83.666213424305028: degree 7, fit error 2.87e-20, |f'| 0.0862
-  {0x1.4eaa33da162f6p+6, 0x1.f6e2046d4883bp-48, -0x1.7ab6ffca8111p-60, 0x1.c11adc229460ap-108, 0x1.090ca757a692ep-54,
+  {0x1.4eaa33da162f6p+6, 0x1.f6e2046d4883bp-48, -0x1.7ab6ffca8111p-60, 0x1.c11adc229460ap-108, 0x1.09189a2a577b3p-54,
      {0x1.6116ebc8d963fp-4, -0x1.0e1806fdf355p-11, -0x1.c0dc691a865e7p-7, 0x1.35f711421494ep-14
       , 0x1.5648127d32883p-11, -0x1.a5b87143e9263p-19, -0x1.f1258cf96eed4p-17, 0x0p+0}},
   // Y18 at 86.880178406980605: degree 7, fit error 2.84e-20, |f'| 0.08467
-  {0x1.5b854d7d02822p+6, 0x1.15b613a2e7c3bp-48, 0x1.f98013981ac8cp-58, 0x1.9a795caf7598ap-106, 0x1.0453ff9aafcbep-54,
+  {0x1.5b854d7d02822p+6, 0x1.15b613a2e7c3bp-48, 0x1.f98013981ac8cp-58, 0x1.9a795caf7598ap-106, 0x1.045f7090a9894p-54,
      {-0x1.5acd3262a3b62p-4, 0x1.fef0c20dae5d2p-12, 0x1.ba6e6600d4783p-7, -0x1.28a0c69f49a94p-14
       , -0x1.5293a10644fb7p-11, 0x1.9915c325d68f9p-19, 0x1.ed7f261e55adp-17, 0x0p+0}},
   // Y18 at 90.088818575813434: degree 7, fit error 2.78e-20, |f'| 0.08321
-  {0x1.685af341b9958p+6, 0x1.60f8b9bc6989p-48, 0x1.559106d0e7319p-58, 0x1.0a837bde83fbdp-105, 0x1.ffb25efcb2e5cp-55,
+  {0x1.685af341b9958p+6, 0x1.60f8b9bc6989p-48, 0x1.559106d0e7319p-58, 0x1.0a837bde83fbdp-105, 0x1.ffc8528bae0bdp-55,
      {0x1.54d60ed4d4a2fp-4, -0x1.e44450b347f5dp-12, -0x1.b431b24debacap-7, 0x1.1c0f6bc799f6ep-14
       , 0x1.4edc19bd42ac5p-11, -0x1.8c6a92a34a33dp-19, -0x1.e99c9c07f2281p-17, 0x0p+0}},
   // Y18 at 93.29271310000756: degree 7, fit error 2.72e-20, |f'| 0.08183
-  {0x1.752bbcfb9e92bp+6, 0x1.21efb5723eb41p-48, 0x1.bbf7c12f2eb8p-64, 0x1.2e46a8a3cb7fap-105, 0x1.f72e4aa26db2ep-55,
+  {0x1.752bbcfb9e92bp+6, 0x1.21efb5723eb41p-48, 0x1.bbf7c12f2eb8p-64, 0x1.2e46a8a3cb7fap-105, 0x1.f74362b8a15e2p-55,
      {-0x1.4f2abed730db8p-4, 0x1.cbdb9269630d3p-12, 0x1.ae268cb57691ap-7, -0x1.103a82716e106p-14
       , -0x1.4b27c41f7d041p-11, 0x1.7fe09f28ca685p-19, 0x1.e58ed08c32827p-17, 0x0p+0}},
   // J19 at 24.338249623407176: degree 7, fit error 1.22e-19, |f'| 0.1285
-  {0x1.8569786fe6b0bp+4, -0x1.853f61271be26p-50, 0x1.b6399dee0c974p-59, 0x1.bc329b272fa8fp-107, 0x1.8bdeaa14a9facp-54,
+  {0x1.8569786fe6b0bp+4, -0x1.853f61271be26p-50, 0x1.b6399dee0c974p-59, 0x1.bc329b272fa8fp-107, 0x1.8c039809bb352p-54,
      {-0x1.072d10cd4d10fp-3, 0x1.5a064c7db66b9p-9, 0x1.0fba9b744765ap-7, 0x1.807d9deb76a23p-12
       , -0x1.8d0d8923383d2p-13, -0x1.116f132674b5cp-16, 0x1.060c88878e5f9p-19, 0x0p+0}},
   // J19 at 28.831730351300926: degree 7, fit error 1.26e-19, |f'| 0.129
-  {0x1.cd4ec47c1ed96p+4, 0x1.ea6b68f607f2p-50, -0x1.ed6f2516d5022p-57, 0x1.45a05f4ac3272p-110, 0x1.8d55468ae845ap-54,
+  {0x1.cd4ec47c1ed96p+4, 0x1.ea6b68f607f2p-50, -0x1.ed6f2516d5022p-57, 0x1.45a05f4ac3272p-110, 0x1.8d70ae874bdfbp-54,
      {0x1.083700297c569p-3, -0x1.253fbc285a0a3p-9, -0x1.8ce60f0e833aap-7, -0x1.df43f6d9d2ec9p-14
       , 0x1.73f31af12db83p-12, 0x1.8e48b1a6a1422p-17, -0x1.5926a7528a638p-18, 0x0p+0}},
   // J19 at 32.821802761873556: degree 7, fit error 9.79e-20, |f'| 0.1258
-  {0x1.06930d5390134p+5, -0x1.3d0277b9a097cp-51, 0x1.6c26d0f37366fp-57, 0x1.7296530087a9fp-108, 0x1.834fe6b9bd40cp-54,
+  {0x1.06930d5390134p+5, -0x1.3d0277b9a097cp-51, 0x1.6c26d0f37366fp-57, 0x1.7296530087a9fp-108, 0x1.8368e20b5e40cp-54,
      {-0x1.01acfe43cb74fp-3, 0x1.f672ae6efe6d3p-10, 0x1.c798adb0f03ffp-7, 0x1.5b6d18f1e6ad6p-19
       , -0x1.eae20ce292f11p-12, -0x1.d3524ea9253b2p-18, 0x1.02195142fc7fp-17, 0x0p+0}},
   // J19 at 36.576450758999584: degree 7, fit error 6.82e-20, |f'| 0.122
-  {0x1.249c92372d42cp+5, -0x1.d9717f4700b7fp-51, 0x1.1a1cebc12350cp-59, 0x1.37cdf215a0963p-108, 0x1.775566ad8d2ccp-54,
+  {0x1.249c92372d42cp+5, -0x1.d9717f4700b7fp-51, 0x1.1a1cebc12350cp-59, 0x1.37cdf215a0963p-108, 0x1.776ffed1cd08ep-54,
      {0x1.f3a500c0c69bp-4, -0x1.b521029a6e2a8p-10, -0x1.e56eaa2fb394fp-7, 0x1.b6dbb714eea04p-15
       , 0x1.1d1e2711b8741p-11, 0x1.ce94a63baa63bp-19, -0x1.43bfaad735031p-17, 0x0p+0}},
   // J19 at 40.192095100837086: degree 7, fit error 4.36e-20, |f'| 0.1182
-  {0x1.41896927fe897p+5, -0x1.dc3e2794f91b2p-50, 0x1.6e37ab85a6974p-58, 0x1.0fbc2ceb6680cp-107, 0x1.6b6e9e0628443p-54,
+  {0x1.41896927fe897p+5, -0x1.dc3e2794f91b2p-50, 0x1.6e37ab85a6974p-58, 0x1.0fbc2ceb6680cp-107, 0x1.6b8a02bbf09bcp-54,
      {-0x1.e3fd67bf27e9fp-4, 0x1.815761da50f42p-10, 0x1.f44f1c1bc914cp-7, -0x1.50c298549ae2cp-14
       , -0x1.3790f4ab0f40dp-11, -0x1.1fddeae29bf65p-20, 0x1.750e56c1a67bbp-17, 0x0p+0}},
   // J19 at 43.715712417955423: degree 7, fit error 2.41e-20, |f'| 0.1145
-  {0x1.5db9c76ea3ad5p+5, 0x1.01f4c965b1407p-49, -0x1.4b4df43d0b9dp-62, 0x1.8f7ef02e87225p-107, 0x1.602c06ee4c249p-54,
+  {0x1.5db9c76ea3ad5p+5, 0x1.01f4c965b1407p-49, -0x1.4b4df43d0b9dp-62, 0x1.8f7ef02e87225p-107, 0x1.604573441b986p-54,
      {0x1.d522253bca09ap-4, -0x1.57681cf3e93e9p-10, -0x1.fab28ca8e1a52p-7, 0x1.8b5b771936131p-14
       , 0x1.491cb6491a3e8p-11, -0x1.11a7bb69c50bbp-21, -0x1.99afc2d321ea3p-17, 0x0p+0}},
   // J19 at 47.174004568236519: degree 7, fit error 9.93e-21, |f'| 0.1111
-  {0x1.79645c81cf719p+5, -0x1.e7d6d1a0e3104p-49, -0x1.d04c35f112e84p-60, 0x1.fca0b5fd35b74p-108, 0x1.55afbfd169d6ep-54,
+  {0x1.79645c81cf719p+5, -0x1.e7d6d1a0e3104p-49, -0x1.d04c35f112e84p-60, 0x1.fca0b5fd35b74p-108, 0x1.55c7057dcc668p-54,
      {-0x1.c74421cf4b78ep-4, 0x1.34d33984a1d2ap-10, 0x1.fc016c2237689p-7, -0x1.a5a5202087339p-14
       , -0x1.548eaef0496d4p-11, 0x1.a27a7e077e2ccp-20, 0x1.b4ad66fcdb107p-17, 0x0p+0}},
   // J19 at 50.583671140023981: degree 7, fit error 2.85e-21, |f'| 0.108
-  {0x1.94ab5bc6502d2p+5, 0x1.84eef7ac594b3p-49, -0x1.4f8800787fc78p-59, 0x1.128c1c87a0fep-110, 0x1.4bfb9901098cbp-54,
+  {0x1.94ab5bc6502d2p+5, 0x1.84eef7ac594b3p-49, -0x1.4f8800787fc78p-59, 0x1.128c1c87a0fep-110, 0x1.4c110ba82a26bp-54,
      {0x1.ba649d83c4e5ep-4, -0x1.17dd53dcb0b0cp-10, -0x1.fa2cd9d7d85e6p-7, 0x1.ad8c7f92041f7p-14
       , 0x1.5bbf275d53dacp-11, -0x1.2dec6c070ef9bp-19, -0x1.c85ed24621e83p-17, 0x0p+0}},
   // J19 at 53.955865282862675: degree 7, fit error 9.44e-21, |f'| 0.1051
-  {0x1.afa59cb28a374p+5, -0x1.d461f441e0ddcp-49, -0x1.7219b37edae63p-58, 0x1.1e20889b519b7p-106, 0x1.430bb75231f73p-54,
+  {0x1.afa59cb28a374p+5, -0x1.d461f441e0ddcp-49, -0x1.7219b37edae63p-58, 0x1.1e20889b519b7p-106, 0x1.431f9938dd991p-54,
      {-0x1.ae7451cad7f77p-4, 0x1.fe95e032587dp-11, 0x1.f66004c0ca121p-7, -0x1.aad2eb4c1fccfp-14
       , -0x1.5febef039fb7ep-11, 0x1.69f10cdb5b8b8p-19, 0x1.d686f8a95195ep-17, 0x0p+0}},
   // J19 at 57.29840365437321: degree 7, fit error 1.51e-20, |f'| 0.1024
-  {0x1.ca63217484519p+5, -0x1.fcad24fb4fcc5p-54, 0x1.b7e2b12f7a848p-60, 0x1.43aeb88471621p-113, 0x1.3abf7d8e5386bp-54,
+  {0x1.ca63217484519p+5, -0x1.fcad24fb4fcc5p-54, 0x1.b7e2b12f7a848p-60, 0x1.43aeb88471621p-113, 0x1.3ad2040d63debp-54,
      {0x1.a35ef88d4407bp-4, -0x1.d46ba12080762p-11, -0x1.f1564ae6198e9p-7, 0x1.a1f73e09b4202p-14
       , 0x1.61ef7119e431ep-11, -0x1.8f968b9d05791p-19, -0x1.e077721a08bd2p-17, 0x0p+0}},
   // J19 at 60.616971127173507: degree 7, fit error 1.92e-20, |f'| 0.09987
-  {0x1.e4ef8e8eee4abp+5, -0x1.1b4f4f8d52d92p-49, 0x1.460a7868b3a49p-58, 0x1.167e5893ca304p-107, 0x1.3306706afbb37p-54,
+  {0x1.e4ef8e8eee4abp+5, -0x1.1b4f4f8d52d92p-49, 0x1.460a7868b3a49p-58, 0x1.167e5893ca304p-107, 0x1.3317c70fffdf3p-54,
      {-0x1.990fcbd36a013p-4, 0x1.afe4335b977bbp-11, 0x1.eb8889fb184edp-7, -0x1.95a83999cab61p-14
       , -0x1.6262ab314f88fp-11, 0x1.a5c9f28a86228p-19, 0x1.e72d0be5fd95fp-17, 0x0p+0}},
   // J19 at 63.915825576156308: degree 7, fit error 2.2e-20, |f'| 0.09752
-  {0x1.ff539c5c13742p+5, -0x1.ce212989bffd4p-49, -0x1.b1b25763b5f2cp-58, 0x1.b2eeaca07c909p-107, 0x1.2bd24453a4a46p-54,
+  {0x1.ff539c5c13742p+5, -0x1.ce212989bffd4p-49, -0x1.b1b25763b5f2cp-58, 0x1.b2eeaca07c909p-107, 0x1.2be28f1eb61fp-54,
      {0x1.8f7341c97737p-4, -0x1.8ff9ed9629f27p-11, -0x1.e546758f3e47ap-7, 0x1.8787faa3b96c4p-14
       , 0x1.61b2947012e0dp-11, -0x1.b14366fd1579fp-19, -0x1.eb664fb1cdd24p-17, 0x0p+0}},
   // J19 at 67.198233500661644: degree 7, fit error 2.41e-20, |f'| 0.09533
-  {0x1.0ccafdb90940ep+6, -0x1.dc2c0c1c25a76p-49, -0x1.f52fa43348f13p-58, 0x1.6ffa08c7f3a19p-111, 0x1.25163a3dffe9ep-54,
+  {0x1.0ccafdb90940ep+6, -0x1.dc2c0c1c25a76p-49, -0x1.f52fa43348f13p-58, 0x1.6ffa08c7f3a19p-111, 0x1.25259745080d6p-54,
      {-0x1.8677a2e017bb8p-4, 0x1.73e227f98cd39p-11, 0x1.dec572f2ec07ep-7, -0x1.78981e3fd95e8p-14
       , -0x1.602deaf1c24d9p-11, 0x1.b5445c4f0c0f5p-19, 0x1.edb3c29659ef5p-17, 0x0p+0}},
   // J19 at 70.466751417355027: degree 7, fit error 2.53e-20, |f'| 0.09327
-  {0x1.19ddf415639b2p+6, -0x1.a444a23b2a24ep-51, -0x1.d6bc04c03ab05p-58, 0x1.36c765a476041p-108, 0x1.1ec61a7f56a0ep-54,
+  {0x1.19ddf415639b2p+6, -0x1.a444a23b2a24ep-51, -0x1.d6bc04c03ab05p-58, 0x1.36c765a476041p-108, 0x1.1ed4a325eac25p-54,
      {0x1.7e0d23777b81ep-4, -0x1.5afd8957b55abp-11, -0x1.d829a7b7c7f89p-7, 0x1.6977f0ec1796ap-14
       , 0x1.5e0e4cee60159p-11, -0x1.b4125194f01fp-19, -0x1.ee83c729bb752p-17, 0x0p+0}},
   // J19 at 73.723414330835766: degree 7, fit error 2.64e-20, |f'| 0.09134
-  {0x1.26e4c6b9f196ep+6, 0x1.4b0552be16519p-50, -0x1.940975846e2d7p-58, 0x1.bc52f5d0564cp-110, 0x1.18d87528a94b3p-54,
+  {0x1.26e4c6b9f196ep+6, 0x1.4b0552be16519p-50, -0x1.940975846e2d7p-58, 0x1.bc52f5d0564cp-110, 0x1.18e63f0bcd7b3p-54,
      {-0x1.7625ca2c8adc8p-4, 0x1.44cd161a66534p-11, 0x1.d18bac75bc727p-7, -0x1.5a8955cdfaea2p-14
       , -0x1.5b7e57739c222p-11, 0x1.af46f2d89a79ap-19, 0x1.ee2b5f3e9709cp-17, 0x0p+0}},
   // J19 at 76.969865851345943: degree 7, fit error 2.68e-20, |f'| 0.08953
-  {0x1.33e124838426fp+6, 0x1.c73faaca736bp-48, -0x1.ed459df4792aap-58, 0x1.78aa59bc646d9p-108, 0x1.13433ee85ccd4p-54,
+  {0x1.33e124838426fp+6, 0x1.c73faaca736bp-48, -0x1.ed459df4792aap-58, 0x1.78aa59bc646d9p-108, 0x1.13505c93610b1p-54,
      {0x1.6eb54344cce3cp-4, -0x1.30ea673345ffdp-11, -0x1.cafc3b5f69e82p-7, 0x1.4c07425eb8be6p-14
       , 0x1.589dd7d4a8fa4p-11, -0x1.a8054c0c2e468p-19, -0x1.ecec5ea09a0bfp-17, 0x0p+0}},
   // J19 at 80.207450370705303: degree 7, fit error 2.69e-20, |f'| 0.08781
-  {0x1.40d46ddeb6e3bp+6, 0x1.2369992dd9dd8p-50, 0x1.e84796ba5de86p-58, 0x1.85fab901d9931p-108, 0x1.0dfece702ee9dp-54,
+  {0x1.40d46ddeb6e3bp+6, 0x1.2369992dd9dd8p-50, 0x1.e84796ba5de86p-58, 0x1.85fab901d9931p-108, 0x1.0e0b4fe9490d4p-54,
      {-0x1.67b0afbd0d299p-4, 0x1.1f02058259a5ap-11, 0x1.c4869f2caf8efp-7, -0x1.3e13be82cef67p-14
       , -0x1.5584b77b8ad3cp-11, 0x1.9f1d7ac76e52ap-19, 0x1.eafa1e5f0d305p-17, 0x0p+0}},
   // J19 at 83.437279825079543: degree 7, fit error 2.67e-20, |f'| 0.0862
-  {0x1.4dbfc6484fab4p+6, 0x1.6a2ab2295331bp-50, -0x1.2a39aa58160b2p-59, 0x1.e5b304ee2e8bp-108, 0x1.0903f37ac791fp-54,
+  {0x1.4dbfc6484fab4p+6, 0x1.6a2ab2295331bp-50, -0x1.2a39aa58160b2p-59, 0x1.e5b304ee2e8bp-108, 0x1.090fe6b1b23adp-54,
      {0x1.610e76468b17p-4, -0x1.0ecf4142ed9f2p-11, -0x1.be3256c0bbae4p-7, 0x1.30c0c53b3314fp-14
       , 0x1.52450ccaba892p-11, -0x1.952504abfafddp-19, -0x1.e87ce2d41eb04p-17, 0x0p+0}},
   // J19 at 86.660282994477342: degree 7, fit error 2.67e-20, |f'| 0.08466
-  {0x1.5aa42139ad8a6p+6, 0x1.2ecae5628009cp-48, 0x1.8c3c4b95f35cp-58, 0x1.e047e3c2a1dc7p-107, 0x1.044ca5a559a0cp-54,
+  {0x1.5aa42139ad8a6p+6, 0x1.2ecae5628009cp-48, 0x1.8c3c4b95f35cp-58, 0x1.e047e3c2a1dc7p-107, 0x1.045816cb50dep-54,
      {-0x1.5ac618ab3403bp-4, 0x1.001915b93b712p-11, 0x1.b8043491fe414p-7, -0x1.2415fb5c19982p-14
       , -0x1.4eec964b823cep-11, 0x1.8a87afe10cd55p-19, 0x1.e59469b4f5217p-17, 0x0p+0}},
   // J19 at 89.877242530642292: degree 7, fit error 2.62e-20, |f'| 0.08321
-  {0x1.67824bddaf136p+6, -0x1.770967f468c6cp-48, -0x1.d1d4d85a83881p-58, 0x1.b6228312e786bp-108, 0x1.ffa58b565364p-55,
+  {0x1.67824bddaf136p+6, -0x1.770967f468c6cp-48, -0x1.d1d4d85a83881p-58, 0x1.b6228312e786bp-108, 0x1.ffbb7ef333bdap-55,
      {0x1.54d00e4a66738p-4, -0x1.e55f9ae081139p-12, -0x1.b1ff264dfbe3ap-7, 0x1.18146831e26c5p-14
       , 0x1.4b85cdeadd57cp-11, -0x1.7f932c77543c2p-19, -0x1.e259e3d1588c5p-17, 0x0p+0}},
   // J19 at 93.088823190097372: degree 7, fit error 2.6e-20, |f'| 0.08182
-  {0x1.745af4776260ep+6, -0x1.0502eae2eb0c4p-48, -0x1.509693fa252ep-59, 0x1.c5059b9cd0688p-110, 0x1.f723ae32dc424p-55,
+  {0x1.745af4776260ep+6, -0x1.0502eae2eb0c4p-48, -0x1.509693fa252ep-59, 0x1.c5059b9cd0688p-110, 0x1.f738c61681c5ap-55,
      {-0x1.4f25a39293752p-4, 0x1.ccd665a3e5976p-12, 0x1.ac24c136cc297p-7, -0x1.0cb8e78afa99dp-14
       , -0x1.4818b304c2437p-11, 0x1.747f69b45e898p-19, 0x1.dee14d2169edbp-17, 0x0p+0}},
   // Y19 at 21.583973613353358: degree 7, fit error 9.42e-20, |f'| 0.1213
-  {0x1.5957f4b731462p+4, -0x1.96eb2ff5cdfc3p-50, 0x1.64a50ea6218e4p-60, 0x1.a480f157f5e35p-107, 0x1.7587340d4b4a5p-54,
+  {0x1.5957f4b731462p+4, -0x1.96eb2ff5cdfc3p-50, 0x1.64a50ea6218e4p-60, 0x1.a480f157f5e35p-107, 0x1.75b1d5bc2fe15p-54,
      {0x1.f0a79cfd623a4p-4, -0x1.702a626de0c79p-9, -0x1.24714667a175dp-8, -0x1.46b7dac65a345p-11
       , 0x1.8e44b03306ea6p-14, 0x1.ac9db1fa554e7p-17, 0x1.6e3380a6fc7d5p-25, 0x0p+0}},
   // Y19 at 26.681549386399102: degree 7, fit error 1.31e-19, |f'| 0.1297
-  {0x1.aae7a05453169p+4, 0x1.bb01435b3f23ap-52, -0x1.03fd56bc739dp-60, 0x1.e9cba6375d52ap-110, 0x1.8f806a7ab2a24p-54,
+  {0x1.aae7a05453169p+4, 0x1.bb01435b3f23ap-52, -0x1.03fd56bc739dp-60, 0x1.e9cba6375d52ap-110, 0x1.8fa0260bee8e2p-54,
      {-0x1.099c13aae6f76p-3, 0x1.3e8dc772f4615p-9, 0x1.5b2270e4cbc1cp-7, 0x1.be6300ec6a461p-13
       , -0x1.2480a009341bbp-12, -0x1.e8758393440d7p-17, 0x1.e73aed70118p-19, 0x0p+0}},
   // Y19 at 30.865957270809872: degree 7, fit error 1.14e-19, |f'| 0.1276
-  {0x1.eddaf602ddcap+4, -0x1.16fbcca036403p-50, -0x1.53dfa0873c10ap-58, 0x1.e022faadbc835p-109, 0x1.88d54372a0be2p-54,
+  {0x1.eddaf602ddcap+4, -0x1.16fbcca036403p-50, -0x1.53dfa0873c10ap-58, 0x1.e022faadbc835p-109, 0x1.88ed11ef53fafp-54,
      {0x1.0547e69ad8c85p-3, -0x1.0ee16bf9d19b4p-9, -0x1.af46299635a3bp-7, -0x1.9440caea1551p-15
       , 0x1.b5612f8f67fc9p-12, 0x1.367978e0d98bp-17, -0x1.b3f8ba6c952bdp-18, 0x0p+0}},
   // Y19 at 34.720769224621904: degree 7, fit error 8.27e-20, |f'| 0.1239
-  {0x1.15c422a7bdb7p+5, 0x1.d648eecdd48c6p-51, 0x1.9b034128f7fb2p-59, 0x1.baf95f381f3f5p-111, 0x1.7d61e290f2c0fp-54,
+  {0x1.15c422a7bdb7p+5, 0x1.d648eecdd48c6p-51, 0x1.9b034128f7fb2p-59, 0x1.baf95f381f3f5p-111, 0x1.7d7bced6f930ap-54,
      {-0x1.fb9517d7a47e9p-4, 0x1.d3ceb90faff5ap-10, 0x1.d8fdb543ea67dp-7, -0x1.eec45c68df3edp-16
       , -0x1.0b48932d802dcp-11, -0x1.521f4dc88bb73p-18, 0x1.25354d55128cp-17, 0x0p+0}},
   // Y19 at 38.398046025332228: degree 7, fit error 5.49e-20, |f'| 0.1201
-  {0x1.332f32c128d67p+5, -0x1.661243ec55083p-52, -0x1.cd1f73a79f4a2p-59, 0x1.adac711101986p-109, 0x1.71523e95570dcp-54,
+  {0x1.332f32c128d67p+5, -0x1.661243ec55083p-52, -0x1.cd1f73a79f4a2p-59, 0x1.adac711101986p-109, 0x1.716d4ff9a1633p-54,
      {0x1.ebbe50f155752p-4, -0x1.99ce9a11ea498p-10, -0x1.ee3c1bed6c33cp-7, 0x1.1fe2c334f3bfep-14
       , 0x1.2bae5a9aa0d7fp-11, 0x1.1f440d37a5715p-19, -0x1.5e347100330d1p-17, 0x0p+0}},
   // Y19 at 41.963426461395635: degree 7, fit error 3.3e-20, |f'| 0.1163
-  {0x1.4fb518eebe5cbp+5, 0x1.e1963f18b0cbap-50, 0x1.78246a1f3e2bp-61, 0x1.4e8fde699dd02p-110, 0x1.65b5287bbe8fap-54,
+  {0x1.4fb518eebe5cbp+5, 0x1.e1963f18b0cbap-50, 0x1.78246a1f3e2bp-61, 0x1.4e8fde699dd02p-110, 0x1.65cfcea1f3b83p-54,
      {-0x1.dc7173a7457d5p-4, 0x1.6b5219632fc2dp-10, 0x1.f84e08e895c5dp-7, -0x1.7357cb7cb6698p-14
       , -0x1.413fc1dba045ap-11, -0x1.af456bc3843f6p-23, 0x1.88bfbb39cb9fdp-17, 0x0p+0}},
   // Y19 at 45.451813922361694: degree 7, fit error 1.63e-20, |f'| 0.1128
-  {0x1.6b9d509e235e2p+5, 0x1.128150f89b8b1p-52, -0x1.a3a9d8cbe9f9dp-58, 0x1.75c0688cb8295p-109, 0x1.5ad4b4b9fb24ap-54,
+  {0x1.6b9d509e235e2p+5, 0x1.128150f89b8b1p-52, -0x1.a3a9d8cbe9f9dp-58, 0x1.75c0688cb8295p-109, 0x1.5aed01f7a2e9cp-54,
      {0x1.ce12ccbfd8fb6p-4, -0x1.4551ba4f0c9fdp-10, -0x1.fbd767f44d4d7p-7, 0x1.9b79939ec38fcp-14
       , 0x1.4f76f08671bb2p-11, -0x1.24299212ea5bfp-20, -0x1.a839ab58b28a4p-17, 0x0p+0}},
   // Y19 at 48.8841216328954: degree 7, fit error 3.93e-21, |f'| 0.1095
-  {0x1.8712ae5cd7c66p+5, 0x1.214c1a0310b4bp-49, -0x1.1383222437f5p-61, 0x1.407bdaa132d1ep-107, 0x1.50bb5f499f7cp-54,
+  {0x1.8712ae5cd7c66p+5, 0x1.214c1a0310b4bp-49, -0x1.1383222437f5p-61, 0x1.407bdaa132d1ep-107, 0x1.50d1b2347d87dp-54,
      {-0x1.c0b550a96a6d2p-4, 0x1.25ba853ac28b4p-10, 0x1.fb65836ad4f39p-7, -0x1.ab4f4ab2933bfp-14
       , -0x1.5898661390d22p-11, 0x1.047bc284af6eep-19, 0x1.bf50623c068e3p-17, 0x0p+0}},
   // Y19 at 52.273902892027081: degree 7, fit error 6.37e-21, |f'| 0.1065
-  {0x1.a230f3ffdc4ap+5, -0x1.db0094fc6f466p-49, 0x1.8c9f297986608p-59, 0x1.3de45e9bdcf89p-108, 0x1.476e5547fe0ffp-54,
+  {0x1.a230f3ffdc4ap+5, -0x1.db0094fc6f466p-49, 0x1.8c9f297986608p-59, 0x1.3de45e9bdcf89p-108, 0x1.4782f82b1ad4fp-54,
      {0x1.b44fc97d059bep-4, -0x1.0b17b5921513cp-10, -0x1.f877cc5694129p-7, 0x1.ad2dd9554e34fp-14
       , 0x1.5e267feb8c5fcp-11, -0x1.4f46a9fb56e24p-19, -0x1.d00caa521e148p-17, 0x0p+0}},
   // Y19 at 55.630446135206682: degree 7, fit error 1.26e-20, |f'| 0.1037
-  {0x1.bd0b2757e4d18p+5, 0x1.e45779d3ac4b2p-53, 0x1.7367cfdc1849cp-58, 0x1.90eafb71e2309p-115, 0x1.3ed25f0e36026p-54,
+  {0x1.bd0b2757e4d18p+5, 0x1.e45779d3ac4b2p-53, 0x1.7367cfdc1849cp-58, 0x1.90eafb71e2309p-115, 0x1.3ee58d425a9d6p-54,
      {-0x1.a8cf97803b42fp-4, 0x1.e8b92d68fde2p-11, 0x1.f3fa04c10eb7ap-7, -0x1.a6f667699e3d6p-14
       , -0x1.61280c6b7860ep-11, 0x1.7f10cad242f9dp-19, 0x1.dbf4b00c75923p-17, 0x0p+0}},
   // Y19 at 58.960390251190574: degree 7, fit error 1.72e-20, |f'| 0.1011
-  {0x1.d7aee1158216p+5, 0x1.25c72f45d64c4p-52, -0x1.e7965cd8cc471p-58, 0x1.3babc9454f18dp-110, 0x1.36d1683a38c85p-54,
+  {0x1.d7aee1158216p+5, 0x1.25c72f45d64c4p-52, -0x1.e7965cd8cc471p-58, 0x1.3babc9454f18dp-110, 0x1.36e351dec455ap-54,
      {0x1.9e1fdf47d32cdp-4, -0x1.c185868f86de7p-11, -0x1.ee822f07d83b5p-7, 0x1.9c1f48f7a82c6p-14
       , 0x1.6253703c52ab2p-11, -0x1.9c4866763f93cp-19, -0x1.e42c746d57406p-17, 0x0p+0}},
   // Y19 at 62.268638951001677: degree 7, fit error 2.07e-20, |f'| 0.09868
-  {0x1.f2262c2da7df2p+5, -0x1.ab1fe52e62812p-50, -0x1.40cc58b2059b8p-60, 0x1.41d832930a0bp-108, 0x1.2f5c8a8f2989bp-54,
+  {0x1.f2262c2da7df2p+5, -0x1.ab1fe52e62812p-50, -0x1.40cc58b2059b8p-60, 0x1.41d832930a0bp-108, 0x1.2f6d572e367e6p-54,
      {-0x1.942c598a31293p-4, 0x1.9f6941adfc8bap-11, 0x1.e8723688b9deep-7, -0x1.8ebf480f13b72p-14
       , -0x1.622988904d5cdp-11, 0x1.aca2bd952b2a7p-19, 0x1.e98f43525fed3p-17, 0x0p+0}},
   // Y19 at 65.55891148968081: degree 7, fit error 2.31e-20, |f'| 0.09641
-  {0x1.063c534b2626ap+6, -0x1.c8b4124b87bb6p-48, -0x1.37f1be41edf08p-59, 0x1.5889ac8b491fbp-105, 0x1.2865f2aa3ec8dp-54,
+  {0x1.063c534b2626ap+6, -0x1.c8b4124b87bb6p-48, -0x1.37f1be41edf08p-59, 0x1.5889ac8b491fbp-105, 0x1.2875c321feea4p-54,
      {0x1.8ae25d0a40f5fp-4, -0x1.817e8e9bfac06p-11, -0x1.e20b3c6ef858cp-7, 0x1.801e432e12596p-14
       , 0x1.6106ceafa9aadp-11, -0x1.b409cc2db8643p-19, -0x1.ecc2ea864cf98p-17, 0x0p+0}},
   // Y19 at 68.834091048367824: degree 7, fit error 2.5e-20, |f'| 0.09429
-  {0x1.13561bf6ba813p+6, -0x1.18d84dc43548p-48, -0x1.88d79f6bef2c8p-60, 0x1.3af6a07344413p-105, 0x1.21e18eb15d325p-54,
+  {0x1.13561bf6ba813p+6, -0x1.18d84dc43548p-48, -0x1.88d79f6bef2c8p-60, 0x1.3af6a07344413p-105, 0x1.21f07e9cedf6ep-54,
      {-0x1.82312944fcb8ap-4, 0x1.67120b2847bdcp-11, 0x1.db79248ba2aabp-7, -0x1.7106d3dfd28b2p-14
       , -0x1.5f2e85281b67bp-11, 0x1.b534ceaadbd2ep-19, 0x1.ee459da9e1589p-17, 0x0p+0}},
   // Y19 at 72.096454079233411: degree 7, fit error 2.58e-20, |f'| 0.09229
-  {0x1.2062c4dbaf7e4p+6, 0x1.0d36e984a29d9p-48, 0x1.76fc080c48fadp-58, 0x1.3f615d9f49eefp-105, 0x1.1bc393ffc6affp-54,
+  {0x1.2062c4dbaf7e4p+6, 0x1.0d36e984a29d9p-48, 0x1.76fc080c48fadp-58, 0x1.3f615d9f49eefp-105, 0x1.1bd1bac5d2e32p-54,
      {0x1.7a09e099282adp-4, -0x1.4f95b1199341ap-11, -0x1.d4d9bdc1d0e86p-7, 0x1.61f60a2e923fap-14
       , 0x1.5cd22977735fdp-11, -0x1.b20b51b52b12bp-19, -0x1.ee7821b567c46p-17, 0x0p+0}},
   // Y19 at 75.347826361173148: degree 7, fit error 2.67e-20, |f'| 0.09042
-  {0x1.2d642c97f7b39p+6, 0x1.49cc90d451ff8p-48, 0x1.f7faa1e5cd6dfp-58, 0x1.f4f5b69639e87p-106, 0x1.16036276d08b2p-54,
+  {0x1.2d642c97f7b39p+6, 0x1.49cc90d451ff8p-48, 0x1.f7faa1e5cd6dfp-58, 0x1.f4f5b69639e87p-106, 0x1.1610d417b358bp-54,
      {-0x1.725f628719ad4p-4, 0x1.3a97a12acf043p-11, 0x1.ce415310378ccp-7, -0x1.53382499fc7bbp-14
       , -0x1.5a16820bb7c8dp-11, 0x1.abe64957d37b8p-19, 0x1.eda5327fb7912p-17, 0x0p+0}},
   // Y19 at 78.589692190046065: degree 7, fit error 2.68e-20, |f'| 0.08866
-  {0x1.3a5bd844fbd16p+6, -0x1.a548d1d323ce6p-48, 0x1.99c6d8df3ff7bp-58, 0x1.231521a7487d1p-108, 0x1.109750b5291efp-54,
+  {0x1.3a5bd844fbd16p+6, -0x1.a548d1d323ce6p-48, 0x1.99c6d8df3ff7bp-58, 0x1.231521a7487d1p-108, 0x1.10a41e6a25616p-54,
      {0x1.6b261bc60191ep-4, -0x1.27bb85ef45ef7p-11, -0x1.c7bda7d6ae52ap-7, 0x1.44fa42b5b44fdp-14
       , 0x1.57171c7214186p-11, -0x1.a3bbab51517eep-19, -0x1.ec06e4b6a306ep-17, 0x0p+0}},
   // Y19 at 81.823272623467432: degree 7, fit error 2.68e-20, |f'| 0.08699
-  {0x1.474b07fa85f06p+6, 0x1.f8bba62c12db7p-49, -0x1.55e390f1edf5p-59, 0x1.3e990d0e6aab5p-107, 0x1.0b788140a777ap-54,
+  {0x1.474b07fa85f06p+6, 0x1.f8bba62c12db7p-49, -0x1.55e390f1edf5p-59, 0x1.3e990d0e6aab5p-107, 0x1.0b84b9f870d03p-54,
      {-0x1.6453d5cea0266p-4, 0x1.16b5be242bdddp-11, 0x1.c157f5fb648b1p-7, -0x1.3755855745c18p-14
       , -0x1.53e8c11b9759bp-11, 0x1.9a3bc5315fb7ap-19, 0x1.e9cab429018cdp-17, 0x0p+0}},
   // Y19 at 85.04958272184669: degree 7, fit error 2.67e-20, |f'| 0.08542
-  {0x1.5432c5d0231cep+6, 0x1.b6f8d8125e83bp-48, -0x1.3f5cbd5b8ebf2p-58, 0x1.9d3857c5fd1dap-107, 0x1.06a038d6aebb3p-54,
+  {0x1.5432c5d0231cep+6, 0x1.b6f8d8125e83bp-48, -0x1.3f5cbd5b8ebf2p-58, 0x1.9d3857c5fd1dap-107, 0x1.06abe997f0ea5p-54,
      {0x1.5ddf89e16f4c3p-4, -0x1.0747c59701bdp-11, -0x1.bb16488b9e397p-7, 0x1.2a562ad134906p-14
       , 0x1.509b3274d147dp-11, -0x1.8fe5831f45cd6p-19, -0x1.e71457353efffp-17, 0x0p+0}},
   // Y19 at 88.269474188596746: degree 7, fit error 2.65e-20, |f'| 0.08392
-  {0x1.6113f10aac8e8p+6, -0x1.ae70c41e5811p-48, -0x1.855bf3d8928b1p-58, 0x1.07308875d9c35p-105, 0x1.02085ae01fa78p-54,
+  {0x1.6113f10aac8e8p+6, -0x1.ae70c41e5811p-48, -0x1.855bf3d8928b1p-58, 0x1.07308875d9c35p-105, 0x1.02138f184345ep-54,
      {-0x1.57c138f1a6ba9p-4, 0x1.f27b01be6ed78p-12, 0x1.b4fc6ae0df0e2p-7, -0x1.1e0029db37df8p-14
       , -0x1.4d3a6f7a80b83p-11, 0x1.8514655bf6914p-19, 0x1.e4000ebdbb9b2p-17, 0x0p+0}},
   // Y19 at 91.483667645566527: degree 7, fit error 2.61e-20, |f'| 0.08251
-  {0x1.6def46923f5dcp+6, 0x1.697528fd6b3cfp-48, 0x1.03e3635c7a45ap-58, 0x1.0fe15840eff29p-105, 0x1.fb56ff0ff25p-55,
+  {0x1.6def46923f5dcp+6, 0x1.697528fd6b3cfp-48, 0x1.03e3635c7a45ap-58, 0x1.0fe15840eff29p-105, 0x1.fb6c82956c0aap-55,
      {0x1.51f1c8ab10cdfp-4, -0x1.d8d65a62e6ea7p-12, -0x1.af0c8fcb4e006p-7, 0x1.1252351bf4a84p-14
       , 0x1.49cf9f3a477b8p-11, -0x1.7a0a61f761cf2p-19, -0x1.e0a447e79a42fp-17, 0x0p+0}},
   // Y19 at 94.692777413115934: degree 7, fit error 2.57e-20, |f'| 0.08116
-  {0x1.7ac5677132f63p+6, -0x1.baf14e8ce8293p-48, -0x1.15829b86d28d5p-58, 0x1.2d66111200d47p-108, 0x1.f30a206267a4cp-55,
+  {0x1.7ac5677132f63p+6, -0x1.baf14e8ce8293p-48, -0x1.15829b86d28d5p-58, 0x1.2d66111200d47p-108, 0x1.f31ed0d8a5128p-55,
      {-0x1.4c6ae5427e0d2p-4, 0x1.c1579150c094p-12, 0x1.a947c7bc01db9p-7, -0x1.0747b7e7e7856p-14
       , -0x1.4661be9b1fc29p-11, 0x1.6ef6d3fe5aa9cp-19, 0x1.dd12de16e9597p-17, 0x0p+0}},
   // J20 at 25.417140814072525: degree 7, fit error 1.11e-19, |f'| 0.125
-  {0x1.96ac9bd8a44bp+4, -0x1.5cbf2ec260cb4p-50, -0x1.bd7e086809fd8p-58, 0x1.d29050875ad77p-108, 0x1.80e1f9d13b168p-54,
+  {0x1.96ac9bd8a44bp+4, -0x1.5cbf2ec260cb4p-50, -0x1.bd7e086809fd8p-58, 0x1.d29050875ad77p-108, 0x1.81044038fae1ap-54,
      {-0x1.ffd28b54a45eap-4, 0x1.4230beb34ac2ep-9, 0x1.01c7c2cac5629p-7, 0x1.725d38fb37b3bp-12
       , -0x1.6e70f58c0c11bp-13, -0x1.fed37d27327cp-17, 0x1.d1b8c1ab1304cp-20, 0x0p+0}},
   // J20 at 29.961603791625155: degree 7, fit error 1.19e-19, |f'| 0.1259
-  {0x1.df62baa84bd59p+4, 0x1.3a7829a7f768dp-50, -0x1.9ebf9daf68dc2p-57, 0x1.7a0dd0f89f6a6p-108, 0x1.83c578e3ae204p-54,
+  {0x1.df62baa84bd59p+4, 0x1.3a7829a7f768dp-50, -0x1.9ebf9daf68dc2p-57, 0x1.7a0dd0f89f6a6p-108, 0x1.83df0d03cb3cep-54,
      {0x1.01e14d18eca37p-3, -0x1.136cb261038cdp-9, -0x1.7bba868037196p-7, -0x1.f39368ee4f57fp-14
       , 0x1.5cc567161aaf9p-12, 0x1.8149fda1aeed8p-17, -0x1.3c881bbf34bf8p-18, 0x0p+0}},
   // J20 at 33.988702785235191: degree 7, fit error 9.53e-20, |f'| 0.1231
-  {0x1.0fe8dd018064ep+5, 0x1.ca91c25c903cap-51, 0x1.a659d1a405716p-58, 0x1.45f8d77b7081cp-110, 0x1.7afc1c23fd357p-54,
+  {0x1.0fe8dd018064ep+5, 0x1.ca91c25c903cap-51, 0x1.a659d1a405716p-58, 0x1.45f8d77b7081cp-110, 0x1.7b1425958f67bp-54,
      {-0x1.f84ac361ce753p-4, 0x1.dac91aaefa4c9p-10, 0x1.b668f18c92504p-7, 0x1.a2d149ad2e5e8p-17
       , -0x1.d09481f818d77p-12, -0x1.d708989f301bp-18, 0x1.e038457c335e5p-18, 0x0p+0}},
   // J20 at 37.772857844399056: degree 7, fit error 6.84e-20, |f'| 0.1196
-  {0x1.2e2ed017f1354p+5, -0x1.d7af76bb6b32bp-49, 0x1.f67eaeea9b63p-61, 0x1.db769526edb71p-106, 0x1.7000770362f07p-54,
+  {0x1.2e2ed017f1354p+5, -0x1.d7af76bb6b32bp-49, 0x1.f67eaeea9b63p-61, 0x1.db769526edb71p-106, 0x1.701a2a5230423p-54,
      {0x1.e9e38b9fcaad6p-4, -0x1.9f04caf143cd7p-10, -0x1.d526312479712p-7, 0x1.5b2c1b55fb36ep-15
       , 0x1.0fa9711229272p-11, 0x1.f371979694f8dp-19, -0x1.30150a5475642p-17, 0x0p+0}},
   // J20 at 41.413065513892633: degree 7, fit error 4.52e-20, |f'| 0.116
-  {0x1.4b4df54aca31cp+5, 0x1.fe2de735e7ce7p-49, 0x1.c229ef531badcp-59, 0x1.042ad9ab1356dp-108, 0x1.64e828e5b7216p-54,
+  {0x1.4b4df54aca31cp+5, 0x1.fe2de735e7ce7p-49, 0x1.c229ef531badcp-59, 0x1.042ad9ab1356dp-108, 0x1.6502b938087d7p-54,
      {-0x1.db4bfe27da55cp-4, 0x1.6f43679f3b57fp-10, 0x1.e52f67feb6522p-7, -0x1.246659ffdde26p-14
       , -0x1.2a6be4e24232ap-11, -0x1.835197c65855cp-20, 0x1.60edc588badbfp-17, 0x0p+0}},
   // J20 at 44.95767674842169: degree 7, fit error 2.68e-20, |f'| 0.1126
-  {0x1.67a9526d54e2ep+5, 0x1.f34553ba099c3p-49, 0x1.7238288ccf258p-60, 0x1.dc8140e67d5edp-107, 0x1.5a509c70471abp-54,
+  {0x1.67a9526d54e2ep+5, 0x1.f34553ba099c3p-49, 0x1.7238288ccf258p-60, 0x1.dc8140e67d5edp-107, 0x1.5a68fc10572c1p-54,
      {0x1.cd51a155059bbp-4, -0x1.485b98b371a46p-10, -0x1.ecc133a591242p-7, 0x1.627512ca8caap-14
       , 0x1.3c90b3c293918p-11, -0x1.cf2651baee54ap-24, -0x1.85cf51e5a3349p-17, 0x0p+0}},
   // J20 at 48.434239195205677: degree 7, fit error 1.31e-20, |f'| 0.1094
-  {0x1.837952663065ep+5, -0x1.a2bef8fc51389p-51, -0x1.f0c6e946fcbdp-61, 0x1.ee60d926574e3p-109, 0x1.506289d4bd709p-54,
+  {0x1.837952663065ep+5, -0x1.a2bef8fc51389p-51, -0x1.f0c6e946fcbdp-61, 0x1.ee60d926574e3p-109, 0x1.5078ea6c6c8edp-54,
      {-0x1.c0302463ca0f8p-4, 0x1.281cfaf5dee28p-10, 0x1.ef2de8226ef11p-7, -0x1.80b2cfd6db5bcp-14
       , -0x1.48b9dff4a4b4dp-11, 0x1.36fcfb9f9a9cep-20, 0x1.a1730f48519dep-17, 0x0p+0}},
   // J20 at 51.860019928074571: degree 7, fit error 3.05e-21, |f'| 0.1064
-  {0x1.9ee15220c7e89p+5, 0x1.c0aa0c5a34f0cp-49, -0x1.1fd2090830e2p-62, 0x1.a48804b7e3b48p-107, 0x1.4723344c3173fp-54,
+  {0x1.9ee15220c7e89p+5, 0x1.c0aa0c5a34f0cp-49, -0x1.1fd2090830e2p-62, 0x1.a48804b7e3b48p-107, 0x1.4737e1651a7aap-54,
      {0x1.b3f0a2a665565p-4, -0x1.0cfeafed4b27p-10, -0x1.ee5f3e521ea01p-7, 0x1.8c7628f946f38p-14
       , 0x1.50a954d604c84p-11, -0x1.f51339993c74cp-20, -0x1.b5ffc0c92e249p-17, 0x0p+0}},
   // J20 at 55.246575614639262: degree 7, fit error 5.83e-21, |f'| 0.1036
-  {0x1.b9f8fca2c6ef1p+5, 0x1.a111d6fda5c4ap-49, -0x1.35ca11c32af86p-58, 0x1.e9ff762145a8p-110, 0x1.3e9603e4b9e96p-54,
+  {0x1.b9f8fca2c6ef1p+5, 0x1.a111d6fda5c4ap-49, -0x1.35ca11c32af86p-58, 0x1.e9ff762145a8p-110, 0x1.3ea939be46975p-54,
      {-0x1.a889a18566e7ep-4, 0x1.ebcd75111689fp-11, 0x1.eb7f0c5c0d96cp-7, -0x1.8d48351fe5ed4p-14
       , -0x1.55916e4bf5e46p-11, 0x1.39e2513e2a3efp-19, 0x1.c51b137fbb4c9p-17, 0x0p+0}},
   // J20 at 58.602022073846719: degree 7, fit error 1.16e-20, |f'| 0.1011
-  {0x1.d4d0f0f2f5225p+5, 0x1.62b1735a1583ap-50, -0x1.1ab7a4097e862p-58, 0x1.25d7e3347bf8fp-108, 0x1.36a35429f4d31p-54,
+  {0x1.d4d0f0f2f5225p+5, 0x1.62b1735a1583ap-50, -0x1.1ab7a4097e862p-58, 0x1.25d7e3347bf8fp-108, 0x1.36b54389f957ap-54,
      {0x1.9deb34b2e9b3bp-4, -0x1.c40bbd7a730aap-11, -0x1.e749d452fff4ep-7, 0x1.8797953b57edfp-14
       , 0x1.5846f7095f09ep-11, -0x1.63313e353ec54p-19, -0x1.d005111fd5f3ap-17, 0x0p+0}},
   // J20 at 61.932273072882644: degree 7, fit error 1.6e-20, |f'| 0.09864
-  {0x1.ef754b95b7c77p+5, -0x1.25273414d59d3p-49, 0x1.69273943ca5e5p-58, 0x1.40f1019c75761p-107, 0x1.2f38bf7255dc4p-54,
+  {0x1.ef754b95b7c77p+5, -0x1.25273414d59d3p-49, 0x1.69273943ca5e5p-58, 0x1.40f1019c75761p-107, 0x1.2f49905bd359p-54,
      {-0x1.9403e8aea19e7p-4, 0x1.a1810bf487914p-11, 0x1.e23a878739d28p-7, -0x1.7e13d1a764631p-14
       , -0x1.59607252c9411p-11, 0x1.7d0e17053d481p-19, 0x1.d7b060fe9b4d1p-17, 0x0p+0}},
   // J20 at 65.241765993816557: degree 7, fit error 1.89e-20, |f'| 0.09638
-  {0x1.04f7918132e88p+6, -0x1.cceb5acd256dep-49, -0x1.dd72783cee3a2p-59, 0x1.8968ab234c624p-109, 0x1.284954cb0b5bbp-54,
+  {0x1.04f7918132e88p+6, -0x1.cceb5acd256dep-49, -0x1.dd72783cee3a2p-59, 0x1.8968ab234c624p-109, 0x1.28592874db287p-54,
      {0x1.8ac2c77ff524ap-4, -0x1.833f4c22aafc3p-11, -0x1.dca32bbcffec8p-7, 0x1.7266996542003p-14
       , 0x1.594a11a6b72dep-11, -0x1.8c05ecf52302bp-19, -0x1.dcd5cc60d8823p-17, 0x0p+0}},
   // J20 at 68.533910938821023: degree 7, fit error 2.12e-20, |f'| 0.09426
-  {0x1.1222b98c94da1p+6, 0x1.954c1797ec7dap-54, -0x1.2dec14d8c21bep-58, 0x1.ebb3bc26f2d87p-113, 0x1.21ca4f62250cdp-54,
+  {0x1.1222b98c94da1p+6, 0x1.954c1797ec7dap-54, -0x1.2dec14d8c21bep-58, 0x1.ebb3bc26f2d87p-113, 0x1.21d941a9152b1p-54,
      {-0x1.82182102ef37cp-4, 0x1.688d49bbd6045p-11, 0x1.d6bb6936cdccfp-7, -0x1.659b4dbcfec0ep-14
       , -0x1.5852b68eb7ecep-11, 0x1.93465ca61b619p-19, 0x1.e002e2d5f4ac5p-17, 0x0p+0}},
   // J20 at 71.811381203719606: degree 7, fit error 2.27e-20, |f'| 0.09228
-  {0x1.1f3edab6da426p+6, 0x1.1772853370ee1p-48, 0x1.244f87bc937aap-58, 0x1.2c33fdde7b52dp-105, 0x1.1bb0bc22dbd3cp-54,
+  {0x1.1f3edab6da426p+6, 0x1.1772853370ee1p-48, 0x1.244f87bc937aap-58, 0x1.2c33fdde7b52dp-105, 0x1.1bbee49ec47f3p-54,
      {0x1.79f5c7ce969b5p-4, -0x1.50d8d21243bebp-11, -0x1.d0a9795e4459ep-7, 0x1.585b242346aaap-14
       , 0x1.56b49a18a03f2p-11, -0x1.950dbfa1e5b8bp-19, -0x1.e1a4b512388ffp-17, 0x0p+0}},
   // J20 at 75.076308077035819: degree 7, fit error 2.38e-20, |f'| 0.09041
-  {0x1.2c4e23b45d287p+6, 0x1.8316827783d8ap-48, 0x1.6081ac0152b2ap-59, 0x1.f40f205127ep-110, 0x1.15f3a8fa91369p-54,
+  {0x1.2c4e23b45d287p+6, 0x1.8316827783d8ap-48, 0x1.6081ac0152b2ap-59, 0x1.f40f205127ep-110, 0x1.16011bd0fafdfp-54,
      {-0x1.724f10b0e2377p-4, 0x1.3bacfad83b53cp-11, 0x1.ca87cf47b50fdp-7, -0x1.4b1130c4e6faep-14
       , -0x1.549b2bb028d85p-11, 0x1.92f5834835662p-19, 0x1.e20fe66bfd56ap-17, 0x0p+0}},
   // J20 at 78.330415494843209: degree 7, fit error 2.46e-20, |f'| 0.08865
-  {0x1.3952587081c5ep+6, 0x1.65e854ca3c8b6p-48, -0x1.98f7691c2ce5ap-58, 0x1.b6596926e6effp-109, 0x1.108aadc27b3dbp-54,
+  {0x1.3952587081c5ep+6, 0x1.65e854ca3c8b6p-48, -0x1.98f7691c2ce5ap-58, 0x1.b6596926e6effp-109, 0x1.10977c49056c8p-54,
      {0x1.6b18b868e7856p-4, -0x1.28ab2de017746p-11, -0x1.c468c5fe75daep-7, 0x1.3e00945456fcdp-14
       , 0x1.52271ecb33baap-11, -0x1.8e23f0eeab3bep-19, -0x1.e18693fc3365ep-17, 0x0p+0}},
   // J20 at 81.575115548130171: degree 7, fit error 2.49e-20, |f'| 0.08698
-  {0x1.464ceb171a8f9p+6, 0x1.a0cb0ab3c3775p-49, 0x1.0df942339f02p-60, 0x1.20748a3858f2ep-111, 0x1.0b6e04311afa3p-54,
+  {0x1.464ceb171a8f9p+6, 0x1.a0cb0ab3c3775p-49, 0x1.0df942339f02p-60, 0x1.20748a3858f2ep-111, 0x1.0b7a3d6c4a129p-54,
      {-0x1.6448c039b6909p-4, 0x1.178618e938d97p-11, 0x1.be59137f744cbp-7, -0x1.3152704465112p-14
       , -0x1.4f71430b25ebp-11, 0x1.876e1938c6219p-19, 0x1.e03cb593e7442p-17, 0x0p+0}},
   // J20 at 84.811577742024852: degree 7, fit error 2.49e-20, |f'| 0.08541
-  {0x1.533f0e3c50a21p+6, -0x1.16278fc228a74p-50, 0x1.3b9f1da10b0acp-58, 0x1.43301e959aaabp-108, 0x1.0697231341a27p-54,
+  {0x1.533f0e3c50a21p+6, -0x1.16278fc228a74p-50, 0x1.3b9f1da10b0acp-58, 0x1.43301e959aaabp-108, 0x1.06a2d41aa9f11p-54,
      {0x1.5dd649075edabp-4, -0x1.07fdee861b47dp-11, -0x1.b86172096a4a8p-7, 0x1.251ed88009c21p-14
       , 0x1.4c8c8ab3d5b14p-11, -0x1.7f6f12af0a529p-19, -0x1.de5b58d91902ap-17, 0x0p+0}},
   // J20 at 88.040780199242988: degree 7, fit error 2.48e-20, |f'| 0.08392
-  {0x1.6029c248d84acp+6, -0x1.ebe0fa39efdf5p-48, 0x1.8c585b9956bfbp-58, 0x1.11a5545a45e6ep-105, 0x1.0200712942c9dp-54,
+  {0x1.6029c248d84acp+6, -0x1.ebe0fa39efdf5p-48, 0x1.8c585b9956bfbp-58, 0x1.11a5545a45e6ep-105, 0x1.020ba5777e9bbp-54,
      {-0x1.57b9706a32fbdp-4, 0x1.f3bb2c11ac408p-12, 0x1.b287c5781ef89p-7, -0x1.1972a617d2a3fp-14
       , -0x1.498780c9fe638p-11, 0x1.7698334a13dfp-19, 0x1.dc031f123dd2fp-17, 0x0p+0}},
   // J20 at 91.263548162504392: degree 7, fit error 2.46e-20, |f'| 0.0825
-  {0x1.6d0ddf91cb825p+6, -0x1.b0f57f5ffb2a7p-48, 0x1.a4a36acf77808p-60, 0x1.702977cdd62a1p-106, 0x1.fb4983f7dae36p-55,
+  {0x1.6d0ddf91cb825p+6, -0x1.b0f57f5ffb2a7p-48, 0x1.a4a36acf77808p-60, 0x1.702977cdd62a1p-106, 0x1.fb5f075e2101p-55,
      {0x1.51eb31127153cp-4, -0x1.d9f10f6e416c1p-12, -0x1.accfe88a8eae5p-7, 0x1.0e534e448c7abp-14
       , 0x1.466d5a52b4c2ap-11, -0x1.6d3c890287331p-19, -0x1.d94e09185b9ecp-17, 0x0p+0}},
   // J20 at 94.480583385064534: degree 7, fit error 2.44e-20, |f'| 0.08115
-  {0x1.79ec1e0d0769ap+6, 0x1.01dcba122569ap-48, 0x1.52b47f760ddbp-59, 0x1.aeddc7fdeef1ep-107, 0x1.f2fec59f28eb3p-55,
+  {0x1.79ec1e0d0769ap+6, 0x1.01dcba122569ap-48, 0x1.52b47f760ddbp-59, 0x1.aeddc7fdeef1ep-107, 0x1.f31375bb297b6p-55,
      {-0x1.4c6546d746295p-4, 0x1.c2524e0d99b96p-12, 0x1.a73c3e535336p-7, -0x1.03c17157c4f28p-14
       , -0x1.4346c01d4ba6dp-11, 0x1.6398ef128bda3p-19, 0x1.d650fae64be6cp-17, 0x0p+0}},
   // Y20 at 22.625159280072317: degree 7, fit error 8.24e-20, |f'| 0.1176
-  {0x1.6a00a7046b396p+4, 0x1.86101d23ab3e6p-51, 0x1.f95a5bd513611p-58, 0x1.f60dfbd6c23ddp-111, 0x1.6a194d07169fep-54,
+  {0x1.6a00a7046b396p+4, 0x1.86101d23ab3e6p-51, 0x1.f95a5bd513611p-58, 0x1.f60dfbd6c23ddp-111, 0x1.6a40ac66499bfp-54,
      {0x1.e18c8f3edfc9dp-4, -0x1.548a63c3b0be6p-9, -0x1.13afae300e098p-8, -0x1.32811a516ca75p-11
       , 0x1.68148e4ea43a5p-14, 0x1.89f84287f410fp-17, 0x1.1293297bb3376p-24, 0x0p+0}},
   // Y20 at 27.788445039484476: degree 7, fit error 1.22e-19, |f'| 0.1264
-  {0x1.bc9d788bb477dp+4, 0x1.93ac29c030f99p-50, 0x1.88500e7721bb2p-58, 0x1.bf1b36bca6f88p-107, 0x1.853b5f4dab906p-54,
+  {0x1.bc9d788bb477dp+4, 0x1.93ac29c030f99p-50, 0x1.88500e7721bb2p-58, 0x1.bf1b36bca6f88p-107, 0x1.8558eb6eddc48p-54,
      {-0x1.02d03e629d5a5p-3, 0x1.2a09e4888726ap-9, 0x1.4adf6152fa47fp-7, 0x1.bb6522ecaec4ep-13
       , -0x1.1081da44cbdep-12, -0x1.d049c76f4460cp-17, 0x1.b9c9f64b0aaf3p-19, 0x0p+0}},
   // Y20 at 32.015532238160368: degree 7, fit error 1.09e-19, |f'| 0.1247
-  {0x1.001fcf5db775bp+5, -0x1.31a048871c4a8p-50, -0x1.9e4df5f9a2feap-58, 0x1.ae831f57b686cp-107, 0x1.7fea94428ce9fp-54,
+  {0x1.001fcf5db775bp+5, -0x1.31a048871c4a8p-50, -0x1.9e4df5f9a2feap-58, 0x1.ae831f57b686cp-107, 0x1.800149d46086p-54,
      {0x1.febd23e5e9439p-4, -0x1.fe7db52a72281p-10, -0x1.9de792df72d63p-7, -0x1.d8d2e29210fc8p-15
       , 0x1.9c3511c5cc146p-12, 0x1.3217e50ebe75ap-17, -0x1.930c032b47be8p-18, 0x0p+0}},
   // Y20 at 35.903160001671324: degree 7, fit error 8.17e-20, |f'| 0.1214
-  {0x1.1f39abf371de8p+5, -0x1.bebe4f179d99bp-49, -0x1.1f04f1284d19p-59, 0x1.711495736b6d2p-106, 0x1.75945e5514b28p-54,
+  {0x1.1f39abf371de8p+5, -0x1.bebe4f179d99bp-49, -0x1.1f04f1284d19p-59, 0x1.711495736b6d2p-106, 0x1.75ad5e80520ep-54,
      {-0x1.f135882e98e9ap-4, 0x1.bb27deade77aep-10, 0x1.c832e55464c22p-7, -0x1.3b80f4adcba4cp-16
       , -0x1.fbbec1935996p-12, -0x1.5e94dd2d49145p-18, 0x1.122fe16687837p-17, 0x0p+0}},
   // Y20 at 39.607249904290647: degree 7, fit error 5.63e-20, |f'| 0.1178
-  {0x1.3cdba5d67b6b7p+5, -0x1.5ad498073bbf5p-51, -0x1.b05c786b98932p-59, 0x1.d8ed84c8e7092p-109, 0x1.6a6a403ecdd5ep-54,
+  {0x1.3cdba5d67b6b7p+5, -0x1.5ad498073bbf5p-51, -0x1.b05c786b98932p-59, 0x1.d8ed84c8e7092p-109, 0x1.6a8474ddaf30dp-54,
      {0x1.e28b96f7189p-4, -0x1.85dd3c1235c89p-10, -0x1.de84ea6715828p-7, 0x1.e4c301339580ep-15
       , 0x1.1e545453993cdp-11, 0x1.4c063b6234da4p-19, -0x1.4a3163991e8b7p-17, 0x0p+0}},
   // Y20 at 43.195278683880709: degree 7, fit error 3.58e-20, |f'| 0.1143
-  {0x1.598fee4546fd1p+5, 0x1.910eb92f0f5d5p-51, 0x1.e5a39e1ff38cap-59, 0x1.bb0d4f3aa850cp-108, 0x1.5f88f089bace5p-54,
+  {0x1.598fee4546fd1p+5, 0x1.910eb92f0f5d5p-51, 0x1.e5a39e1ff38cap-59, 0x1.bb0d4f3aa850cp-108, 0x1.5fa27235f0a79p-54,
      {-0x1.d435a0b780979p-4, 0x1.5adc1870515aap-10, 0x1.e9c6b2ed93a8dp-7, -0x1.4896e5e0954dfp-14
       , -0x1.3461681c81394p-11, -0x1.3e2a88360ab06p-21, 0x1.74ae62febbc6dp-17, 0x0p+0}},
   // Y20 at 46.703213580648381: degree 7, fit error 1.95e-20, |f'| 0.111
-  {0x1.75a02e7117e72p+5, -0x1.628359144a6d5p-50, 0x1.fa384463ae8b4p-60, 0x1.5b0f7a171ed66p-107, 0x1.5543b17e08ca6p-54,
+  {0x1.75a02e7117e72p+5, -0x1.628359144a6d5p-50, 0x1.fa384463ae8b4p-60, 0x1.5b0f7a171ed66p-107, 0x1.555b0703bb199p-54,
      {0x1.c6a48ba93af5ep-4, -0x1.3782d5b4df86ap-10, -0x1.ee77b570903ddp-7, 0x1.748a0939a78fap-14
       , 0x1.43447fe32327dp-11, -0x1.6f70f0feea543p-21, -0x1.94a327eb4e3ep-17, 0x0p+0}},
   // Y20 at 50.152654661905395: degree 7, fit error 7.56e-21, |f'| 0.1079
-  {0x1.9138a301e3b99p+5, 0x1.8903138b5a132p-49, 0x1.37a86b86290fap-59, 0x1.b15d9fafaa1f6p-108, 0x1.4bad40ebf0712p-54,
+  {0x1.9138a301e3b99p+5, 0x1.8903138b5a132p-49, 0x1.37a86b86290fap-59, 0x1.b15d9fafaa1f6p-108, 0x1.4bc2bf62a5df7p-54,
      {-0x1.b9f47e08ea526p-4, 0x1.19fd83867a25p-10, 0x1.ef181cc34fc6ap-7, -0x1.8852d811ecd9ap-14
       , -0x1.4d230191b7052p-11, 0x1.9f7a987f3bca6p-20, 0x1.ac7f3abf15f13p-17, 0x0p+0}},
   // Y20 at 53.557630869749296: degree 7, fit error 2.58e-21, |f'| 0.105
-  {0x1.ac76072c66819p+5, -0x1.6a444aa8cd508p-50, 0x1.1a48d9405551ap-58, 0x1.7015bed2e862ap-108, 0x1.42c6bd9223cc5p-54,
+  {0x1.ac76072c66819p+5, -0x1.6a444aa8cd508p-50, 0x1.1a48d9405551ap-58, 0x1.7015bed2e862ap-108, 0x1.42daa84e19928p-54,
      {0x1.ae22fe14f3525p-4, -0x1.01004d011ef28p-10, -0x1.ed23a18bcae6ap-7, 0x1.8de8f5e32204ap-14
       , 0x1.536f3e875d578p-11, -0x1.1d7b756ee7b45p-19, -0x1.be25925884ee4p-17, 0x0p+0}},
   // Y20 at 56.927776530855077: degree 7, fit error 8.91e-21, |f'| 0.1023
-  {0x1.c76c161a1026bp+5, 0x1.a8aa842fe083dp-49, 0x1.9b84fe0bbcc3cp-58, 0x1.68c3a841bd778p-106, 0x1.3a8ad4e39ebb9p-54,
+  {0x1.c76c161a1026bp+5, 0x1.a8aa842fe083dp-49, 0x1.9b84fe0bbcc3cp-58, 0x1.68c3a841bd778p-106, 0x1.3a9d62018835cp-54,
      {-0x1.a3226eded4cbdp-4, 0x1.d73447750ea41p-11, 0x1.e9863312f836ep-7, -0x1.8b0d7b6fc0bbdp-14
       , -0x1.5727ed903da8cp-11, 0x1.50d2bd781420ep-19, 0x1.cb0582836fa29p-17, 0x0p+0}},
   // Y20 at 60.269991312121512: degree 7, fit error 1.4e-20, |f'| 0.09982
-  {0x1.e228f1347e20dp+5, -0x1.13d240dbe7224p-49, 0x1.a67dec9047d18p-61, 0x1.022d82e5c736dp-110, 0x1.32ddde3fc2a7ep-54,
+  {0x1.e228f1347e20dp+5, -0x1.13d240dbe7224p-49, 0x1.a67dec9047d18p-61, 0x1.022d82e5c736dp-110, 0x1.32ef39dae4c63p-54,
      {0x1.98e1c0369ff26p-4, -0x1.b22fd56f73338p-11, -0x1.e4d78f55bb5bdp-7, 0x1.8330d78b66396p-14
       , 0x1.58ffa3146903p-11, -0x1.71bb38180a3dap-19, -0x1.d435d34d9007p-17, 0x0p+0}},
   // Y20 at 63.589381070697897: degree 7, fit error 1.75e-20, |f'| 0.09749
-  {0x1.fcb70d6c3c3b4p+5, -0x1.42990355d9f31p-49, -0x1.09a3f6d388726p-58, 0x1.d691cb5260496p-108, 0x1.2bb22eb48c1bap-54,
+  {0x1.fcb70d6c3c3b4p+5, -0x1.42990355d9f31p-49, -0x1.09a3f6d388726p-58, 0x1.d691cb5260496p-108, 0x1.2bc27d3466134p-54,
      {-0x1.8f4f9685bc3b3p-4, 0x1.91e3ae78940c2p-11, 0x1.df7be2c5c5893p-7, -0x1.786ed36e19cc3p-14
       , -0x1.5975bdb9f372dp-11, 0x1.85ad16edfcdedp-19, 0x1.da8a1b8efaa08p-17, 0x0p+0}},
   // Y20 at 66.889825256381044: degree 7, fit error 2.01e-20, |f'| 0.0953
-  {0x1.0b8f2e5a1d3eep+6, 0x1.5eb7064056f38p-48, -0x1.b8d355617c098p-61, 0x1.0af134923874bp-109, 0x1.24fc632b9fa68p-54,
+  {0x1.0b8f2e5a1d3eep+6, 0x1.5eb7064056f38p-48, -0x1.b8d355617c098p-61, 0x1.0af134923874bp-109, 0x1.250bc2f251678p-54,
      {0x1.865b90ffe3896p-4, -0x1.757e3f23eaf81p-11, -0x1.d9b69f30de194p-7, 0x1.6c1857cc22299p-14
       , 0x1.58e6784196d73p-11, -0x1.90749454317dcp-19, -0x1.dea3ec46fc3p-17, 0x0p+0}},
   // Y20 at 70.1743363067595: degree 7, fit error 2.21e-20, |f'| 0.09325
-  {0x1.18b2853780266p+6, 0x1.5de2412337ae5p-48, -0x1.ac1e8a5dfc65p-59, 0x1.743911b37e3cfp-105, 0x1.1eb184be2011ep-54,
+  {0x1.18b2853780266p+6, 0x1.5de2412337ae5p-48, -0x1.ac1e8a5dfc65p-59, 0x1.743911b37e3cfp-105, 0x1.1ec00f6802e69p-54,
      {-0x1.7df6be43bf66fp-4, 0x1.5c5b433a92f7bp-11, 0x1.d3b5d60e9dc16p-7, -0x1.5f01fe1cdd438p-14
       , -0x1.57957ec920d17p-11, 0x1.94bc67ada23dcp-19, 0x1.e0ff6d124292dp-17, 0x0p+0}},
   // Y20 at 73.445296543530745: degree 7, fit error 2.34e-20, |f'| 0.09133
-  {0x1.25c7fbd12df21p+6, 0x1.5e7b314736bbdp-48, 0x1.ce4a5eb1be45ap-58, 0x1.e0f75e588aedap-106, 0x1.18c755187348fp-54,
+  {0x1.25c7fbd12df21p+6, 0x1.5e7b314736bbdp-48, 0x1.ce4a5eb1be45ap-58, 0x1.e0f75e588aedap-106, 0x1.18d5206d40872p-54,
      {0x1.7613b43b601dep-4, -0x1.45f830a188106p-11, -0x1.cd994de68d25cp-7, 0x1.51b27396b4733p-14
       , 0x1.55b50b44c268ap-11, -0x1.9468f253fd244p-19, -0x1.e1fc9d4968232p-17, 0x0p+0}},
   // Y20 at 76.704619569339457: degree 7, fit error 2.4e-20, |f'| 0.08951
-  {0x1.32d187cad9bdp+6, 0x1.c7c6b47b741d2p-50, 0x1.59a31e3369af8p-58, 0x1.8f87a13b9455ap-108, 0x1.1334ef7d398c9p-54,
+  {0x1.32d187cad9bdp+6, 0x1.c7c6b47b741d2p-50, 0x1.59a31e3369af8p-58, 0x1.8f87a13b9455ap-108, 0x1.13420e28b0d87p-54,
      {-0x1.6ea67fc955c49p-4, 0x1.31ec033494abcp-11, 0x1.c7770f0ed3cb2p-7, -0x1.447ea943286fcp-14
       , -0x1.536ac3a5804acp-11, 0x1.90d4fd0629038p-19, 0x1.e1e6447cad99ep-17, 0x0p+0}},
   // Y20 at 79.953863335182348: degree 7, fit error 2.46e-20, |f'| 0.0878
-  {0x1.3fd0c18cd5d8cp+6, -0x1.9d4e0a461f63ep-48, -0x1.c8c0b44283aaep-58, 0x1.a69333f24062cp-108, 0x1.0df2fcd1fadf5p-54,
+  {0x1.3fd0c18cd5d8cp+6, -0x1.9d4e0a461f63ep-48, -0x1.c8c0b44283aaep-58, 0x1.a69333f24062cp-108, 0x1.0dff7ef32b8f9p-54,
      {0x1.67a4849148b3dp-4, -0x1.1fe150edc60c4p-11, -0x1.c15e624f90cf8p-7, 0x1.379b603278952p-14
       , 0x1.50d31d6915019p-11, -0x1.8afaba7f522cep-19, -0x1.e0f6ef26045b3p-17, 0x0p+0}},
   // Y20 at 83.194311262290526: degree 7, fit error 2.48e-20, |f'| 0.08619
-  {0x1.4cc6f98813211p+6, -0x1.b2eae7bb71ccfp-49, 0x1.7bc789e1b9216p-59, 0x1.7ac6a23ae1c7cp-108, 0x1.08fa11c51d4b8p-54,
+  {0x1.4cc6f98813211p+6, -0x1.b2eae7bb71ccfp-49, 0x1.7bc789e1b9216p-59, 0x1.7ac6a23ae1c7cp-108, 0x1.0906055ef256ap-54,
      {-0x1.61045830441cep-4, 0x1.0f91f10b348d5p-11, 0x1.bb59d4204188cp-7, -0x1.2b284f5f1d453p-14
       , -0x1.4e03c2f30c62ep-11, 0x1.838fd3e008e42p-19, 0x1.df5cc3b9b5a42p-17, 0x0p+0}},
   // Y20 at 86.427031658875592: degree 7, fit error 2.51e-20, |f'| 0.08465
-  {0x1.59b547c984e8cp+6, 0x1.5b209a17e3cd2p-48, -0x1.f5fbf39cf7b95p-58, 0x1.4a4557e6ad53bp-105, 0x1.044467349324fp-54,
+  {0x1.59b547c984e8cp+6, 0x1.5b209a17e3cd2p-48, -0x1.f5fbf39cf7b95p-58, 0x1.4a4557e6ad53bp-105, 0x1.044fd8873533cp-54,
      {0x1.5abd9e1142fbp-4, -0x1.00c3be74a47d7p-11, -0x1.b570953305089p-7, 0x1.1f3757e848ef1p-14
       , 0x1.4b0d4b44f7108p-11, -0x1.7b18d16cf72bep-19, -0x1.dd3c535998ce7p-17, 0x0p+0}},
   // Y20 at 89.652922032870165: degree 7, fit error 2.47e-20, |f'| 0.0832
-  {0x1.669c9797e80f9p+6, -0x1.533c61d1ca085p-48, 0x1.e641ee9b5b688p-59, 0x1.e0ca601d5bc42p-107, 0x1.ff9737fbc5f5ep-55,
+  {0x1.669c9797e80f9p+6, -0x1.533c61d1ca085p-48, 0x1.e641ee9b5b688p-59, 0x1.e0ca601d5bc42p-107, 0x1.ffad2b9cda492p-55,
      {-0x1.54c8e611ad164p-4, 0x1.e68c495263513p-12, 0x1.afa76f70abb7ep-7, -0x1.13d13dd7a6decp-14
       , -0x1.47fc79435691dp-11, 0x1.71f6b8233f243p-19, 0x1.dab2c8d4fa33bp-17, 0x0p+0}},
   // Y20 at 92.872742671711904: degree 7, fit error 2.45e-20, |f'| 0.08182
-  {0x1.737db041434e2p+6, -0x1.8ceef73015519p-48, -0x1.30759a8f1727bp-58, 0x1.41c41b55cb3b6p-105, 0x1.f7170dbf9e412p-55,
+  {0x1.737db041434e2p+6, -0x1.8ceef73015519p-48, -0x1.30759a8f1727bp-58, 0x1.41c41b55cb3b6p-105, 0x1.f72c2564bb628p-55,
      {0x1.4f1f8eb8e71d3p-4, -0x1.cde07f88ee35ap-12, -0x1.aa017281f2fb9p-7, 0x1.08f8c999f90c4p-14
       , 0x1.44db2637035fdp-11, -0x1.68709dcde500ap-19, -0x1.d7d75cf9bf242p-17, 0x0p+0}},
 };

@@ -175,6 +175,49 @@ inline void run_fit(fit_job& pc, const std::string& fitfile, const std::string& 
   }
 }
 
+// Running error bounds through an expression tree evaluated in binary64
+// (u per operation): a node holds the exact value's range over the
+// subinterval (a ball) and a bound e >= |computed - exact|.  For a product,
+// |a~ b~ - a b| <= |a| e_b + |b| e_a + e_a e_b = T, and the rounding adds
+// u (|a b| + T); for a sum the errors add and the rounding adds
+// u (|a + b| + e_a + e_b).
+struct node {
+  ball v;
+  double e = 0;
+};
+inline node node_mul(const node& a, const node& b, double kU) {
+  node r;
+  arb_mul(r.v.v, a.v.v, b.v.v, kPrec);
+  const double t = up(ubound(a.v.v) * b.e + ubound(b.v.v) * a.e + a.e * b.e, 2);
+  r.e = up(t + kU * (ubound(r.v.v) + t), 2);
+  return r;
+}
+inline node node_add(const node& a, const node& b, double kU) {
+  node r;
+  arb_add(r.v.v, a.v.v, b.v.v, kPrec);
+  const double t = up(a.e + b.e, 1);
+  r.e = up(t + kU * (ubound(r.v.v) + t), 2);
+  return r;
+}
+
+// Estrin's scheme for c_0 + c_1 d + ... + c_(n-1) d^(n-1), as the runtime
+// evaluates it (bessel/per_order.cpp, estrin()): level by level, v_j <-
+// v_2j + v_2j+1 p (v_2j alone for an odd last one), p <- p^2 between
+// levels, starting from v = c and p = d.
+inline node estrin_node(const std::vector<double>& c, const node& d, double kU) {
+  std::vector<node> v(c.size());
+  for (std::size_t i = 0; i < c.size(); ++i) arb_set_d(v[i].v.v, c[i]);
+  std::size_t n = c.size();
+  node p = d;
+  while (n > 1) {
+    const std::size_t m = (n + 1) / 2;
+    for (std::size_t j = 0; j < m; ++j) v[j] = 2 * j + 1 < n ? node_add(v[2 * j], node_mul(v[2 * j + 1], p, kU), kU) : v[2 * j];
+    n = m;
+    if (n > 1) p = node_mul(p, p, kU);
+  }
+  return v[0];
+}
+
 // Error analysis of the evaluation S = k_0 + d R(d), R by Horner over
 // k_1..k_n, k_0 = hi + lo, as (hi + (lo + d R)) over d in [lo, hi], every
 // operation erring by at most u relative (u = 2^-53 in round-to-nearest,
@@ -187,7 +230,11 @@ inline void run_fit(fit_job& pc, const std::string& fitfile, const std::string& 
 struct horner_bounds {
   double e = 0, pmax = 0, dmax = 0;
 };
-inline horner_bounds analyse(const std::vector<double>& p, double p0_lo, double lo, double hi, double kU) {
+// With estrin > 0, the rounding errors are those of S = k_0 + d R(d) with
+// R over k_1..k_estrin (the coefficients padded with zeros to that length)
+// by Estrin's scheme (estrin_node), then k0 + (lo + d R) as above.
+inline horner_bounds analyse(const std::vector<double>& p, double p0_lo, double lo, double hi, double kU,
+                             int estrin = 0) {
   horner_bounds hb;
   const int S = 256;
   const int n = static_cast<int>(p.size()) - 1;
@@ -237,6 +284,18 @@ inline horner_bounds analyse(const std::vector<double>& p, double p0_lo, double 
       arb_set_d(e.v, up(v, 2));
       arb_set(dp.v, nd.v);
       arb_set(P.v, np.v);
+    }
+    if (estrin > 0) {
+      std::vector<double> c(estrin, 0.0);
+      for (int i = 1; i <= n; ++i) c[i - 1] = p[i];
+      node dn;
+      arb_set(dn.v.v, d.v);
+      const node r = estrin_node(c, dn, kU);
+      node lw, h0;
+      arb_set_d(lw.v.v, p0_lo);
+      arb_set_d(h0.v.v, p[0]);
+      const node s0 = node_add(h0, node_add(lw, node_mul(r, dn, kU), kU), kU);
+      arb_set_d(e.v, s0.e);
     }
     hb.e = std::fmax(hb.e, ubound(e.v));
     hb.pmax = std::fmax(hb.pmax, ubound(P.v));
@@ -385,7 +444,8 @@ void prepare_taylor(taylor_piece& pc, int n, std::vector<ball>& a, int K, Cauchy
   pc.n0 = pc.n0 > 6 ? pc.n0 - 3 : 3;
 }
 
-// The bound of a fitted piece (u per operation):
+// The bound of a fitted piece (u per operation; Horner, or Estrin's scheme
+// over estrin coefficients, see analyse):
 //   midpoint: E0 = supnorm(p - T) + radii + remainder + max e_0, E1 = 0;
 //   zero:     E0 = |f(c)|,  E1 (1 - u) = supnorm(q - Q) + radii +
 //             remainder/|d| + u max|q + d q'| + (1 + u) e_q
@@ -393,10 +453,10 @@ void prepare_taylor(taylor_piece& pc, int n, std::vector<ball>& a, int K, Cauchy
 // (the terms: the fit, the Taylor data, the error of d, Horner, the final
 // product), rounded up and multiplied by 1 + 2^-50 for the runtime's two
 // roundings of E0 + E1 |d|.
-inline void finish_taylor(taylor_piece& pc, double kU) {
+inline void finish_taylor(taylor_piece& pc, double kU, int estrin = 0) {
   double lo, hi;
   std::sscanf(pc.dom.c_str(), "[%la; %la]", &lo, &hi);
-  horner_bounds hb = analyse(pc.p, pc.p0_lo, lo, hi, kU);
+  horner_bounds hb = analyse(pc.p, pc.p0_lo, lo, hi, kU, estrin);
   if (pc.zero) {
     double eq = hb.e;
     double t = pc.fit_err + pc.radii + kU * hb.dmax + (1 + kU) * eq + kU * (1 + kU) * (hb.pmax + eq);

@@ -1,13 +1,16 @@
 // The methods whose bounds hold in every rounding mode and which raise no
 // flag but inexact, so that the driver runs them in the caller's environment
 // whatever its mode (fp/ziv.h): the leading power-series terms for tiny x
-// (bessel/tiny_x.h) and Hankel's expansion after the binary32 reduction for
-// huge x (bessel/huge_x.h).  False where neither applies.
+// (bessel/tiny_x.h), Hankel's expansion after the binary32 reduction for
+// huge x (bessel/huge_x.h), and in between the per-order tables of small
+// orders (bessel/per_order.h: orders 2-5 below 32, next to every zero below
+// 96 of orders 0-20).  False where none applies.
 #pragma once
 
 #include <cstdint>
 
 #include "bessel/huge_x.h"
+#include "bessel/per_order.h"
 #include "bessel/tiny_x.h"
 #include "fp/bounded.h"
 
@@ -15,12 +18,14 @@ namespace besself::detail {
 
 inline bool j_any_mode(std::uint32_t nu, double x, bounded<double>& out) noexcept {
   if (x <= kTinyMaxX) return j_tiny(nu, x, out);
-  return x >= kHugeMinX && hankel_huge(nu, x, false, out);
+  if (x >= kHugeMinX) return hankel_huge(nu, x, false, out);
+  return j_per_order(nu, x, out);
 }
 
 inline bool y_any_mode(std::uint32_t nu, double x, bounded<double>& out) noexcept {
   if (x <= kTinyMaxX) return y_tiny(nu, x, out);
-  return x >= kHugeMinX && hankel_huge(nu, x, true, out);
+  if (x >= kHugeMinX) return hankel_huge(nu, x, true, out);
+  return y_per_order(nu, x, out);
 }
 
 }  // namespace besself::detail

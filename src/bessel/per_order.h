@@ -31,4 +31,12 @@ namespace besself::detail {
 // otherwise.
 bool per_order_fast(std::uint32_t nu, bool y, double x, bounded<double>& out) noexcept;
 
+// The same in the method shape (bessel/methods.h), for the kernels' lists.
+inline bool j_per_order(std::uint32_t nu, double x, bounded<double>& out) noexcept {
+  return per_order_fast(nu, false, x, out);
+}
+inline bool y_per_order(std::uint32_t nu, double x, bounded<double>& out) noexcept {
+  return per_order_fast(nu, true, x, out);
+}
+
 }  // namespace besself::detail

@@ -231,3 +231,9 @@ def test_special_values(rounding):
     # Y_n(x) beyond the float32 range: overflow, infinite or FLT_MAX by the mode.
     with pytest.raises(FloatingPointError, match="overflow"):
         call(besself.yn, 30, 1e-3, over="raise")
+
+
+def test_the_documented_example():
+    import doctest
+    result = doctest.testmod(besself)
+    assert result.attempted > 0 and result.failed == 0

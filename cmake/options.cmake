@@ -54,14 +54,8 @@ besself_resolve(BESSELF_TESTS "${gtest_found}" "GoogleTest (libgtest-dev; google
 
 set(oracle_found OFF)
 if(NOT CMAKE_CROSSCOMPILING)
-  find_path(MPFR_INCLUDE_DIR mpfr.h)
-  find_library(MPFR_LIBRARY mpfr)
-  find_library(GMP_LIBRARY gmp)
-  find_library(ARB_LIBRARY NAMES flint-arb arb)
-  find_library(FLINT_LIBRARY flint)
-  if(MPFR_INCLUDE_DIR AND MPFR_LIBRARY AND GMP_LIBRARY AND ARB_LIBRARY AND FLINT_LIBRARY)
-    set(oracle_found ON)
-  endif()
+  include(${CMAKE_CURRENT_LIST_DIR}/oracle.cmake)
+  set(oracle_found ${BESSELF_ORACLE_LIBS_FOUND})
 else()
   # The oracle has no cross build: PowerPC checks the committed table.
   set(BESSELF_ORACLE_TESTS OFF)

@@ -11,7 +11,7 @@
 #include <limits>
 #include <optional>
 
-#include "../fenv_guard.h"
+#include "fenv_guard.h"
 #include "besself.h"
 #include "besself_mode.h"
 #include "fakes.h"

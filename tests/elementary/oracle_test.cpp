@@ -12,23 +12,18 @@
 
 #include "elementary/elementary.h"
 #include "fp/bits.h"
+#include "mpfr_number.h"
 
 namespace besself::detail {
 namespace {
 
 constexpr mpfr_prec_t kPrec = 2400;
 
-struct mp {
-  mpfr_t v;
-  mp() { mpfr_init2(v, kPrec); }
-  explicit mp(dd x) : mp() { set(x); }
-  ~mp() { mpfr_clear(v); }
-  mp(const mp&) = delete;
-  mp& operator=(const mp&) = delete;
-  void set(dd x) {
-    mpfr_set_d(v, x.hi, MPFR_RNDN);
-    mpfr_add_d(v, v, x.lo, MPFR_RNDN);  // exact at this precision
-  }
+// dd values are exact at this precision.
+struct mp : testing::mpfr_at<kPrec> {
+  mp() = default;
+  explicit mp(dd x) : mpfr_at(x.hi, x.lo) {}
+  void set(dd x) { mpfr_at::set(x.hi, x.lo); }
 };
 
 // |got - exact| / (rel |exact| + abs), computed in MPFR.

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "../fenv_guard.h"
+#include "fenv_guard.h"
 #include "besself.h"
 #include "besself_internal.h"
 #include "besself_mode.h"

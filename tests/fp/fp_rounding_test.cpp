@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "../fenv_guard.h"
+#include "fenv_guard.h"
 #include "fp/round.h"
 
 namespace {

@@ -17,23 +17,18 @@
 
 #include "bessel/hankel.h"
 #include "fp/round.h"
+#include "mpfr_number.h"
 
 namespace besself::detail {
 namespace {
 
 constexpr mpfr_prec_t kPrec = 320;
 
-struct mp {
-  mpfr_t v;
-  mp() { mpfr_init2(v, kPrec); }
-  explicit mp(double x) : mp() { mpfr_set_d(v, x, MPFR_RNDN); }
-  explicit mp(dd x) : mp() {
-    mpfr_set_d(v, x.hi, MPFR_RNDN);
-    mpfr_add_d(v, v, x.lo, MPFR_RNDN);  // exact at this precision
-  }
-  ~mp() { mpfr_clear(v); }
-  mp(const mp&) = delete;
-  mp& operator=(const mp&) = delete;
+// dd values are exact at this precision.
+struct mp : testing::mpfr_at<kPrec> {
+  mp() = default;
+  explicit mp(double x) : mpfr_at(x) {}
+  explicit mp(dd x) : mpfr_at(x.hi, x.lo) {}
   double d() const { return mpfr_get_d(v, MPFR_RNDN); }
 };
 

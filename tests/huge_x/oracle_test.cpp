@@ -14,7 +14,7 @@
 #include <random>
 #include <vector>
 
-#include "../mpfr_error.h"
+#include "mpfr_error.h"
 #include "bessel/huge_x.h"
 #include "elementary/reduce_binary32.h"
 

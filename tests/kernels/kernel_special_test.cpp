@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "../fenv_guard.h"
+#include "fenv_guard.h"
 #include "besself_internal.h"
 
 namespace {

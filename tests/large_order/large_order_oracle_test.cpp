@@ -18,8 +18,9 @@
 #include "bessel/geometry.h"
 #include "bessel/large_order.h"
 #include "bessel/methods.h"
-#include "../../tools/large_order/oracle_integral.h"
-#include "../../tools/large_order/oracle_large.h"
+#include "integral.h"
+#include "mpfr_number.h"
+#include "recurrence.h"
 
 namespace {
 
@@ -34,12 +35,7 @@ struct ratios {
   }
 };
 
-class Mp {
- public:
-  explicit Mp(mpfr_prec_t p) { mpfr_init2(v, p); }
-  ~Mp() { mpfr_clear(v); }
-  mpfr_t v;
-};
+using Mp = besself::testing::mpfr_number;
 
 // |oracle - (hi + lo)| / err, or 0 when both vanish.
 double ratio(const mpfr_t o, double hi, double lo, double err) {

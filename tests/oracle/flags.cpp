@@ -24,11 +24,11 @@
 #include <sstream>
 #include <string>
 
-#include "bench/regions.h"
+#include "regions.h"
 #include "besself_internal.h"
 #include "fenv_guard.h"
 #include "oracle.h"
-#include "table/splitmix64.h"
+#include "splitmix64.h"
 
 namespace {
 

@@ -14,18 +14,15 @@
 #include <fstream>
 #include <string>
 
+#include "mpfr_number.h"
 #include "oracle.h"
 
 using namespace besself::oracle;
 
 namespace {
 
-struct mp {
-  mpfr_t v;
-  explicit mp(long prec = 160) { mpfr_init2(v, prec); }
-  ~mp() { mpfr_clear(v); }
-  mp(const mp&) = delete;
-  operator mpfr_ptr() { return v; }
+struct mp : besself::testing::mpfr_number {
+  explicit mp(long prec = 160) : mpfr_number(prec) {}
 };
 
 std::string show(const mpfr_t v) {

@@ -19,7 +19,7 @@
 #include "besself_internal.h"
 #include "fenv_guard.h"
 #include "oracle.h"
-#include "table/splitmix64.h"
+#include "splitmix64.h"
 
 namespace {
 

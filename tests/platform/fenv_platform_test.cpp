@@ -12,7 +12,7 @@
 #include <cfloat>
 #include <cstdint>
 
-#include "../fenv_guard.h"
+#include "fenv_guard.h"
 #include "fp/fenv.h"
 
 namespace {

@@ -2,16 +2,12 @@
 
 #include <cmath>
 
+#include "mpfr_number.h"
+
 namespace besself::test {
 namespace {
 
-struct mp {
-  mpfr_t v;
-  mp() { mpfr_init2(v, kRefPrec); }
-  ~mp() { mpfr_clear(v); }
-  mp(const mp&) = delete;
-  mp& operator=(const mp&) = delete;
-};
+using mp = besself::testing::mpfr_at<kRefPrec>;
 
 // f_n from f_0, f_1 by f_k+1 = (2k/x) f_k - f_k-1.
 void forward(std::uint32_t n, const mpfr_t x, mpfr_t f0, mpfr_t f1, mpfr_t out) {

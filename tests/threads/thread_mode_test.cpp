@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "../fenv_guard.h"
+#include "fenv_guard.h"
 #include "besself.h"
 #include "besself_mode.h"
 

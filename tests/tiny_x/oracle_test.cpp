@@ -14,7 +14,7 @@
 #include <random>
 #include <vector>
 
-#include "../mpfr_error.h"
+#include "mpfr_error.h"
 #include "bessel/tiny_x.h"
 
 namespace besself::detail {

@@ -12,17 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "mpfr_number.h"
+
 namespace {
 
 constexpr mpfr_prec_t kPrec = 2000;
 
-struct big {
-  mpfr_t v;
-  big() { mpfr_init2(v, kPrec); }
-  ~big() { mpfr_clear(v); }
-  big(const big&) = delete;
-  big& operator=(const big&) = delete;
-};
+using big = besself::testing::mpfr_at<kPrec>;
 
 // "= 3.14159...", 40 significant digits.
 void print_decoded(const char* what, const mpfr_t x) {

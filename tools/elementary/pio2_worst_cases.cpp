@@ -10,8 +10,8 @@
 //    products; prints the values with the smallest |x - k pi/2|, each checked
 //    with MPFR (tests/elementary uses them).
 //
-//   g++ -O2 -std=c++20 tools/elementary/pio2_worst_cases.cpp -lmpfr -lgmp -o /tmp/pio2_worst_cases
-//   /tmp/pio2_worst_cases          (about 10 s)
+//   cmake --build --preset ci --target pio2_worst_cases
+//   build/ci/tools/pio2_worst_cases          (about 10 s)
 #include <mpfr.h>
 
 #include <algorithm>
@@ -19,7 +19,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "mpfr_value.h"
+#include "mpfr_number.h"
+
+using besself::testing::mpfr_number;
 #include <cstring>
 #include <vector>
 
@@ -29,7 +31,7 @@ constexpr mpfr_prec_t kPrec = 1400;
 
 // frac(2^s 2/pi) into f.
 void frac_scaled_two_over_pi(long s, mpfr_t f) {
-  big t(kPrec);
+  mpfr_number t(kPrec);
   mpfr_const_pi(t.v, MPFR_RNDN);
   mpfr_ui_div(f, 2, t.v, MPFR_RNDN);
   mpfr_mul_2si(f, f, s, MPFR_RNDN);
@@ -38,7 +40,7 @@ void frac_scaled_two_over_pi(long s, mpfr_t f) {
 
 // log2 of min_{1 <= q < qmax} ||q a|| for a in (0, 1), and the q achieving it.
 double min_distance_log2(const mpfr_t a, double qmax, double& qbest) {
-  big x(kPrec), t(kPrec);
+  mpfr_number x(kPrec), t(kPrec);
   mpfr_set(x.v, a, MPFR_RNDN);
   // convergent denominators q_{n-1}, q_n
   double qprev = 0.0, q = 1.0;  // q_{-1} = 0, q_0 = 1 (a_0 = 0)
@@ -61,7 +63,7 @@ double min_distance_log2(const mpfr_t a, double qmax, double& qbest) {
 }
 
 void binary64_bound() {
-  big a(kPrec);
+  mpfr_number a(kPrec);
   double worst_all = 0.0, worst_130 = 0.0;
   int e_all = 0, e_130 = 0;
   for (int e = -1; e <= 1023; ++e) {
@@ -84,7 +86,7 @@ struct hit {
 
 void binary32_search() {
   std::vector<hit> hits;
-  big a(kPrec), t(kPrec);
+  mpfr_number a(kPrec), t(kPrec);
   for (int e = -1; e <= 127; ++e) {
     frac_scaled_two_over_pi(e - 23, a.v);
     // a as a 128-bit fraction
@@ -109,7 +111,7 @@ void binary32_search() {
   }
   std::sort(hits.begin(), hits.end(), [](const hit& p, const hit& q) { return p.dist < q.dist; });
   std::printf("binary32: the closest per binade, best first (r = x - k pi/2 checked with MPFR):\n");
-  big x(kPrec), r(kPrec), pio2(kPrec);
+  mpfr_number x(kPrec), r(kPrec), pio2(kPrec);
   mpfr_const_pi(pio2.v, MPFR_RNDN);
   mpfr_div_2ui(pio2.v, pio2.v, 1, MPFR_RNDN);
   for (std::size_t i = 0; i < 12 && i < hits.size(); ++i) {

@@ -3,8 +3,8 @@
 // relative error of r against 2^-100, and sin/cos against 1.63u.  Prints the
 // worst ratios (error / bound) and exits with status 1 if one reaches 1.
 //
-//   g++ -O2 -std=c++20 -ffp-contract=off -Isrc tools/elementary/sweep_rem_pio2.cpp src/elementary/*.cpp -lmpfr -lgmp -o /tmp/sweep_rem_pio2
-//   /tmp/sweep_rem_pio2 101      (about 2 * 10^7 values, a minute)
+//   cmake --build --preset ci --target sweep_rem_pio2
+//   build/ci/tools/sweep_rem_pio2 101      (about 2 * 10^7 values, a minute)
 #include <mpfr.h>
 
 #include <bit>
@@ -16,14 +16,16 @@
 #include <utility>
 
 #include "elementary/elementary.h"
-#include "mpfr_value.h"
+#include "mpfr_number.h"
+
+using besself::testing::mpfr_number;
 
 using besself::detail::dd;
 
 int main(int argc, char** argv) {
   const std::uint32_t stride = argc > 1 ? static_cast<std::uint32_t>(std::atoi(argv[1])) : 101;
   constexpr mpfr_prec_t kPrec = 400;  // x < 2^128: 128 bits of quotient, 2^-30 remainders, 2^-100 relative
-  big pio2(kPrec), x(kPrec), r(kPrec), d(kPrec), s(kPrec), c(kPrec);
+  mpfr_number pio2(kPrec), x(kPrec), r(kPrec), d(kPrec), s(kPrec), c(kPrec);
   mpfr_const_pi(pio2.v, MPFR_RNDN);
   mpfr_div_2ui(pio2.v, pio2.v, 1, MPFR_RNDN);
   double worst_r = 0, worst_sc = 0;

@@ -3,9 +3,8 @@
 // binary32 values (acceptance is monotone in x, see bessel/hankel.h).  The
 // table in bessel/hankel.h and tests/hankel/acceptance_test.cpp come from it.
 //
-//   g++ -O2 -std=c++20 -ffp-contract=off -Isrc tools/hankel/thresholds.cpp \
-//       src/bessel/hankel.cpp src/elementary/*.cpp -o /tmp/hankel_thresholds
-//   /tmp/hankel_thresholds
+//   cmake --build --preset ci --target hankel_thresholds
+//   build/ci/tools/hankel_thresholds
 #include <cstdint>
 #include <cstdio>
 #include <cstring>

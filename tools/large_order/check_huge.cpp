@@ -1,12 +1,9 @@
 // Checks the large-order methods at orders 10^6, 10^7 and 2^31 - 1 against
-// the integral oracle (oracle_integral.h): |exact - v| <= err for the fast and
+// the integral oracle (tools/oracle/integral.h): |exact - v| <= err for the fast and
 // the slow method, in the transition band, next to the first zeros and on
 // both sides.  Tens of seconds per value at the largest orders, so a tool run
-// by hand, not a test.  Build from the repository root (after building the
-// library into BUILD), on one line:
-//   g++ -O2 -std=c++20 -Isrc -Iinclude -I/usr/include/flint
-//     tools/large_order/check_huge.cpp tools/large_order/oracle_integral.cpp
-//     BUILD/libbesself.a -lflint-arb -lflint -lmpfr -lgmp
+// by hand, not a test:
+//   cmake --build --preset ci --target check_huge && build/ci/tools/check_huge
 // Arguments (optional, to resume): first order index 0..2, first point 0..7.
 #include <cmath>
 #include <cstdint>
@@ -16,7 +13,7 @@
 #include <utility>
 
 #include "bessel/methods.h"
-#include "oracle_integral.h"
+#include "integral.h"
 
 using namespace besself::detail;
 

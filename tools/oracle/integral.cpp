@@ -501,3 +501,36 @@ void integral_enclose(char fn, double n, double x, long prec, arb_t out) {
 }
 
 }  // namespace besself::oracle
+
+bool oracle_bessel_integral(char fn, std::uint32_t nu, double x, mpfr_t out) {
+  using besself::oracle::integral_enclose;
+  // Accept when the ball is narrow against the envelope: |value| on the
+  // side x <= nu, sqrt(2/(pi x)) (a lower bound of the modulus) beyond it.
+  const long goal = static_cast<long>(mpfr_get_prec(out)) + 16;
+  arb_t val;
+  arb_init(val);
+  arf_t r, e;
+  arf_init(r);
+  arf_init(e);
+  bool ok = false;
+  for (long prec = goal + 64; prec <= 8 * (goal + 64) && !ok; prec *= 2) {
+    integral_enclose(fn, static_cast<double>(nu), x, prec, val);
+    if (!arb_is_finite(val)) continue;
+    arf_set_mag(r, arb_radref(val));
+    arf_abs(e, arb_midref(val));
+    if (x > nu) {
+      arf_t env;
+      arf_init(env);
+      arf_set_d(env, std::sqrt(2.0 / (M_PI * x)) * 0.99);
+      arf_max(e, e, env);
+      arf_clear(env);
+    }
+    arf_mul_2exp_si(e, e, -goal);
+    ok = arf_cmp(r, e) <= 0;
+  }
+  arf_get_mpfr(out, arb_midref(val), MPFR_RNDN);
+  arf_clear(r);
+  arf_clear(e);
+  arb_clear(val);
+  return ok;
+}

@@ -13,6 +13,8 @@
 #include <limits>
 #include <string>
 
+#include "mpfr_number.h"
+
 #include "integral.h"
 
 namespace besself::oracle {
@@ -32,14 +34,7 @@ struct binary32_range {
   }
 };
 
-struct mpfr_var {
-  mpfr_t v;
-  explicit mpfr_var(long prec) { mpfr_init2(v, prec); }
-  ~mpfr_var() { mpfr_clear(v); }
-  mpfr_var(const mpfr_var&) = delete;
-  mpfr_var& operator=(const mpfr_var&) = delete;
-  operator mpfr_ptr() { return v; }
-};
+using mpfr_var = besself::testing::mpfr_number;
 
 bool odd(long n) { return (n & 1) != 0; }
 

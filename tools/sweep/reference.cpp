@@ -5,19 +5,14 @@
 #include <cfenv>
 #include <cmath>
 
+#include "mpfr_number.h"
 #include "oracle.h"
 
 namespace besself::sweep {
 
 namespace {
 
-struct mp {
-  mpfr_t v;
-  mp() { mpfr_init2(v, 128); }
-  ~mp() { mpfr_clear(v); }
-  mp(const mp&) = delete;
-  operator mpfr_ptr() { return v; }
-};
+using mp = besself::testing::mpfr_at<128>;
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "oracle_large.h"
+#include "recurrence.h"
 
 #include <cmath>
 

@@ -6,18 +6,15 @@
 
 #include <cfenv>
 
+#include "fenv_guard.h"
+#include "mpfr_number.h"
+
 namespace besself::testing {
 
 constexpr mpfr_prec_t kErrorPrec = 400;
-constexpr int kModes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+inline constexpr const int (&kModes)[4] = kRoundingModes;
 
-struct mp {
-  mpfr_t v;
-  mp() { mpfr_init2(v, kErrorPrec); }
-  ~mp() { mpfr_clear(v); }
-  mp(const mp&) = delete;
-  mp& operator=(const mp&) = delete;
-};
+using mp = mpfr_at<kErrorPrec>;
 
 // |got - exact| / bound, rounded up (exact may lie outside the binary64
 // range where MPFR's exponent range allows it).

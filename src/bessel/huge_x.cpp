@@ -34,58 +34,60 @@ constexpr double kCos[8] = {-0x1p-1,               0x1.5555555555555p-5,  -0x1.6
 // |r| <= pi/4 (1 + 2^-51) (1 + kReduceBinary32Err) < kRMax.
 constexpr double kRMax = kPiOver4.hi * (1.0 + 0x1p-48);
 
-// Running error bound of Horner's scheme h_i = c_i + z h_(i+1) for the
-// computed z = fl(r^2) (|z - r^2| <= u r^2): mag bounds |h_0| and the exact
-// value, err bounds |h_0 - q(r^2)| with the exact coefficients.  Every term
-// grows with |r|, so the values at kRMax bound every |r| <= kRMax.
-struct horner_bound {
-  double mag, err, z, ez;
+// The evaluation of sin and cos, written once for binary64 (the code) and
+// for `bound` (at compile time, its rounding-error bound).  The polynomials
+// in z by Estrin's scheme (z^2, z^4 and pairs), a dependency chain of five
+// operations instead of Horner's fourteen.
+//
+// bound: m bounds the magnitude of a computed intermediate, e its distance
+// from the exact value of the same expression (exact coefficients, exact
+// r^2).  Each operation adds u times the result's magnitude, in every
+// rounding mode; a coefficient carries 2^-53 of its magnitude.  Every m and
+// e grows with |r| (magnitudes only), so the values at kRMax bound every
+// |r| <= kRMax.
+struct bound {
+  double m, e;
 };
-constexpr horner_bound bound_horner(const double (&c)[8]) {
-  const double z = kRMax * kRMax * (1.0 + kU), ez = kU * kRMax * kRMax;
-  double h = (c[7] < 0 ? -c[7] : c[7]) * (1.0 + kU), e = h * 0x1p-53;
-  for (int i = 6; i >= 0; --i) {
-    const double ci = c[i] < 0 ? -c[i] : c[i];
-    const double p = z * h * (1.0 + kU);
-    const double hn = (ci + p) * (1.0 + kU);
-    e = z * e + ez * h + kU * p + kU * hn + ci * 0x1p-53;
-    h = hn;
-  }
-  return {h, e, z, ez};
+constexpr bound operator+(bound a, bound b) {
+  const double m = (a.m + b.m) * (1.0 + kU);
+  return {m, a.e + b.e + kU * m};
 }
+constexpr bound operator*(bound a, bound b) {
+  const double m = a.m * b.m * (1.0 + kU);
+  return {m, a.e * b.m + a.m * b.e + a.e * b.e + kU * m};
+}
+constexpr double lift(double c, double) { return c; }
+constexpr bound lift(double c, bound) { return {c < 0 ? -c : c, (c < 0 ? -c : c) * 0x1p-53}; }
+
+template <class T>
+constexpr T estrin(const double (&c)[8], T z) {
+  const T z2 = z * z, z4 = z2 * z2;
+  const T a0 = lift(c[0], z) + lift(c[1], z) * z, a1 = lift(c[2], z) + lift(c[3], z) * z;
+  const T a2 = lift(c[4], z) + lift(c[5], z) * z, a3 = lift(c[6], z) + lift(c[7], z) * z;
+  return (a0 + a1 * z2) + (a2 + a3 * z2) * z4;
+}
+
+template <class T>
+constexpr void sincos_of(T r, T& s, T& c) {
+  const T z = r * r;
+  s = r + r * (z * estrin(kSin, z));
+  c = lift(1.0, z) + z * estrin(kCos, z);
+}
+
 constexpr double power(double r, int n) { return n == 0 ? 1.0 : r * power(r, n - 1); }
 constexpr double factorial(int n) { return n == 0 ? 1.0 : n * factorial(n - 1); }
 
-// sin: t = z q, w = r t, s = r + w.
-constexpr double sin_error() {
-  const horner_bound q = bound_horner(kSin);
-  const double pt = q.z * q.mag * (1.0 + kU);
-  const double et = q.z * q.err + q.ez * q.mag + kU * pt;
-  const double ew = kRMax * et + kU * kRMax * pt * (1.0 + kU);
-  return (ew + kU * (kRMax + kRMax * pt) * (1.0 + kU) + power(kRMax, 19) / factorial(19)) * kSlack;
-}
-// cos: c = 1 + z q.
-constexpr double cos_error() {
-  const horner_bound q = bound_horner(kCos);
-  const double pc = q.z * q.mag * (1.0 + kU);
-  return (q.z * q.err + q.ez * q.mag + kU * pc + kU * (1.0 + pc) * (1.0 + kU) + power(kRMax, 18) / factorial(18)) *
-         kSlack;
-}
 // The error vector of (s, c) against (sin r, cos r), apart from r's own
-// error: at most the sum of the two bounds (1.25u and 2.52u).
-constexpr double kErrSinCos = sin_error() + cos_error();
-static_assert(kErrSinCos < 3.8 * kU);
-
-inline void sincos_small(double r, double& s, double& c) noexcept {
-  const double z = r * r;
-  double q = kSin[7], p = kCos[7];
-  for (int i = 6; i >= 0; --i) {
-    q = q * z + kSin[i];
-    p = p * z + kCos[i];
-  }
-  s = r + r * (z * q);
-  c = 1.0 + z * p;
+// error: at most the sum of the two bounds, truncation included.
+constexpr double sincos_error() {
+  bound s{}, c{};
+  sincos_of(bound{kRMax, 0.0}, s, c);
+  return (s.e + power(kRMax, 19) / factorial(19) + c.e + power(kRMax, 18) / factorial(18)) * kSlack;
 }
+constexpr double kErrSinCos = sincos_error();
+static_assert(kErrSinCos < 5.1 * kU);
+
+inline void sincos_small(double r, double& s, double& c) noexcept { sincos_of(r, s, c); }
 
 // 1/k rounded to nearest, k < 16.
 constexpr auto kInverse = [] {

@@ -20,6 +20,11 @@
 //    overflow exactly with an infinite result or possibly FLT_MAX (rounded
 //    towards zero from 2^128 or above), underflow exactly with a result below
 //    2^-126 in magnitude or possibly +-2^-126 (tininess rules differ there);
+//  - the reporter called directly with an arbitrary double order (the bits
+//    of n and x together): a defined result for every one (UBSan's
+//    float-cast-overflow), the pole's infinity for 112, for 138 and 139
+//    outside the SVID modes a quiet NaN with nothing signalled unless the
+//    order is an int32 value;
 //  - in IEEE mode errno untouched, Y_n(x < 0) a NaN, and the exported
 //    functions return the kernels' values and flags; in POSIX-like modes
 //    they do too, except for ynf at and below zero.
@@ -209,6 +214,26 @@ void check_function(bool is_y, const fuzz_input& in) {
   }
 }
 
+void check_reporter_order(const fuzz_input& in, double order) {
+  const bool svid = in.mode == MERVO_SVID || in.mode == MERVO_XOPEN;
+  const bool int32 = order >= -0x1p31 && order < 0x1p31 && order == std::trunc(order);
+  for (int code : {112, 113, 138, 139}) {
+    const double x = code == 112 ? 0.0 : code == 113 ? -1.0 : 0x1p60;
+    std::fesetround(in.rounding);
+    errno = kSentinelErrno;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const double r = __kernel_standard(order, x, code);
+    const int flags = std::fetestexcept(kFlags);
+    const int error = errno;
+    std::fesetround(FE_TONEAREST);
+    if (svid) continue;
+    if (code == 112) check(std::isinf(r) && flags == FE_DIVBYZERO, "__kernel_standard", "112: not a pole");
+    if ((code == 138 || code == 139) && !int32)
+      check(std::isnan(r) && flags == 0 && error == kSentinelErrno, "__kernel_standard",
+            "138/139: an order outside int32 not answered by a quiet NaN alone");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -226,6 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   _mervo_version = in.mode;
   check_function(false, in);
   check_function(true, in);
+  check_reporter_order(in, std::bit_cast<double>(static_cast<std::uint64_t>(nb) << 32 | xb));
   _mervo_version = saved_mode;
   return 0;
 }

@@ -10,7 +10,9 @@
      MERVO_POSIX  (initial) errno and floating-point flags, POSIX values;
      MERVO_ISOC   as MERVO_POSIX.
 
-   Any other value behaves as MERVO_POSIX.  In the SVID and X/Open modes a
+   Any other value behaves as MERVO_POSIX.  Set it with
+   besself_set_error_mode from any thread; each call of jnf or ynf reads it
+   once and follows that one value throughout.  In the SVID and X/Open modes a
    program may define its own matherr, replacing the library's (which
    returns 0): it sees the case in a struct exception, may change retval
    (the value then returned) and, by returning non-zero, keeps errno from
@@ -52,6 +54,15 @@ extern "C" {
 #endif
 
 extern int _mervo_version;
+
+/* Sets the error-handling mode and returns the previous one, atomically:
+   safe while other threads call jnf and ynf (each call then sees either
+   mode, never a mixture).  Storing to _mervo_version directly is equivalent
+   in a single-threaded program, but a plain store while another thread
+   calls is a data race in C and C++. */
+int besself_set_error_mode(int mode) BESSELF_MODE_NOEXCEPT;
+/* The current error-handling mode, read atomically. */
+int besself_get_error_mode(void) BESSELF_MODE_NOEXCEPT;
 
 struct exception {
   int type;     /* DOMAIN, SING, OVERFLOW, UNDERFLOW, TLOSS or PLOSS */

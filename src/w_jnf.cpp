@@ -10,7 +10,7 @@
 #include "besself.h"
 #include "besself_internal.h"
 #include "besself_mode.h"
-#include "kernel_value.h"
+#include "handover.h"
 #include "mode.h"
 
 namespace {
@@ -19,33 +19,34 @@ namespace {
 constexpr float large_argument_limit = 0x1.921fb6p+53f;
 static_assert(std::bit_cast<std::uint32_t>(large_argument_limit) == 0x5A490FDBu);
 
-float report(int n, float x, int code) noexcept {
-  return static_cast<float>(__kernel_standard(static_cast<double>(n), static_cast<double>(x), code));
-}
-
-// Codes 138 and 139: the reporter's answer in the POSIX-like modes is the
-// kernel's value z, handed over rather than computed again.
-float report_beyond(int n, float x, int code, float z) noexcept {
-  besself::detail::note_kernel_value(code, static_cast<double>(n), static_cast<double>(x), z);
-  return report(n, x, code);
+// The reporter's answer, rounded to binary32 in the current mode.  The mode
+// this call read and the kernel's value z go with it (handover.h): the
+// reporter then neither reads the mode again nor recomputes z.  Out of line,
+// so that the wrappers' normal path keeps no more registers than before.
+[[gnu::noinline, gnu::cold]] float report(int n, float x, int code, int mode, float z) noexcept {
+  const double dn = static_cast<double>(n), dx = static_cast<double>(x);
+  besself::detail::hand_over(code, dn, dx, mode, z);
+  return static_cast<float>(__kernel_standard(dn, dx, code));
 }
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) float jnf(int n, float x) noexcept {
   const float z = __ieee754_jnf(n, x);
-  if (besself::detail::error_mode() == MERVO_IEEE) return z;
+  const int mode = besself::detail::error_mode();
+  if (mode == MERVO_IEEE) return z;
   if (std::isunordered(x, x)) return z;
-  if (std::fabs(x) > large_argument_limit) return report_beyond(n, x, 138, z);
+  if (std::fabs(x) > large_argument_limit) return report(n, x, 138, mode, z);
   return z;
 }
 
 extern "C" __attribute__((visibility("default"))) float ynf(int n, float x) noexcept {
   const float z = __ieee754_ynf(n, x);
-  if (besself::detail::error_mode() == MERVO_IEEE) return z;
+  const int mode = besself::detail::error_mode();
+  if (mode == MERVO_IEEE) return z;
   if (std::isunordered(x, x)) return z;
-  if (x <= 0.0f) return report(n, x, x == 0.0f ? 112 : 113);
-  if (x > large_argument_limit) return report_beyond(n, x, 139, z);
+  if (x <= 0.0f) return report(n, x, x == 0.0f ? 112 : 113, mode, z);
+  if (x > large_argument_limit) return report(n, x, 139, mode, z);
   return z;
 }
 

@@ -2,6 +2,7 @@
 
 #include "besself_internal.h"
 #include "besself_mode.h"
+#include "handover.h"
 
 fakes g_fakes;
 
@@ -25,6 +26,10 @@ double __kernel_standard(double n, double x, int code) noexcept {
   c.dn = n;
   c.dx = x;
   c.code = code;
+  const besself::detail::handover h = besself::detail::take_handover(code, n, x);
+  c.handed_over = h.from_wrapper;
+  c.handed_mode = h.mode;
+  c.handed_value = h.kernel_value;
   g_fakes.calls.push_back(c);
   return g_fakes.reporter_result;
 }

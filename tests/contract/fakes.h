@@ -11,6 +11,10 @@ struct call {
   double dn = 0.0;     // reporter
   double dx = 0.0;     // reporter
   int code = 0;        // reporter
+  // What the wrapper handed over for the reporter call (handover.h).
+  bool handed_over = false;
+  int handed_mode = 0;
+  float handed_value = 0.0f;
 };
 
 struct fakes {

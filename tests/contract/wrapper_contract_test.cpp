@@ -13,6 +13,7 @@
 
 #include "fenv_guard.h"
 #include "besself.h"
+#include "besself_internal.h"
 #include "besself_mode.h"
 #include "fakes.h"
 
@@ -113,6 +114,10 @@ TEST_F(WrapperContract, CallsAndResultsForEveryCaseAndMode) {
           EXPECT_EQ(std::bit_cast<std::uint64_t>(rep.dx),
                     std::bit_cast<std::uint64_t>(static_cast<double>(c.x)));
           EXPECT_EQ(bits(r), bits(static_cast<float>(g_fakes.reporter_result)));
+          // With it, for this one call: the mode read and the kernel's value.
+          EXPECT_TRUE(rep.handed_over);
+          EXPECT_EQ(rep.handed_mode, mode);
+          EXPECT_EQ(bits(rep.handed_value), bits(g_fakes.kernel_result));
         } else {
           EXPECT_EQ(g_fakes.calls.size(), 1u);
           EXPECT_EQ(bits(r), bits(g_fakes.kernel_result));
@@ -217,8 +222,22 @@ TEST_F(WrapperContract, ModeIsReadAfterTheKernel) {
     _mervo_version = MERVO_IEEE;
     g_fakes.during_kernel = [] { _mervo_version = MERVO_SVID; };
     EXPECT_EQ(bits(call_wrapper(f, 1, x)), bits(static_cast<float>(g_fakes.reporter_result)));
-    EXPECT_EQ(g_fakes.calls.size(), 2u);
+    ASSERT_EQ(g_fakes.calls.size(), 2u);
+    EXPECT_TRUE(g_fakes.calls[1].handed_over);
+    EXPECT_EQ(g_fakes.calls[1].handed_mode, MERVO_SVID);
   }
+}
+
+// The hand-over belongs to the one reporter call that follows: a direct call
+// of the reporter afterwards finds none.
+TEST_F(WrapperContract, HandOverIsConsumedByItsCall) {
+  _mervo_version = MERVO_POSIX;
+  ynf(2, 0.0f);
+  ASSERT_EQ(g_fakes.calls.size(), 2u);
+  EXPECT_TRUE(g_fakes.calls[1].handed_over);
+  __kernel_standard(2.0, 0.0, 112);
+  ASSERT_EQ(g_fakes.calls.size(), 3u);
+  EXPECT_FALSE(g_fakes.calls[2].handed_over);
 }
 
 // Nothing is cached: a change of mode takes effect at the next call.

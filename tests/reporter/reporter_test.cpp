@@ -120,6 +120,87 @@ TEST_F(Reporter, TableOfCodesAndModes) {
   }
 }
 
+// Orders the wrappers never pass (non-integral, outside int32, infinite,
+// NaN) still get a defined answer: the pole's sign from the parity of the
+// order truncated towards zero (doubles of magnitude 2^53 and more, the
+// infinities and NaN are even), and for 138 and 139 outside the SVID modes a
+// quiet NaN with nothing signalled unless the order is an int32 value.
+TEST_F(Reporter, OrdersOutsideInt32) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double snan = std::numeric_limits<double>::signaling_NaN();
+  const struct {
+    int code;
+    int mode;
+    double n;
+    double answer;  // NaN: a NaN, or for 138/139 with an int32 order the kernel's value
+    int error;
+    int flags;  // exactly, inexact included
+  } cases[] = {
+      {112, MERVO_POSIX, 1e300, -kInf, ERANGE, FE_DIVBYZERO},
+      {112, MERVO_POSIX, -1e300, -kInf, ERANGE, FE_DIVBYZERO},
+      {112, MERVO_POSIX, nan, -kInf, ERANGE, FE_DIVBYZERO},
+      {112, MERVO_POSIX, -nan, -kInf, ERANGE, FE_DIVBYZERO},
+      {112, MERVO_POSIX, -snan, -kInf, ERANGE, FE_DIVBYZERO},  // no invalid: n is only examined
+      {112, MERVO_POSIX, kInf, -kInf, ERANGE, FE_DIVBYZERO},
+      {112, MERVO_POSIX, -kInf, -kInf, ERANGE, FE_DIVBYZERO},
+      {112, MERVO_POSIX, -3e9, -kInf, ERANGE, FE_DIVBYZERO},
+      {112, MERVO_POSIX, -3000000001.0, kInf, ERANGE, FE_DIVBYZERO},
+      {112, MERVO_POSIX, -2147483649.0, kInf, ERANGE, FE_DIVBYZERO},
+      {112, MERVO_POSIX, 2147483649.0, -kInf, ERANGE, FE_DIVBYZERO},
+      {112, MERVO_POSIX, -0x1.fffffffffffffp52, kInf, ERANGE, FE_DIVBYZERO},  // -(2^53 - 1): odd
+      {112, MERVO_POSIX, -0x1p53, -kInf, ERANGE, FE_DIVBYZERO},
+      {112, MERVO_POSIX, -1.5, kInf, ERANGE, FE_DIVBYZERO},  // truncated: -1
+      {112, MERVO_POSIX, -2.5, -kInf, ERANGE, FE_DIVBYZERO},
+      {112, MERVO_POSIX, -0.5, -kInf, ERANGE, FE_DIVBYZERO},
+      {112, MERVO_POSIX, -0x1p-1074, -kInf, ERANGE, FE_DIVBYZERO},
+      {112, MERVO_IEEE, -7.0, kInf, ERANGE, FE_DIVBYZERO},  // a direct call in IEEE mode: as POSIX
+      {113, MERVO_ISOC, nan, nan, EDOM, FE_INVALID},
+      {113, MERVO_POSIX, -1e300, nan, EDOM, FE_INVALID},
+      {138, MERVO_POSIX, 1e300, nan, kSentinelErrno, 0},
+      {138, MERVO_POSIX, nan, nan, kSentinelErrno, 0},
+      {139, MERVO_POSIX, snan, nan, kSentinelErrno, 0},
+      {138, MERVO_POSIX, -3e9, nan, kSentinelErrno, 0},
+      {138, MERVO_POSIX, 2147483648.0, nan, kSentinelErrno, 0},
+      {138, MERVO_POSIX, 2.5, nan, kSentinelErrno, 0},
+      {139, MERVO_ISOC, -kInf, nan, kSentinelErrno, 0},
+      {139, MERVO_POSIX, -0x1p-1074, nan, kSentinelErrno, 0},
+      {138, MERVO_POSIX, -2147483648.0, nan, kSentinelErrno, FE_INEXACT},  // int32: evaluated
+      {139, MERVO_POSIX, 2147483647.0, nan, kSentinelErrno, FE_INEXACT},
+      {138, MERVO_POSIX, -0.0, nan, kSentinelErrno, FE_INEXACT},
+      {138, MERVO_SVID, 1e300, 0.0, ERANGE, 0},
+      {139, MERVO_XOPEN, nan, 0.0, ERANGE, 0},
+      {112, MERVO_SVID, -3e9, -kHuge, EDOM, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "code " << c.code << " mode " << c.mode << " n " << c.n);
+    g_handler.reset();
+    _mervo_version = c.mode;
+    errno = kSentinelErrno;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const double x = c.code == 112 ? 0.0 : c.code == 113 ? -1.0 : kBig;
+    const double r = __kernel_standard(c.n, x, c.code);
+    const int flags = std::fetestexcept(kFlags | FE_INEXACT);
+    EXPECT_EQ(errno, c.error);
+    EXPECT_EQ(flags, c.flags);
+    if (!std::isnan(c.answer)) {
+      EXPECT_EQ(bits(r), bits(c.answer));
+    } else if (c.flags == FE_INEXACT) {
+      const int k = static_cast<int>(c.n);
+      const float f = static_cast<float>(kBig);
+      EXPECT_EQ(bits(r), bits(static_cast<double>(c.code == 138 ? __ieee754_jnf(k, f) : __ieee754_ynf(k, f))));
+    } else {
+      EXPECT_TRUE(std::isnan(r));
+    }
+    if (c.mode == MERVO_SVID || c.mode == MERVO_XOPEN) {
+      ASSERT_EQ(g_handler.calls, 1);
+      EXPECT_EQ(bits(g_handler.last.arg1), bits(c.n));  // the order itself
+      EXPECT_EQ(g_handler.name, c.code == 138 ? "jnf" : "ynf");
+    } else {
+      EXPECT_EQ(g_handler.calls, 0);
+    }
+  }
+}
+
 // The handler's retval is the answer, also through the exported functions;
 // returning non-zero keeps errno as it was.
 TEST_F(Reporter, HandlerOverridesAnswerAndErrno) {

@@ -1,9 +1,11 @@
 // jnf and ynf called from several threads, each in its own rounding mode,
-// while one more thread keeps changing _mervo_version.  A call sees the mode
-// of one moment, so each outcome (value bits, errno, flags) must be one that
-// the same call gives single-threaded in one of the modes.  errno and the
-// floating-point environment are per thread: a thread sees only what its own
-// call did.  Under ThreadSanitizer the run must also be free of reports.
+// while one more thread keeps changing the error mode.  A call sees the mode
+// of one moment, so each outcome (value bits, errno, flags, and whether and
+// how matherr was called) must be one that the same call gives
+// single-threaded in one of the modes.  errno, the floating-point
+// environment and the handler's record are per thread: a thread sees only
+// what its own call did.  Under ThreadSanitizer the run must also be free of
+// reports.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -32,7 +34,22 @@ constexpr int kFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW | 
 constexpr int kSentinelErrno = 31337;
 constexpr float kAboveLimit = 14148476971515904.0f;  // the binary32 value after 0x5A490FDB
 
-void set_mode(int m) { std::atomic_ref<int>(_mervo_version).store(m, std::memory_order_relaxed); }
+void set_mode(int m) { besself_set_error_mode(m); }
+
+// This thread's matherr calls: how many, and the type of the last.
+thread_local int t_handler_calls = 0;
+thread_local int t_handler_type = 0;
+
+}  // namespace
+
+// Replaces the library's handler (as a program may); returns 0 like it.
+extern "C" int matherr(struct exception* e) noexcept {
+  ++t_handler_calls;
+  t_handler_type = e->type;
+  return 0;
+}
+
+namespace {
 
 struct input {
   bool j;
@@ -44,16 +61,20 @@ struct outcome {
   std::uint32_t bits;
   int error;
   int flags;
+  int handler_calls;
+  int handler_type;  // 0: matherr not called
   bool operator==(const outcome&) const = default;
 };
 
 outcome call(const input& in) {
   errno = kSentinelErrno;
+  t_handler_calls = 0;
+  t_handler_type = 0;
   std::feclearexcept(FE_ALL_EXCEPT);
   const float v = in.j ? jnf(in.n, in.x) : ynf(in.n, in.x);
   const int flags = std::fetestexcept(kFlags);
   const int error = errno;
-  return {std::bit_cast<std::uint32_t>(v), error, flags};
+  return {std::bit_cast<std::uint32_t>(v), error, flags, t_handler_calls, t_handler_type};
 }
 
 std::uint64_t splitmix(std::uint64_t& s) {
@@ -167,6 +188,66 @@ TEST(Threads, ConcurrentCallsWhileTheModeChanges) {
                     << ": the outcome of no single mode";
     }
   }
+}
+
+// The setter returns the previous mode; the getter and the variable agree.
+TEST(Threads, SetterAndGetter) {
+  const int saved = besself_get_error_mode();
+  EXPECT_EQ(saved, _mervo_version);
+  EXPECT_EQ(besself_set_error_mode(MERVO_SVID), saved);
+  EXPECT_EQ(besself_get_error_mode(), MERVO_SVID);
+  EXPECT_EQ(_mervo_version, MERVO_SVID);
+  EXPECT_EQ(besself_set_error_mode(12345), MERVO_SVID);  // any value, as for the variable
+  EXPECT_EQ(besself_set_error_mode(saved), 12345);
+}
+
+// A writer toggling between two modes, one of them IEEE (no reporting) and
+// the other an SVID mode: a call that took the mode once in the wrapper and
+// again in the reporter could mix them into the POSIX outcome (for ynf(2, 0):
+// -inf, ERANGE, divide-by-zero, no matherr), which is neither.  The inputs
+// are the four exceptional cases, the cheapest first, so that many calls
+// meet the switching.
+TEST(Threads, TwoModesEachCallOneOfThem) {
+  const input inputs[] = {{false, 2, 0.0f}, {false, -3, -0.0f}, {false, 2, -1.0f},
+                          {true, 3, kAboveLimit}, {false, 1, 1e30f}};
+  constexpr int kWorkers = 4;
+  const int saved_mode = besself_get_error_mode();
+  for (const auto& [a, b] : {std::pair{MERVO_SVID, MERVO_IEEE}, std::pair{MERVO_XOPEN, MERVO_IEEE}}) {
+    std::vector<std::array<outcome, 2>> expected;
+    for (const input& in : inputs) {
+      set_mode(a);
+      const outcome oa = call(in);
+      set_mode(b);
+      expected.push_back({oa, call(in)});
+      EXPECT_FALSE(expected.back()[0] == expected.back()[1]);
+    }
+    std::atomic<int> running{kWorkers};
+    std::thread writer([&] {
+      for (unsigned k = 0; running.load(std::memory_order_acquire) > 0; ++k) set_mode(k & 1 ? b : a);
+    });
+    std::vector<std::thread> threads;
+    std::vector<long> bad(kWorkers), seen_a(kWorkers), seen_b(kWorkers);
+    for (int w = 0; w < kWorkers; ++w) {
+      threads.emplace_back([&, w] {
+        for (int pass = 0; pass < 100000; ++pass) {
+          const std::size_t i = pass % 8 < 6 ? pass % 3 : 3 + pass % 2;  // mostly the cheap cases
+          const outcome got = call(inputs[i]);
+          seen_a[w] += got == expected[i][0];
+          seen_b[w] += got == expected[i][1];
+          bad[w] += !(got == expected[i][0]) && !(got == expected[i][1]);
+        }
+        running.fetch_sub(1, std::memory_order_release);
+      });
+    }
+    for (std::thread& t : threads) t.join();
+    writer.join();
+    for (int w = 0; w < kWorkers; ++w) {
+      std::printf("modes %d/%d, worker %d: %ld and %ld calls with each mode's outcome\n", a, b, w, seen_a[w],
+                  seen_b[w]);
+      EXPECT_EQ(bad[w], 0) << "calls whose outcome is neither mode's (modes " << a << ", " << b << ")";
+    }
+  }
+  set_mode(saved_mode);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
-// The per-thread hand-over from a wrapper to the error reporter (handover.h).
-// Touched only on the reporting path, so the cost of thread-local storage in
-// a shared library (a __tls_get_addr call) stays off the wrappers' normal
-// path.
+// The per-thread hand-over from a wrapper to the error reporter (handover.h),
+// touched only on the reporting path.
 #include "handover.h"
 
 #include <bit>
@@ -16,7 +14,10 @@ struct pending_call {
   int mode = 0;
   float kernel_value = 0.0f;
 };
-constinit thread_local pending_call pending{};
+// Initial-exec: a plain thread-pointer-relative access instead of a
+// __tls_get_addr call per side (32 bytes of static TLS, which the C library
+// reserves room for even when the library is loaded with dlopen).
+__attribute__((tls_model("initial-exec"))) constinit thread_local pending_call pending{};
 
 }  // namespace
 

@@ -114,8 +114,11 @@ bool debye_below(const geometry& g, double nd, bool is_j, bounded<T>& out, doubl
 // no cancellation inside (all terms of one sign).  With P = sum (-1)^m V_2m,
 // Q = sum (-1)^m V_(2m+1) and A = sqrt(2 / (pi nu T)):
 //   J = A (P cos xi + Q sin xi),  Y = A (P sin xi - Q cos xi).
+// With precise_phase (the last method: T = dd) xi comes from
+// debye_phase_precise, whose error does not grow with nu.
 template <class T>
-bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, bounded<T>& out, double& env) noexcept {
+bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, bounded<T>& out, double& env,
+                 bool precise_phase = false) noexcept {
   constexpr double eps = precision<T>::op;
   const double nd = nu;
   const T q = narrow<T>(g.q);
@@ -153,7 +156,7 @@ bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, bound
   if (k > 1 && 3 * v > v_prev) return false;  // the safety factor of 3
   err += (k + 1) * eps * v_sum + 2 * v;
 
-  const phase ph = debye_phase(nu, x, g, is_binary64<T>);
+  const phase ph = precise_phase ? debye_phase_precise(nu, x) : debye_phase(nu, x, g, is_binary64<T>);
   const T c = narrow<T>(ph.c), s = narrow<T>(ph.s);
   const double ph_err = ph.err + 2 * precision<T>::conv;
   const T amp = sqrt_of(2.0 / ((t * nd) * coefficient<T>(kPi)));

@@ -159,6 +159,10 @@ phase debye_phase(std::uint32_t nu, double x, const geometry& g, bool fast) noex
     k = kx + kb - (g.quarter ? static_cast<int>(nu & 3u) : 0);
     err = g.big_b_err + 0x1p-100 * (std::fabs(r1.hi) + std::fabs(r2.hi)) + 0x1p-159;
   }
+  return phase_of_parts(r1, g.big_b_valid, r2, k, err, fast);
+}
+
+phase phase_of_parts(dd r1, bool two, dd r2, int k, double err, bool fast) noexcept {
   dd s, c;
   // Binary64 sin and cos of the double-double remainders (fast) err by
   // 1.63u relative each, 2^-52.29 absolute; the angle addition then by
@@ -167,13 +171,13 @@ phase debye_phase(std::uint32_t nu, double x, const geometry& g, bool fast) noex
   if (fast) {
     double sf, cf;
     sincos_reduced(r1, sf, cf);
-    if (g.big_b_valid) add_angle<double>(r2, sf, cf);
+    if (two) add_angle<double>(r2, sf, cf);
     s = sf;
     c = cf;
     sincos_err = 0x1p-49;
   } else {
     sincos_reduced(r1, s, c);
-    if (g.big_b_valid) add_angle<dd>(r2, s, c);
+    if (two) add_angle<dd>(r2, s, c);
     sincos_err = 0x1p-97;
   }
   // Quarter turns.

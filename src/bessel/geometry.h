@@ -42,5 +42,12 @@ struct phase {
   double err = 0;
 };
 phase debye_phase(std::uint32_t nu, double x, const geometry& g, bool fast) noexcept;
+// The same with B (make_geometry) in triple-double (bessel/precise_phase.cpp),
+// for x > nu: absolute error about 2^-96 whatever nu, where debye_phase's
+// grows like nu 2^-100.  The last method's phase.
+phase debye_phase_precise(std::uint32_t nu, double x) noexcept;
+// cos and sin of k pi/2 + r1 (+ r2 when two) - pi/4, |r1|, |r2| <= 0.8,
+// given err, the absolute error of the angle: debye_phase's last steps.
+phase phase_of_parts(dd r1, bool two, dd r2, int k, double err, bool fast) noexcept;
 
 }  // namespace besself::detail::large_order

@@ -84,8 +84,26 @@ bool large(std::uint32_t nu, double x, bool is_j, bounded<T>& out) noexcept {
   return nu > kRecurrenceMaxOrder || out.err <= kUsefulBound<T> * env;
 }
 
+// The last method: for x > nu where Debye's 10.19.6 applies (rho >=
+// kRhoDebye), the double-double sums with the triple-double phase.  It
+// runs only when every other enclosure left the rounding undecided.
+bool last(std::uint32_t nu, double x, bool is_j, bounded<dd>& out) noexcept {
+  if (!(x > static_cast<double>(nu))) return false;
+  const geometry g = make_geometry(nu, x);
+  if (g.q.hi == 0.0 || g.rho.hi < kRhoDebye) return false;
+  double env = 0.0;
+  return debye_above<dd>(nu, x, g, is_j, out, env, true);
+}
+
 }  // namespace
 }  // namespace large_order
+
+bool j_large_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept {
+  return large_order::last(nu, x, true, out);
+}
+bool y_large_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept {
+  return large_order::last(nu, x, false, out);
+}
 
 template <class T>
 bool j_large(std::uint32_t nu, double x, bounded<T>& out) noexcept {

@@ -50,6 +50,13 @@ bool j_large(std::uint32_t nu, double x, bounded<T>& out) noexcept;
 template <class T>
 bool y_large(std::uint32_t nu, double x, bounded<T>& out) noexcept;
 
+// The last methods, after every other one: Debye's 10.19.6 with the phase
+// in triple-double (x > nu, rho >= kRhoDebye, any nu >= kAsymptoticMinOrder),
+// where the double-double phase's error grows like nu 2^-100 of the
+// envelope; false elsewhere.
+bool j_large_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept;
+bool y_large_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept;
+
 extern template bool j_small<double>(std::uint32_t, double, bounded<double>&) noexcept;
 extern template bool j_small<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
 extern template bool y_small<double>(std::uint32_t, double, bounded<double>&) noexcept;

@@ -17,16 +17,18 @@ namespace besself::detail {
 // they answer, else the recurrences (which cover every x up to
 // kRecurrenceMaxOrder; above it the expansions always answer).  Slow paths in
 // turn: the expansions where they reach double-double accuracy (cheap), then
-// the recurrences for the orders they cover.
+// the recurrences for the orders they cover, and last the large-order method
+// whose phase does not lose accuracy with nu (bessel/methods.h).
 template <method<double> AnyMode, method<double> LargeFast, method<double> SmallFast, method<dd> LargeSlow,
-          method<dd> SmallSlow>
+          method<dd> SmallSlow, method<dd> LargeLast>
 inline float evaluate(std::uint32_t nu, double x, bool negative) noexcept {
   const bool large = nu >= kAsymptoticMinOrder, small = nu <= kRecurrenceMaxOrder;
   return ziv_round(
       negative, [=](bounded<double>& a) { return AnyMode(nu, x, a); },
       [=](bounded<double>& a) { return (large && LargeFast(nu, x, a)) || SmallFast(nu, x, a); },
       [=](bounded<dd>& a) { return large && LargeSlow(nu, x, a); },
-      [=](bounded<dd>& a) { return small && SmallSlow(nu, x, a); });
+      [=](bounded<dd>& a) { return small && SmallSlow(nu, x, a); },
+      [=](bounded<dd>& a) { return large && LargeLast(nu, x, a); });
 }
 
 }  // namespace besself::detail

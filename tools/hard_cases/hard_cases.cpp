@@ -24,8 +24,9 @@
 //            more spread geometrically up to the (N/5)-th (x about 4N); the zeros
 //            from Olver's expansion (DLMF 10.21.43, with the Airy zeros of
 //            9.9.6-9.9.7), refined by the secant method on oracle values.
-// Output: one line per region and function with the calls, how many reached
-// a slow method, how many ended undecided (and how many of those the best
+// Output: one line per region and function with the calls, how many went
+// past the first enclosure (stages: the any-mode method's where it applies,
+// the fast one's, then the slow methods'), how many ended undecided (and how many of those the best
 // guess got wrong), the smallest margins; then the 20 widest enclosures, and
 // every undecided or misrounded call and slow-path margin below 2^36.
 #include <algorithm>
@@ -91,6 +92,7 @@ struct outcome {
 
 outcome call(const input& in, int mode, bool force) {
   besself::detail::ziv_force = force;
+  ziv_last = {};  // stays so when the kernel answers before the driver
   std::fesetround(kModes[mode]);
   const float r = in.fn == 'j' ? __ieee754_jnf(static_cast<int>(in.n), in.x)
                                : __ieee754_ynf(static_cast<int>(in.n), in.x);
@@ -100,6 +102,12 @@ outcome call(const input& in, int mode, bool force) {
   o.stages = ziv_last.stages;
   o.decided = ziv_last.decided_by >= 0;
   o.value = r;
+  if (o.stages == 0) {  // an exact early answer (special argument, underflow, overflow)
+    o.decided = true;
+    o.margin = INFINITY;
+    o.chance = 0;
+    return o;
+  }
   const double d = boundary_distance(ziv_last.v, kModes[mode]);
   o.margin = ziv_last.err > 0 ? d / ziv_last.err : INFINITY;
   // Rounding boundaries are one binary32 ulp apart in every mode.

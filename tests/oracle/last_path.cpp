@@ -50,6 +50,18 @@ constexpr hard_case kCases[] = {
     {"zeros 2^31-1", 'y', 2147483647, 0x1.48ab44p+31f},
     {"zeros 2^31-1", 'y', 2147483647, 0x1.927bbap+31f},
     {"zeros 2^31-1", 'j', 2147483647, 0x1.1db82p+31f},
+    // The smallest margins once the last method (the triple-double phase)
+    // runs: random, band and next to the zeros.
+    {"random, with the last method", 'j', 823, 0x1.5f78aap+9f},
+    {"random, with the last method", 'y', 6, 0x1.eb1b04p+3f},
+    {"band, with the last method", 'j', 1374, 0x1.91a426p+10f},
+    {"zeros 1e4, with the last method", 'j', 10000, 0x1.48bd72p+13f},
+    {"zeros 1e6, with the last method", 'j', 1000000, 0x1.e94dep+19f},
+    {"zeros 1e6, with the last method", 'y', 1000000, 0x1.e984d2p+19f},
+    {"zeros 1e8, with the last method", 'j', 100000000, 0x1.7d829ap+26f},
+    {"zeros 1e8, with the last method", 'y', 100000000, 0x1.7d7e7ap+26f},
+    {"zeros 2^31-1, with the last method", 'j', 2147483647, 0x1.0000f4p+31f},
+    {"zeros 2^31-1, with the last method", 'y', 2147483647, 0x1.0000c2p+31f},
 };
 
 float kernel(const hard_case& c, int mode, bool force) {

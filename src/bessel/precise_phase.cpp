@@ -8,14 +8,14 @@
 // about 2^-100 whatever nu.
 //
 // Budget (relative errors unless said; td.h's operation bounds):
-//  - s^2 = (x - nu)(x + nu): both factors exact (two_sum), one mul: 2^-152;
-//    s = sqrt: 2^-144 + 2^-153 < 2^-143.9.
+//  - s^2 = (x - nu)(x + nu): both factors exact (two_sum), one mul: 2^-151;
+//    s = sqrt: 2^-144 + 2^-152 < 2^-143.9.
 //  - a = T or 1/T (s / nu or nu / s): one division, 2^-143 + 2^-143.9 < 2^-142.
-//  - d: s + x adds 2^-155 to s's 2^-143.9 (weighted by s / (s + x) <= 1),
+//  - d: s + x adds 2^-153 to s's 2^-143.9 (weighted by s / (s + x) <= 1),
 //    the division 2^-143: < 2^-142.
 //  - atan(a), 0 < a <= 1 (atan_td): below 2^-139 plus a's relative error
 //    (atan's relative condition number a / ((1 + a^2) atan a) is <= 1).
-//  - nat = nu atan(a): 2^-154 more; B = d -+ nat: 2^-155 (|d| + |nat|).
+//  - nat = nu atan(a): 2^-151 more; B = d -+ nat: 2^-153 (|d| + |nat|).
 //   => |error of B| <= 2^-138 (|d| + |nat|).
 //  - Reduction B - k_B P, P the three-word pi/2 (|pi/2 - P| < 2^-163.9):
 //    the mul and the add 2^-150 |B|, the constant |k_B| 2^-163.9, and the
@@ -39,13 +39,14 @@ constexpr td kPiOver2Td{0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54, -0x1.f1976b
 // atan(a) for 0 < a <= 1, relative error below 2^-139 (plus a's own).
 // Three halvings a -> a / (1 + sqrt(1 + a^2)) (atan a = 2 atan of that):
 // each is a mul, two adds, a sqrt and a division, below 2^-142.4 new
-// relative error, and has relative condition number <= 1; the result
+// relative error (the division's 2^-143 and the root's 2^-144 weighted by
+// at most 0.6 dominate), and has relative condition number <= 1; the result
 // u <= tan(pi/32) < 0.0985.  Then atan u = u sum_{k<=23} (-u^2)^k / (2k+1):
 // the tail is below u^48 / 49 < 2^-160 of the sum; the coefficients
 // (divisions, 2^-143 each) weighted by u^2k contribute 2^-142.9, the Horner
 // steps (mul and add, no cancellation: the sum exceeds 1 - u^2/3) 2^-150
-// each against the partial sum, the final product 2^-152: u S errs by less
-// than 2^-141.9 beyond u's 3 2^-142.4.  Total below 2^-140.1 < 2^-139.
+// each against the partial sum, the final product 2^-151: u S errs by less
+// than 2^-142.8 beyond u's 3 2^-142.4 = 2^-140.8.  Total below 2^-140.4.
 td atan_td(td a) noexcept {
   const td one{1.0, 0.0, 0.0};
   for (int i = 0; i < 3; ++i) a = a / (one + sqrt(one + a * a));

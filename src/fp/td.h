@@ -3,18 +3,19 @@
 // an unevaluated sum a + b + c, normalised as renorm() leaves it,
 // |b| <= 2^-52 |a| and |c| <= 2^-52 |b|.  Round-to-nearest assumed (the
 // kernels' fp_env_guard), no overflow or underflow (magnitudes between
-// 2^-200 and 2^200 here).
+// 2^-300 and 2^300 here, well inside two_prod's range).
 //
 // Bounds, u = 2^-53, with the magnitude M(v) = |a| + |b| + |c|:
-//  - add: the two leading pairs are summed exactly (two_sum); c + c' and the
-//    two roundings that fold the low parts err by at most 3 u 2^-104
-//    (M(x) + M(y)) < 2^-155 (M(x) + M(y)).
-//  - mul: the products a a', a b', b a' are exact (two_prod); a c', b b',
-//    c a' are rounded once each and their sum with the two_prod errors
-//    rounded four times, below 8 u 2^-104 M(x) M(y) = 2^-154 M(x) M(y);
-//    the dropped b c', c b', c c' are below 3 2^-156 M(x) M(y).  Total
-//    < 2^-152 M(x) M(y).
-//  - mul by a double: as mul with b' = c' = 0, < 2^-154 M(x) |y|.
+//  - add: the leading pairs are summed exactly (two_sum); the low words
+//    folded into w (t.lo, t2.lo, c, c', together below 2^-102.6
+//    (M(x) + M(y))) cost three roundings, below 3 u 2^-102.6 < 2^-153
+//    (M(x) + M(y)).
+//  - mul: a a', a b', b a' are exact (two_prod); w gathers their errors and
+//    a c', b b', c a' (together below 2^-101.6 M(x) M(y)) with three
+//    rounded products (2^-155.4) and five rounded sums (2^-152.3); the
+//    dropped b c', c b', c c' are below 2^-155.  Total < 2^-151 M(x) M(y).
+//  - mul by a double: the same with b' = c' = 0.
+//  renorm() is exact, so these are the whole errors.
 // Division and square root (below) state their own bounds.
 #pragma once
 
@@ -68,8 +69,8 @@ inline td operator*(const td& x, const td& y) noexcept {
 inline td operator*(const td& x, double y) noexcept { return x * td{y, 0.0, 0.0}; }
 
 // y / z, relative error below 2^-143: q0 = y / z in double-double (relative
-// 2^-102), the residual r = y - q0 z in triple-double (error below
-// 2^-151 M(y), the mul and the add), and q = q0 + r.a / z.a, whose binary64
+// 2^-101 with y.c, z.c dropped), the residual r = y - q0 z in triple-double
+// (error below 2^-150 M(y), the mul and the add), and q = q0 + r.a / z.a, whose binary64
 // correction errs by 4 u of itself (r.a for r, z.a for z, the quotient),
 // 2^-51 2^-102 |q|.  Newton's step leaves (2^-102)^2.
 inline td operator/(const td& y, const td& z) noexcept {
@@ -80,7 +81,7 @@ inline td operator/(const td& y, const td& z) noexcept {
 
 // sqrt(v), v > 0, relative error below 2^-144: s0 = sqrt in double-double
 // (relative 6u^2 = 2^-101.4), s = s0 + (v - s0^2) / (2 s0) with the residual
-// in triple-double (error below 2^-151 M(v), i.e. 2^-152 relative to s
+// in triple-double (error below 2^-150 M(v), i.e. 2^-151 relative to s
 // after the halving division) and the correction in binary64 (4 u of
 // itself, itself below 2^-101.4 |s|); Newton leaves (2^-101.4)^2 / 2.
 inline td sqrt(const td& v) noexcept {

@@ -68,46 +68,33 @@ struct coefficients_dd {
 inline coefficients_d coefficients(double two_x) noexcept { return coefficients_d(two_x); }
 inline coefficients_dd coefficients(const dd& two_x) noexcept { return coefficients_dd(two_x); }
 
+// The cost of each operation of the recurrence methods, in units of u.
+// Binary64 (u = 2^-53): step: |c_k y_k - z - computed| <= step (|c_k y_k| +
+// |z|), with c_k = k * (2/x): 2/x (u), times k (u), the product (u), the
+// difference (u): 4.01u.  add: one accumulated addition, relative to the
+// partial sum.  mul, div: one product or quotient.  term: one series term
+// t*s/m.  cst: a rounded constant (2/pi, gamma).
+// Double-double (u = 2^-106): step: 2/x (2.01u), times k (3u, coefficients),
+// step_of (13.1u, absolute in |c y| + |z|): 18.2u, quoted 18.5.  add:
+// accurate dd + dd (3u).  mul: dd*dd (5u).  div: dd/dd (16u).  term:
+// dd*double then dd/double (18u).  cst: the generated pairs.
+// log: the library's log, relative (precision<T>::elem).
+// target: Miller's start index and the power series stop once the neglected
+// part is below it, relative to the result's scale; the rounding errors'
+// bound is >= 2^-47 (binary64) or 2^-97.9 (double-double) in the Miller
+// region (six steps at least), so truncation adds less than 1% to it.
 template <class T>
-struct recurrence_budget;
-
-// u = 2^-53.  step: |c_k y_k - z - computed| <= step (|c_k y_k| + |z|), with
-// c_k = k * (2/x): 2/x (u), times k (u), the product (u), the difference
-// (u): 4.01u.  add: one accumulated addition, relative to the partial sum.
-// mul, div: one product or quotient.  term: one series term t*s/m.  log:
-// elementary log, relative.  cst: a rounded constant (2/pi, gamma).
-template <>
-struct recurrence_budget<double> {
-  static constexpr double u = precision<double>::u;
-  static constexpr double step = 4.01 * u;
-  static constexpr double add = 1.01 * u;
-  static constexpr double mul = 1.01 * u;
-  static constexpr double div = 1.01 * u;
-  static constexpr double term = 2.01 * u;
-  static constexpr double log = precision<double>::elem;
+struct recurrence_budget {
+  static constexpr bool b64 = is_binary64<T>;
+  static constexpr double u = precision<T>::u;
+  static constexpr double step = (b64 ? 4.01 : 18.5) * u;
+  static constexpr double add = (b64 ? 1.01 : 3.01) * u;
+  static constexpr double mul = (b64 ? 1.01 : 5.01) * u;
+  static constexpr double div = (b64 ? 1.01 : 16.01) * u;
+  static constexpr double term = (b64 ? 2.01 : 18.01) * u;
+  static constexpr double log = precision<T>::elem;
   static constexpr double cst = 1.01 * u;
-  // Truncation targets: Miller's start index and the power series stop once
-  // the neglected part is below this, relative to the result's scale; the
-  // rounding errors' bound is >= 2^-47 in the Miller region (six steps at
-  // least), so truncation adds less than 1% to it.
-  static constexpr double target = 0x1p-56;
-};
-
-// u^2 = 2^-106.  step: 2/x (2.01u^2), times k (3u^2, coefficients), step_of
-// (13.1u^2, absolute in |c y| + |z|): 18.2u^2, quoted 18.5.  add: accurate
-// dd + dd (3u^2).  mul: dd*dd (5u^2).  div: dd/dd (16u^2).  term: dd*double
-// then dd/double (18u^2).  log: 2^-100.  cst: the generated pairs (2^-106).
-template <>
-struct recurrence_budget<dd> {
-  static constexpr double u = precision<dd>::u;
-  static constexpr double step = 18.5 * u;
-  static constexpr double add = 3.01 * u;
-  static constexpr double mul = 5.01 * u;
-  static constexpr double div = 16.01 * u;
-  static constexpr double term = 18.01 * u;
-  static constexpr double log = precision<dd>::elem;
-  static constexpr double cst = 1.01 * u;
-  static constexpr double target = 0x1p-104;  // rounding bound >= 2^-97.9
+  static constexpr double target = b64 ? 0x1p-56 : 0x1p-104;
 };
 
 }  // namespace besself::detail::small_order

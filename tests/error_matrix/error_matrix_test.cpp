@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "fenv_guard.h"
+#include "range_limits.h"
 #include "besself.h"
 #include "besself_internal.h"
 #include "besself_mode.h"
@@ -199,27 +200,14 @@ TEST(ErrorMatrix, ReportedCasesInEveryModeAndRoundingMode) {
 // Overflow and underflow of the kernels pass through every mode unreported:
 // the rounding mode's value, the flag, no errno, no matherr.
 TEST(ErrorMatrix, KernelOverflowAndUnderflowInEveryMode) {
-  struct {
-    bool j;
-    int n;
-    float x;
-    float nearest, upward, downward, toward_zero;
-    int flags;
-  } rows[] = {
-      {false, 1000, 1.0f, -kInf, -FLT_MAX, -kInf, -FLT_MAX, FE_OVERFLOW | FE_INEXACT},
-      {false, -1001, 1.0f, kInf, kInf, FLT_MAX, FLT_MAX, FE_OVERFLOW | FE_INEXACT},
-      {true, 1000, 1.0f, 0.0f, kMinSub, 0.0f, 0.0f, FE_UNDERFLOW | FE_INEXACT},
-      {true, -1001, 1.0f, -0.0f, -0.0f, -kMinSub, -0.0f, FE_UNDERFLOW | FE_INEXACT},
-  };
-  for (const auto& r : rows) {
-    const float want[] = {r.nearest, r.upward, r.downward, r.toward_zero};
+  for (const range_limit_case& r : kRangeLimitCases) {
     for (int mode : kModes) {
       for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(testing::Message() << (r.j ? "jnf(" : "ynf(") << r.n << ", " << r.x << ") in "
-                                        << mode_name(mode) << " mode, rounding " << rounding_name(kRoundingModes[i]));
-        const observed o = call(r.j, r.n, r.x, mode, kRoundingModes[i]);
-        EXPECT_EQ(bits(o.value), bits(want[i])) << o.value;
-        EXPECT_EQ(o.flags, r.flags);
+        SCOPED_TRACE(testing::Message() << r.fn << "nf(" << r.n << ", " << r.x << ") in " << mode_name(mode)
+                                        << " mode, rounding " << rounding_name(kRoundingModes[i]));
+        const observed o = call(r.fn == 'j', r.n, r.x, mode, kRoundingModes[i]);
+        EXPECT_EQ(bits(o.value), bits(r.want[i])) << o.value;
+        EXPECT_EQ(o.flags, r.flag | FE_INEXACT);
         EXPECT_EQ(o.error, kUntouched);
         EXPECT_EQ(o.handler_calls, 0);
       }

@@ -21,10 +21,6 @@
 namespace besself::detail {
 namespace {
 
-using testing::kModes;
-using testing::mp;
-const auto ratio = testing::error_ratio;
-
 // Random binary32 values log-uniform in [2^24, 2^128), the ends of the
 // binades next to the range's ends, and the values closest to multiples of
 // pi/2 (tools/elementary/pio2_worst_cases.cpp; the first is the closest of
@@ -41,10 +37,10 @@ std::vector<float> arguments(int count) {
 TEST(ReduceBinary32, WithinBoundInEveryMode) {
   const std::vector<float> xs = arguments(20000);
   double worst = 0.0;
-  mp pio2, k_pio2, exact;
+  testing::mp pio2, k_pio2, exact;
   mpfr_const_pi(pio2.v, MPFR_RNDN);
   mpfr_div_2ui(pio2.v, pio2.v, 1, MPFR_RNDN);
-  for (int mode : kModes) {
+  for (int mode : testing::kModes) {
     for (float xf : xs) {
       const double x = xf;
       std::fesetround(mode);
@@ -56,7 +52,7 @@ TEST(ReduceBinary32, WithinBoundInEveryMode) {
       mpfr_set_d(exact.v, x, MPFR_RNDN);
       mpfr_div(exact.v, exact.v, pio2.v, MPFR_RNDN);
       mpfr_rint(k_pio2.v, exact.v, MPFR_RNDN);
-      mp four;
+      testing::mp four;
       mpfr_set(four.v, k_pio2.v, MPFR_RNDN);
       mpfr_fmod_ui(four.v, four.v, 4, MPFR_RNDN);
       long kk = mpfr_get_si(four.v, MPFR_RNDN);
@@ -65,7 +61,7 @@ TEST(ReduceBinary32, WithinBoundInEveryMode) {
       mpfr_mul(k_pio2.v, k_pio2.v, pio2.v, MPFR_RNDN);
       mpfr_set_d(exact.v, x, MPFR_RNDN);
       mpfr_sub(exact.v, exact.v, k_pio2.v, MPFR_RNDN);
-      const double q = ratio(r, exact.v, kReduceBinary32Err * std::fabs(mpfr_get_d(exact.v, MPFR_RNDN)));
+      const double q = testing::error_ratio(r, exact.v, kReduceBinary32Err * std::fabs(mpfr_get_d(exact.v, MPFR_RNDN)));
       EXPECT_LT(q, 1.0) << std::hexfloat << xf << " mode " << mode;
       if (q > worst) worst = q;
     }
@@ -77,7 +73,7 @@ TEST(HankelHuge, WithinBoundInEveryMode) {
   const std::vector<float> xs = arguments(600);
   std::mt19937_64 g(7);
   double worst = 0.0;
-  mp j, y, xm;
+  testing::mp j, y, xm;
   for (std::size_t i = 0; i < xs.size(); ++i) {
     const double x = xs[i];
     // Every order for the listed values, a random one for the others.
@@ -90,16 +86,15 @@ TEST(HankelHuge, WithinBoundInEveryMode) {
     }
     mpfr_set_d(xm.v, x, MPFR_RNDN);
     for (std::uint32_t nu : orders) {
-      mpfr_jn(j.v, static_cast<long>(nu), xm.v, MPFR_RNDN);
-      mpfr_yn(y.v, static_cast<long>(nu), xm.v, MPFR_RNDN);
-      for (int mode : kModes) {
+      testing::exact_jy(static_cast<long>(nu), xm.v, j.v, y.v);
+      for (int mode : testing::kModes) {
         bounded<double> aj, ay;
         std::fesetround(mode);
         const bool okj = hankel_huge(nu, x, false, aj);
         const bool oky = hankel_huge(nu, x, true, ay);
         std::fesetround(FE_TONEAREST);
         ASSERT_TRUE(okj && oky) << nu << " " << std::hexfloat << x;
-        const double qj = ratio(aj.v, j.v, aj.err), qy = ratio(ay.v, y.v, ay.err);
+        const double qj = testing::error_ratio(aj.v, j.v, aj.err), qy = testing::error_ratio(ay.v, y.v, ay.err);
         EXPECT_LT(qj, 1.0) << "J " << nu << " " << std::hexfloat << x << " mode " << mode;
         EXPECT_LT(qy, 1.0) << "Y " << nu << " " << std::hexfloat << x << " mode " << mode;
         worst = std::fmax(worst, std::fmax(qj, qy));

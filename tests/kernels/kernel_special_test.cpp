@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "fenv_guard.h"
+#include "range_limits.h"
 #include "besself_internal.h"
 
 namespace {
@@ -95,23 +96,8 @@ TEST(KernelSpecialValues, ValuesAndFlagsInEveryRoundingMode) {
 // Past the binary32 range: overflow gives the infinity or the largest finite
 // value as the rounding mode says, underflow zero or the smallest subnormal.
 TEST(KernelSpecialValues, OverflowAndUnderflowByRoundingMode) {
-  struct {
-    char fn;
-    int n;
-    float x;
-    float nearest, upward, downward, toward_zero;
-    int flag;
-  } cases[] = {
-      {'y', 1000, 1.0f, -kInf, -FLT_MAX, -kInf, -FLT_MAX, FE_OVERFLOW},
-      {'y', -1001, 1.0f, kInf, kInf, FLT_MAX, FLT_MAX, FE_OVERFLOW},
-      {'y', 2, 0x1p-100f, -kInf, -FLT_MAX, -kInf, -FLT_MAX, FE_OVERFLOW},
-      {'j', 1000, 1.0f, 0.0f, kMinSub, 0.0f, 0.0f, FE_UNDERFLOW},
-      {'j', 1001, -1.0f, -0.0f, -0.0f, -kMinSub, -0.0f, FE_UNDERFLOW},
-      {'j', 5, 0x1p-60f, 0.0f, kMinSub, 0.0f, 0.0f, FE_UNDERFLOW},
-      {'j', 1, kMinSub, 0.0f, kMinSub, 0.0f, 0.0f, FE_UNDERFLOW},  // J_1(x) = x/2 - x^3/16 + ...
-  };
-  for (const auto& c : cases) {
-    const float expected[] = {c.nearest, c.upward, c.downward, c.toward_zero};
+  for (const range_limit_case& c : kRangeLimitCases) {
+    const float* expected = c.want;
     for (int i = 0; i < 4; ++i) {
       result r = run(c.fn, c.n, c.x, kRoundingModes[i]);
       SCOPED_TRACE(testing::Message() << c.fn << "n(" << c.n << ", " << std::hexfloat << c.x << ") in "

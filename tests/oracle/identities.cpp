@@ -16,6 +16,7 @@
 
 #include "mpfr_number.h"
 #include "oracle.h"
+#include "stored_zeros.h"
 
 using namespace besself::oracle;
 
@@ -341,30 +342,18 @@ TEST(OracleIdentities, SpecialValues) {
 // function changes sign between the binary32 values on either side (every
 // seventh zero of the small orders, every zero of the large ones).
 TEST(OracleIdentities, StoredZerosBracketSignChanges) {
-  std::ifstream f(BESSELF_DATA_DIR "/zeros.txt");
-  ASSERT_TRUE(f.good());
-  std::string line;
-  long k = 0, checked = 0;
-  while (std::getline(f, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    char fn;
-    long n;
-    int m;
-    char hex[64];
-    ASSERT_EQ(std::sscanf(line.c_str(), " %c %ld %d %63s", &fn, &n, &m, hex), 4) << line;
-    if (n <= 40 && k++ % 7 != 0) continue;
-    const double z = std::strtod(hex, nullptr);
-    float lo = static_cast<float>(z), hi = lo;
-    if (static_cast<double>(lo) > z)
-      lo = std::nextafter(lo, 0.0f);
-    else
-      hi = std::nextafter(hi, INFINITY);
-    const int ni = static_cast<int>(n);
-    const float a = fn == 'j' ? oracle_jnf(ni, lo, FE_TONEAREST) : oracle_ynf(ni, lo, FE_TONEAREST);
-    const float b = fn == 'j' ? oracle_jnf(ni, hi, FE_TONEAREST) : oracle_ynf(ni, hi, FE_TONEAREST);
-    EXPECT_TRUE((a < 0 && b > 0) || (a > 0 && b < 0)) << line << ": " << a << " at " << lo << ", " << b << " at " << hi;
+  long bad = 0, k = 0, checked = 0;
+  for (const auto& z : besself::testing::read_zeros(BESSELF_DATA_DIR "/zeros.txt", &bad)) {
+    if (z.n <= 40 && k++ % 7 != 0) continue;
+    const auto [lo, hi] = besself::testing::neighbours(z.z);
+    const int ni = static_cast<int>(z.n);
+    const float a = z.fn == 'j' ? oracle_jnf(ni, lo, FE_TONEAREST) : oracle_ynf(ni, lo, FE_TONEAREST);
+    const float b = z.fn == 'j' ? oracle_jnf(ni, hi, FE_TONEAREST) : oracle_ynf(ni, hi, FE_TONEAREST);
+    EXPECT_TRUE((a < 0 && b > 0) || (a > 0 && b < 0))
+        << z.fn << z.n << " zero " << z.m << ": " << a << " at " << lo << ", " << b << " at " << hi;
     ++checked;
   }
+  EXPECT_EQ(bad, 0);
   EXPECT_GT(checked, 2000);
 }
 

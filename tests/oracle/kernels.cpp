@@ -20,6 +20,7 @@
 #include "fenv_guard.h"
 #include "oracle.h"
 #include "splitmix64.h"
+#include "stored_zeros.h"
 
 namespace {
 
@@ -86,37 +87,12 @@ class checker {
   std::ostringstream log_;
 };
 
-struct zero {
-  char fn;
-  long n;
-  int m;
-  double z;
-};
+using zero = besself::testing::stored_zero;
+using besself::testing::neighbours;
 
 const std::vector<zero>& zeros() {
-  static std::vector<zero> v = [] {
-    std::vector<zero> out;
-    std::ifstream f(BESSELF_DATA_DIR "/zeros.txt");
-    std::string line;
-    while (std::getline(f, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      zero z;
-      char hex[64];
-      if (std::sscanf(line.c_str(), " %c %ld %d %63s", &z.fn, &z.n, &z.m, hex) == 4) {
-        z.z = std::strtod(hex, nullptr);
-        out.push_back(z);
-      }
-    }
-    return out;
-  }();
+  static const std::vector<zero> v = besself::testing::read_zeros(BESSELF_DATA_DIR "/zeros.txt");
   return v;
-}
-
-// The binary32 values just below and just above a zero.
-std::pair<float, float> neighbours(double z) {
-  float f = static_cast<float>(z);
-  if (static_cast<double>(f) > z) return {std::nextafter(f, 0.0f), f};
-  return {f, std::nextafter(f, INFINITY)};
 }
 
 }  // namespace

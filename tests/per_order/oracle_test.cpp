@@ -20,6 +20,7 @@
 #include "bessel/per_order.h"
 #include "bessel/per_order_table.h"
 #include "fenv_guard.h"
+#include "stored_zeros.h"
 
 namespace besself::detail {
 namespace {
@@ -115,28 +116,13 @@ TEST(PerOrder, PieceBoundaries) {
   report(st);
 }
 
-struct zero {
-  char fn;
-  std::uint32_t n;
-  double z;
-};
+using zero = besself::testing::stored_zero;
 
 // The zeros of J_n and Y_n stored by gen_table (tests/data/zeros.txt).
 std::vector<zero> zeros_below(double end) {
   std::vector<zero> out;
-  std::ifstream f(BESSELF_DATA_DIR "/zeros.txt");
-  std::string line;
-  while (std::getline(f, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    zero z;
-    long n;
-    int m;
-    char hex[64];
-    if (std::sscanf(line.c_str(), " %c %ld %d %63s", &z.fn, &n, &m, hex) != 4) continue;
-    z.n = static_cast<std::uint32_t>(n);
-    z.z = std::strtod(hex, nullptr);
-    if (z.n <= tbl::kWindowMaxOrder && z.z < end) out.push_back(z);
-  }
+  for (const zero& z : besself::testing::read_zeros(BESSELF_DATA_DIR "/zeros.txt"))
+    if (z.n <= static_cast<long>(tbl::kWindowMaxOrder) && z.z < end) out.push_back(z);
   return out;
 }
 

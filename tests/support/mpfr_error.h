@@ -16,6 +16,12 @@ inline constexpr const int (&kModes)[4] = kRoundingModes;
 
 using mp = mpfr_at<kErrorPrec>;
 
+// J_n(x) and Y_n(x) by MPFR, correctly rounded at the precision of j and y.
+inline void exact_jy(long n, const mpfr_t x, mpfr_t j, mpfr_t y) {
+  mpfr_jn(j, n, x, MPFR_RNDN);
+  mpfr_yn(y, n, x, MPFR_RNDN);
+}
+
 // |got - exact| / bound, rounded up (exact may lie outside the binary64
 // range where MPFR's exponent range allows it).
 inline double error_ratio(double got, const mpfr_t exact, double bound) {

@@ -20,10 +20,6 @@
 namespace besself::detail {
 namespace {
 
-using testing::kModes;
-using testing::mp;
-const auto ratio = testing::error_ratio;
-
 std::vector<float> arguments(int count) {
   std::vector<float> xs = {0x1p-10f, 0x1.fffffep-11f, 0x1p-33f, 0x1p-15f, 0x1p-126f, 0x1p-149f, 0x1.fffffep-127f};
   std::mt19937_64 g(1225);
@@ -46,7 +42,7 @@ TEST(TinyX, WithinBoundInEveryMode) {
   std::mt19937_64 g(3);
   double worst = 0.0;
   long y_answers = 0, y_calls = 0;
-  mp j, y, xm;
+  testing::mp j, y, xm;
   for (std::size_t i = 0; i < xs.size(); ++i) {
     const double x = xs[i];
     std::vector<std::uint32_t> orders;
@@ -57,9 +53,8 @@ TEST(TinyX, WithinBoundInEveryMode) {
     }
     mpfr_set_d(xm.v, x, MPFR_RNDN);
     for (std::uint32_t n : orders) {
-      mpfr_jn(j.v, static_cast<long>(n), xm.v, MPFR_RNDN);
-      mpfr_yn(y.v, static_cast<long>(n), xm.v, MPFR_RNDN);
-      for (int mode : kModes) {
+      testing::exact_jy(static_cast<long>(n), xm.v, j.v, y.v);
+      for (int mode : testing::kModes) {
         bounded<double> aj, ay;
         std::fesetround(mode);
         const bool okj = j_tiny(n, x, aj);
@@ -70,7 +65,7 @@ TEST(TinyX, WithinBoundInEveryMode) {
           EXPECT_EQ(aj.v, 0x1p-152);
           EXPECT_LT(mpfr_cmp_d(j.v, 0x1p-152), 0) << n << " " << std::hexfloat << x;
         } else {
-          const double q = ratio(aj.v, j.v, aj.err);
+          const double q = testing::error_ratio(aj.v, j.v, aj.err);
           EXPECT_LT(q, 1.0) << "J " << n << " " << std::hexfloat << x << " mode " << mode;
           worst = std::fmax(worst, q);
           EXPECT_LT(aj.err, 0x1p-44 * aj.v);
@@ -82,7 +77,7 @@ TEST(TinyX, WithinBoundInEveryMode) {
           EXPECT_EQ(ay.v, -0x1p131);
           EXPECT_LT(mpfr_cmp_d(y.v, -0x1p130), 0) << n << " " << std::hexfloat << x;
         } else {
-          const double q = ratio(ay.v, y.v, ay.err);
+          const double q = testing::error_ratio(ay.v, y.v, ay.err);
           EXPECT_LT(q, 1.0) << "Y " << n << " " << std::hexfloat << x << " mode " << mode;
           worst = std::fmax(worst, q);
           EXPECT_LT(ay.err, -0x1p-44 * ay.v);

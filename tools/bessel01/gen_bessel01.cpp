@@ -249,10 +249,8 @@ void prepare_small_piece(piece& pc, int fn) {
   for (int k = 0; k < N; ++k) {
     arf_t m;
     arf_init(m);
-    arf_set_round(m, arb_midref(co[k].v), 200, ARF_RND_NEAR);
     ball diff;
-    arb_set_arf(diff.v, m);
-    arb_sub(diff.v, co[k].v, diff.v, kPrec);
+    round_coefficient(co[k].v, m, diff);
     radii += ubound(diff.v) * pw * (1 + 0x1p-40);
     pw *= 0.25;
     if (!poly.empty()) poly += " + ";
@@ -275,12 +273,8 @@ void finish_table_piece(piece& pc) { finish_taylor(pc, kU); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s fit.sollya workdir\n", argv[0]);
-    return 1;
-  }
-  const std::string fitfile = argv[1], work = argv[2];
-  std::system(("mkdir -p " + work).c_str());
+  std::string fitfile, work;
+  if (!fit_arguments(argc, argv, fitfile, work)) return 1;
   std::vector<std::vector<std::pair<double, double>>> zs(4);
   for (int f = 0; f < 4; ++f) zs[f] = zeros(f, 0.4, 33.0);
   const std::vector<std::pair<double, double>> iv = table_intervals();

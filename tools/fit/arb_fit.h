@@ -311,6 +311,27 @@ inline horner_bounds analyse(const std::vector<double>& p, double p0_lo, double 
 // eight per octave on [1/2, 4), [2^e (1 + j/8), 2^e (1 + (j+1)/8)), narrow
 // enough against the distance to the singularity of Y at 0; width 1/2 on
 // [4, 32).
+// A coefficient for Sollya: c's midpoint rounded to 200 bits (m, which the
+// caller has initialised), and the ball c - m of what that rounding drops.
+inline void round_coefficient(const arb_t c, arf_t m, ball& dropped) {
+  arf_set_round(m, arb_midref(c), 200, ARF_RND_NEAR);
+  arb_set_arf(dropped.v, m);
+  arb_sub(dropped.v, c, dropped.v, kPrec);
+}
+
+// The arguments of the generators that fit with Sollya: the fit script and
+// a work folder (created).  False, after the usage line, when missing.
+inline bool fit_arguments(int argc, char** argv, std::string& fitfile, std::string& work) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s fit.sollya workdir\n", argv[0]);
+    return false;
+  }
+  fitfile = argv[1];
+  work = argv[2];
+  std::system(("mkdir -p " + work).c_str());
+  return true;
+}
+
 inline std::vector<std::pair<double, double>> table_intervals() {
   std::vector<std::pair<double, double>> iv;
   for (int e = -1; e <= 1; ++e)
@@ -413,10 +434,8 @@ void prepare_taylor(taylor_piece& pc, int n, std::vector<ball>& a, int K, Cauchy
   for (int k = first; k <= K; ++k) {
     arf_t m;
     arf_init(m);
-    arf_set_round(m, arb_midref(a[k].v), 200, ARF_RND_NEAR);
     ball diff;
-    arb_set_arf(diff.v, m);
-    arb_sub(diff.v, a[k].v, diff.v, kPrec);
+    round_coefficient(a[k].v, m, diff);
     arb_mul(diff.v, diff.v, rpow.v, kPrec);
     radii += ubound(diff.v) * (1 + 0x1p-40);
     if (!poly.empty()) poly += " + ";

@@ -158,17 +158,6 @@ double zero_estimate(char fn, double nu, long m) {
   return nu * z + 0.5 * z * h2 * b0 / nu;
 }
 
-double oracle_value(char fn, long n, double x) {
-  mpfr_t xm, y;
-  mpfr_init2(xm, 64);
-  mpfr_init2(y, 64);
-  mpfr_set_d(xm, x, MPFR_RNDN);
-  oracle_bessel(fn, n, xm, y);
-  const double v = mpfr_get_d(y, MPFR_RNDN);
-  mpfr_clear(xm);
-  mpfr_clear(y);
-  return v;
-}
 
 // The secant method on oracle values from the estimate, to within ulp/8 of
 // binary32 (the neighbours are then those of the exact zero).

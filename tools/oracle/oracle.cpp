@@ -307,6 +307,12 @@ void oracle_bessel(char fn, long n, const mpfr_t x, mpfr_t out) {
   }
 }
 
+double oracle_value(char fn, long n, double x) {
+  besself::testing::mpfr_number xm(53, x), y(64);
+  oracle_bessel(fn, n, xm, y);
+  return mpfr_get_d(y, MPFR_RNDN);
+}
+
 std::int64_t ulp_distance(float a, float b) {
   if (std::isnan(a) || std::isnan(b))
     return (std::isnan(a) && std::isnan(b)) ? 0 : std::numeric_limits<std::int64_t>::max();

@@ -74,6 +74,9 @@ float oracle_ynf(int n, float x, int rounding);
 // to nearest at out's precision (correctly rounded: Ziv's loop on balls).
 void oracle_bessel(char fn, long n, const mpfr_t x, mpfr_t out);
 
+// The same for a binary64 x, rounded to 64 bits and then to binary64.
+double oracle_value(char fn, long n, double x);
+
 // Number of binary32 values strictly between a and b plus one (0 when equal,
 // 1 for neighbours, +0 and -0 are the same point); NaNs are equal to each
 // other and at infinite distance from anything else (returns INT64_MAX).

@@ -7,18 +7,6 @@
 namespace besself::oracle {
 namespace {
 
-double value(char fn, long n, double x) {
-  mpfr_t xm, y;
-  mpfr_init2(xm, 53);
-  mpfr_init2(y, 64);
-  mpfr_set_d(xm, x, MPFR_RNDN);
-  oracle_bessel(fn, n, xm, y);
-  const double v = mpfr_get_d(y, MPFR_RNDN);
-  mpfr_clear(xm);
-  mpfr_clear(y);
-  return v;
-}
-
 int sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 }  // namespace
@@ -32,10 +20,10 @@ std::vector<double> bessel_zeros(char fn, long n, int count) {
   // DLMF 10.21.41), so this step never jumps over two sign changes.
   const double step = std::max(1.0, 0.45 * std::cbrt(nu / 2));
   double a = n == 0 ? 0.5 : nu;
-  double fa = value(fn, n, a);
+  double fa = oracle_value(fn, n, a);
   while (static_cast<int>(zeros.size()) < count) {
     double b = a + step;
-    double fb = value(fn, n, b);
+    double fb = oracle_value(fn, n, b);
     if (sign(fa) * sign(fb) > 0) {
       a = b;
       fa = fb;
@@ -47,7 +35,7 @@ std::vector<double> bessel_zeros(char fn, long n, int count) {
     for (int it = 0; it < 200 && hi - lo > 0x1p-50 * hi; ++it) {
       double m = (lo * fhi - hi * flo) / (fhi - flo);
       if (!(m > lo && m < hi)) m = 0.5 * (lo + hi);
-      const double fm = value(fn, n, m);
+      const double fm = oracle_value(fn, n, m);
       if (fm == 0) {
         lo = hi = m;
         break;
@@ -68,7 +56,7 @@ std::vector<double> bessel_zeros(char fn, long n, int count) {
     zeros.push_back(z);
     // Restart just past the zero (the next one is at least a step away).
     a = z + 0.5 * step;
-    fa = value(fn, n, a);
+    fa = oracle_value(fn, n, a);
   }
   return zeros;
 }

@@ -207,12 +207,8 @@ void print_coeffs(const piece& pc, int maxdeg) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s fit.sollya workdir\n", argv[0]);
-    return 1;
-  }
-  const std::string fitfile = argv[1], work = argv[2];
-  std::system(("mkdir -p " + work).c_str());
+  std::string fitfile, work;
+  if (!fit_arguments(argc, argv, fitfile, work)) return 1;
   const std::vector<std::pair<double, double>> iv = table_intervals();
   std::vector<piece> pieces, windows;
   // zs[n][y]: the zeros below kWindowEnd.

@@ -73,7 +73,6 @@ TEST(HankelHuge, WithinBoundInEveryMode) {
   const std::vector<float> xs = arguments(600);
   std::mt19937_64 g(7);
   double worst = 0.0;
-  testing::mp j, y, xm;
   for (std::size_t i = 0; i < xs.size(); ++i) {
     const double x = xs[i];
     // Every order for the listed values, a random one for the others.
@@ -84,24 +83,22 @@ TEST(HankelHuge, WithinBoundInEveryMode) {
     } else {
       orders.push_back(static_cast<std::uint32_t>(g() % (kHugeMaxOrder + 1)));
     }
-    mpfr_set_d(xm.v, x, MPFR_RNDN);
-    for (std::uint32_t nu : orders) {
-      testing::exact_jy(static_cast<long>(nu), xm.v, j.v, y.v);
-      for (int mode : testing::kModes) {
+    testing::against_mpfr(orders, x, [&](std::uint32_t nu, const mpfr_t j, const mpfr_t y, int mode) {
         bounded<double> aj, ay;
-        std::fesetround(mode);
-        const bool okj = hankel_huge(nu, x, false, aj);
-        const bool oky = hankel_huge(nu, x, true, ay);
-        std::fesetround(FE_TONEAREST);
+        bool okj, oky;
+        {
+          const rounding_guard in_mode(mode);
+          okj = hankel_huge(nu, x, false, aj);
+          oky = hankel_huge(nu, x, true, ay);
+        }
         ASSERT_TRUE(okj && oky) << nu << " " << std::hexfloat << x;
-        const double qj = testing::error_ratio(aj.v, j.v, aj.err), qy = testing::error_ratio(ay.v, y.v, ay.err);
+        const double qj = testing::error_ratio(aj.v, j, aj.err), qy = testing::error_ratio(ay.v, y, ay.err);
         EXPECT_LT(qj, 1.0) << "J " << nu << " " << std::hexfloat << x << " mode " << mode;
         EXPECT_LT(qy, 1.0) << "Y " << nu << " " << std::hexfloat << x << " mode " << mode;
         worst = std::fmax(worst, std::fmax(qj, qy));
         // The bound is about 2^-48 of the envelope (pi x)^(-1/2).
         EXPECT_LT(aj.err, 0x1p-46 / std::sqrt(M_PI * x));
-      }
-    }
+    });
   }
   std::printf("hankel_huge: worst error / bound %.3g\n", worst);
 }

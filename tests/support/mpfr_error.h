@@ -5,6 +5,7 @@
 #include <mpfr.h>
 
 #include <cfenv>
+#include <vector>
 
 #include "fenv_guard.h"
 #include "mpfr_number.h"
@@ -20,6 +21,18 @@ using mp = mpfr_at<kErrorPrec>;
 inline void exact_jy(long n, const mpfr_t x, mpfr_t j, mpfr_t y) {
   mpfr_jn(j, n, x, MPFR_RNDN);
   mpfr_yn(y, n, x, MPFR_RNDN);
+}
+
+// The driver of a method's test against MPFR: for each order, J_n(x) and
+// Y_n(x) once, then check(n, j, y, mode) in each rounding mode (the check
+// sets the mode around the method's call).
+template <class Order, class Check>
+void against_mpfr(const std::vector<Order>& orders, double x, Check check) {
+  mp xm(x), j, y;
+  for (Order n : orders) {
+    exact_jy(static_cast<long>(n), xm.v, j.v, y.v);
+    for (int mode : kModes) check(n, j.v, y.v, mode);
+  }
 }
 
 // |got - exact| / bound, rounded up (exact may lie outside the binary64

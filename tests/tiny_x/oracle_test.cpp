@@ -42,7 +42,6 @@ TEST(TinyX, WithinBoundInEveryMode) {
   std::mt19937_64 g(3);
   double worst = 0.0;
   long y_answers = 0, y_calls = 0;
-  testing::mp j, y, xm;
   for (std::size_t i = 0; i < xs.size(); ++i) {
     const double x = xs[i];
     std::vector<std::uint32_t> orders;
@@ -51,39 +50,37 @@ TEST(TinyX, WithinBoundInEveryMode) {
     } else {
       orders = {static_cast<std::uint32_t>(g() % 6), static_cast<std::uint32_t>(g() % (kTinyMaxOrder + 1))};
     }
-    mpfr_set_d(xm.v, x, MPFR_RNDN);
-    for (std::uint32_t n : orders) {
-      testing::exact_jy(static_cast<long>(n), xm.v, j.v, y.v);
-      for (int mode : testing::kModes) {
+    testing::against_mpfr(orders, x, [&](std::uint32_t n, const mpfr_t j, const mpfr_t y, int mode) {
         bounded<double> aj, ay;
-        std::fesetround(mode);
-        const bool okj = j_tiny(n, x, aj);
-        const bool oky = y_tiny(n, x, ay);
-        std::fesetround(FE_TONEAREST);
+        bool okj, oky;
+        {
+          const rounding_guard in_mode(mode);
+          okj = j_tiny(n, x, aj);
+          oky = y_tiny(n, x, ay);
+        }
         ASSERT_TRUE(okj) << n << " " << std::hexfloat << x;
         if (aj.err == 0.0) {
           EXPECT_EQ(aj.v, 0x1p-152);
-          EXPECT_LT(mpfr_cmp_d(j.v, 0x1p-152), 0) << n << " " << std::hexfloat << x;
+          EXPECT_LT(mpfr_cmp_d(j, 0x1p-152), 0) << n << " " << std::hexfloat << x;
         } else {
-          const double q = testing::error_ratio(aj.v, j.v, aj.err);
+          const double q = testing::error_ratio(aj.v, j, aj.err);
           EXPECT_LT(q, 1.0) << "J " << n << " " << std::hexfloat << x << " mode " << mode;
           worst = std::fmax(worst, q);
           EXPECT_LT(aj.err, 0x1p-44 * aj.v);
         }
         ++y_calls;
-        if (!oky) continue;
+        if (!oky) return;
         ++y_answers;
         if (ay.err == 0.0) {
           EXPECT_EQ(ay.v, -0x1p131);
-          EXPECT_LT(mpfr_cmp_d(y.v, -0x1p130), 0) << n << " " << std::hexfloat << x;
+          EXPECT_LT(mpfr_cmp_d(y, -0x1p130), 0) << n << " " << std::hexfloat << x;
         } else {
-          const double q = testing::error_ratio(ay.v, y.v, ay.err);
+          const double q = testing::error_ratio(ay.v, y, ay.err);
           EXPECT_LT(q, 1.0) << "Y " << n << " " << std::hexfloat << x << " mode " << mode;
           worst = std::fmax(worst, q);
           EXPECT_LT(ay.err, -0x1p-44 * ay.v);
         }
-      }
-    }
+    });
   }
   std::printf("tiny_x: worst error / bound %.3g; y_tiny answered %ld of %ld\n", worst, y_answers, y_calls);
 }

@@ -57,34 +57,74 @@ airy_values<T> airy_taylor(T t) noexcept {
     // a_2 = c a_0 / 2 is the k = 0 case of the recurrence with a_{-1} = 0.
     T a_m1 = T(0.0);
     double b_m1 = 0.0;
+    // Double-double only: once a term is below 2^-56 of the sum so far, the
+    // rest runs in binary64 (from the leading words of the last coefficients,
+    // within u = 2^-53 of them, as the table entries are for the binary64
+    // evaluation): its own budget, (4K + 4) u of the absolute sums of those
+    // terms (the same induction), and the sums are added to the
+    // double-double ones at the end.
+    bool low = false;
+    double al_m1 = 0, al_km1 = 0, al_k = 0, hl_p = 0, yl = 0, dyl = 0, syl = 0, sdyl = 0;
+    const double hl = leading(h);
     for (int k = 2; k <= K + 2; ++k) {
       // a_k = (c a_{k-2} + a_{k-3}) / ((k-1) k)
       const dd r = kRecipPair[k - 2];
-      T a_new = (a_km1 * c + a_m1) * coefficient<T>(r);
       double b_new = (b_km1 * std::fabs(c) + b_m1) * r.hi * (1 + 0x1p-50);
-      T hk = hp * h;  // h^k
       double ahk = ahp * ah;
-      if (k <= K) {
-        y = y + a_new * hk;
-        dy = dy + a_new * hp * static_cast<double>(k);
-        sy += b_new * ahk;
-        sdy += b_new * ahp * k;
+      if constexpr (!is_binary64<T>) {
+        if (!low && k <= K && b_new * ahk <= 0x1p-56 * sy) {
+          low = true;
+          al_m1 = leading(a_m1);
+          al_km1 = leading(a_km1);
+          al_k = leading(a_k);
+          hl_p = leading(hp);
+        }
+      }
+      if (low) {
+        const double al_new = (al_km1 * c + al_m1) * r.hi;
+        const double hlk = hl_p * hl;
+        if (k <= K) {
+          yl += al_new * hlk;
+          dyl += al_new * hl_p * static_cast<double>(k);
+          syl += b_new * ahk;
+          sdyl += b_new * ahp * k;
+        }
+        al_m1 = al_km1;
+        al_km1 = al_k;
+        al_k = al_new;
+        hl_p = hlk;
       } else {
+        T a_new = (a_km1 * c + a_m1) * coefficient<T>(r);
+        T hk = hp * h;  // h^k
+        if (k <= K) {
+          y = y + a_new * hk;
+          dy = dy + a_new * hp * static_cast<double>(k);
+          sy += b_new * ahk;
+          sdy += b_new * ahp * k;
+        }
+        a_m1 = a_km1;
+        a_km1 = a_k;
+        a_k = a_new;
+        hp = hk;
+      }
+      if (k > K) {
         // Tail bound from the two first omitted terms.
         out[2 * f].err = out[2 * f].err + 2.0 * b_new * ahk;
         out[2 * f + 1].err = out[2 * f + 1].err + 2.0 * b_new * ahp * k;
       }
       if (k == K) {
-        out[2 * f].err = (4.0 * K + 4.0) * eps * sy;
-        out[2 * f + 1].err = (4.0 * K + 4.0) * eps * sdy;
+        out[2 * f].err = (4.0 * K + 4.0) * (eps * sy + precision<double>::u * syl);
+        out[2 * f + 1].err = (4.0 * K + 4.0) * (eps * sdy + precision<double>::u * sdyl);
+        if constexpr (!is_binary64<T>) {
+          y = y + yl;
+          dy = dy + dyl;
+        }
+        sy += syl;
+        sdy += sdyl;
       }
-      a_m1 = a_km1;
       b_m1 = b_km1;
-      a_km1 = a_k;
       b_km1 = b_k;
-      a_k = a_new;
       b_k = b_new;
-      hp = hk;
       ahp = ahk;
     }
     // The rounding of h (double-double only): |y'| |h| eps, |y''| |h| eps.

@@ -18,6 +18,7 @@
 #include "bessel/geometry.h"
 #include "bessel/large_order.h"
 #include "bessel/large_order_tables.h"
+#include "bessel/methods.h"
 #include "elementary/elementary.h"
 #include "fp/bounded.h"
 #include "fp/constants.h"
@@ -27,10 +28,11 @@
 namespace besself::detail::large_order {
 
 // D_k(y) = sum_i d[k][i] y^i (reversed = false) or sum_i d[k][i] y^(k-i),
-// with the absolute sum at |y| as a bound for the rounding analysis.
+// with the absolute sum at |y| as a bound for the rounding analysis; the
+// same for E_k (table = kDebyeE).
 template <class T>
-inline T debye_poly(int k, T y, double ay, bool reversed, double& abs_sum) noexcept {
-  const dd* d = kDebyeD + kDebyeOffset[k];
+inline T debye_poly(int k, T y, double ay, bool reversed, double& abs_sum, const dd* table = kDebyeD) noexcept {
+  const dd* d = table + kDebyeOffset[k];
   if (!reversed) {
     T r = coefficient<T>(d[k]);
     double a = std::fabs(d[k].hi);
@@ -51,20 +53,91 @@ inline T debye_poly(int k, T y, double ay, bool reversed, double& abs_sum) noexc
   return r;
 }
 
+// D_k(y) as debye_poly, for y <= 0 where every term d[k][i] y^i has the sign
+// of the first (checked below): without cancellation the absolute sum is
+// the value itself, and Horner's 2k roundings of eps stay below 2^-44 of it
+// (k <= 20), as does the inflation of |y| by 2^-50 per power.
+template <class T>
+inline T debye_poly_one_sign(int k, T y, bool reversed, double& abs_sum) noexcept {
+  const dd* d = kDebyeD + kDebyeOffset[k];
+  T r;
+  if (!reversed) {
+    r = coefficient<T>(d[k]);
+    for (int i = k; i-- > 0;) r = r * y + coefficient<T>(d[i]);
+  } else {
+    r = coefficient<T>(d[0]);
+    for (int i = 1; i <= k; ++i) r = r * y + coefficient<T>(d[i]);
+  }
+  abs_sum = std::fabs(leading(r)) * (1 + 0x1p-43);
+  return r;
+}
+// The coefficients alternate in sign along each D_k, so that D_k(y) for y < 0
+// (in either order) sums terms of one sign.
+constexpr bool debye_signs_alternate() noexcept {
+  for (int k = 1; k < kDebyeTerms; ++k) {
+    for (int i = kDebyeOffset[k] + 1; i < kDebyeOffset[k + 1]; ++i) {
+      if ((kDebyeD[i].hi > 0) == (kDebyeD[i - 1].hi > 0)) return false;
+    }
+  }
+  return true;
+}
+static_assert(debye_signs_alternate());
+
+// Whether a double-double Debye sum would decline (its terms stop falling
+// before kTermTol<dd>, fall by less than 3 at the end, or stay above
+// kUsefulBound<dd>), from the binary64 magnitudes of its terms alone:
+// m_k = wa^k S_k, S_k the absolute sum of the polynomial at y (|D_k(y)| when
+// its terms have one sign).  A tenth of the cost of the sum; it mirrors the
+// sum's own tests on values that agree to about 2^-48, so a wrong guess
+// near a tie only hands the input to the next method.
+inline bool debye_sum_declines(double wa, double y, bool one_sign, bool rev, const dd* table = kDebyeD) noexcept {
+  const double ya = std::fabs(y) * (1 + 0x1p-50);
+  double awk = 1.0, m_prev = 1.0, m = 1.0;
+  int k = 1;
+  for (; k < kDebyeTerms; ++k) {
+    m_prev = m;
+    awk *= wa;
+    double as;
+    if (one_sign) {
+      debye_poly_one_sign<double>(k, y, rev, as);
+    } else {
+      debye_poly<double>(k, y, ya, false, as, table);
+    }
+    m = awk * as;
+    if (m > m_prev && k > 1) return true;
+    if (m <= kTermTol<dd>) break;
+  }
+  if (k == kDebyeTerms) --k;
+  return (k > 1 && 3 * m > m_prev) || m > kUsefulBound<dd>;
+}
+
 // Debye 10.19.3, x < nu: with w = 1/(nu t^3) and q = t^2,
 //   J = e^-rho / sqrt(2 pi nu t) sum_k w^k D_k(q),
 //   Y = -e^rho / sqrt(pi nu t / 2) sum_k (-1)^k w^k D_k(q).
-// Term k carries ((3k + 2) eps + k (w_rel + q_rel)) M_k of rounding error,
-// M_k = |w|^k sum_i |d_ki| q^i, and the summation (K + 1) eps sum M_k.
+// For q >= 1/4 the polynomials are E_k(s) = D_k(q), s = (x/nu)^2 (x^2 exact,
+// a division and a product: 3 eps, or 37u^2 in double-double), without the
+// cancellation of D_k near q = 1 (kDebyeE).  With y = q or s, term k
+// carries ((3k + 2) eps + k (w_rel + y_rel)) M_k of rounding error,
+// M_k = |w|^k sum_i |c_ki| y^i, and the summation (K + 1) eps sum M_k.
+// Where the recurrences also answer, the double-double sum first checks
+// that it can be accepted (debye_sum_declines).
 template <class T>
-bool debye_below(const geometry& g, double nd, bool is_j, bounded<T>& out, double& env) noexcept {
+bool debye_below(const geometry& g, double nd, double x, bool is_j, bounded<T>& out, double& env) noexcept {
   constexpr double eps = precision<T>::op;
   const T q = narrow<T>(g.q);
   const T t = narrow<T>(g.t);
   const T w = 1.0 / ((t * q) * nd);
   const double w_rel = g.t_rel + g.q_rel + 4 * eps + 2 * precision<T>::conv;
-  const double qa = std::fabs(leading(q)) * (1 + 0x1p-50);
+  const bool use_s = g.q.hi >= 0.25;
+  const T xs = T(x) / nd;
+  const T y = use_s ? xs * xs : q;
+  const dd* table = use_s ? kDebyeE : kDebyeD;
+  const double y_rel = use_s ? 3 * eps + precision<dd>::op : g.q_rel + precision<T>::conv;
+  const double ya = std::fabs(leading(y)) * (1 + 0x1p-50);
   const double wa = std::fabs(leading(w)) * (1 + 0x1p-50);
+  if constexpr (!is_binary64<T>) {
+    if (nd <= kRecurrenceMaxOrder && debye_sum_declines(wa, leading(y), false, false, table)) return false;
+  }
   T sum = T(1.0);
   T wk = T(1.0);
   double awk = 1.0, m_prev = 1.0, m = 1.0, m_sum = 1.0, err = 0.0;
@@ -74,12 +147,12 @@ bool debye_below(const geometry& g, double nd, bool is_j, bounded<T>& out, doubl
     wk = wk * w;
     awk *= wa;
     double as;
-    T dk = debye_poly<T>(k, q, qa, false, as);
+    T dk = debye_poly<T>(k, y, ya, false, as, table);
     T term = wk * dk;
     m = awk * as;
     sum = (is_j || (k & 1) == 0) ? sum + term : sum - term;
     m_sum += m;
-    err += m * ((3 * k + 2) * eps + k * (w_rel + g.q_rel + precision<T>::conv));
+    err += m * ((3 * k + 2) * eps + k * (w_rel + y_rel));
     if (m > m_prev && k > 1) return false;  // past the smallest term
     if (m <= kTermTol<T>) break;
   }
@@ -115,7 +188,9 @@ bool debye_below(const geometry& g, double nd, bool is_j, bounded<T>& out, doubl
 // Q = sum (-1)^m V_(2m+1) and A = sqrt(2 / (pi nu T)):
 //   J = A (P cos xi + Q sin xi),  Y = A (P sin xi - Q cos xi).
 // With precise_phase (the last method: T = dd) xi comes from
-// debye_phase_precise, whose error does not grow with nu.
+// debye_phase_precise, whose error does not grow with nu; the binary64 phase
+// from debye_phase_fast where the fast geometry gives rho as one
+// double-double below 2^32.
 template <class T>
 bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, bounded<T>& out, double& env,
                  bool precise_phase = false) noexcept {
@@ -128,7 +203,10 @@ bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, bound
   const T y = rev ? -1.0 / q : -q;
   const double w_rel = g.t_rel + g.q_rel + 4 * eps + 2 * precision<T>::conv;
   const double y_rel = g.q_rel + eps + precision<T>::conv;
-  const double ya = std::fabs(leading(y)) * (1 + 0x1p-50);
+  if constexpr (!is_binary64<T>) {
+    const double wa = std::fabs(leading(w)) * (1 + 0x1p-50);
+    if (!precise_phase && nd <= kRecurrenceMaxOrder && debye_sum_declines(wa, leading(y), true, rev)) return false;
+  }
   T p = T(1.0), qs = T(0.0), wk = T(1.0);
   double err = 0.0, v_prev = 1.0, v = 1.0, v_sum = 1.0;
   int k = 1;
@@ -136,7 +214,7 @@ bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, bound
     v_prev = v;
     wk = wk * w;
     double as;
-    T dk = debye_poly<T>(k, y, ya, rev, as);
+    T dk = debye_poly_one_sign<T>(k, y, rev, as);
     T vk = wk * dk;
     if (!rev && (k & 1)) vk = -vk;
     v = std::fabs(leading(vk)) * (1 + 0x1p-50) + 0x1p-1000;
@@ -156,7 +234,9 @@ bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, bound
   if (k > 1 && 3 * v > v_prev) return false;  // the safety factor of 3
   err += (k + 1) * eps * v_sum + 2 * v;
 
-  const phase ph = precise_phase ? debye_phase_precise(nu, x) : debye_phase(nu, x, g, is_binary64<T>);
+  const phase ph = precise_phase ? debye_phase_precise(nu, x)
+                   : is_binary64<T> && !g.big_b_valid && g.rho.hi < 0x1p32 ? debye_phase_fast(g)
+                                                                           : debye_phase(nu, x, g, is_binary64<T>);
   const T c = narrow<T>(ph.c), s = narrow<T>(ph.s);
   const double ph_err = ph.err + 2 * precision<T>::conv;
   const T amp = sqrt_of(2.0 / ((t * nd) * coefficient<T>(kPi)));

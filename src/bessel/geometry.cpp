@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "bessel/geometry.h"
+#include "bessel/methods.h"
 #include "elementary/elementary.h"
 #include "fp/constants.h"
 #include "fp/precision.h"
@@ -104,13 +105,18 @@ geometry make_geometry(std::uint32_t nu, double x) noexcept {
   return g;
 }
 
-// The same in binary64 (eps = 2^-53 per operation), for the fast methods,
-// where q <= 1/16 and rho <= 8; false elsewhere.
-//   q: nu -+ x, nu + x, two divisions and a product: 5 eps (6 quoted);
-//   t: half of that plus the root's eps;
-//   rho: the series as in odd_series.
+// The same in binary64 for the fast methods, each operation charged 2^-52:
+// x > nu where q <= 1/16 and rho <= 8 (make_geometry_above_fast covers the
+// rest of x > nu), and x < nu (but for a few orders above
+// kRecurrenceMaxOrder, below).
+//   q: nu -+ x, nu + x, two divisions and a product: 5 roundings (6 quoted);
+//   t: half of that plus the root's rounding.
+// On the side x < nu rho is the logarithm of the result's scale, so its
+// absolute error is the relative error of the result; beyond, it is the
+// phase (through t_A in the uniform expansion): there the 2^-48 relative of
+// the series is small enough only while rho <= 8.
 bool make_geometry_fast(std::uint32_t nu, double x, geometry& g) noexcept {
-  constexpr double e = precision<double>::op;
+  constexpr double e = 2 * precision<double>::op;  // each operation charged twice
   const double nd = nu;
   g = geometry{};
   g.below = x < nd;
@@ -123,26 +129,42 @@ bool make_geometry_fast(std::uint32_t nu, double x, geometry& g) noexcept {
   const double t = std::sqrt(q);
   g.t = dd(t);
   g.t_rel = 4 * e;
-  if (q <= 0.0625) {
+  if (q <= (g.below ? 0.25 : 0.0625)) {
+    // rho = nu t^3 S(q), S = sum (+-q)^k / (2k + 3) as in odd_series: terms
+    // while q^k > 2^-58 (at most 29 for q <= 1/4; the table reaches k = 31),
+    // the tail below 2^-58 of S.  Horner step j errs by 2^-52 of its partial
+    // value, which reaches the result times q^j, so at most
+    // 2^-52 (1/3) / (1 - q)^2 / S <= 3.6 2^-52 of S (q <= 1/4, S >= 0.3;
+    // the rounded coefficients as much again, and x > nu has q <= 1/16): 8
+    // quoted.  The error of q enters times q S'/S < 1.
     int n = 0;
     for (double p = q; p > 0x1p-58 && n < 30; p *= q) ++n;
     const double sq = g.below ? q : -q;
     double r = kInvOdd[n + 1].hi;
     for (int k = n; k-- > 0;) r = r * sq + kInvOdd[k + 1].hi;
-    // As in odd_series, with coefficients rounded to binary64 (eps each,
-    // weighted like the steps): 5 eps, q_rel, and the tail below 2^-58.
-    const double s_rel = 5 * e + g.q_rel + 0x1p-58;
+    const double s_rel = 8 * e + g.q_rel + 0x1p-58;
     const double rho = t * q * r * nd;
     g.rho = dd(rho);
     g.rho_err = rho * (s_rel + g.t_rel + g.q_rel + 4 * e) * (1 + 0x1p-40);
-    // rho's relative error (about 2^-48.4) becomes an absolute error of the
-    // result's logarithm (x < nu) or of its phase (x > nu, through t_A):
-    // small enough only while rho <= 8.
-    return rho <= 8.0;
+    return g.below || rho <= 8.0;
   }
-  // Beyond, nu (log((1 + t) nu / x) - t) would lose log2(nu t / rho) bits
-  // to cancellation in binary64: the double-double geometry does it.
-  return false;
+  // Below, q > 1/4 and rho <= kRhoUnderflowJ need nu < 2150.  Above
+  // kRecurrenceMaxOrder, where the fast bound is meant to stay within 2^-40
+  // of the value (no recurrence behind it), the double-double geometry does
+  // those few orders.
+  if (!g.below || nu > kRecurrenceMaxOrder) return false;
+  // x < nu, q > 1/4: rho = nu (atanh t - t) with atanh t = log((1 + t) nu / x)
+  // (1 - t = (x/nu)^2 / (1 + t)).  The argument of log carries t's error
+  // (4 2^-52 of t, at most 2 2^-52 of 1 + t) and three roundings: 5 2^-52
+  // relative, an absolute error of L; log adds precision::elem |L|.  L - t, the
+  // product by nu: two roundings of their results, plus t's 4 2^-52 t.
+  // The cancellation in L - t (>= 0.049 for t > 1/2) costs at most a factor
+  // 11 in relative terms: about 2^-44 of rho.
+  const double L = log((1.0 + t) * nd / x);
+  const double rho = (L - t) * nd;
+  g.rho = dd(rho);
+  g.rho_err = (nd * (5 * e + precision<double>::elem * L + 4 * e * t) + 2 * e * rho) * (1 + 0x1p-40);
+  return true;
 }
 
 phase debye_phase(std::uint32_t nu, double x, const geometry& g, bool fast) noexcept {

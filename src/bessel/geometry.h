@@ -30,8 +30,13 @@ struct geometry {
 
 geometry make_geometry(std::uint32_t nu, double x) noexcept;
 // The same in binary64 where that is accurate enough for the fast methods
-// (q <= 1/16 and rho <= 8: the core of the band); false elsewhere.
+// (x < nu, except q > 1/4 for nu > kRecurrenceMaxOrder; x > nu with
+// q <= 1/16 and rho <= 8); false elsewhere.
 bool make_geometry_fast(std::uint32_t nu, double x, geometry& g) noexcept;
+// x > nu beyond that core, for x < 2^32 (false elsewhere): rho as a
+// double-double from the exact x^2 - nu^2 and a table-driven arctangent,
+// with an absolute error about nu 2^-71.5 (geometry_fast.cpp).
+bool make_geometry_above_fast(std::uint32_t nu, double x, geometry& g) noexcept;
 
 // Cosine and sine of xi = nu (T - atan T) - pi/4 (x > nu), with one absolute
 // error bound for both; fast: binary64 sine and cosine of the double-double
@@ -49,5 +54,9 @@ phase debye_phase_precise(std::uint32_t nu, double x) noexcept;
 // cos and sin of k pi/2 + r1 (+ r2 when two) - pi/4, |r1|, |r2| <= 0.8,
 // given err, the absolute error of the angle: debye_phase's last steps.
 phase phase_of_parts(dd r1, bool two, dd r2, int k, double err, bool fast) noexcept;
+// The fast phase where rho is one double-double below 2^32 (not big_b_valid):
+// Cody-Waite reduction and binary64 sine and cosine, error rho_err + 2^-50
+// (geometry_fast.cpp).
+phase debye_phase_fast(const geometry& g) noexcept;
 
 }  // namespace besself::detail::large_order

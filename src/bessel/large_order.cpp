@@ -46,27 +46,25 @@ bool evaluate(std::uint32_t nu, double x, bool is_j, bounded<T>& out, double& en
   const double rho_cut = is_j ? kRhoUnderflowJ : kRhoOverflowY;
   if (x < nd && rho_estimate_below(nd, x) > rho_cut + 0.5) return early_return<T>(is_j, out, env);
   geometry g;
-  if (!is_binary64<T> || !make_geometry_fast(nu, x, g)) g = make_geometry(nu, x);
+  if constexpr (is_binary64<T>) {
+    if (!make_geometry_fast(nu, x, g) && !make_geometry_above_fast(nu, x, g)) g = make_geometry(nu, x);
+  } else {
+    g = make_geometry(nu, x);
+  }
   if (g.below && g.rho.hi > rho_cut) return early_return<T>(is_j, out, env);
-  // The fast methods take Debye's 10.19.3 from rho = kRhoDebyeFast on
-  // (three times cheaper than the uniform expansion there): its terms fall
-  // like k / (2 rho) and reach 2^-58 within the twenty available.
+  // The fast methods take Debye's expansions from rho = kRhoDebyeFast on
+  // (three times cheaper than the uniform expansion there): their terms fall
+  // like k / (2 rho) and reach kTermTol within the twenty available.
   // Where Debye's sums decline (their terms stop falling fast enough), the
   // uniform expansion is tried, and the other way round.
-  const double rho_debye = is_binary64<T> && g.below ? kRhoDebyeFast : kRhoDebye;
+  const double rho_debye = is_binary64<T> ? kRhoDebyeFast : kRhoDebye;
   const auto debye = [&] {
-    return g.below ? debye_below<T>(g, nd, is_j, out, env) : debye_above<T>(nu, x, g, is_j, out, env);
+    return g.below ? debye_below<T>(g, nd, x, is_j, out, env) : debye_above<T>(nu, x, g, is_j, out, env);
   };
   if (g.q.hi != 0.0 && g.rho.hi >= rho_debye && debye()) return true;
   if (uniform<T>(g, nd, is_j, out, env)) return true;
   return g.q.hi != 0.0 && g.rho.hi < rho_debye && debye();
 }
-
-// Below kRecurrenceMaxOrder the recurrences answer when the bound here is
-// not useful: for the fast path an error of 2^-36 of the envelope, for the
-// slow one 2^-80.  Above it these methods always answer.
-template <class T>
-inline constexpr double kUsefulBound = is_binary64<T> ? 0x1p-36 : 0x1p-80;
 
 template <class T>
 bool large(std::uint32_t nu, double x, bool is_j, bounded<T>& out) noexcept {

@@ -40,7 +40,8 @@ namespace besself::detail::large_order {
 // the Debye remainder there is about |D_20(0)| / (3 rho)^20 = 2^-104 for
 // small q, and below 2^-100 up to q = 1 (nu >= 560 there).
 inline constexpr double kRhoDebye = 120.5;
-// The fast methods switch to 10.19.3 already here (x < nu): 20 terms reach
+// The fast methods switch to Debye's expansions already here (on both
+// sides; they decline where their terms stop falling): 20 terms reach
 // |D_20(0)| / (3 rho)^20 < 2^-60 for small q.
 inline constexpr double kRhoDebyeFast = 30.0;
 // e^-106 < 2^-152.9.
@@ -56,6 +57,14 @@ inline constexpr double kZetaMax = 0.5;
 // Terms of the asymptotic sums (Debye, uniform) until the last one is below
 // this fraction of the leading term.
 template <class T>
-inline constexpr double kTermTol = is_binary64<T> ? 0x1p-58 : 0x1p-108;
+inline constexpr double kTermTol = is_binary64<T> ? 0x1p-50 : 0x1p-108;
+
+// Below kRecurrenceMaxOrder the recurrences answer when the bound here is
+// not useful: for the fast path an error of 2^-36 of the envelope, for the
+// slow one 2^-80.  Above it these methods always answer.  The slow methods
+// decline early, before their sums, where a first estimate already misses
+// this (debye.h, uniform.h).
+template <class T>
+inline constexpr double kUsefulBound = is_binary64<T> ? 0x1p-36 : 0x1p-80;
 
 }  // namespace besself::detail::large_order

@@ -15,6 +15,7 @@
 #include "bessel/geometry.h"
 #include "bessel/large_order.h"
 #include "bessel/large_order_tables.h"
+#include "bessel/methods.h"
 #include "elementary/elementary.h"
 #include "fp/bounded.h"
 #include "fp/constants.h"
@@ -45,20 +46,49 @@ inline dd cbrt_t(dd a) noexcept {
 // absolute sum (plus eps for binary64 coefficients), the tail 2 |c_N z^N|
 // (the coefficients shrink like 2.81^-n and |z| <= 1/2), and the error of
 // z through the absolute derivative.
+//
+// In double-double the terms n >= n0 whose absolute sum (at |z|) is below
+// 2^-54 |c_0| are summed in binary64 first (Horner on z.hi and the leading
+// words: coefficients u, z.hi^(n - n0) (n - n0) u, two roundings a step:
+// (3 (N - n0) + 2) u of their absolute sum, u = 2^-53, which reaches the
+// result times |z|^n0), then carried on in double-double: the part the
+// double-double bound does not cover stays below 2^-100 of |c_0|.
 template <class T>
 inline T uniform_coef(const dd* c, int N, T z, double z_abs_err, double& err) noexcept {
   constexpr double eps = precision<T>::op;
   const double az = std::fabs(leading(z)) * (1 + 0x1p-50);
-  T r = coefficient<T>(c[N - 1]);
   double a = std::fabs(c[N - 1].hi), da = 0.0;
+  int n0 = N - 1;
+  double low_err = 0.0;
+  double pw = 1.0;  // az^(N-1)
+  for (int n = 0; n < N - 1; ++n) pw *= az;
+  const double tail = 2.0 * std::fabs(c[N].hi) * pw * az;
+  T r;
+  if constexpr (is_binary64<T>) {
+    r = c[N - 1].hi;
+  } else {
+    // Down from the top while the binary64 part stays small.
+    const double cap = 0x1p-54 * std::fabs(c[0].hi);
+    const double zh = z.hi;
+    double rh = c[N - 1].hi, ah = a;
+    while (n0 > 0) {
+      const double pw_next = pw / az;
+      const double ah_next = ah * az + std::fabs(c[n0 - 1].hi);
+      if (!(ah_next * pw_next <= cap)) break;
+      --n0;
+      rh = rh * zh + c[n0].hi;
+      ah = ah_next;
+      pw = pw_next;
+    }
+    r = rh;
+    low_err = (3 * (N - 1 - n0) + 2) * precision<double>::u * ah * pw * (1 + 0x1p-40);
+  }
   for (int n = N - 1; n-- > 0;) {
-    r = r * z + coefficient<T>(c[n]);
+    if (n < n0) r = r * z + coefficient<T>(c[n]);
     da = da * az + a;
     a = a * az + std::fabs(c[n].hi);
   }
-  double tail = 2.0 * std::fabs(c[N].hi);
-  for (int n = 0; n < N; ++n) tail *= az;
-  err = (2 * N + 2) * eps * a + tail + da * z_abs_err;
+  err = (2 * N + 2) * eps * a + tail + da * z_abs_err + low_err;
   return r;
 }
 
@@ -173,6 +203,24 @@ bool uniform(const geometry& g, double nd, bool is_j, bounded<T>& out, double& e
   const double n_rel = cbrt_rel + eps;
   airy_argument<T> arg;
   if (!airy_argument_of(g, n13, n_rel, arg)) return false;
+  if constexpr (!is_binary64<T>) {
+    // Where the recurrences also answer (nu <= kRecurrenceMaxOrder), the
+    // slow method is only accepted within kUsefulBound<dd> of the envelope.
+    // The first omitted term of SA, 2 |A_K(zeta)| nu^-2K, is part of the
+    // bound relative to the Airy factor it multiplies, which is the envelope
+    // on the side t_A >= 0 and comparable to it beyond: when it alone
+    // exceeds the threshold, decline before the Airy functions and the sums
+    // (most of the cost).  Declining only hands the input to the next method.
+    if (nd <= kRecurrenceMaxOrder) {
+      constexpr int K = kUniformK<T>;
+      double ea;
+      const double a = uniform_coef<double>(kUniformA[K], 12, leading(arg.zeta), 0.0, ea);
+      const double inv2 = 1.0 / (nd * nd);
+      double apw = 1.0;
+      for (int k = 0; k < K; ++k) apw *= inv2;
+      if (2 * std::fabs(a) * apw > kUsefulBound<dd>) return false;
+    }
+  }
   const airy_values<T> ai = airy(arg.ta);
   // The error of t_A enters through y' (values) and y'' = t y (derivatives).
   const int f = is_j ? 0 : 2;

@@ -153,6 +153,20 @@ TEST(LargeOrderOracle, RandomAcrossRegions) {
 // Consecutive binary32 values around the first zeros of J_nu and Y_nu
 // (DLMF 10.21.40 with the coefficients of math.md 6.8), where the value is
 // tiny against the envelope and only an absolute bound can hold.
+// Far below the turning point at the smaller orders, where the Debye sums
+// run on E_k((x/nu)^2) (q = 1 - (x/nu)^2 >= 1/4) and their terms fall
+// slowly: x from where J underflows to q = 1/4.
+TEST(LargeOrderOracle, FarBelowTheTurningPoint) {
+  std::mt19937_64 rng(20261225);
+  std::uniform_real_distribution<double> lognu(std::log(50.0), std::log(1000.0));
+  std::uniform_real_distribution<double> uni(0.0, 1.0);
+  ratios r;
+  for (int i = 0; i < 120; ++i) {
+    const auto nu = static_cast<std::uint32_t>(std::exp(lognu(rng)));
+    check_both(nu, static_cast<float>(nu * (0.1 + 0.766 * uni(rng))), r);
+  }
+}
+
 TEST(LargeOrderOracle, NearFirstZeros) {
   ratios r;
   for (std::uint32_t nu : {60u, 150u, 500u, 1001u, 2500u, 4000u}) {

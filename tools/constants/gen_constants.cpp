@@ -100,6 +100,19 @@ void atan_eighths(mpfr_t x, int i) {
   mpfr_div_ui(x, x, 8, MPFR_RNDN);
   mpfr_atan(x, x, MPFR_RNDN);
 }
+void atan_64ths(mpfr_t x, int i) {
+  mpfr_set_ui(x, static_cast<unsigned long>(i), MPFR_RNDN);
+  mpfr_div_ui(x, x, 64, MPFR_RNDN);
+  mpfr_atan(x, x, MPFR_RNDN);
+}
+// pi/2 - atan(i/64) = atan(64/i) (pi/2 at i = 0).
+void atan_64ths_complement(mpfr_t x, int i) {
+  big h;
+  mpfr_const_pi(h.v, MPFR_RNDN);
+  mpfr_div_2ui(h.v, h.v, 1, MPFR_RNDN);
+  atan_64ths(x, i);
+  mpfr_sub(x, h.v, x, MPFR_RNDN);
+}
 
 // Bits of 2/pi: word j holds bits 32j+1 .. 32j+32 after the binary point,
 // most significant first.  1280 bits cover the reduction of every finite
@@ -165,6 +178,9 @@ int main() {
   print_dd("kPiOver2", "pi/2", x.v);
   print_split("kPiOver2CodyWaite", "pi/2", x.v, 4, 33, 3,
               "For Cody-Waite: 33 + 33 + 33 + 53 bits; k * kPiOver2CodyWaite[0..2] are exact for |k| < 2^20.");
+  print_split("kPiOver2CodyWaite32", "pi/2", x.v, 4, 21, 3,
+              "For Cody-Waite with quotients below 2^32: 21 + 21 + 21 + 53 bits; k * kPiOver2CodyWaite32[0..2]\n"
+              "// are exact for 0 <= k < 2^32, and the four words miss pi/2 by less than 2^-115.");
   print_pio2_fixed(x.v);
   print_upper("kPiOver2Up", "1.5707963267948967", "pi/2", x.v);
   mpfr_div_2ui(x.v, pi.v, 2, MPFR_RNDN);
@@ -198,6 +214,8 @@ int main() {
   print_dd_table("kInvFactorial", 32, "1/n! for n = 0 .. 31.", inv_factorial);
   print_dd_table("kInvOdd", 32, "1/(2k+1) for k = 0 .. 31.", inv_odd);
   print_dd_table("kAtanEighths", 9, "atan(k/8) for k = 0 .. 8.", atan_eighths);
+  print_dd_table("kAtan64ths", 65, "atan(k/64) for k = 0 .. 64.", atan_64ths);
+  print_dd_table("kAtan64thsComplement", 65, "pi/2 - atan(k/64) for k = 0 .. 64.", atan_64ths_complement);
 
   std::printf("\n}  // namespace besself::detail\n");
   return 0;

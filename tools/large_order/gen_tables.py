@@ -24,6 +24,7 @@ Every coefficient is written as a double-double (hi, lo) rounded from a
 Usage: python3 tools/large_order/gen_tables.py > src/bessel/large_order_tables.h
 """
 from fractions import Fraction as F
+from math import comb
 from decimal import Decimal, getcontext
 import sys
 
@@ -279,6 +280,21 @@ o.write("inline constexpr double kDebyeAbsSum[kDebyeTerms] = {\n")
 for k in range(KD + 1):
     s = sum(abs(c) for c in debye_d(k))
     o.write("    %s,\n" % hexd(float(s) * (1 + 2.0 ** -50)))
+o.write("};\n")
+# D_k re-expanded in s = 1 - q = (x/nu)^2: near q = 1 (x << nu) the d[k][i]
+# alternate in sign and cancel (|D_k(1)| is below their absolute sum by up to
+# 10^24 at k = 20); the e[k][j] have one sign for j >= 1 (e[k][0] = U_k(1)
+# may differ), so the absolute sum in s is the value to a few units.
+o.write("// The same in s = 1 - q = (x/nu)^2: D_k(1 - s) = E_k(s) = sum e[k][j] s^j, laid out\n")
+o.write("// like kDebyeD; e[k][j] = (-1)^j sum_i C(i, j) d[k][i].  Without the cancellation of\n")
+o.write("// D_k near q = 1 (x << nu).\n")
+o.write("inline constexpr dd kDebyeE[] = {\n")
+for k in range(KD + 1):
+    o.write("    // k = %d\n" % k)
+    d = debye_d(k)
+    for j in range(k + 1):
+        e = (-1) ** j * sum(d[i] * comb(i, j) for i in range(j, k + 1))
+        o.write("    %s,\n" % emit_dd(dec(e)))
 o.write("};\n\n")
 
 o.write("// Maclaurin coefficients in zeta of Olver's A_k(zeta), B_k(zeta) (DLMF 10.20.10-11);\n")

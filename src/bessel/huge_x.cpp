@@ -12,6 +12,7 @@
 
 #include "elementary/reduce_binary32.h"
 #include "fp/constants.h"
+#include "fp/op_bound.h"
 
 namespace besself::detail {
 namespace {
@@ -35,30 +36,11 @@ constexpr double kCos[8] = {-0x1p-1,               0x1.5555555555555p-5,  -0x1.6
 constexpr double kRMax = kPiOver4.hi * (1.0 + 0x1p-48);
 
 // The evaluation of sin and cos, written once for binary64 (the code) and
-// for `bound` (at compile time, its rounding-error bound).  The polynomials
-// in z by Estrin's scheme (z^2, z^4 and pairs), a dependency chain of five
-// operations instead of Horner's fourteen.
-//
-// bound: m bounds the magnitude of a computed intermediate, e its distance
-// from the exact value of the same expression (exact coefficients, exact
-// r^2).  Each operation adds u times the result's magnitude, in every
-// rounding mode; a coefficient carries 2^-53 of its magnitude.  Every m and
-// e grows with |r| (magnitudes only), so the values at kRMax bound every
-// |r| <= kRMax.
-struct bound {
-  double m, e;
-};
-constexpr bound operator+(bound a, bound b) {
-  const double m = (a.m + b.m) * (1.0 + kU);
-  return {m, a.e + b.e + kU * m};
-}
-constexpr bound operator*(bound a, bound b) {
-  const double m = a.m * b.m * (1.0 + kU);
-  return {m, a.e * b.m + a.m * b.e + a.e * b.e + kU * m};
-}
-constexpr double lift(double c, double) { return c; }
-constexpr bound lift(double c, bound) { return {c < 0 ? -c : c, (c < 0 ? -c : c) * 0x1p-53}; }
-
+// for op_bound (at compile time, its rounding-error bound, fp/op_bound.h;
+// every magnitude grows with |r|, so the values at kRMax bound every
+// |r| <= kRMax).  The polynomials in z by Estrin's scheme (z^2, z^4 and
+// pairs), a dependency chain of five operations instead of Horner's
+// fourteen.
 template <class T>
 constexpr T estrin(const double (&c)[8], T z) {
   const T z2 = z * z, z4 = z2 * z2;
@@ -80,8 +62,8 @@ constexpr double factorial(int n) { return n == 0 ? 1.0 : n * factorial(n - 1); 
 // The error vector of (s, c) against (sin r, cos r), apart from r's own
 // error: at most the sum of the two bounds, truncation included.
 constexpr double sincos_error() {
-  bound s{}, c{};
-  sincos_of(bound{kRMax, 0.0}, s, c);
+  op_bound s{}, c{};
+  sincos_of(op_bound{kRMax, 0.0}, s, c);
   return (s.e + power(kRMax, 19) / factorial(19) + c.e + power(kRMax, 18) / factorial(18)) * kSlack;
 }
 constexpr double kErrSinCos = sincos_error();

@@ -35,6 +35,8 @@
 
 #include "fp/bits.h"
 #include "fp/constants.h"
+#include "fp/op_bound.h"
+#include "fp/constants.h"
 
 namespace besself::detail {
 namespace {
@@ -89,6 +91,108 @@ inline split split_of(double x) noexcept {
   return {double_from_bits((to_bits(x) & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1023} << 52)), e};
 }
 
+// ln h for h = x/2 = m 2^(E-1), with an absolute error bound, in every
+// rounding mode.  ln h = k ln 2 + ln(mm) with (k, mm) = (E - 1, m), or
+// (E, m/2) when m > 1.4142, so that t = (mm - 1)/(mm + 1) has
+// |t| <= 0.17158: mm - 1 and mm + 1 are exact (24 significant bits), the
+// quotient errs by u relative.  ln(mm) = 2 atanh t = 2t + 2t z q(z),
+// z = t^2, q = 1/3 + z/5 + ... + z^9/21, remainder below
+// 2 |t|^23 / 23 / (1 - z) < 2^-61; t's own error moves the value by at most
+// 2/(1 - t^2) u |t| <= 0.356u.  k ln 2 = k L0 + k L1 with L0 the 42-bit
+// leading part (k L0 exact for |k| <= 150) and L1 the next 53 bits (the
+// rest of ln 2 is below 2^-102, times |k| <= 150 below 2^-94).
+constexpr auto kLogCoef = [] {
+  struct table {
+    double v[10];
+  } t{};
+  for (int i = 0; i < 10; ++i) t.v[i] = 1.0 / (2 * i + 3);
+  return t;
+}();
+constexpr double kLogTMax = 0.17158;
+
+template <class T>
+constexpr T atanh_series(T t) {
+  const T z = t * t;
+  T q = lift(kLogCoef.v[9], z);
+  for (int i = 8; i >= 0; --i) q = q * z + lift(kLogCoef.v[i], z);
+  const T two_t = t + t;
+  return two_t + two_t * (z * q);
+}
+constexpr double kErrLogMantissa = [] {
+  const op_bound r = atanh_series(op_bound{kLogTMax, 0.0});
+  return (r.e + 0x1p-61 + 0.356 * kU) * (1.0 + 0x1p-40);
+}();
+
+struct log_half {
+  double v;    // ln h, or ln h + gamma
+  double err;  // >= |v - exact|
+};
+// with_gamma adds Euler's gamma (rounded to nearest, 2^-54 absolute).
+inline log_half ln_half(const split& sp, bool with_gamma) noexcept {
+  const bool fold = sp.m > 1.4142;
+  const double mm = fold ? 0.5 * sp.m : sp.m;
+  const double k = fold ? sp.e : sp.e - 1.0;
+  const double t = (mm - 1.0) / (mm + 1.0);
+  const double lnm = atanh_series(t);
+  const double a = k * kLn2Split[0], b = k * kLn2Split[1];
+  const double c = b + lnm;
+  const double d = with_gamma ? c + kEulerGamma.hi : c;
+  const double v = a + d;
+  const double err = (kErrLogMantissa + 0x1p-94 + kU * (std::fabs(b) + std::fabs(c) + std::fabs(d) + std::fabs(v)) +
+                      (with_gamma ? 0x1p-54 : 0.0)) *
+                     (1.0 + 0x1p-40);
+  return {v, err};
+}
+
+// Y_0 = (2/pi) ((ln h + gamma) J_0 + s - (3/8) s^2 + ...)   (10.8.2)
+// with J_0 = 1 - s + s^2/4 - ...; the two remainders (alternating,
+// decreasing terms) are below s^3/36 and (11/6) s^3/36.  |ln h + gamma| >=
+// 6.3 and |S| <= 2^-22, so there is no cancellation.  Errors: the bracket
+// of J_0 u (1 + 2^-20) absolute, the s-terms 2.5u s, the product and the
+// sum u each of their magnitudes, the constant 2/pi 2^-53 and the last
+// product u relative.
+inline void y0_tiny(const split& sp, double s, bounded<double>& out) noexcept {
+  const log_half l = ln_half(sp, true);
+  const double j0 = 1.0 - s * (1.0 - 0.25 * s);
+  const double p = l.v * j0;
+  const double t = p + s * (1.0 - 0.375 * s);
+  const double v = kTwoOverPi.hi * t;
+  const double s3 = s * s * s;
+  const double al = std::fabs(l.v);
+  const double e_t = al * (kU * (1.0 + 0x1p-20) + s3 / 36.0) + l.err + kU * std::fabs(p) + 2.5 * kU * s +
+                     (11.0 / 216.0) * s3 + kU * std::fabs(t);
+  out = {v, (0.63662 * e_t * (1.0 + 0x1p-50) + 1.5 * kU * std::fabs(v)) * kSlack};
+}
+
+// Y_1 = -(1/(pi h)) B, B = 1 - 2 s ln(h) (J_1/h) + s sum_k c_k (-s)^k   (10.8.1)
+// with J_1/h = 1 - s/2 + s^2/12 - ... and c_k = (psi(k+1) + psi(k+2)) /
+// (k! (k+1)!): c_0 = 1 - 2 gamma, c_1 = (5/2 - 2 gamma)/2, c_2 = (10/3 -
+// 2 gamma)/12.  The remainders are below |2 s ln h| s^3/144 and
+// c_3 s^4 < 0.02 s^4.  The corrections are below 2^-14 (s <= 2^-22,
+// |ln h| <= 104), so their relative errors (ln h's, and 5u for their
+// operations; 8u for the psi terms, whose c_0 carries gamma's rounding,
+// 2^-53/0.154 relative) count only at that scale; B (>= 1 - 2^-14) itself
+// rounds once more.  The leading 1/(pi h): the constant 2^-53, the quotient
+// and the product u each.  Called only where the power form above declines
+// (x > 2^-33, so s > 2^-68 and s^4 stays normal).
+constexpr double kC0 = 1.0 - 2.0 * kEulerGamma.hi;
+constexpr double kC1 = (2.5 - 2.0 * kEulerGamma.hi) / 2.0;
+constexpr double kC2 = (10.0 / 3.0 - 2.0 * kEulerGamma.hi) / 12.0;
+inline void y1_tiny(const split& sp, double x, double s, bounded<double>& out) noexcept {
+  const log_half l = ln_half(sp, false);
+  const double q = 2.0 * s * l.v;
+  const double j1h = 1.0 - s * (0.5 - s * (1.0 / 12.0));
+  const double psi = s * (kC0 - s * (kC1 - s * kC2));
+  const double qj = q * j1h;
+  const double corr = psi - qj;
+  const double b = 1.0 + corr;
+  const double v = -((kInvPi.hi / (0.5 * x)) * b);
+  const double aq = std::fabs(q);
+  const double e_b = std::fabs(qj) * (l.err / std::fabs(l.v) + 5.0 * kU) + std::fabs(psi) * 8.0 * kU +
+                     kU * std::fabs(corr) + aq * s * s * s / 144.0 + 0.02 * s * s * s * s;
+  out = {v, -v * (2.6 * kU + (e_b + kU * std::fabs(b)) * (1.0 + 0x1p-12)) * kSlack};
+}
+
 }  // namespace
 
 bool j_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
@@ -114,9 +218,13 @@ bool j_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
 }
 
 bool y_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
-  if (!(n >= 1 && n <= kTinyMaxOrder && x > 0.0 && x <= kTinyMaxX)) return false;
+  if (!(n <= kTinyMaxOrder && x > 0.0 && x <= kTinyMaxX)) return false;
   const split sp = split_of(x);
   const double s = 0.25 * (x * x);
+  if (n == 0) {
+    y0_tiny(sp, s, out);
+    return true;
+  }
   // The logarithmic part, relative to the leading term: s^n (2 |ln h| + 6.4)
   // / (n! (n-1)!).  s^n is formed only where it stays above 2^-364; below,
   // 2^-290 bounds the whole term.
@@ -125,7 +233,11 @@ bool y_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
     rest = power(s, n) * kTables.inv_fact[n] * kTables.inv_fact[n - 1] * (1.3863 * (1 - sp.e) + 6.4) * 1.01;
   }
   if (n >= 4) rest += s * s * s * (1.0 / 6.0) * (1.0 + 0x1p-20);
-  if (!(rest <= 0x1p-60)) return false;
+  if (!(rest <= 0x1p-60)) {
+    if (n != 1) return false;
+    y1_tiny(sp, x, s, out);
+    return true;
+  }
   const double lead = kTables.gamma_pi[n] / power(sp.m, n);  // (n-1)!/pi h^-n 2^k
   const int k = static_cast<int>(n) * (sp.e - 1);
   // |Y_n(x)| >= (n-1)!/pi h^-n (1 - 2^-60) >= 2^(e_lead - k) (1 - 2^-40).

@@ -25,6 +25,11 @@ std::vector<float> arguments(int count) {
   std::mt19937_64 g(1225);
   std::uniform_int_distribution<std::uint32_t> bits(1u, std::bit_cast<std::uint32_t>(0x1p-10f));
   for (int i = 0; i < count; ++i) xs.push_back(std::bit_cast<float>(bits(g)));
+  // As many again with exponents uniform in [-40, -11], where the
+  // logarithmic forms of Y_0 and Y_1 work hardest.
+  std::uniform_int_distribution<std::uint32_t> high(std::bit_cast<std::uint32_t>(0x1p-40f),
+                                                    std::bit_cast<std::uint32_t>(0x1p-10f));
+  for (int i = 0; i < count; ++i) xs.push_back(std::bit_cast<float>(high(g)));
   return xs;
 }
 
@@ -85,12 +90,12 @@ TEST(TinyX, WithinBoundInEveryMode) {
   std::printf("tiny_x: worst error / bound %.3g; y_tiny answered %ld of %ld\n", worst, y_answers, y_calls);
 }
 
-// y_tiny declines order 0 and where the logarithmic term matters; both
-// decline outside the range.
+// y_tiny declines order 2 where the logarithmic term matters; both decline
+// outside the range.
 TEST(TinyX, Declines) {
   bounded<double> a;
-  EXPECT_FALSE(y_tiny(0, 0x1p-20, a));
-  EXPECT_FALSE(y_tiny(1, 0x1p-20, a));
+  EXPECT_TRUE(y_tiny(0, 0x1p-20, a));
+  EXPECT_TRUE(y_tiny(1, 0x1p-20, a));
   EXPECT_TRUE(y_tiny(1, 0x1p-40, a));
   EXPECT_FALSE(y_tiny(2, 0x1p-11, a));
   EXPECT_TRUE(y_tiny(3, 0x1p-10, a));

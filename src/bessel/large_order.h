@@ -6,7 +6,7 @@
 //   x < nu: rho = nu (atanh t - t), t = sqrt(1 - (x/nu)^2) = tanh(alpha);
 //   x > nu: rho = nu (T - atan T),  T = sqrt((x/nu)^2 - 1) = tan(beta).
 // * x < nu and rho > kRhoUnderflowJ: J < e^-rho < 2^-152 (DLMF 10.14.5), a
-//   tiny result; rho > kRhoOverflowY: Y < -2^131, a huge one.
+//   tiny result; rho > kRhoOverflowY: Y < -2^130, a huge one.
 // * rho >= kRhoDebye: Debye's expansions, 10.19.3 (x < nu) and 10.19.6 (x > nu).
 // * rho < kRhoDebye: Olver's uniform expansion 10.20.4-5, whose Airy argument
 //   nu^(2/3) zeta = +-(3 rho / 2)^(2/3) then stays within the Airy table
@@ -46,11 +46,14 @@ inline constexpr double kRhoDebye = 120.5;
 inline constexpr double kRhoDebyeFast = 30.0;
 // e^-106 < 2^-152.9.
 inline constexpr double kRhoUnderflowJ = 106.0;
-// e^103 / sqrt(pi nu t / 2) > 2^148.6 / 2^15.8 > 2^132 for nu <= 2^31: Debye's
-// leading term; that the rest of the sum costs less than the factor 2 down
-// to the 2^131 needed is empirical (checked against the oracle on both sides
-// of the threshold, tests/large_order).
-inline constexpr double kRhoOverflowY = 103.0;
+// Y_nu(x) < -2^130 where rho(nu, x) > 113, for every nu <= 2^31: below the
+// first zeros of J_nu-1, Y_nu-1 (x < nu - 1 here) the Wronskian
+// J_nu Y_nu-1 - J_nu-1 Y_nu = 2/(pi x) (DLMF 10.5.2) with J > 0 > Y gives
+// |Y_nu(x)| >= 2 / (pi x J_nu-1(x)); J_nu-1(x) <= e^-rho(nu-1, x)
+// (DLMF 10.14.5); and rho(nu-1, x) >= rho(nu, x) - arccosh(nu/x) >=
+// rho(nu, x) - ln(2 nu/x), since d rho/d nu = arccosh(nu/x) grows with nu.
+// So |Y_nu(x)| >= e^rho / (pi nu) > 2^163.02 / 2^32.65 > 2^130.3.
+inline constexpr double kRhoOverflowY = 113.0;
 // Maclaurin series of A_k, B_k: (0.5 / 2.81)^40 < 2^-99.
 inline constexpr double kZetaMax = 0.5;
 

@@ -1,7 +1,7 @@
 // End to end for small orders: __ieee754_jnf and __ieee754_ynf return the
 // correctly rounded binary32 value in all four rounding modes, against the
-// MPFR reference rounded once to binary32 (precision 24, binary32 exponent
-// range, mpfr_subnormalize).  Inputs: random (n, x) over the small-order
+// MPFR reference rounded once to binary32 by the oracle's rounding
+// (precision 24, binary32 exponent range, mpfr_subnormalize).  Inputs: random (n, x) over the small-order
 // regions (orders up to 1000, whose slow path is the recurrences), and the binary32 values next to the first 50 zeros of J_0, J_1,
 // Y_0, Y_1 and J_5, where the result is small against its ingredients.
 #include <gtest/gtest.h>
@@ -15,43 +15,11 @@
 #include <vector>
 
 #include "besself_internal.h"
+#include "fenv_guard.h"
+#include "oracle.h"
 #include "reference.h"
 
 namespace {
-
-constexpr int kModes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
-
-mpfr_rnd_t to_mpfr(int mode) {
-  switch (mode) {
-    case FE_UPWARD: return MPFR_RNDU;
-    case FE_DOWNWARD: return MPFR_RNDD;
-    case FE_TOWARDZERO: return MPFR_RNDZ;
-    default: return MPFR_RNDN;
-  }
-}
-
-// The reference rounded to binary32 in the given mode, subnormals included.
-float round_binary32(const mpfr_t v, int mode) {
-  mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
-  mpfr_set_emin(-148);
-  mpfr_set_emax(128);
-  mpfr_t r;
-  mpfr_init2(r, 24);
-  int t = mpfr_set(r, v, to_mpfr(mode));
-  t = mpfr_check_range(r, t, to_mpfr(mode));
-  mpfr_subnormalize(r, t, to_mpfr(mode));
-  float f = mpfr_get_flt(r, MPFR_RNDN);  // exact
-  mpfr_clear(r);
-  mpfr_set_emin(emin);
-  mpfr_set_emax(emax);
-  return f;
-}
-
-struct mode_guard {
-  int saved = std::fegetround();
-  explicit mode_guard(int m) { std::fesetround(m); }
-  ~mode_guard() { std::fesetround(saved); }
-};
 
 int misrounded = 0;
 
@@ -62,11 +30,11 @@ void expect_correct(char fn, int n, float x) {
   const std::uint32_t nu = n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
   besself::test::reference(fn, nu, x, ref);
   if (n < 0 && (nu & 1)) mpfr_neg(ref, ref, MPFR_RNDN);
-  for (int mode : kModes) {
-    float want = round_binary32(ref, mode);
+  for (int mode : kRoundingModes) {
+    const float want = besself::oracle::round_to_binary32(ref, 0, mode);
     float got;
     {
-      mode_guard g(mode);
+      const rounding_guard g(mode);
       got = fn == 'j' ? __ieee754_jnf(n, x) : __ieee754_ynf(n, x);
     }
     if (std::bit_cast<std::uint32_t>(got) != std::bit_cast<std::uint32_t>(want)) ++misrounded;

@@ -150,18 +150,15 @@ def test_arguments_convert_only_exactly():
 
 
 @pytest.mark.parametrize("order", [np.int64(2**31), np.int64(-2**31 - 1), np.uint32(2**32 - 1),
-                                   np.uint64(2**63), 2**31, -2**31 - 1, 2**70])
+                                   np.uint64(2**63)])
 def test_orders_outside_int32_are_refused(order):
     for name, f in FUNCTIONS.items():
-        n = np.array([1, 2, 3], dtype=np.asarray(order).dtype if not isinstance(order, int)
-                     else np.int64 if abs(order) < 2**63 else object)
-        if isinstance(order, int):
-            with pytest.raises(OverflowError, match="outside the 32-bit range"):
-                f(order, f32(1))
-            continue
-        n[1] = order
+        n = np.array([1, order, 3], dtype=order.dtype)
         with pytest.raises(OverflowError, match=f"{name}: order {int(order)} is outside the 32-bit range"):
             f(n, f32(1, 2, 3))
+        for big in (int(order), 2**70):
+            with pytest.raises(OverflowError, match="outside the 32-bit range"):
+                f(big, f32(1))
 
 
 def test_orders_at_the_ends_of_int32():

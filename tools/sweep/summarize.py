@@ -77,7 +77,7 @@ def tables(merged, files):
                f"{fmt(total[3])} MPFR calls")
     if secs and None not in secs:
         cpu = sum(secs)
-        out[-1] += f", {cpu:,.0f} s of thread time ({1e9 * cpu / max(total[0], 1):.0f} ns per value)"
+        out[-1] += f", {fmt(round(cpu))} s of thread time ({1e9 * cpu / max(total[0], 1):.0f} ns per value)"
     out[-1] += "."
     out += ["", "| function | n | checks | misrounded N | U | D | Z | max ulp | MPFR calls |",
             "|---|---|---|---|---|---|---|---|---|"]

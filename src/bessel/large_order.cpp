@@ -14,6 +14,7 @@
 #include "elementary/elementary.h"
 #include "fp/bounded.h"
 #include "fp/precision.h"
+#include "fp/ziv_probe.h"
 
 namespace besself::detail {
 namespace large_order {
@@ -90,7 +91,9 @@ bool last(std::uint32_t nu, double x, bool is_j, bounded<dd>& out) noexcept {
   const geometry g = make_geometry(nu, x);
   if (g.q.hi == 0.0 || g.rho.hi < kRhoDebye) return false;
   double env = 0.0;
-  return debye_above<dd>(nu, x, g, is_j, out, env, true);
+  if (!debye_above<dd>(nu, x, g, is_j, out, env, true)) return false;
+  probe_last_method();
+  return true;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ struct ziv_record {
   int decided_by = -1;   // the stage whose enclosure decided (the last one), -1 for none
   dd v;                  // the last enclosure tried: centre and radius
   double err = 0.0;
+  bool last_method = false;  // the last method (bessel/methods.h) answered
 };
 inline thread_local ziv_record ziv_last;
 // With ziv_force set, every enclosure counts as undecided until the last
@@ -34,12 +35,14 @@ inline void probe_enclosure(dd v, double err) noexcept {
   ++ziv_last.stages;
 }
 inline void probe_decided() noexcept { ziv_last.decided_by = ziv_last.stages - 1; }
+inline void probe_last_method() noexcept { ziv_last.last_method = true; }
 #else
 inline void probe_begin() noexcept {}
 template <class V>
 inline void probe_enclosure(V, double) noexcept {}
 inline void probe_decided() noexcept {}
 inline constexpr bool probe_forced() noexcept { return false; }
+inline void probe_last_method() noexcept {}
 #endif
 
 }  // namespace besself::detail

@@ -82,6 +82,11 @@ TEST(LastPath, DecidesHardCasesLikeTheOracle) {
       const float forced = kernel(c, mode, true);
       ASSERT_GE(ziv_last.stages, 2) << "no slow method ran";
       EXPECT_EQ(ziv_last.decided_by, ziv_last.stages - 1) << "the last method's enclosure did not decide";
+      // Beyond x = 1.06 n (T > 0.35, rho > 0.0137 n >= 120.5 for n >= 10^4)
+      // that is the triple-double phase's.
+      if (c.n >= 10000 && c.x > 1.06 * c.n) {
+        EXPECT_TRUE(ziv_last.last_method);
+      }
       const float want = c.fn == 'j' ? oracle_jnf(c.n, c.x, mode) : oracle_ynf(c.n, c.x, mode);
       EXPECT_EQ(std::bit_cast<std::uint32_t>(forced), std::bit_cast<std::uint32_t>(want))
           << "forced " << forced << ", oracle " << want;

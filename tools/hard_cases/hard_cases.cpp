@@ -86,6 +86,7 @@ struct outcome {
   int stages;
   bool decided;
   double margin;  // boundary distance / err of the last enclosure (inf when err = 0)
+  bool last_method;  // the last method ran and answered
   double chance;  // 2 err / (boundary spacing): the chance that an enclosure this wide straddles a boundary
   float value;
 };
@@ -101,6 +102,7 @@ outcome call(const input& in, int mode, bool force) {
   outcome o{};
   o.stages = ziv_last.stages;
   o.decided = ziv_last.decided_by >= 0;
+  o.last_method = ziv_last.last_method;
   o.value = r;
   if (o.stages == 0) {  // an exact early answer (special argument, underflow, overflow)
     o.decided = true;
@@ -179,7 +181,7 @@ double refine_zero(char fn, long n, double x0) {
 // ---------------------------------------------------------------------------
 
 struct tally {
-  long calls = 0, slow = 0, undecided = 0, wrong = 0, judged = 0, judged_wrong = 0;
+  long calls = 0, slow = 0, last = 0, undecided = 0, wrong = 0, judged = 0, judged_wrong = 0;
   double min_margin = INFINITY;
   input worst{};  // where the margin is smallest
   int worst_mode = 0;
@@ -274,6 +276,7 @@ void run_region(const std::string& name, const options& opt, std::vector<hard>& 
         const outcome o = call(in, mode, opt.force);
         ++tl.calls;
         if (o.stages > 1) ++tl.slow;
+        if (o.last_method) ++tl.last;
         if (o.stages > 1 || opt.force) {
           if (o.margin < tl.min_margin) {
             tl.min_margin = o.margin;
@@ -307,6 +310,7 @@ void run_region(const std::string& name, const options& opt, std::vector<hard>& 
     for (int f = 0; f < 2; ++f) {
       t[f].calls += local[f].calls;
       t[f].slow += local[f].slow;
+      t[f].last += local[f].last;
       t[f].undecided += local[f].undecided;
       t[f].wrong += local[f].wrong;
       t[f].judged += local[f].judged;
@@ -326,9 +330,9 @@ void run_region(const std::string& name, const options& opt, std::vector<hard>& 
   for (auto& th : pool) th.join();
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   for (int f = 0; f < 2; ++f) {
-    std::printf("%-14s %cnf calls %8ld slow %7ld undecided %ld (best guess wrong %ld) judged %ld (wrong %ld) "
+    std::printf("%-14s %cnf calls %8ld slow %7ld last method %ld undecided %ld (best guess wrong %ld) judged %ld (wrong %ld) "
                 "min margin 2^%.1f (n %ld x %a mode %c)  expected undecided per call 2^%.1f  margins < 2^16,24,32,40: %ld %ld %ld %ld  (inputs %.1f s, total %.1f s)\n",
-                name.c_str(), f ? 'y' : 'j', t[f].calls, t[f].slow, t[f].undecided, t[f].wrong, t[f].judged,
+                name.c_str(), f ? 'y' : 'j', t[f].calls, t[f].slow, t[f].last, t[f].undecided, t[f].wrong, t[f].judged,
                 t[f].judged_wrong, std::log2(t[f].min_margin), t[f].worst.n, static_cast<double>(t[f].worst.x), kModeName[t[f].worst_mode], std::log2(t[f].chance / std::max(1L, t[f].calls)), t[f].below[0], t[f].below[1], t[f].below[2],
                 t[f].below[3], t_inputs, secs);
   }

@@ -129,25 +129,32 @@ void check_both(std::uint32_t nu, float x, ratios& r) {
   check('y', nu, x, r);
 }
 
+// count random points: nu log-uniform in [lo, hi], x = place(i, nu, u) with
+// u uniform in [0, 1), both functions checked at x rounded to binary32.
+template <class Place>
+void check_random(std::uint64_t seed, double lo, double hi, int count, Place place) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> lognu(std::log(lo), std::log(hi));
+  std::uniform_real_distribution<double> uni(0.0, 1.0);
+  ratios r;
+  for (int i = 0; i < count; ++i) {
+    const auto nu = static_cast<std::uint32_t>(std::exp(lognu(rng)));
+    check_both(nu, static_cast<float>(place(i, nu, uni(rng))), r);
+  }
+}
+
 // Random orders 50..3000 over the transition band (a = (x - nu)/nu^(1/3)
 // from -30 to 40), the exponentially small/large side down to x = nu/5, and
 // the oscillatory side up to 10 nu.
 TEST(LargeOrderOracle, RandomAcrossRegions) {
-  std::mt19937_64 rng(20261222);
-  std::uniform_real_distribution<double> lognu(std::log(50.0), std::log(3000.0));
-  std::uniform_real_distribution<double> uni(0.0, 1.0);
-  ratios r;
-  for (int i = 0; i < 150; ++i) {
-    const auto nu = static_cast<std::uint32_t>(std::exp(lognu(rng)));
+  check_random(20261222, 50.0, 3000.0, 150, [](int i, std::uint32_t nu, double u) {
     const double c = std::cbrt(static_cast<double>(nu));
-    double x;
     switch (i % 3) {
-      case 0: x = std::fmax(nu + (-30.0 + 70.0 * uni(rng)) * c, 0.05 * nu); break;
-      case 1: x = nu * (0.2 + 0.8 * uni(rng)); break;
-      default: x = nu * (1.0 + 9.0 * uni(rng)); break;
+      case 0: return std::fmax(nu + (-30.0 + 70.0 * u) * c, 0.05 * nu);
+      case 1: return nu * (0.2 + 0.8 * u);
+      default: return nu * (1.0 + 9.0 * u);
     }
-    check_both(nu, static_cast<float>(x), r);
-  }
+  });
 }
 
 // Consecutive binary32 values around the first zeros of J_nu and Y_nu
@@ -157,14 +164,8 @@ TEST(LargeOrderOracle, RandomAcrossRegions) {
 // run on E_k((x/nu)^2) (q = 1 - (x/nu)^2 >= 1/4) and their terms fall
 // slowly: x from where J underflows to q = 1/4.
 TEST(LargeOrderOracle, FarBelowTheTurningPoint) {
-  std::mt19937_64 rng(20261225);
-  std::uniform_real_distribution<double> lognu(std::log(50.0), std::log(1000.0));
-  std::uniform_real_distribution<double> uni(0.0, 1.0);
-  ratios r;
-  for (int i = 0; i < 120; ++i) {
-    const auto nu = static_cast<std::uint32_t>(std::exp(lognu(rng)));
-    check_both(nu, static_cast<float>(nu * (0.1 + 0.766 * uni(rng))), r);
-  }
+  check_random(20261225, 50.0, 1000.0, 120,
+               [](int, std::uint32_t nu, double u) { return nu * (0.1 + 0.766 * u); });
 }
 
 TEST(LargeOrderOracle, NearFirstZeros) {

@@ -134,4 +134,6 @@ bessel01_j bessel01_j_fast(double x) noexcept {
   return {piece(p[0], x), piece(p[1], x)};
 }
 
+bounded<double> bessel01_one(int f, double x) noexcept { return piece(pieces_of(x)[f], x); }
+
 }  // namespace besself::detail

@@ -51,4 +51,9 @@ struct bessel01_j {
 };
 bessel01_j bessel01_j_fast(double x) noexcept;
 
+// One of them alone, f = 0, 1, 2, 3 for J_0, J_1, Y_0, Y_1, for
+// 1/2 <= x < kBessel01MaxX (one polynomial): the same value and bound as
+// bessel01_fast's.
+bounded<double> bessel01_one(int f, double x) noexcept;
+
 }  // namespace besself::detail

@@ -54,6 +54,7 @@ namespace {
 // J_0, J_1 (and Y_0, Y_1) below 32 from their piecewise polynomials
 // (bessel/bessel01.h), then forward while n <= x: the fast path only.
 bounded<double> j_by_bessel01(std::uint32_t n, double x) {
+  if (n <= 1 && x >= 0.5) return bessel01_one(static_cast<int>(n), x);
   const bessel01_j b = bessel01_j_fast(x);
   if (n == 0) return b.j0;
   if (n == 1) return b.j1;
@@ -65,6 +66,7 @@ bounded<double> j_by_bessel01(std::uint32_t n, double x) {
 // The same for Y_n; the start errors are plain absolute bounds (no common
 // relative error as from Miller).
 bounded<double> y_by_bessel01(std::uint32_t n, double x) {
+  if (n <= 1 && x >= 0.5) return bessel01_one(2 + static_cast<int>(n), x);
   const bessel01 b = bessel01_fast(x);
   if (n == 0) return b.y0;
   if (n == 1) return b.y1;

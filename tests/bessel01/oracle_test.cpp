@@ -92,6 +92,15 @@ void check(float x, stats& st) {
               std::bit_cast<std::uint64_t>(rj.j1.v) == std::bit_cast<std::uint64_t>(r.j1.v) &&
               std::bit_cast<std::uint64_t>(rj.j1.err) == std::bit_cast<std::uint64_t>(r.j1.err))
       << "x = " << std::hexfloat << x;
+  // So does each function alone from 1/2 on.
+  if (x >= 0.5f) {
+    for (int f = 0; f < 4; ++f) {
+      const bounded<double> one = bessel01_one(f, x);
+      EXPECT_TRUE(std::bit_cast<std::uint64_t>(one.v) == std::bit_cast<std::uint64_t>(got[f]->v) &&
+                  std::bit_cast<std::uint64_t>(one.err) == std::bit_cast<std::uint64_t>(got[f]->err))
+          << kNames[f] << " alone, x = " << std::hexfloat << x;
+    }
+  }
   ++st.samples;
   for (int f = 0; f < 4; ++f) {
     const bounded<double>& a = *got[f];

@@ -13,11 +13,12 @@
 #include "elementary/reduce_binary32.h"
 #include "fp/constants.h"
 #include "fp/op_bound.h"
+#include "fp/precision.h"
 
 namespace besself::detail {
 namespace {
 
-constexpr double kU = 0x1p-52;
+constexpr double kU = precision<double>::op_any_mode;
 constexpr double kSlack = 1.0 + 0x1p-40;
 
 // sin r = r + r z sum_{k=1}^{8} kSin[k-1] z^(k-1) + R_s, z = r^2, and
@@ -80,8 +81,8 @@ constexpr auto kInverse = [] {
   return t;
 }();
 
-// The series P, Q until the remainder bound is below 2^-60, with (err) a
-// bound of the error vector |(P - P*, Q - Q*)|.
+// The series P, Q until the remainder bound is below 2^-60; both errs are
+// the one bound of the error vector |(P - P*, Q - Q*)| (so also of each).
 //
 // Terms: a = 2nu + 1 - 2n, b = 2nu - 1 + 2n are exact integers and a b =
 // 4nu^2 - (2n-1)^2 too (< 2^15); f_n = (a b (1/n)) (1/(8x)) errs by 3.5u
@@ -96,7 +97,7 @@ constexpr auto kInverse = [] {
 // Termination: |t_1| <= 4 nu^2/(8x) <= 2^-13 and |t_n| <= |t_1|^n, so five
 // terms reach the target for every nu <= 64, x >= 2^24.
 struct series {
-  double p, q, err;
+  bounded<double> p, q;
 };
 inline bool hankel_series(double nu, double inv_x, series& out) noexcept {
   constexpr int kMaxTerms = 12;
@@ -110,9 +111,10 @@ inline bool hankel_series(double nu, double inv_x, series& out) noexcept {
     t = (n & 1) ? t * f : -(t * f);
     const double m = std::fabs(t);
     if (2.001 * m <= 0x1p-60) {
-      out.p = 1.0 + p;
-      out.q = q;
-      out.err = (kU * (std::fabs(out.p) + (4.5 + n) * w) + 2.001 * m) * kSlack;
+      const double pv = 1.0 + p;
+      const double err = (kU * (std::fabs(pv) + (4.5 + n) * w) + 2.001 * m) * kSlack;
+      out.p = {pv, err};
+      out.q = {q, err};
       return true;
     }
     if (n & 1) q += t;
@@ -158,11 +160,11 @@ bool hankel_huge(std::uint32_t nu, double x, bool want_y, bounded<double>& out) 
     case 2: sigma = -sum; delta = -diff; break;
     default: sigma = diff; delta = -sum; break;
   }
-  const double v = want_y ? sr.p * delta + sr.q * sigma : sr.p * sigma - sr.q * delta;
+  const double v = want_y ? sr.p.v * delta + sr.q.v * sigma : sr.p.v * sigma - sr.q.v * delta;
   const double amp = std::sqrt(kInvPi.hi * inv_x);  // (pi x)^(-1/2)
-  const double n = std::fabs(sr.p) + std::fabs(sr.q);
+  const double n = std::fabs(sr.p.v) + std::fabs(sr.q.v);
   const double e_sd = kSqrt2Up * (kReduceBinary32Err * std::fabs(r) + kErrSinCos + kU);
-  const double e_v = n * e_sd + kSqrt2Up * sr.err + kSqrt2Up * kU * n + kU * std::fabs(v);
+  const double e_v = n * e_sd + kSqrt2Up * sr.p.err + kSqrt2Up * kU * n + kU * std::fabs(v);
   out.v = amp * v;
   out.err = (amp * e_v * (1.0 + 0x1p-45) + 3.16 * kU * std::fabs(out.v)) * kSlack;
   return true;

@@ -35,24 +35,25 @@
 
 #include "fp/bits.h"
 #include "fp/constants.h"
+#include "fp/bounded.h"
 #include "fp/op_bound.h"
-#include "fp/constants.h"
+#include "fp/precision.h"
 
 namespace besself::detail {
 namespace {
 
-constexpr double kU = 0x1p-52;
+constexpr double kU = precision<double>::op_any_mode;
 constexpr double kTableU = 0x1p-53;
 constexpr double kSlack = 1.0 + 0x1p-30;
 
-struct tables {
+struct tiny_coefficients {
   double inv_fact[kTinyMaxOrder + 1];   // 1/n!
   double gamma_pi[kTinyMaxOrder + 1];   // (n-1)!/pi, n >= 1
   double j1[kTinyMaxOrder + 1], j2[kTinyMaxOrder + 1];  // 1/(n+1), 1/(2(n+1)(n+2))
   double y1[kTinyMaxOrder + 1], y2[kTinyMaxOrder + 1];  // 1/(n-1) (n >= 2), 1/(2(n-1)(n-2)) (n >= 3)
 };
-constexpr tables kTables = [] {
-  tables t{};
+constexpr tiny_coefficients kTinyCoefficients = [] {
+  tiny_coefficients t{};
   double f = 1.0, g = 1.0;  // 1/n!, (n-1)!
   for (std::uint32_t n = 0; n <= kTinyMaxOrder; ++n) {
     if (n > 0) f /= n;
@@ -123,12 +124,8 @@ constexpr double kErrLogMantissa = [] {
   return (r.e + 0x1p-61 + 0.356 * kU) * (1.0 + 0x1p-40);
 }();
 
-struct log_half {
-  double v;    // ln h, or ln h + gamma
-  double err;  // >= |v - exact|
-};
 // with_gamma adds Euler's gamma (rounded to nearest, 2^-54 absolute).
-inline log_half ln_half(const split& sp, bool with_gamma) noexcept {
+inline bounded<double> ln_half(const split& sp, bool with_gamma) noexcept {
   const bool fold = sp.m > 1.4142;
   const double mm = fold ? 0.5 * sp.m : sp.m;
   const double k = fold ? sp.e : sp.e - 1.0;
@@ -152,7 +149,7 @@ inline log_half ln_half(const split& sp, bool with_gamma) noexcept {
 // sum u each of their magnitudes, the constant 2/pi 2^-53 and the last
 // product u relative.
 inline void y0_tiny(const split& sp, double s, bounded<double>& out) noexcept {
-  const log_half l = ln_half(sp, true);
+  const bounded<double> l = ln_half(sp, true);
   const double j0 = 1.0 - s * (1.0 - 0.25 * s);
   const double p = l.v * j0;
   const double t = p + s * (1.0 - 0.375 * s);
@@ -179,7 +176,7 @@ constexpr double kC0 = 1.0 - 2.0 * kEulerGamma.hi;
 constexpr double kC1 = (2.5 - 2.0 * kEulerGamma.hi) / 2.0;
 constexpr double kC2 = (10.0 / 3.0 - 2.0 * kEulerGamma.hi) / 12.0;
 inline void y1_tiny(const split& sp, double x, double s, bounded<double>& out) noexcept {
-  const log_half l = ln_half(sp, false);
+  const bounded<double> l = ln_half(sp, false);
   const double q = 2.0 * s * l.v;
   const double j1h = 1.0 - s * (0.5 - s * (1.0 / 12.0));
   const double psi = s * (kC0 - s * (kC1 - s * kC2));
@@ -198,7 +195,7 @@ inline void y1_tiny(const split& sp, double x, double s, bounded<double>& out) n
 bool j_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
   if (!(n <= kTinyMaxOrder && x > 0.0 && x <= kTinyMaxX)) return false;
   const split sp = split_of(x);
-  const double lead = power(sp.m, n) * kTables.inv_fact[n];  // h^n/n! 2^-k
+  const double lead = power(sp.m, n) * kTinyCoefficients.inv_fact[n];  // h^n/n! 2^-k
   const int k = static_cast<int>(n) * (sp.e - 1);
   // h^n/n! < 2^(e_lead + 1 + k) (1 + 2^-40): below 2^-152 when the exponent
   // is -153 or less, and then so is J_n(x) (DLMF 10.14.4).
@@ -209,7 +206,7 @@ bool j_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
   }
   // Here k >= -154 - e_lead >= -217: 2^k and the result are normal.
   const double s = 0.25 * (x * x);
-  const double bracket = 1.0 - s * (kTables.j1[n] - s * kTables.j2[n]);
+  const double bracket = 1.0 - s * (kTinyCoefficients.j1[n] - s * kTinyCoefficients.j2[n]);
   const double v = (lead * bracket) * pow2(k);
   const double ops = (n - 1.0 + 0.5 * n + 3.0001) * kU;
   const double trunc = s * s * s * (1.0 / 6.0) * (1.0 + 0x1p-20);
@@ -230,7 +227,8 @@ bool y_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
   // 2^-290 bounds the whole term.
   double rest = 0x1p-290;
   if (static_cast<int>(n) * (exponent_of(s) + 1) >= -300) {
-    rest = power(s, n) * kTables.inv_fact[n] * kTables.inv_fact[n - 1] * (1.3863 * (1 - sp.e) + 6.4) * 1.01;
+    rest = power(s, n) * kTinyCoefficients.inv_fact[n] * kTinyCoefficients.inv_fact[n - 1] *
+           (1.3863 * (1 - sp.e) + 6.4) * 1.01;
   }
   if (n >= 4) rest += s * s * s * (1.0 / 6.0) * (1.0 + 0x1p-20);
   if (!(rest <= 0x1p-60)) {
@@ -238,7 +236,7 @@ bool y_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
     y1_tiny(sp, x, s, out);
     return true;
   }
-  const double lead = kTables.gamma_pi[n] / power(sp.m, n);  // (n-1)!/pi h^-n 2^k
+  const double lead = kTinyCoefficients.gamma_pi[n] / power(sp.m, n);  // (n-1)!/pi h^-n 2^k
   const int k = static_cast<int>(n) * (sp.e - 1);
   // |Y_n(x)| >= (n-1)!/pi h^-n (1 - 2^-60) >= 2^(e_lead - k) (1 - 2^-40).
   const int e_lead = exponent_of(lead);
@@ -248,7 +246,7 @@ bool y_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
   }
   // Here -k <= 130 - e_lead <= 196 (lead >= 2^-66): 2^-k is normal, and so
   // is the result (between 2^-55 and 2^131).
-  const double bracket = 1.0 + s * (kTables.y1[n] + s * kTables.y2[n]);
+  const double bracket = 1.0 + s * (kTinyCoefficients.y1[n] + s * kTinyCoefficients.y2[n]);
   const double v = -((lead * bracket) * pow2(-k));
   const double ops = (n - 1.0 + 0.5 * (n + 1.0) + 3.0001) * kU;
   out = {v, -v * (ops + rest) * kSlack};

@@ -5,15 +5,18 @@
 // op_bound: m bounds the magnitude of a computed intermediate, e its distance
 // from the exact value of the same expression (exact inputs and
 // coefficients).  Each operation adds kOpU = 2^-52 times the result's
-// magnitude, which holds in every rounding mode; a coefficient rounded to
-// nearest carries 2^-53 of its magnitude (lift).  Signs are dropped, so
-// where every input's magnitude is at most the one given, the values bound
-// every evaluation (all terms grow with the magnitudes).
+// magnitude (precision<double>::op_any_mode: valid in every rounding mode); a
+// coefficient rounded to nearest carries 2^-53 of its magnitude (lift).
+// Signs are dropped, so where every input's magnitude is at most the one
+// given, the values bound every evaluation (all terms grow with the
+// magnitudes).
 #pragma once
+
+#include "fp/precision.h"
 
 namespace besself::detail {
 
-inline constexpr double kOpU = 0x1p-52;
+inline constexpr double kOpU = precision<double>::op_any_mode;
 
 struct op_bound {
   double m, e;

@@ -1,6 +1,8 @@
 // The per-type toolkit of the error bounds: what one operation costs in
 // binary64 and in double-double, and the magnitude the bounds are built on.
-// All of it assumes round-to-nearest (the kernels' fp_env_guard).
+// All of it assumes round-to-nearest (the kernels' fp_env_guard), except
+// precision<double>::op_any_mode, the unit of the methods that run in the
+// caller's rounding mode (bessel/any_mode.h).
 #pragma once
 
 #include <cmath>
@@ -17,13 +19,17 @@ template <class T>
 inline constexpr bool is_binary64 = sizeof(T) == sizeof(double);
 
 // Binary64: every operation, and the rounding of a double-double to binary64,
-// errs by at most u relative.
+// errs by at most u relative.  In a directed rounding mode an operation errs
+// by less than one ulp, so by less than op_any_mode = 2u relative: the bound
+// of one operation in any rounding mode.  (Double-double has none: dd.h's
+// bounds need round-to-nearest.)
 template <>
 struct precision<double> {
-  static constexpr double u = 0x1p-53;     // unit roundoff
-  static constexpr double op = 0x1p-53;    // any one arithmetic operation
-  static constexpr double elem = 0x1p-51;  // the library's exp, log, atan (elementary.h)
-  static constexpr double conv = 0x1p-53;  // narrow<double>: a double-double rounded once
+  static constexpr double u = 0x1p-53;            // unit roundoff
+  static constexpr double op = 0x1p-53;           // any one arithmetic operation
+  static constexpr double op_any_mode = 0x1p-52;  // the same in any rounding mode
+  static constexpr double elem = 0x1p-51;         // the library's exp, log, atan (elementary.h)
+  static constexpr double conv = 0x1p-53;         // narrow<double>: a double-double rounded once
 };
 
 // Double-double: u = 2^-106 is the unit of dd.h's bounds (add 3u, mul 5u,

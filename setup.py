@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Python package: NumPy ufuncs built from the library's own sources with
 # the library's floating-point flags.  `python3 -m pip install
 # --no-build-isolation .` (Debian's python3-numpy, -setuptools and -pip).

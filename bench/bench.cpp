@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Google Benchmark cases: every library on every region's inputs, for J and
 // Y, in two ways.
 //   throughput  independent calls over the input array: what a loop over

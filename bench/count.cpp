@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Instruction counting companion of the benchmark: calls jnf or ynf once on
 // every input of one region (the benchmark's inputs), so that
 //   valgrind --tool=callgrind --toggle-collect=jnf --toggle-collect=ynf \

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Instructions per call of jnf and ynf (callgrind), per region: the noise-free
 # companion of the benchmark's times.  Prints "fn region instructions/call".
 # Usage: bench/count.sh [BUILD_DIR] [REGION...]

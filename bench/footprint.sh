@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The library's footprint for docs/benchmarks.md: size(1) text + data of
 # libbesself.so in the Release build on x86-64 and on 32-bit PowerPC, and
 # every table (read-only or writable data object) of at least 1 KiB, from

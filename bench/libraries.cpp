@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peers' entry points.  This unit is compiled as a user of the peers
 // would compile it (no -frounding-math, exceptions on): their headers are
 // templates that are instantiated here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The libraries measured: ours (the exported wrappers and the kernels alone)
 // and the peers a user would pick instead.  Each is a pair of plain functions
 // float(int n, float x) for J_n(x) and Y_n(x), so that the benchmark calls

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmark and accuracy regions: one deterministic input set per region
 // and function, shared by every library that is measured (bench/) and by the
 // accuracy comparison (tools/compare/), so that speed and accuracy are

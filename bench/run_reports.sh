@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Rebuilds the benchmark and accuracy reports in docs/:
 #   docs/benchmarks.md          (besself_bench, bench/summarize.py; instructions
 #                               per call by bench/count.sh under callgrind, the

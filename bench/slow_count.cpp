@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The slow-path rate per region: every input of every benchmark region (and
 // function) through jnf/ynf of the counting build (BESSELF_COUNT_SLOW), which
 // counts the calls whose fast path does not decide the rounding.  Prints one

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Turn besself_bench's JSON output into docs/benchmarks.md.
 
     besself_bench --benchmark_out=bench.json --benchmark_out_format=json

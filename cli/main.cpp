@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // besself: J_n(x) and Y_n(x) from the command line, as a test oracle: any
 // order and binary32 argument, each error mode and rounding mode, with the
 // errno and exception flags of every call.  See --help and besself(1).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsing of the program's numbers: orders, binary32 arguments, and the
 // quoting of user text in messages.
 #ifndef BESSELF_CLI_NUMBERS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: options, the function and its operands, and --help.
 #ifndef BESSELF_CLI_OPTIONS_H
 #define BESSELF_CLI_OPTIONS_H

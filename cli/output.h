@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program prints for each evaluated value: text lines or CSV rows.
 #ifndef BESSELF_CLI_OUTPUT_H
 #define BESSELF_CLI_OUTPUT_H

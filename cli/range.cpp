@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ranges in exact decimal arithmetic: each number as written is an integer
 // times a power of ten (a hexadecimal significand times 2^P is one too, as
 // 2^-P = 5^P / 10^P), so A + k*STEP is exact and its nearest binary32 value

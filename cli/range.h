@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ranges A:B:STEP of binary32 arguments.
 #ifndef BESSELF_CLI_RANGE_H
 #define BESSELF_CLI_RANGE_H

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 cmake_minimum_required(VERSION 3.25)
 # cmake -DCOMMAND=<generator|args...> -DOUTPUT=<fresh file> -DCOMMITTED=<file> -P check_generated.cmake
 # Regenerates a committed file and fails, with the differences, when the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # GoogleTest: the installed package natively; built from the sources that
 # Debian's googletest package installs when cross-compiling.
 if(NOT TARGET besself_gtest_main)

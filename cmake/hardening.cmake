@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Hardening of the shipped binaries, as distributions build them.  Nothing
 # here changes how floating-point code is generated: the options are link
 # layout, a stack canary in the command-line program's functions that hold

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installed layout: headers, both libraries, a CMake package and besself.pc.
 include(CMakePackageConfigHelpers)
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The optional parts of the build and what decides whether they are built.
 #
 # BESSELF_TESTS and BESSELF_ORACLE_TESTS take AUTO (the default), ON or OFF.

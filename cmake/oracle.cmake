@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The oracle's libraries, found once for the tests, the tools and the
 # benchmarks: GNU MPFR with GMP, and Arb with FLINT (Debian: libflint-arb,
 # its headers under include/flint).  Sets BESSELF_ORACLE_LIBS_FOUND and, when

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 32-bit big-endian PowerPC, hard float, with Debian's cross compiler
 # (g++-powerpc-linux-gnu).  Programs built here run on the host through
 # qemu-ppc with the sysroot that Debian's cross packages install.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target for jnf and ynf.  The bytes give n (4 bytes, little
 // endian), the bits of x (4), the error mode (1) and the rounding mode (1);
 // shorter inputs are padded with zeros.  What is checked needs no oracle:

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the seed corpus of the fuzz target into fuzz/corpus/: one 10-byte
 file per case, n (int32, little endian), the bits of x (little endian), the
 error mode index and the rounding mode index (see fuzz_besself.cpp).

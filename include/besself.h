@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* besself: correctly rounded single-precision Bessel functions of integer
    order.  jnf(n, x) = J_n(x), ynf(n, x) = Y_n(x).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Library-internal interface: the computational kernels and the central
    error reporter.  Not installed. */
 #ifndef BESSELF_INTERNAL_H

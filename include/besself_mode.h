@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* besself error-handling modes and the SVID error handler interface.
 
    _mervo_version selects what jnf and ynf do with exceptional arguments

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Searches for the slowest inputs of jnf and ynf and reports the time per
 // call of each, as the median of repeated timings.
 //

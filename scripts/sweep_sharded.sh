@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs besself_sweep as N disjoint shards with GNU parallel, on this machine
 # or on several hosts, and merges the shards' CSV files into one summary
 # (the tables of docs/accuracy-sweep.md).

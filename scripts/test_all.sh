@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the test dependencies, then builds and runs every test suite:
 # x86-64 (with the MPFR oracle tier), the Python package, the sanitizer
 # build, and 32-bit PowerPC under qemu-ppc, and compares the cross-platform

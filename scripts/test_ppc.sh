@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # 32-bit big-endian PowerPC: cross build (preset ppc), every non-MPFR test
 # under qemu-ppc, then the cross-platform digest: besself_digest built
 # natively (preset ci) and for PowerPC must print the same thing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Python package: a virtual environment on Debian's own interpreter that
 # sees Debian's NumPy, pytest and mpmath; `pip install --no-build-isolation`
 # of the repository with no package index (offline); the ufunc tests against

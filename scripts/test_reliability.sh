@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Reliability stage: the threads test group under ThreadSanitizer, then the
 # libFuzzer target (ASan + UBSan) time-boxed from the committed seed corpus.
 # Fails on any TSan report, any test failure, any fuzzer crash, timeout or

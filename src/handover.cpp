@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-thread record of the hand-over from a wrapper to the error
 // reporter (handover.h), touched only on the reporting path.
 #include "handover.h"

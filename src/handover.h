@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a wrapper hands to the error reporter for the one __kernel_standard
 // call it is about to make: the error mode it read after its kernel
 // returned, and the kernel's result.  The reporter takes it back first

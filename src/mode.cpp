@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library-wide error-handling mode, and the race-free way to set and
 // read it.
 #include <atomic>

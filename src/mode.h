@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the error-handling mode.
 #pragma once
 

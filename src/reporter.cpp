@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The central error reporter: given an exceptional call (its operands and an
 // error type code), decides the returned value and what is signalled, by the
 // error-handling mode.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // jnf and ynf: the kernel's value, or, outside IEEE mode, the error
 // reporter's answer for an exceptional argument.  besself_jnf and
 // besself_ynf, the names the public header maps jnf and ynf onto, are the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # run(command args...): runs a command from a test script, stops the test
 # with its output if it fails; otherwise leaves its standard output in
 # last_output and its standard error in last_error.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Correctly rounded single-precision Bessel functions of integer order.
 
 ``jn(n, x)`` = J_n(x) and ``yn(n, x)`` = Y_n(x) for integer orders ``n``

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // NumPy ufuncs over jnf and ynf: one ufunc per function and rounding mode.
 // The inner loop switches the dynamic rounding mode for its run and restores
 // the caller's mode before it returns; the library rounds in whatever mode is

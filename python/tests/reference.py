@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The oracle for the ufunc tests: J_n(x) and Y_n(x) from mpmath, rounded to
 binary32 in each rounding mode."""
 import mpmath

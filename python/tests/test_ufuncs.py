@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """besself.jn and besself.yn as NumPy ufuncs, checked against mpmath."""
 import ctypes
 import ctypes.util

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ai, Ai', Bi, Bi' by Taylor expansion from a table (see airy.h).
 //
 // Error budget (eps = precision<T>::op, one operation; table entries carry a relative

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Airy functions Ai, Ai', Bi, Bi' of a real argument |t| <= 32.125, for the
 // uniform large-order expansion (bessel/large_order.cpp).
 //

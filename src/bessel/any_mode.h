@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The methods whose bounds hold in every rounding mode and which raise no
 // flag but inexact, so that the driver runs them in the caller's environment
 // whatever its mode (fp/ziv.h): the leading power-series terms for tiny x

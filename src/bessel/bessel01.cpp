@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // J_0, J_1, Y_0, Y_1 in binary64 for 0 < x < 32 (bessel/bessel01.h).
 //
 // Error budgets in units of u = 2^-53 (round-to-nearest: every operation's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // J_0, J_1, Y_0, Y_1 together in binary64 for 0 < x < 32, by table lookup
 // and one polynomial per function, each with a rigorous error bound.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Debye's expansions for large orders away from the turning point, in both
 // number types: 10.19.3 for x < nu and 10.19.6 for x > nu, with the
 // geometry (rho, t, the phase) of bessel/geometry.h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forward recurrence f_k+1 = (2k/x) f_k - f_k-1 (DLMF 10.6.1) from
 // orders 0 and 1 to n, in both number types: for Y_n, and for J_n while
 // n <= x (forward recursion of the minimal solution is stable only there,

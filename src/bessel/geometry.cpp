@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The geometry of (nu, x) for the large-order expansions (geometry.h).
 #include <cmath>
 

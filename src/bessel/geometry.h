@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The geometry of (nu, x) for the large-order expansions: q = |1 - (x/nu)^2|,
 // its root, the Debye exponent rho and the reduced Debye phase, all in
 // double-double (regions in bessel/large_order.h).  The exponent and the

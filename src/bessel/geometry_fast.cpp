@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The large-order geometry for the fast methods where the binary64 series of
 // make_geometry_fast does not reach: x > nu with q = T^2 > 1/16 or rho > 8
 // (T = tan(beta)).  The Debye exponent rho = nu (T - atan T) is the phase there and

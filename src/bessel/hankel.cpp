@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hankel's large-argument expansions (DLMF 10.17.3, 10.17.4) with a
 // rigorous bound for every truncation point.
 //

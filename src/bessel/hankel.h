@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // J_nu(x) and Y_nu(x) together for x large against nu^2, by Hankel's
 // expansions (DLMF 10.17.3, 10.17.4), written as
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hankel's expansion for binary32 x >= 2^24 (bessel/huge_x.h).
 //
 // Error budget, valid in every rounding mode: u = 2^-52 bounds the relative

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // J_nu(x) and Y_nu(x) for binary32 x >= 2^24 and small orders, by Hankel's
 // expansion (DLMF 10.17.3, 10.17.4) in binary64 after the binary32-specific
 // reduction by pi/2 (elementary/reduce_binary32.h): a few dozen operations

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // J_nu(x) and Y_nu(x) for large orders at a cost independent of nu: the
 // choice among Debye's expansions away from the turning point
 // (bessel/debye.h), Olver's uniform expansion near it (bessel/uniform.h),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Large orders: the regions of the methods behind j_large and y_large
 // (methods.h; the dispatch is bessel/large_order.cpp, the methods
 // bessel/debye.h, bessel/uniform.h, their geometry bessel/geometry.h).

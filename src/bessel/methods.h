@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The evaluation methods behind the kernels, and their contract.
 //
 // Every method evaluates J_nu(x) or Y_nu(x) for an order nu >= 0 (nu = |n|,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Miller's backward recurrence (DLMF 3.6(iii), 10.74(iv)) for J_n, n > x or
 // below Hankel's thresholds, in both number types: normalised by the sum rule
 // 1 = J_0 + 2 sum J_2k (10.12.4), or by Hankel's J_0, J_1 for large x.  The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Y_0 and Y_1 by Neumann's series (A&S 9.1.88, 9.1.89 with n = 1) from the
 // J_k of Miller's sweep (bessel/miller.h), in both number types:
 //   (pi/2) Y_0 = (ln(x/2) + gamma) J_0 - 2 sum_{k>=1} (-1)^k J_2k / k,

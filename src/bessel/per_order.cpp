@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // J_n and Y_n of small orders from per-order tables (bessel/per_order.h).
 //
 // Error budget: every bound comes from the generator (e0 + e1 |d|, with

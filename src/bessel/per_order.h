@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // J_n and Y_n of small orders straight from per-order tables, in binary64
 // with a rigorous bound that holds in every rounding mode.
 //

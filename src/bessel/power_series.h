@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The power series of J_0, J_1, J_2 for 0 < x <= 1 (DLMF 10.2.2), in both
 // number types, with the leading term exact, so that results next to a
 // binary32 value keep the sign of their correction.

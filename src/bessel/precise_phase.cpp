@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Debye phase for x > nu with B in triple-double (bessel/geometry.h):
 // theta = nu (T - atan T) = x + B - [T > 1] nu pi/2, where
 //   B = d - nu atan T (T <= 1),  B = d + nu atan(1/T) (T > 1),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arithmetic of the recurrence methods (power series, Miller, Neumann,
 // forward) in both number types, binary64 (fast path) and double-double
 // (slow path), with the rounding error constant of every operation they use,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rigorous a-priori facts about J_nu and Y_nu that the recurrence methods
 // base their start indices, early returns and error bounds on.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recurrence methods: J_n and Y_n for n <= kRecurrenceMaxOrder and every
 // finite x > 0, written once for both number types T (double: fast path, dd:
 // slow path), and the choice among them.

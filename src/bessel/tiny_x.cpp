@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Leading power-series terms for tiny x (bessel/tiny_x.h).
 //
 // With h = x/2 = m 2^(E-1) (m in [1, 2), E <= -10 the binary exponent of x)

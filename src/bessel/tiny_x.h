@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // J_n(x) and Y_n(x) for tiny x from the leading terms of their power
 // series (DLMF 10.2.2, 10.8.1), with a bound that holds in every rounding
 // mode and without any intermediate result outside the normal binary64

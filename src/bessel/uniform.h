@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Olver's uniform expansion of large orders near the turning point
 // (DLMF 10.20.4-5), in both number types, with the Airy functions of
 // bessel/airy.h and the Maclaurin coefficients of A_k, B_k

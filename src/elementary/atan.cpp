@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // atan (DLMF 4.24.3 for the series, 4.24.15 for the addition formula).
 #include "fp/constants.h"
 #include "elementary/elementary.h"

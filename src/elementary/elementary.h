@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's own elementary functions, so that results do not depend on
 // the platform's libm.  All assume round-to-nearest (the kernels' internal
 // mode), use no FMA except inside the exact two_prod, and give the same bits

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // exp, log and log1p.
 #include "fp/constants.h"
 #include "elementary/elementary.h"

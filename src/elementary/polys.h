@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Minimax polynomials of the binary64 elementary functions, from
 // tools/elementary/polys.sollya (fpminimax, binary64 coefficients; the
 // bounds are Sollya's rigorous supnorm of the relative error of the whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reduction modulo pi/2 specialised to binary32 arguments x >= 2^24:
 // x = k pi/2 + r, |r| <= pi/4 (1 + 2^-51), with r in binary64.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reduction modulo pi/2: x = k pi/2 + r, |r| <= pi/4 (1 + 2^-20).
 //
 // Two methods.  Cody-Waite for |x| < 2^20, with pi/2 split into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Power series in double-double whose small terms are summed in binary64.
 #pragma once
 

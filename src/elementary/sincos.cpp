@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sin and cos: Taylor series (DLMF 4.19.1, 4.19.2) in double-double and
 // minimax polynomials in binary64 on the reduced argument, quadrant from
 // rem_pio2.

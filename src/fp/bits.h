@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Typed bit access for binary32 and binary64 (std::bit_cast, never unions).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one currency of the evaluation methods: a value with a rigorous bound.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caller's floating-point environment, read once on entry: what lets
 // the fast path run in it, without switching.
 //

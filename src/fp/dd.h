@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Double-double arithmetic: an unevaluated sum hi + lo with |lo| <= ulp(hi)/2.
 //
 // All error bounds below assume round-to-nearest; the kernels switch to it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kernels' floating-point environment discipline.
 //
 // On entry to the accurate part of a kernel, fp_env_guard saves the caller's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rounding-error bounds computed at compile time from the expression the
 // code evaluates: the expression is written once as a template and
 // instantiated for double (the code) and for op_bound (its bound).

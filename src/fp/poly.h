@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Polynomial evaluation with a fixed order of operations (Horner), so that
 // every platform evaluates the same sequence of roundings.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-type toolkit of the error bounds: what one operation costs in
 // binary64 and in double-double, and the magnitude the bounds are built on.
 // All of it assumes round-to-nearest (the kernels' fp_env_guard), except

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rounding to binary32 and Ziv's rounding test.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The slow-path counter of the counting build (CMake option
 // BESSELF_COUNT_SLOW: a static library for bench/slow_count.cpp only, never
 // a shipped one): how many calls go past the fast path, per region, for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Special results that must raise a flag.  The operands are volatile so the
 // operation happens at run time, in the caller's environment.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Triple-double arithmetic, for the few quantities whose absolute error must
 // stay near 2^-105 while they reach 2^33 (the Debye phase at huge orders):
 // an unevaluated sum a + b + c, normalised as renorm() leaves it,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast-path / slow-path driver shared by the kernels (Ziv's strategy).
 #pragma once
 

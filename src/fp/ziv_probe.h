@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rounding driver's probe (CMake: the probing library of tools/, built
 // from the library's sources once more with -DBESSELF_PROBE_ZIV=1, linked
 // only by the hard-case search and its test; every shipped build has it off

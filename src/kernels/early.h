@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kernels' cheapest answers: orders so large against x that J_nu(x) is
 // below 2^-152 or Y_nu(x) below -2^130, decided by two comparisons before
 // any evaluation.  The contract's tiny or huge value (bessel/methods.h),

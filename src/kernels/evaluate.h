@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The evaluation shared by the two kernels: the methods of one function
 // listed by order, and Ziv's rounding of the signed value.
 #pragma once

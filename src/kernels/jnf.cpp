@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // __ieee754_jnf: J_n(x) correctly rounded, for every int32 n and binary32 x.
 //
 // Reductions (DLMF 10.4.1, 10.11.1): J_{-n} = (-1)^n J_n and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Orders as magnitudes: nu = |n| fits an unsigned 32-bit integer for every
 // int32 n, including -2^31 (whose magnitude 2^31 is even).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // __ieee754_ynf: Y_n(x) correctly rounded, for every int32 n and binary32 x.
 //
 // Y_n is real for x > 0 only.  Y_{-n} = (-1)^n Y_n (DLMF 10.4.1).  Y_n(0+)

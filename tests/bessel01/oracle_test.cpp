@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bessel01_fast (and bessel01_j_fast, checked equal) against GNU MPFR (mpfr_j0, mpfr_j1, mpfr_y0, mpfr_y1 at 200
 // bits): |exact - v| <= err for every function at random binary32 x over
 // (0, 32), at both sides of every piece boundary, and at the binary32

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DGROFF=groff -DMAN_DIR=man -DINCLUDE_DIR=include -DVERSION=1.2.3
 #       -DHELP_COMMAND=<emulator;besself;--help> -P check_man.cmake
 # The manual pages format without a groff warning and carry the project's

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs the CLI with ARGS (a ;-list) and checks its exit status and output.
 #   status 0: standard output matches EXPECT, standard error is empty;
 #   otherwise: standard error matches EXPECT, standard output matches OUT

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program linked with libbesself (and with the platform's libm, as every
 // C++ program is) binds jnf and ynf to libbesself's definitions.
 #include <dlfcn.h>

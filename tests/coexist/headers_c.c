@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Compiles with the platform's <math.h> before and after our headers. */
 #define _GNU_SOURCE 1
 #include <math.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compiles with <cmath> and <math.h>, in either order with our headers.
 #include <cmath>
 #include <exception>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* With BESSELF_NO_RENAME the header declares the plain jnf and ynf, as
    <math.h> does, before and after it. */
 #define _GNU_SOURCE 1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // With BESSELF_NO_RENAME the header declares the plain jnf and ynf, as
 // <cmath> and <math.h> do, before and after it.
 #define BESSELF_NO_RENAME 1

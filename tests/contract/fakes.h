@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recording stand-ins for what the wrapper unit calls.
 #pragma once
 

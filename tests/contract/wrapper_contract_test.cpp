@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wrapper unit's contract, observed through recording stand-ins: which
 // calls it makes, in which order, with which operands, and what it returns.
 #include <gtest/gtest.h>

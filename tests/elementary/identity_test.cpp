@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Identities of the elementary functions, and one digest of their output
 // bits.  No oracle: this group also runs on PowerPC, where the digest shows
 // that every platform computes the same bits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every elementary function against MPFR, on random and edge arguments: the
 // observed error divided by the bound the function states must stay below 1.
 // Each test prints its worst ratio and argument.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // jnf and ynf in every error mode and every rounding mode: the value, errno,
 // the flags and whether matherr is called, for the four reported cases
 // (codes 112, 113, 138, 139), their boundaries, and the kernels' own

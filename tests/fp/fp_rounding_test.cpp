@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // round_to_binary32 and the Ziv enclosure: a double-double just off a
 // binary32 value or midpoint must round as the exact sum would.
 #include <gtest/gtest.h>

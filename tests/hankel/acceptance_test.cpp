@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hankel's expansions without an oracle, so that the checks run on every
 // target: where each function accepts (the thresholds documented in
 // hankel.h), and the Wronskian J_{nu+1} Y_nu - J_nu Y_{nu+1} = 2/(pi x)

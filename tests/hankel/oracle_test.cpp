@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hankel's expansions against the oracle: the observed error of J and Y
 // divided by the bound the functions return must stay below 1, on random x
 // over the accepted region, on the binary32 values next to zeros of J_0, Y_0

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The binary32 reduction by pi/2 and Hankel's expansion for x >= 2^24
 // against MPFR, in each of the four rounding modes (both claim bounds that
 // hold in every mode): observed error / claimed bound < 1 on random x over

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The installed tree works for a consumer, through CMake and through
 # pkg-config, and the installed program runs (tests/install/CMakeLists.txt).
 set(prefix ${WORK_DIR}/prefix)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kernels' special values and the flags they raise, in all four rounding
 // modes; symmetries in n and x; errno never written.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The binary64 large-order geometry (make_geometry_fast below the turning
 // point, make_geometry_above_fast and debye_phase_fast beyond it) at the
 // boundaries between its formulas: the Debye exponent and the phase against

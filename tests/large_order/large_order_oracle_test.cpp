@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The large-order methods against an independent reference (MPFR
 // recurrences, tools/large_order/oracle_large.h): every answer must satisfy
 // |exact - v| <= err, tiny and huge answers must follow the contract of

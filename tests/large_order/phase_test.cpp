@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Debye phase xi = nu (T - atan T) - pi/4, T = sqrt((x/nu)^2 - 1), of
 // both reductions (bessel/geometry.h) against MPFR at 400 bits: cos xi and
 // sin xi within each one's bound, from nu = 50 to 2^31 - 1 and x from just

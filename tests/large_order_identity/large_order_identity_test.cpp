@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Identities that tie the large-order methods together at orders no oracle
 // reaches cheaply (up to 2^31), without MPFR (so they run on every target):
 // the three-term recurrence C_{nu-1} + C_{nu+1} = (2 nu / x) C_nu (DLMF

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Oracle tier: the exact flag set of __ieee754_jnf and __ieee754_ynf, with
 // the value, against the MPFR/Arb oracle in all four rounding modes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The oracle checked by identities it does not use itself: Wronskian and
 // recurrence at high precision, the symmetries through its rounding,
 // power series summed here independently, agreement of its three methods,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Oracle tier: __ieee754_jnf and __ieee754_ynf bit for bit against the
 // MPFR/Arb oracle, on deterministic random inputs over every region and
 // over the whole int32 x binary32 range, next to zeros, in the subnormal

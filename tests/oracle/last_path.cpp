@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Oracle tier: the last method of the rounding driver on the hard cases that
 // besself_hard_cases (tools/hard_cases) found, per region: the inputs whose
 // slow enclosures came closest to a rounding boundary (smallest margin) or

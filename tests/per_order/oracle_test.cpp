@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // per_order_fast against GNU MPFR (mpfr_jn, mpfr_yn at 200 bits):
 // |exact - v| <= err wherever it answers, in all four rounding modes, and err small relative to the
 // value (log2(err/|exact|) below a limit about a bit above what the bounds

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DLIB=libbesself.so -DREADELF=readelf -DCLASS=ELF32 -DDATA=big
 #       -DMACHINE=PowerPC -DFLOAT=hard|native -P check_elf.cmake
 set(ELF ${LIB})

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DELF=<file> -DREADELF=readelf -DKIND=program|library
 #       [-DFORTIFY=ON] [-DSEPARATE_CODE=ON] -P check_hardening.cmake
 # The hardening of a shipped binary, as readelf shows it:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Helpers for the readelf checks: set READELF and ELF (the file) first.
 set(problems)
 

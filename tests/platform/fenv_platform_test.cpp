@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floating-point environment the kernels rely on, on the platform (or
 // emulator) at hand: every rounding mode takes effect, the flags are raised
 // and cleared, an environment saved with fegetenv comes back with fesetenv

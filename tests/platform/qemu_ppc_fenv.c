@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Floating-point environment functions for programs run under qemu-ppc.
 
    glibc 2.36 for 32-bit PowerPC reads the FPSCR in fegetround, fesetenv,

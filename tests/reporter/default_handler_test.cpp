@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Without a program-defined matherr the library's own handler runs: it
 // returns 0, so errno is set and the SVID value is the answer.
 #include <gtest/gtest.h>

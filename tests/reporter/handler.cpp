@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "handler.h"
 
 handler_log g_handler;

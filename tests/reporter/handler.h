@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program-defined SVID error handler that records what it is shown.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the reporter answers and signals for each (code, mode).
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recurrence methods' error bounds against the MPFR reference: for
 // random (n, x) in every sub-region, |exact - v| <= err for the fast and the
 // slow versions of J and Y, and err small enough to be useful: measured in

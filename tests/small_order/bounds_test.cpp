@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The a-priori facts behind the recurrence methods' start indices and
 // error bounds (bessel/recurrence_bounds.h), checked against the MPFR
 // reference: the amplification bound (pi k/2) M_k(k)^2 <= 1.3 k^(1/3)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // High-precision reference values of J_n(x) and Y_n(x) with GNU MPFR, for
 // orders up to a few thousand and any binary32 x > 0:
 //   - J_n for n <= x and Y_n always: forward recurrence (DLMF 10.6.1) from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End to end for small orders: __ieee754_jnf and __ieee754_ynf return the
 // correctly rounded binary32 value in all four rounding modes, against the
 // MPFR reference rounded once to binary32 by the oracle's rounding

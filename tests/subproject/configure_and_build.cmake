@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DSOURCE_DIR=... -DCONSUMER_DIR=... -DWORK_DIR=... -DGENERATOR=...
 #       -DCC=... -DCXX=... -P configure_and_build.cmake
 file(REMOVE_RECURSE ${WORK_DIR})

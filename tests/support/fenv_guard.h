@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helper: runs a scope in a given rounding mode and restores the old one.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // For method-level oracle tests: the four rounding modes, an RAII MPFR
 // number and the ratio of an observed error to a claimed bound.
 #pragma once

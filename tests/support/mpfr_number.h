@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An owned MPFR number, for the tests and the tools.
 #pragma once
 

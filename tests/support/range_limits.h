@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Results past the binary32 range, for the kernel and the wrapper tests:
 // overflow gives the infinity or the largest finite value as the rounding
 // mode says, underflow zero or the smallest subnormal.

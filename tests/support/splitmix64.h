@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // splitmix64 (Steele, Lea, Flood 2014): the tests' and tools' private
 // generator, so that every platform draws the same inputs from a seed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The zeros of J_n and Y_n that gen_table stores (tests/data/zeros.txt, one
 // "fn n m value" line each), for the oracle tests.
 #pragma once

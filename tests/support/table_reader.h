@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reader of the committed table of correctly rounded values
 // (tests/data/cr_table.txt): lines "fn n x_bits mode expected_bits", '#'
 // comments.  Plain C++ only: it is built for PowerPC too.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DLIB=libbesself.so -DNM=nm -P check_symbols.cmake
 set(expected besself_jnf besself_ynf besself_get_error_mode besself_set_error_mode __ieee754_jnf __ieee754_ynf __kernel_standard _mervo_version jnf matherr ynf)
 execute_process(COMMAND ${NM} -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // besself_digest: one 64-bit hash of the kernels' outputs over every entry
 // of the committed table and over a deterministic pseudo-random set of
 // (n, x) pairs in every region and all four rounding modes.  Correctly

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // jnf and ynf called from several threads, each in its own rounding mode,
 // while one more thread keeps changing the error mode.  A call sees the mode
 // of one moment, so each outcome (value bits, errno, flags, and whether and

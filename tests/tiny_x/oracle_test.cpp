@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tiny-x series against MPFR, in each of the four rounding modes (their
 // bounds claim to hold in every mode): observed error / claimed bound < 1 on
 // random binary32 x over [2^-149, 2^-10] and every order up to

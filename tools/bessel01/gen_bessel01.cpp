@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Generates src/bessel/bessel01_table.h: the piecewise binary64 polynomials
 // of J_0, J_1, Y_0, Y_1 on 0 < x < 32 behind bessel/bessel01.cpp, with a
 // rigorous error bound for each piece.

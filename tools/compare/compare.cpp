@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Accuracy of besself and of its peers on the benchmark regions' inputs
 // (bench/regions.h), against the MPFR/Arb oracle (tools/oracle).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints src/fp/constants.h: every mathematical constant of the library,
 // each rounded from a 2000-bit MPFR value and printed with its decoded
 // value, the rounded bounds the error budgets use (each checked against the

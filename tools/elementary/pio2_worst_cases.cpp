@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How close can a floating-point number come to a multiple of pi/2?
 //
 // 1. binary64, every binade [2^e, 2^(e+1)), e = -1 .. 1023: x = M 2^(e-52)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks rem_pio2 and the binary64 sincos on every `stride`-th positive
 // binary32 value from pi/4 up to 0x1.fffffep127 against MPFR: k, the
 // relative error of r against 2^-100, and sin/cos against 1.63u.  Prints the

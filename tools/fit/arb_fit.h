@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the table generators (tools/bessel01, tools/per_order):
 // Arb ball helpers, the Sollya run of one piece (tools/bessel01/fit.sollya)
 // and the rigorous bound of the rounding errors of its Horner evaluation.

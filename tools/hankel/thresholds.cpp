@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where hankel<double> and hankel<dd> start to accept: for each order, the
 // smallest binary32 x from which on they return true, by bisection over the
 // binary32 values (acceptance is monotone in x, see bessel/hankel.h).  The

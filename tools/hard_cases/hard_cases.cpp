@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // besself_hard_cases: how close the rounding driver comes to an undecided
 // exit, per region, and the inputs where it gets there.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks the large-order methods at orders 10^6, 10^7 and 2^31 - 1 against
 // the integral oracle (tools/oracle/integral.h): |exact - v| <= err for the fast and
 // the slow method, in the transition band, next to the first zeros and on

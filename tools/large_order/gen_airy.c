@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Generates src/bessel/airy_table.h: Ai, Ai', Bi, Bi' at the centres
  * c_i = -32 + i/4 (i = 0..256) as double-doubles, from Arb's rigorous balls
  * (arb_hypgeom_airy at 256 bits; every ball is checked to be far narrower than

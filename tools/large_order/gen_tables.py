@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Generates src/bessel/large_order_tables.h: the coefficients of the
 large-order expansions, computed exactly in rational arithmetic.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // J_n(x) and Y_n(x) from the Schlaefli/Sommerfeld integrals (DLMF 10.9.17,
 // 10.9.18), with f(w) = x sinh w - n w:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bessel functions of large integer order from their contour integrals
 // (integral.cpp), for orders up to 2^31 at a cost nearly independent of the
 // order (about 10-100 ms per value).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Oracle glue: special values, the choice of method, Ziv's loop on balls and
 // the final rounding to binary32.
 #include "oracle.h"

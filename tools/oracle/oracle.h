@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test oracle: correctly rounded binary32 values of J_n(x) and Y_n(x)
 // computed with GNU MPFR and Arb, sharing no code with the library.
 //

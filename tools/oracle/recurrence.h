@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A reference for J_nu(x) and Y_nu(x) at large orders, independent of the
 // library: MPFR three-term recurrences (DLMF 10.6.1), Miller's backward
 // recurrence normalised by 1 = J_0 + 2 sum J_2k (DLMF 10.12.4) for J, forward

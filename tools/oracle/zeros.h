@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Zeros of J_n and Y_n located with the oracle, for test inputs.
 #pragma once
 

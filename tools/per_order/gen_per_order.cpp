@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Generates src/bessel/per_order_table.h: per-order binary64 polynomials
 // for J_n and Y_n of small orders, each with a rigorous error bound,
 // behind bessel/per_order.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Generates src/bessel/recurrence_tables.h, the tables of the recurrence
 // methods, with GNU MPFR (1000-bit values, each word rounded to nearest
 // unless stated):

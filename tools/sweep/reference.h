@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fast reference for exhaustive sweeps: Taylor models of J_nu and Y_nu on
 // short grid cells, sharing no code with the library.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Condenses besself_sweep outputs into the tables of docs/accuracy-sweep.md:
 one row per function and order (misrounded values per rounding mode), one
 per binade, and the totals with the thread time per value.

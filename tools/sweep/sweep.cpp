@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // besself_sweep: every binary32 x in chosen binades, for chosen orders and
 // rounding modes, __ieee754_jnf / __ieee754_ynf against a fast independent
 // reference (Taylor models from MPFR grid values, reference.h), with MPFR

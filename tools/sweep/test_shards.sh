@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The shards of small sweeps, run by scripts/sweep_sharded.sh with GNU
 # parallel, check exactly the values of the unsharded sweep: the merged rows
 # equal the unsharded run's, and the total is the count of the range.  The

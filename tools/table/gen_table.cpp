@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gen_table: writes the committed table of correctly rounded J_n(x), Y_n(x)
 // (tests/data/cr_table.txt), or the table of zeros used by the oracle tests
 // (tests/data/zeros.txt), from the MPFR/Arb oracle.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Which jnf and ynf a program gets.  tests/install builds this file, as C
    and as C++, with each link line a user may write, and runs it with
    "3 -1" as arguments; it prints "besself" only if every call, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <besself.h>
 #include <besself_mode.h>
 

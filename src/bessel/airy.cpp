@@ -58,8 +58,9 @@ airy_values<T> airy_taylor(T t) noexcept {
     // a_2 = c a_0 / 2 is the k = 0 case of the recurrence with a_{-1} = 0.
     T a_m1 = T(0.0);
     double b_m1 = 0.0;
-    // Double-double only: once a term is below 2^-56 of the sum so far, the
-    // rest runs in binary64 (from the leading words of the last coefficients,
+    // Double-double only: once three consecutive terms (the recurrence's
+    // state: one or two of them vanish when c = 0) are below 2^-56 of the
+    // sum so far, the rest runs in binary64 (from the leading words of the last coefficients,
     // within u = 2^-53 of them, as the table entries are for the binary64
     // evaluation): its own budget, (4K + 4) u of the absolute sums of those
     // terms (the same induction), and the sums are added to the
@@ -73,7 +74,7 @@ airy_values<T> airy_taylor(T t) noexcept {
       double b_new = (b_km1 * std::fabs(c) + b_m1) * r.hi * (1 + 0x1p-50);
       double ahk = ahp * ah;
       if constexpr (!is_binary64<T>) {
-        if (!low && k <= K && b_new * ahk <= 0x1p-56 * sy) {
+        if (!low && k <= K && (b_new * ahk + b_k * ahp) * ah + b_km1 * ahp <= 0x1p-56 * sy * ah) {
           low = true;
           al_m1 = leading(a_m1);
           al_km1 = leading(a_km1);

@@ -85,13 +85,17 @@ constexpr bool debye_signs_alternate() noexcept {
 static_assert(debye_signs_alternate());
 
 // Whether a double-double Debye sum would decline (its terms stop falling
-// before kTermTol<dd>, fall by less than 3 at the end, or stay above
-// kUsefulBound<dd>), from the binary64 magnitudes of its terms alone:
-// m_k = wa^k S_k, S_k the absolute sum of the polynomial at y (|D_k(y)| when
-// its terms have one sign).  A tenth of the cost of the sum; it mirrors the
-// sum's own tests on values that agree to about 2^-48, so a wrong guess
-// near a tie only hands the input to the next method.
-inline bool debye_sum_declines(double wa, double y, bool one_sign, bool rev, const dd* table = kDebyeD) noexcept {
+// before kTermTol<dd>, fall by less than 3 at the end, or its truncation
+// bound, trunc times the last term, misses kUsefulBound<dd>), from the
+// binary64 magnitudes of its terms alone: m_k = wa^k S_k, S_k the absolute
+// sum of the polynomial at y (|D_k(y)| when its terms have one sign).  A
+// tenth of the cost of the sum; it mirrors the sum's own tests on values
+// that agree to about 2^-48, and the last one with a factor 2 to spare (the
+// bound is relative to the envelope, which the leading term only
+// approximates), so a wrong guess near a tie only hands the input to the
+// next method.
+inline bool debye_sum_declines(double wa, double y, bool one_sign, bool rev, double trunc,
+                               const dd* table = kDebyeD) noexcept {
   const double ya = std::fabs(y) * (1 + 0x1p-50);
   double awk = 1.0, m_prev = 1.0, m = 1.0;
   int k = 1;
@@ -109,7 +113,7 @@ inline bool debye_sum_declines(double wa, double y, bool one_sign, bool rev, con
     if (m <= kTermTol<dd>) break;
   }
   if (k == kDebyeTerms) --k;
-  return (k > 1 && 3 * m > m_prev) || m > kUsefulBound<dd>;
+  return (k > 1 && 3 * m > m_prev) || 2 * trunc * m > kUsefulBound<dd>;
 }
 
 // Debye 10.19.3, x < nu: with w = 1/(nu t^3) and q = t^2,
@@ -137,7 +141,7 @@ bool debye_below(const geometry& g, double nd, double x, bool is_j, bounded<T>& 
   const double ya = std::fabs(leading(y)) * (1 + 0x1p-50);
   const double wa = std::fabs(leading(w)) * (1 + 0x1p-50);
   if constexpr (!is_binary64<T>) {
-    if (nd <= kRecurrenceMaxOrder && debye_sum_declines(wa, leading(y), false, false, table)) return false;
+    if (nd <= kRecurrenceMaxOrder && debye_sum_declines(wa, leading(y), false, false, 1.0, table)) return false;
   }
   T sum = T(1.0);
   T wk = T(1.0);
@@ -206,7 +210,7 @@ bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, bound
   const double y_rel = g.q_rel + eps + precision<T>::conv;
   if constexpr (!is_binary64<T>) {
     const double wa = std::fabs(leading(w)) * (1 + 0x1p-50);
-    if (!precise_phase && nd <= kRecurrenceMaxOrder && debye_sum_declines(wa, leading(y), true, rev)) return false;
+    if (!precise_phase && nd <= kRecurrenceMaxOrder && debye_sum_declines(wa, leading(y), true, rev, 2.0)) return false;
   }
   T p = T(1.0), qs = T(0.0), wk = T(1.0);
   double err = 0.0, v_prev = 1.0, v = 1.0, v_sum = 1.0;

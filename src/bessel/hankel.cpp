@@ -107,16 +107,52 @@ struct hankel_budget<double> {
   static double amplitude(double x) noexcept { return std::sqrt(kInvPi.hi / x); }
 };
 
-// Double-double.  a b is exact (two_prod), the division costs 16U and the
-// product 5U: |r_k - exact| <= 21.02 k U |r_k| for k < 128.  Reverse sums of
-// double-doubles cost 3U per addition (<= 3U W as above), 1 + P' costs 2U |P|.
+// p / d as a double-double for binary64 p, d (d exact, no underflow), with
+// relative error <= U: q1 = fl(p/d); the remainder p - q1 d of a
+// round-to-nearest division is a binary64 number, and it is computed
+// exactly: two_prod gives q1 d = h + l, p - h is exact by Sterbenz (h is
+// within 2.01u of p) and (p - h) - l rounds to the representable remainder.
+// q2 = fl(remainder / d) errs by <= u |remainder / d| <= u^2 |p / d|.
+inline dd quotient(double p, double d) noexcept {
+  const double q1 = p / d;
+  const dd h = two_prod(q1, d);
+  const double q2 = ((p - h.hi) - h.lo) / d;
+  return fast_two_sum(q1, q2);
+}
+
+// Double-double.  a b is a binary64 integer below 2^53 for every nu < 2^24
+// (|a|, |b| < 2^25 + 2^8), and then the ratio is quotient() (U); otherwise
+// a b is exact as two_prod and the double-double division costs 16U.  The
+// product costs 5U: |r_k - exact| <= 21.02 k U |r_k| for k < 128 either way.
+// Reverse sums of double-doubles cost 3U per addition (<= 3U W as above),
+// 1 + P' costs 2U |P|.
+//
+// The small terms in binary64 (the tail): once a term is below kTailCap,
+// it and the later ones are formed and summed in binary64, and their sums
+// join the double-double sums at the start of the reverse summation (a tail
+// term still counts in W with its index).  From the first binary64 term t_s
+// (the double-double term rounded, u) every step costs two roundings (a b
+// exact, so only the division and the product): t_k is within
+// (2 (k - s) + 1.01) u |t_k| of the exact term.  In the tail's own reverse
+// sums t_k takes part in at most k - s + 1 roundings of u times a partial
+// sum.  Together: u sum_{k >= s} (3 (k - s) + 2.01) |t_k| =: u W_t, kept
+// along the loop (kErrTail).  With kTailCap = 2^-56 and the terms falling at
+// least by half there (sum (3j + 2.01) 2^-j = 10.02) it stays below
+// 2^-105.6 (units of A); where they fall more slowly W_t says so.  Only
+// for nu < 2^24 (a b exact).
 template <>
 struct hankel_budget<dd> {
   static constexpr int kMaxTerms = 128;
   static constexpr double kTruncTarget = 0x1p-103;
   static constexpr double kErrOne = 2 * kUU;
   static constexpr double kErrW = 24.03 * kUU;
-  static dd ratio(double a, double b, double d) noexcept { return two_prod(a, b) / dd(d); }
+  static constexpr double kTailCap = 0x1p-56;
+  static constexpr double kErrTail = kU;
+  static dd ratio(double a, double b, double d) noexcept {
+    const double p = a * b;
+    if (std::fabs(p) < 0x1p53) return quotient(p, d);
+    return two_prod(a, b) / dd(d);
+  }
 
   // Phase and assembly, as for binary64 with double-double steps:
   //  - r within 2^-100 |r| <= 0.7855 2^-100 (|r| <= pi/4 (1 + 2^-20)); sin
@@ -160,6 +196,7 @@ struct series {
 template <class T>
 bool hankel_series(double nu, double x, series<T>& out) noexcept {
   using prec = hankel_budget<T>;
+  constexpr bool slow = !is_binary64<T>;
   // exp(|nu^2 - 1/4| / x) of the remainder bound; the four roundings of v
   // (nu^2, the subtraction, 1/x, the product) are covered by 5u.
   const double v = std::fabs(nu * nu - 0.25) * (1.0 / x) * (1.0 + 5 * kU);
@@ -183,12 +220,12 @@ bool hankel_series(double nu, double x, series<T>& out) noexcept {
   // term moves back to the real part (n even).  Returns 1 when r_n is the
   // first neglected term, -1 when the terms cannot get small enough.
   int n = 0;
-  auto step = [&](bool even) {
+  auto step = [&] {
     ++n;
     a -= 2.0;
     b += 2.0;
     const T f = prec::ratio(a, b, n * x8);
-    t = even ? -(t * f) : t * f;
+    t = (n & 1) == 0 ? -(t * f) : t * f;
     m = mag(t);
     if (m * rf <= prec::kTruncTarget) return 1;
     if (a < 0.0 && mag(f) >= 1.0) return -1;
@@ -196,12 +233,42 @@ bool hankel_series(double nu, double x, series<T>& out) noexcept {
     w += n * m;
     return 0;
   };
-  int done;
+  int done = 0;
+  // The tail in binary64 (slow only, hankel_budget<dd>): terms s = ns ... n.
+  [[maybe_unused]] double rt[prec::kMaxTerms + 1];
+  [[maybe_unused]] double wt = 0.0;
+  int ns = prec::kMaxTerms + 1;
   do {
-    if (n + 2 >= prec::kMaxTerms) return false;
-    done = step(false);
-    if (done == 0) done = step(true);
+    if (n >= prec::kMaxTerms - 2) return false;
+    done = step();
     if (w > kMaxW) return false;
+    if constexpr (slow) {
+      if (done == 0 && m <= prec::kTailCap && nu < 0x1p24) {
+        ns = n;
+        double tt = leading(t);
+        auto tail_step = [&] {
+          ++n;
+          a -= 2.0;
+          b += 2.0;
+          const double f = a * b / (n * x8);
+          tt = (n & 1) == 0 ? -(tt * f) : tt * f;
+          m = std::fabs(tt);
+          if (m * rf <= prec::kTruncTarget) return 1;
+          if (a < 0.0 && std::fabs(f) >= 1.0) return -1;
+          rt[n] = tt;
+          w += n * m;
+          wt += (3 * (n - ns) + 2.01) * m;
+          return 0;
+        };
+        rt[ns] = tt;
+        wt = 2.01 * m;
+        do {
+          if (n >= prec::kMaxTerms - 2) return false;
+          done = tail_step();
+          if (w > kMaxW) return false;
+        } while (done == 0);
+      }
+    }
   } while (done == 0);
   if (done < 0) return false;
   double err = rf * m;
@@ -209,7 +276,19 @@ bool hankel_series(double nu, double x, series<T>& out) noexcept {
   // Reverse order, the small terms first; r[0] = 0 pads the even sum.
   T p = T(0.0), q = T(0.0);
   int k = n - 1;
-  if ((k & 1) == 0) p = r[k--];
+  if constexpr (slow) {
+    if (ns <= k) {
+      double pt = 0.0, qt = 0.0;
+      for (; k >= ns; --k) ((k & 1) != 0 ? qt : pt) += rt[k];
+      p = T(pt);
+      q = T(qt);
+      err += prec::kErrTail * wt * (1.0 + 0x1p-40);
+    }
+  }
+  if ((k & 1) == 0) {
+    p = slow ? p + r[k] : r[k];
+    --k;
+  }
   for (; k >= 1; k -= 2) {
     q += r[k];
     p += r[k - 1];

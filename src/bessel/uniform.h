@@ -212,6 +212,10 @@ bool uniform(const geometry& g, double nd, bool is_j, bounded<T>& out, double& e
     // on the side t_A >= 0 and comparable to it beyond: when it alone
     // exceeds the threshold, decline before the Airy functions and the sums
     // (most of the cost).  Declining only hands the input to the next method.
+    // On the oscillatory side the envelope's lower bound (|Ai| + |Bi|) / 2
+    // can be half the Airy factor, and the sums' other errors add to it:
+    // the test asks for a factor 4 to spare, so that a sum it lets through
+    // is not declined after all.
     if (nd <= kRecurrenceMaxOrder) {
       constexpr int K = kUniformK<T>;
       double ea;
@@ -219,7 +223,7 @@ bool uniform(const geometry& g, double nd, bool is_j, bounded<T>& out, double& e
       const double inv2 = 1.0 / (nd * nd);
       double apw = 1.0;
       for (int k = 0; k < K; ++k) apw *= inv2;
-      if (2 * std::fabs(a) * apw > kUsefulBound<dd>) return false;
+      if (4 * 2 * std::fabs(a) * apw > kUsefulBound<dd>) return false;
     }
   }
   const airy_values<T> ai = airy(arg.ta);

@@ -285,6 +285,20 @@ TEST(LargeOrderOracle, AiryAi) {
   std::printf("    Ai: max observed/claimed fast %.3g, slow %.3g\n", worst_f, worst_s);
 }
 
+// The double-double bounds of all four functions stay near 2^-100 of the
+// value next to the table centre t = 0, where the Taylor coefficients a_2,
+// a_5, ... vanish (Ai, Ai', Bi, Bi' have no zero in [-1, 1]); a switch to
+// the binary64 tail on such a zero coefficient once left 2^-62 there, and
+// the uniform expansion at the turning point then declined.
+TEST(LargeOrderOracle, AirySlowBoundsNearZero) {
+  for (double t : {0.0, 0x1p-20, -0x1p-10, 0.0404357, -0.0138568, 0.1, -0.124, 0.126, 0.37, -0.9}) {
+    const auto s = large_order::airy(dd(t));
+    for (int f = 0; f < 4; ++f) {
+      EXPECT_LE(s[f].err, 0x1p-92 * std::fabs(s[f].v.hi)) << "t = " << t << ", function " << f;
+    }
+  }
+}
+
 // Huge orders by the integral oracle: the transition band (a from -20 to
 // 25, where the uniform expansion and the switch to Debye live) and the
 // binary32 values next to the first zeros.  Orders 10^7 and 2^31 - 1 cost

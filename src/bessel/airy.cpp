@@ -28,8 +28,10 @@ namespace {
 template <class T>
 inline constexpr int kAiryTerms = is_binary64<T> ? 18 : 28;
 
+// The pairs f in [f_begin, f_end) (f = 0: Ai, Ai'; f = 1: Bi, Bi'); the
+// entries of the other pair are left zero.
 template <class T>
-airy_values<T> airy_taylor(T t) noexcept {
+airy_values<T> airy_taylor(T t, int f_begin, int f_end) noexcept {
   constexpr double eps = precision<T>::op;
   constexpr int K = kAiryTerms<T>;
   double tf = leading(t);
@@ -41,7 +43,7 @@ airy_values<T> airy_taylor(T t) noexcept {
   const double ah = mag(h);
 
   airy_values<T> out;
-  for (int f = 0; f < 2; ++f) {  // f = 0: Ai, f = 1: Bi
+  for (int f = f_begin; f < f_end; ++f) {  // f = 0: Ai, f = 1: Bi
     T a_prev = coefficient<T>(kAiryTable[i][2 * f]);       // a_{k-1}
     T a_cur = coefficient<T>(kAiryTable[i][2 * f + 1]);    // a_k
     double b_prev = std::fabs(kAiryTable[i][2 * f].hi) * (1 + 0x1p-50);
@@ -140,7 +142,8 @@ airy_values<T> airy_taylor(T t) noexcept {
 
 }  // namespace
 
-airy_values<double> airy(double t) noexcept { return airy_taylor<double>(t); }
-airy_values<dd> airy(dd t) noexcept { return airy_taylor<dd>(t); }
+airy_values<double> airy(double t) noexcept { return airy_taylor<double>(t, 0, 2); }
+airy_values<dd> airy(dd t) noexcept { return airy_taylor<dd>(t, 0, 2); }
+airy_values<double> airy_pair(double t, bool bi) noexcept { return airy_taylor<double>(t, bi, bi + 1); }
 
 }  // namespace besself::detail::large_order

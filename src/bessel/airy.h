@@ -26,5 +26,8 @@ inline constexpr double kAiryMaxArg = 32.125;
 
 airy_values<double> airy(double t) noexcept;
 airy_values<dd> airy(dd t) noexcept;
+// Only Ai, Ai' (bi false) or Bi, Bi' (bi true), the same values and bounds
+// as airy(t) gives them; the other two entries are zero.
+airy_values<double> airy_pair(double t, bool bi) noexcept;
 
 }  // namespace besself::detail::large_order

@@ -60,4 +60,69 @@ bounded<T> j_series(std::uint32_t n, double x) {
   return r;
 }
 
+// The fast path's series for 3 <= n <= kSeriesMaxOrder and
+// 2^-8 <= x <= kSeriesMaxX(n), i.e. s = x^2/4 <= 2(n + 1) (binary64,
+// round-to-nearest, u = 2^-53):
+//   J_n(x) = P S,  P = (x/2)^n / n!,  S = sum_k t_k,
+//   t_0 = 1, t_k = t_k-1 (-s) / (k (n + k))                  (DLMF 10.2.2).
+// Cost: at most kSeriesTerms terms, whatever n and x.  |t_k/t_k-1| =
+// s / (k (n + k)) <= 2/k, so |t_k| <= 2^k / k!, below 2^-69 at k = 28: the
+// terms fall from k = 2 on and alternate, so the remainder after the last
+// term kept is below the next one (tail).
+// Errors: (x/2)^n by binary powering: x/2 is exact and every product of
+// the chain adds one rounding to the exponents of the two factors, so the
+// relative error is <= (1 + u)^(n-1) - 1 <= 1.01 (n - 1) u; 1/n! from the
+// table below, <= 1.01 n u (n - 1 correctly rounded divisions); their
+// product u: rel_P <= 1.01 (2n + 1) u.  t_k: two roundings a step,
+// <= 2.02 k u relative (weighted = sum k |t_k|); the sum of K terms, each
+// partial sum rounded: <= K u sum |t_k|.  J = P S rounds once more.  The
+// whole: |J - P S| <= P ((rel_P) (|S| + e_S) + e_S) + u |P S| (1 + 2^-40),
+// e_S = 2.02 u weighted + K u sum |t_k| + tail.
+inline constexpr std::uint32_t kSeriesMaxOrder = 63;
+inline constexpr int kSeriesTerms = 28;
+
+// 1/k! for k <= kSeriesMaxOrder, each within 1.01 k u of the exact value.
+struct inverse_factorials {
+  double v[kSeriesMaxOrder + 1]{};
+  constexpr inverse_factorials() {
+    v[0] = 1.0;
+    for (std::uint32_t k = 1; k <= kSeriesMaxOrder; ++k) v[k] = v[k - 1] / k;
+  }
+};
+inline constexpr inverse_factorials kInverseFactorials{};
+
+// True when the series above applies: s <= 2(n + 1) (x^2 is exact).
+inline bool j_series_fast_applies(std::uint32_t n, double x) noexcept {
+  return n >= 3 && n <= kSeriesMaxOrder && x >= 0x1p-8 && x * x <= 8.0 * (n + 1.0);
+}
+
+inline bounded<double> j_series_fast(std::uint32_t n, double x) noexcept {
+  constexpr double u = precision<double>::u;
+  const double h = 0.5 * x, s = h * h;
+  double pw = 1.0, b = h;
+  for (std::uint32_t e = n; e != 0; e >>= 1, b *= b)
+    if (e & 1) pw *= b;
+  const double p = pw * kInverseFactorials.v[n];
+  double t = 1.0, sum = 1.0, abs_sum = 1.0, weighted = 0.0, tail = 0.0;
+  int k = 1;
+  for (; k <= kSeriesTerms; ++k) {
+    t = t * -s / static_cast<double>(k * (n + k));
+    const double at = std::fabs(t);
+    if (at <= 0x1p-60 * abs_sum) {
+      tail = at;
+      break;
+    }
+    sum += t;
+    abs_sum += at;
+    weighted += k * at;
+  }
+  if (k > kSeriesTerms) tail = abs_sum;  // not reached (the bound above)
+  const double e_s = (2.02 * u * weighted + kSeriesTerms * u * abs_sum + tail) * (1 + 0x1p-40);
+  const double rel_p = 1.01 * (2.0 * n + 1.0) * u;
+  bounded<double> r;
+  r.v = p * sum;
+  r.err = (p * (rel_p * (std::fabs(sum) + e_s) + e_s) + u * std::fabs(r.v)) * (1 + 0x1p-40);
+  return r;
+}
+
 }  // namespace besself::detail::small_order

@@ -8,7 +8,9 @@
 //  - Fast path only, x < 32: J_0, J_1, Y_0, Y_1 from their piecewise
 //    polynomials (bessel/bessel01.h), then forward for Y_n, and for J_n
 //    while n <= x.
-//  - J_0, J_1, J_2 for x <= 1: power series (bessel/power_series.h).
+//  - J_0, J_1, J_2 for x <= 1: power series (bessel/power_series.h); on
+//    the fast path also J_n, 3 <= n <= 63, for x^2/4 <= 2(n + 1), with at
+//    most 28 terms.
 //  - Large x against n^2: Hankel's expansion directly (bessel/hankel.h).
 //  - x past Hankel's threshold for orders 0 and 1: J_0, J_1, Y_0, Y_1 from
 //    it, then the forward recurrence (bessel/forward.h) for Y_n, and for J_n
@@ -83,6 +85,7 @@ bounded<T> j_value(std::uint32_t n, double x) {
   if (n > x && n >= 2 && log_siegel_bound(n, x) < -105.36) return {T(0x1p-152), 0.0};
   if constexpr (sizeof(T) == sizeof(double)) {
     if (x < kBessel01MaxX && (n <= 1 || n <= x)) return j_by_bessel01(n, x);
+    if (j_series_fast_applies(n, x)) return j_series_fast(n, x);
   }
   if (n <= 2 && x <= 1.0) return j_series<T>(n, x);
   bounded<T> j, y;

@@ -95,6 +95,19 @@ inline T uniform_coef(const dd* c, int N, T z, double z_abs_err, double& err) no
 
 template <class T>
 inline constexpr int kUniformK = is_binary64<T> ? 3 : 5;  // A_0..A_{K-1}
+
+// 2 sum_n |c_n| kZetaMax^n (1 + 2^-40) over the table's degrees of one A_k
+// or B_k: twice a bound of |A_k(zeta)|, |B_k(zeta)| for |zeta| <= kZetaMax
+// as the Maclaurin tails are bounded in uniform_coef (the coefficients
+// beyond the table add less than 0.5^40 of the sum), the factor 2 covering
+// the further terms of the sum over k as there.
+constexpr double uniform_coef_cap(const dd* c) noexcept {
+  double s = 0.0, p = 1.0;
+  for (int n = 0; n < kUniformDegree; ++n, p *= kZetaMax) s += (c[n].hi < 0 ? -c[n].hi : c[n].hi) * p;
+  return 2.0 * s * (1 + 0x1p-40);
+}
+inline constexpr double kUniformCapA = uniform_coef_cap(kUniformA[kUniformK<double>]);
+inline constexpr double kUniformCapB = uniform_coef_cap(kUniformB[kUniformK<double>]);
 template <class T>
 inline constexpr int kUniformN = is_binary64<T> ? 20 : 39;
 
@@ -159,14 +172,18 @@ uniform_sums<T> uniform_sums_of(double nd, const T& zeta, double zeta_err) noexc
   const double ainv2 = std::fabs(leading(s.inv2)) * (1 + 0x1p-50);
   T sa = T(1.0), sb = T(0.0), pw = T(1.0);
   double sa_err = 0.0, sb_err = 0.0, apw = 1.0;
-  // Maclaurin terms: up to N, fewer when |zeta|^n nu^-2k has dropped below
-  // the target (the coefficients' tail bound is part of uniform_coef).
+  // Maclaurin terms: up to N, fewer once the first omitted term of A_k and
+  // of B_k, |c_n| |zeta|^n nu^-2k, has dropped below the target (the
+  // coefficients' tail bound is part of uniform_coef).
   const double azeta = std::fabs(leading(zeta));
   for (int k = 0; k < K; ++k) {
     double ea, eb;
     int n = 4;
     const double z2 = azeta * azeta;
-    for (double p = apw * 0x1p-6 * z2 * z2; n < N && p > kTermTol<T>; ++n) p *= azeta;
+    for (double p = apw * z2 * z2; n < N; ++n, p *= azeta) {
+      const double c = std::fabs(kUniformA[k][n].hi) + std::fabs(kUniformB[k][n].hi);
+      if (!(p * c > kTermTol<T>)) break;
+    }
     if (k > 0) {
       T a = uniform_coef<T>(kUniformA[k], n, zeta, zeta_err, ea);
       sa = sa + a * pw;
@@ -178,7 +195,12 @@ uniform_sums<T> uniform_sums_of(double nd, const T& zeta, double zeta_err) noexc
     pw = pw * s.inv2;
     apw *= ainv2;
   }
-  {
+  if constexpr (is_binary64<T>) {
+    // The first omitted terms bounded without evaluating A_K, B_K: their
+    // absolute coefficient sums at kZetaMax (uniform_coef_cap).
+    sa_err += kUniformCapA * apw;
+    sb_err += kUniformCapB * apw;
+  } else {
     double ea, eb;
     T a = uniform_coef<double>(kUniformA[K], 12, leading(zeta), 0.0, ea) * 1.0;
     T b = uniform_coef<double>(kUniformB[K], 12, leading(zeta), 0.0, eb) * 1.0;
@@ -226,7 +248,13 @@ bool uniform(const geometry& g, double nd, bool is_j, bounded<T>& out, double& e
       if (4 * 2 * std::fabs(a) * apw > kUsefulBound<dd>) return false;
     }
   }
-  const airy_values<T> ai = airy(arg.ta);
+  // Binary64: only the pair the function needs (half the Airy cost).
+  airy_values<T> ai;
+  if constexpr (is_binary64<T>) {
+    ai = airy_pair(arg.ta, !is_j);
+  } else {
+    ai = airy(arg.ta);
+  }
   // The error of t_A enters through y' (values) and y'' = t y (derivatives).
   const int f = is_j ? 0 : 2;
   const T y0 = ai[f].v, y1 = ai[f + 1].v;
@@ -247,7 +275,18 @@ bool uniform(const geometry& g, double nd, bool is_j, bounded<T>& out, double& e
              body * (arg.phi_rel + n_rel + 3 * eps + 6 * eps)) *
             (1 + 0x1p-40);
   double env_airy = ay0;
-  if (leading(arg.ta) < 0) env_airy = 0.5 * (std::fabs(leading(ai[0].v)) + std::fabs(leading(ai[2].v)));
+  if (leading(arg.ta) < 0) {
+    if constexpr (is_binary64<T>) {
+      // One pair only: with y = M cos(theta), y' ~ -|t|^(1/2) M sin(theta)
+      // (DLMF 9.8.3, 9.8.20-22), (|y| + |y'| / max(1, |t|)^(1/2)) / 2 is
+      // within a factor of about 2 of M, like the estimate below.  The
+      // envelope only decides whether the bound is useful (err is rigorous
+      // whatever it is), so an estimate serves.
+      env_airy = 0.5 * (ay0 + ay1 / std::sqrt(-arg.ta > 1.0 ? -arg.ta : 1.0));
+    } else {
+      env_airy = 0.5 * (std::fabs(leading(ai[0].v)) + std::fabs(leading(ai[2].v)));
+    }
+  }
   env = aphi * an13 * env_airy;
   return true;
 }

@@ -3,14 +3,15 @@
 // number types: 10.19.3 for x < nu and 10.19.6 for x > nu, with the
 // geometry (rho, t, the phase) of bessel/geometry.h.
 //
-// eps = precision<T>::op is one operation's relative error.  Truncation of
-// an asymptotic sum is bounded by the magnitude of its last included term
-// once the terms decrease by a ratio of 1/3 or less there (checked: the
-// ratio is about k / (2 rho) <= 1/12 at rho >= 120 up to k = 20), so this
-// bound carries a safety factor of 3 or more.  This truncation bound is
-// empirical, not Olver's explicit one (DLMF 10.20(iii), 10.41(iv)): it is
-// checked against the oracle by tests/large_order and the oracle tier
-// (docs/correct-rounding.md).
+// eps = precision<T>::op is one operation's relative error.
+//
+// Truncation.  Above the turning point (10.19.6) the remainder has Olver's
+// bound (debye_above_remainder below): proven.  Below it (10.19.3) the sum
+// is stopped once its terms fall by a ratio of 1/3 or less, and the last
+// included term stands in for the remainder (the ratio is about
+// k / (2 rho) <= 1/12 at rho >= 120 up to k = 20, a safety factor of 3 or
+// more): an empirical bound, checked against the oracle by tests/large_order
+// and the oracle tier (docs/accuracy.md, "What is proven").
 #pragma once
 
 #include <cmath>
@@ -186,6 +187,34 @@ bool debye_below(const geometry& g, double nd, double x, bool is_j, bounded<T>& 
   return true;
 }
 
+// Olver's bound for the remainder of Debye's 10.19.6 (x = nu sec beta > nu),
+// from his Liouville-Green theorem with n terms (Asymptotics and Special
+// Functions, ch. 10, thm 3.1; the form of DLMF 10.41.11).  With
+// W = (x/nu)^(1/2) H^(1)_nu(x), Bessel's equation is W'' = (-nu^2 + psi) W in
+// the variable xi = tan beta - beta, and the theorem, on the real xi-path
+// from xi to +inf (x to +inf: progressive, Re(i nu xi) is constant), gives
+//   H^(1)_nu(x) = A e^(i phase) (sum_{s<n} U_s(-i c) / nu^s + e_n),
+//   |e_n| <= 2 exp(2 Var(U_1) / nu) Var(U_n) / nu^n,
+// c = cot beta = 1/T, A = sqrt(2 / (pi nu T)), phase = nu (T - atan T) -
+// pi/4, Var the variation of U_s(-i t) over t in [0, c].  The normalisation
+// is exact: at x = +inf, U_s(0) = 0 for s >= 1 and H^(1) matches Hankel's
+// leading term (DLMF 10.17.5).  U_s(-i t) = (-i)^s V_s(t) with
+// V_s(t) = sum_j |u_sj| t^(s+2j) (the coefficients alternate in sign,
+// debye_signs_alternate), so V_s increases from V_s(0) = 0 and
+// Var(U_s) = V_s(c): the terms the sum forms.  J = Re H^(1), Y = Im H^(1)
+// (real x, integer nu) each err by at most A |e_n|.
+//
+// The sum holds the terms s = 0..k: with n = k its remainder is e_k minus
+// the included term k, so it is at most (1 + 2 exp(2 v1)) vk for bounds
+// v1 >= V_1(c)/nu, vk >= V_k(c)/nu^k.  For 0 <= y <= 1, e^y <= 1 + 2y
+// (convexity: e^1 < 3), so with y = 2 v1 <= 1 the bound is
+// (3 + 8 v1) vk, rounded up by the factor (1 + 2^-50).  Where v1 > 1/2
+// (never where the sum is accurate) there is no bound: infinity.
+inline double debye_above_remainder(double v1, double vk) noexcept {
+  if (!(v1 <= 0.5)) return HUGE_VAL;
+  return (3.0 + 8.0 * v1) * vk * (1 + 0x1p-50);
+}
+
 // Debye 10.19.6, x > nu: U_k(i cot beta) = i^k V_k with V_k > 0, and
 //   V_k / nu^k = (-1)^k w^k D_k(-T^2),  w = 1/(nu T^3)     (T <= 1),
 //              = w^k Drev_k(-1/T^2),    w = 1/(nu T)       (T > 1),
@@ -213,7 +242,7 @@ bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, bound
     if (!precise_phase && nd <= kRecurrenceMaxOrder && debye_sum_declines(wa, leading(y), true, rev, 2.0)) return false;
   }
   T p = T(1.0), qs = T(0.0), wk = T(1.0);
-  double err = 0.0, v_prev = 1.0, v = 1.0, v_sum = 1.0;
+  double err = 0.0, v_prev = 1.0, v = 1.0, v_sum = 1.0, v_true = 1.0, v1 = 1.0;
   int k = 1;
   for (; k < kDebyeTerms; ++k) {
     v_prev = v;
@@ -223,6 +252,10 @@ bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, bound
     T vk = wk * dk;
     if (!rev && (k & 1)) vk = -vk;
     v = std::fabs(leading(vk)) * (1 + 0x1p-50) + 0x1p-1000;
+    // The term's rounding error is below rel of it, so V_k/nu^k <= v_true.
+    const double rel = (3 * k + 2) * eps + k * (w_rel + y_rel);
+    v_true = v * (1 + 2 * rel);
+    if (k == 1) v1 = v_true;
     // Signs: (-1)^m for V_2m and V_(2m+1).
     const bool neg = ((k >> 1) & 1) != 0;
     if (k & 1) {
@@ -231,13 +264,14 @@ bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, bound
       p = neg ? p - vk : p + vk;
     }
     v_sum += v;
-    err += v * ((3 * k + 2) * eps + k * (w_rel + y_rel));
+    err += v * rel;
     if (v > v_prev && k > 1) return false;
     if (v <= kTermTol<T>) break;
   }
   if (k == kDebyeTerms) --k;
-  if (k > 1 && 3 * v > v_prev) return false;  // the safety factor of 3
-  err += (k + 1) * eps * v_sum + 2 * v;
+  // Terms that fall slowly at the end: another method is more accurate.
+  if (k > 1 && 3 * v > v_prev) return false;
+  err += (k + 1) * eps * v_sum + debye_above_remainder(v1, v_true);
 
   const phase ph = precise_phase ? debye_phase_precise(nu, x)
                    : is_binary64<T> && !g.big_b_valid && g.rho.hi < 0x1p32 ? debye_phase_fast(g)

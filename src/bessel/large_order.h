@@ -24,8 +24,8 @@
 // below 3% of nu), while beyond the closed forms of rho and of the phase in
 // double-double limit it to an absolute error of the exponent or phase
 // about nu 2^-98 (2^-84 at nu = 4000, 2^-75 at nu = 10^6, 2^-69 at
-// nu = 2^31).  Truncation of each asymptotic sum is bounded by its last
-// included term (see debye.h, uniform.h).
+// nu = 2^31).  Truncation: Olver's bound for 10.19.6, estimates from the
+// last terms for 10.19.3 and the uniform expansion (debye.h, uniform.h).
 // They return false only for nu <= 1000, where the recurrences take over:
 // in the band for nu < 512 when |zeta| > kZetaMax and the Debye terms stop
 // decreasing, and where the Debye sum with p = coth(alpha) near 1 (x well

@@ -7,8 +7,20 @@
 //      with nu.  (DLMF 10.18(ii)): x M_nu^2(x) decreases in x for nu > 1/2
 //      and increases to 2/pi for nu = 0.  Hence for 1 <= k <= x
 //        W_k(x) := (pi x/2) M_k(x)^2 <= (pi k/2) M_k(k)^2 <= 1.3 k^(1/3),
-//      the last step checked with MPFR for k <= 1000 (max ratio 0.971,
-//      tests/small_order), and (pi x/2) M_0(x)^2 <= 1.
+//      and (pi x/2) M_0(x)^2 <= 1.  The last step, W_k(k) <= 1.3 k^(1/3):
+//      in Nicholson's formula at x = k, K_0(y) <= sqrt(pi/(2y)) e^-y
+//      (cosh u >= 1 + u^2/2 in K_0(y) = int_0^inf e^(-y cosh u) du),
+//      sinh t >= t and sinh t - t >= t^3/6 give, with cosh(2kt) =
+//      (e^(2kt) + e^(-2kt))/2,
+//        M_k(k)^2 <= (8/pi^2) sqrt(pi/(4k)) (1/2) [int_0^inf t^(-1/2)
+//                    e^(-k t^3/3) dt + int_0^inf t^(-1/2) e^(-4kt) dt]
+//                  = (8/pi^2) sqrt(pi/(4k)) (1/2) [(3/k)^(1/6) G(1/6)/3
+//                    + sqrt(pi/(4k))],
+//      so W_k(k) <= c k^(1/3) + 1/2 with c = 3^(-5/6) G(1/6) / sqrt(pi)
+//      < 1.2571639 (the exact limit of W_k(k) / k^(1/3), DLMF 10.19.8):
+//      below 1.3 k^(1/3) for k >= 1591 (0.5 <= 0.0428 k^(1/3)).  For
+//      every k <= 1600 MPFR checks W_k(k) <= 1.3 k^(1/3) itself (largest
+//      ratio 0.971, at k = 1; tests/small_order).
 // (F2) Wronskian (DLMF 10.5.2): J_{k+1} Y_k - J_k Y_{k+1} = 2/(pi x).
 // (F3) No zeros in (0, nu] (DLMF 10.21.3): J_k(x) > 0 and Y_k(x) < 0 for
 //      k >= x.  With the recurrence J_k + J_{k+2} = (2(k+1)/x) J_{k+1} the

@@ -2,13 +2,15 @@
 // The a-priori facts behind the recurrence methods' start indices and
 // error bounds (bessel/recurrence_bounds.h), checked against the MPFR
 // reference: the amplification bound (pi k/2) M_k(k)^2 <= 1.3 k^(1/3)
-// (F1), the envelope bound for n <= x, and Siegel's bound (F4) as the
+// (F1: every k up to 1600, and the analytic bound that covers the rest),
+// the envelope bound for n <= x, and Siegel's bound (F4) as the
 // tangent table evaluates it.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 
 #include "bessel/recurrence_bounds.h"
@@ -17,13 +19,39 @@
 namespace besself::detail::small_order {
 namespace {
 
+// W_k(k) = (pi k/2) M_k(k)^2, the largest W_k(x) over x >= k (F1).
+double w_at_turning_point(std::uint32_t k) {
+  test::ref_pair p = test::reference_pair(k, k);
+  return 1.5707963267948966 * k * (p.j * p.j + p.y * p.y);
+}
+
+// W_k(k) <= 1.3 k^(1/3) for every k up to 1600, past which F1's bound
+// c k^(1/3) + 1/2 (Nicholson's formula) proves it.
 TEST(SmallOrderBounds, AmplificationAtTheTurningPoint) {
-  // W_k(x) is largest at x = k (it decreases in x for k >= 1): check there.
-  for (std::uint32_t k = 1; k <= 1000; k += (k < 64 ? 1 : 13)) {
-    test::ref_pair p = test::reference_pair(k, k);
-    double w = 1.5707963267948966 * k * (p.j * p.j + p.y * p.y);
+  double worst = 0.0;
+  std::uint32_t worst_k = 0;
+  for (std::uint32_t k = 1; k <= 1600; ++k) {
+    const double w = w_at_turning_point(k);
     EXPECT_LE(w, amplification(k)) << "k=" << k;
     EXPECT_LE(w, 1.3 * std::cbrt(k)) << "k=" << k;  // the constant itself, not just its rounded-up use
+    if (w / (1.3 * std::cbrt(k)) > worst) {
+      worst = w / (1.3 * std::cbrt(k));
+      worst_k = k;
+    }
+  }
+  std::printf("    largest W_k(k) / (1.3 k^(1/3)): %.4f at k = %u\n", worst, worst_k);
+}
+
+// The analytic bound itself, W_k(k) <= 1.2571639 k^(1/3) + 1/2, on both
+// sides of k = 1591 and far beyond; it approaches W_k(k) as k grows.
+TEST(SmallOrderBounds, AmplificationBoundFromNicholsonsFormula) {
+  for (std::uint32_t k : {1u, 2u, 10u, 100u, 1000u, 1591u, 4000u, 30000u}) {
+    const double w = w_at_turning_point(k);
+    const double bound = 1.2571639 * std::cbrt(k) + 0.5;
+    EXPECT_LE(w, bound) << "k=" << k;
+    if (k >= 1000) {
+      EXPECT_GT(w, 0.98 * (bound - 0.5)) << "k=" << k;
+    }
   }
 }
 

@@ -17,7 +17,8 @@
 //
 // Writes DIR/accuracy.md, DIR/accuracy.json (the table's numbers, for
 // bench/summarize.py), DIR/accuracy_jnf.png, DIR/accuracy_ynf.png (and the
-// plot's data files in the current directory).
+// plot's data files in the current directory).  What follows the marker
+// line kHandWrittenMarker in the old accuracy.md is kept at the end.
 #include <mpfr.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -43,6 +45,8 @@
 #include "regions.h"
 
 namespace {
+
+constexpr const char* kHandWrittenMarker = "<!-- Written by hand from here on; besself_compare keeps it. -->";
 
 using besself::bench::input;
 using besself::bench::library;
@@ -429,6 +433,14 @@ void report(const std::vector<region_result>& results, const options& opt) {
      << "] and the binary32 neighbours of the zeros there (bench/zeros.inc), round to nearest; besself in "
         "black diamonds, drawn last, on top of the peers; the dashed line is 0.5 ulp.\n\n"
      << "![jnf](accuracy_jnf.png)\n\n![ynf](accuracy_ynf.png)\n";
+  // The hand-written part of the page (what is proven, what is checked)
+  // follows a marker line; it is carried over unchanged.
+  {
+    std::ifstream old(opt.docs + "/accuracy.md");
+    const std::string text((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+    const std::size_t at = text.find(kHandWrittenMarker);
+    if (at != std::string::npos) md << '\n' << text.substr(at);
+  }
   std::ofstream(opt.docs + "/accuracy.md") << md.str();
   // The same numbers for bench/summarize.py, which marks failing peers.
   std::ostringstream js;

@@ -239,7 +239,9 @@ bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, bound
   const double y_rel = g.q_rel + eps + precision<T>::conv;
   if constexpr (!is_binary64<T>) {
     const double wa = std::fabs(leading(w)) * (1 + 0x1p-50);
-    if (!precise_phase && nd <= kRecurrenceMaxOrder && debye_sum_declines(wa, leading(y), true, rev, 2.0)) return false;
+    // The truncation bound below is (3 + 8 v1) times the last term, v1 tiny
+    // where the sum is accepted.
+    if (!precise_phase && nd <= kRecurrenceMaxOrder && debye_sum_declines(wa, leading(y), true, rev, 3.0)) return false;
   }
   T p = T(1.0), qs = T(0.0), wk = T(1.0);
   double err = 0.0, v_prev = 1.0, v = 1.0, v_sum = 1.0, v_true = 1.0, v1 = 1.0;

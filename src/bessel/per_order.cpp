@@ -72,18 +72,26 @@ inline bounded<double> window(const tbl::window& w, double x) noexcept {
 
 // The piece of 1/2 <= x < 32 (as bessel/bessel01.cpp): [1/2, 4) eight per
 // octave, indexed by the exponent and the first three fraction bits (bits
-// 63-49 of the binary64 value); then width 1/2 (x - 4 and the product by 2
-// are exact).
+// 63-49 of the binary64 value); then width 1/2, index 24 + (x - 4) 2 =
+// 16 + 2x truncated (2x is exact; its conversion raises at most inexact,
+// which the rounded result raises anyway).  Both are formed and one is
+// chosen by a mask: x on either side of 4 is common, and a mispredicted
+// branch would cost more than the two.
 inline int piece_index(double x) noexcept {
   constexpr int kFirst = static_cast<int>(0x3FE0000000000000ull >> 49);  // 0.5
-  return x < 4.0 ? static_cast<int>(to_bits(x) >> 49) - kFirst : 24 + static_cast<int>((x - 4.0) * 2.0);
+  const int by_bits = static_cast<int>(to_bits(x) >> 49) - kFirst;
+  const int by_width = 16 + static_cast<int>(x * 2.0);
+  const int below = -static_cast<int>(x < 4.0);
+  return (by_bits & below) | (by_width & ~below);
 }
 
 }  // namespace
 
 bool per_order_fast(std::uint32_t nu, bool y, double x, bounded<double>& out) noexcept {
   if (nu >= 2 && nu <= tbl::kPieceMaxOrder && x >= 0.5 && x < 32.0) {
-    out = piece(tbl::kPiece[nu - 2][y][piece_index(x)], x);
+    // One flat index, so that one address is formed for every field.
+    const tbl::piece* const first = &tbl::kPiece[0][0][0];
+    out = piece(first[((nu - 2) * 2 + y) * tbl::kPieces + piece_index(x)], x);
     return true;
   }
   if (nu > tbl::kWindowMaxOrder || !(x < tbl::kWindowEnd)) return false;

@@ -34,6 +34,7 @@
 
 #include <cmath>
 
+#include "bessel/tiny_log_table.h"
 #include "fp/bits.h"
 #include "fp/constants.h"
 #include "fp/bounded.h"
@@ -46,12 +47,21 @@ namespace {
 constexpr double kU = precision<double>::op_any_mode;
 constexpr double kTableU = 0x1p-53;
 constexpr double kSlack = 1.0 + 0x1p-30;
+// Constants of the bounds, evaluated here: under -frounding-math the
+// compiler leaves an inexact constant quotient to run time.  Each is the
+// quotient rounded to nearest, at most 2^-53 below it, which kSlack covers.
+constexpr double kSixthUp = (1.0 / 6.0) * (1.0 + 0x1p-20);
+constexpr double kInv36 = 1.0 / 36.0, kEleven216 = 11.0 / 216.0, kInv144 = 1.0 / 144.0;
+constexpr double kTwelfth = 1.0 / 12.0;
 
 struct tiny_coefficients {
   double inv_fact[kTinyMaxOrder + 1];   // 1/n!
   double gamma_pi[kTinyMaxOrder + 1];   // (n-1)!/pi, n >= 1
   double j1[kTinyMaxOrder + 1], j2[kTinyMaxOrder + 1];  // 1/(n+1), 1/(2(n+1)(n+2))
   double y1[kTinyMaxOrder + 1], y2[kTinyMaxOrder + 1];  // 1/(n-1) (n >= 2), 1/(2(n-1)(n-2)) (n >= 3)
+  // The rounding errors of the power forms, relative (the budget above):
+  // (n - 1 + n/2 + 3.0001) u for J, (n - 1 + (n + 1)/2 + 3.0001) u for Y.
+  double j_ops[kTinyMaxOrder + 1], y_ops[kTinyMaxOrder + 1];
 };
 constexpr tiny_coefficients kTinyCoefficients = [] {
   tiny_coefficients t{};
@@ -66,12 +76,24 @@ constexpr tiny_coefficients kTinyCoefficients = [] {
     t.j2[n] = 1.0 / (2.0 * a * b);
     t.y1[n] = n >= 2 ? 1.0 / (n - 1.0) : 0.0;
     t.y2[n] = n >= 3 ? 1.0 / (2.0 * (n - 1.0) * (n - 2.0)) : 0.0;
+    t.j_ops[n] = (n - 1.0 + 0.5 * n + 3.0001) * kU;
+    t.y_ops[n] = (n - 1.0 + 0.5 * (n + 1.0) + 3.0001) * kU;
   }
   return t;
 }();
 
-// a^n, n >= 0, by squaring.
+// a^n, n >= 0, by squaring: n - 1 roundings at most (the factors 1 are
+// exact), the bound the budget above uses.  Below 8 (the common orders)
+// without a branch on n: each factor a^(2^i) or 1 chosen by a bit mask.
 inline double power(double a, std::uint32_t n) noexcept {
+  if (n < 8) {
+    const double a2 = a * a, a4 = a2 * a2;
+    auto pick = [n](std::uint32_t bit, double f) {
+      const std::uint64_t mask = 0 - static_cast<std::uint64_t>((n >> bit) & 1);
+      return double_from_bits((to_bits(f) & mask) | (to_bits(1.0) & ~mask));
+    };
+    return (pick(0, a) * pick(1, a2)) * pick(2, a4);
+  }
   double r = 1.0;
   while (n != 0) {
     if (n & 1) r *= a;
@@ -94,49 +116,43 @@ inline split split_of(double x) noexcept {
 }
 
 // ln h for h = x/2 = m 2^(E-1), with an absolute error bound, in every
-// rounding mode.  ln h = k ln 2 + ln(mm) with (k, mm) = (E - 1, m), or
-// (E, m/2) when m > 1.4142, so that t = (mm - 1)/(mm + 1) has
-// |t| <= 0.17158: mm - 1 and mm + 1 are exact (24 significant bits), the
-// quotient errs by u relative.  ln(mm) = 2 atanh t = 2t + 2t z q(z),
-// z = t^2, q = 1/3 + z/5 + ... + z^9/21, remainder below
-// 2 |t|^23 / 23 / (1 - z) < 2^-61; t's own error moves the value by at most
-// 2/(1 - t^2) u |t| <= 0.356u.  k ln 2 = k L0 + k L1 with L0 the 42-bit
-// leading part (k L0 exact for |k| <= 150) and L1 the next 53 bits (the
-// rest of ln 2 is below 2^-102, times |k| <= 150 below 2^-94).
-constexpr auto kLogCoef = [] {
-  struct table {
-    double v[10];
-  } t{};
-  for (int i = 0; i < 10; ++i) t.v[i] = 1.0 / (2 * i + 3);
-  return t;
-}();
-constexpr double kLogTMax = 0.17158;
+// rounding mode.  ln h = k ln 2 + l_i + ln(1 + r), k = E - 1, with the
+// cell i of m's top seven fraction bits (bessel/tiny_log_table.h): r = m g_i
+// - 1 is exact and |r| <= R = kTinyLogRMax < 2^-8, l_i errs by 2^-54.
+// ln(1 + r) = r + r^2 q(r), q = -1/2 + r/3 - r^2/4 + r^3/5 - r^4/6 (Taylor),
+// remainder below R^7 / (7 (1 - R)) < 2^-58; q by Estrin's scheme.  k ln 2 =
+// k L0 + k L1 with L0 the 42-bit leading part (k L0 exact for |k| <= 150)
+// and L1 the next 53 bits (the rest of ln 2 is below 2^-102, times |k| <=
+// 150 below 2^-94).  No cancellation: k <= -11 and 0 <= ln m < ln 2.
+constexpr double kLogQ[5] = {-0.5, 1.0 / 3.0, -0.25, 1.0 / 5.0, -1.0 / 6.0};
+constexpr double kLogRMax = tiny_log_table::kTinyLogRMax;
 
 template <class T>
-constexpr T atanh_series(T t) {
-  const T z = t * t;
-  T q = lift(kLogCoef.v[9], z);
-  for (int i = 8; i >= 0; --i) q = q * z + lift(kLogCoef.v[i], z);
-  const T two_t = t + t;
-  return two_t + two_t * (z * q);
+constexpr T log1p_small(T r) {
+  const T r2 = r * r;
+  const T q = (lift(kLogQ[0], r) + lift(kLogQ[1], r) * r) +
+              r2 * ((lift(kLogQ[2], r) + lift(kLogQ[3], r) * r) + r2 * lift(kLogQ[4], r));
+  return r + r2 * q;
 }
 constexpr double kErrLogMantissa = [] {
-  const op_bound r = atanh_series(op_bound{kLogTMax, 0.0});
-  return (r.e + 0x1p-61 + 0.356 * kU) * (1.0 + 0x1p-40);
+  static_assert(kLogRMax < 0x1p-8);
+  const op_bound p = log1p_small(op_bound{kLogRMax, 0.0});
+  double r7 = kLogRMax;
+  for (int i = 0; i < 6; ++i) r7 *= kLogRMax;
+  return (p.e + r7 / 7.0 / (1.0 - kLogRMax) + 0x1p-54) * (1.0 + 0x1p-40);
 }();
 
 // with_gamma adds Euler's gamma (rounded to nearest, 2^-54 absolute).
 inline bounded<double> ln_half(const split& sp, bool with_gamma) noexcept {
-  const bool fold = sp.m > 1.4142;
-  const double mm = fold ? 0.5 * sp.m : sp.m;
-  const double k = fold ? sp.e : sp.e - 1.0;
-  const double t = (mm - 1.0) / (mm + 1.0);
-  const double lnm = atanh_series(t);
+  const tiny_log_table::cell& c = tiny_log_table::kCell[(to_bits(sp.m) >> 45) & 127];
+  const double p = log1p_small(sp.m * c.g - 1.0);
+  const double k = sp.e - 1.0;
   const double a = k * kLn2Split[0], b = k * kLn2Split[1];
-  const double c = b + lnm;
-  const double d = with_gamma ? c + kEulerGamma.hi : c;
+  const double t1 = b + c.l;
+  const double t2 = t1 + p;
+  const double d = with_gamma ? t2 + kEulerGamma.hi : t2;
   const double v = a + d;
-  const double err = (kErrLogMantissa + 0x1p-94 + kU * (std::fabs(b) + std::fabs(c) + std::fabs(d) + std::fabs(v)) +
+  const double err = (kErrLogMantissa + 0x1p-94 + kU * (std::fabs(b) + std::fabs(t1) + std::fabs(t2) + std::fabs(d) + std::fabs(v)) +
                       (with_gamma ? 0x1p-54 : 0.0)) *
                      (1.0 + 0x1p-40);
   return {v, err};
@@ -157,8 +173,8 @@ inline void y0_tiny(const split& sp, double s, bounded<double>& out) noexcept {
   const double v = kTwoOverPi.hi * t;
   const double s3 = s * s * s;
   const double al = std::fabs(l.v);
-  const double e_t = al * (kU * (1.0 + 0x1p-20) + s3 / 36.0) + l.err + kU * std::fabs(p) + 2.5 * kU * s +
-                     (11.0 / 216.0) * s3 + kU * std::fabs(t);
+  const double e_t = al * (kU * (1.0 + 0x1p-20) + s3 * kInv36) + l.err + kU * std::fabs(p) + 2.5 * kU * s +
+                     kEleven216 * s3 + kU * std::fabs(t);
   out = {v, (0.63662 * e_t * (1.0 + 0x1p-50) + 1.5 * kU * std::fabs(v)) * kSlack};
 }
 
@@ -179,7 +195,7 @@ constexpr double kC2 = (10.0 / 3.0 - 2.0 * kEulerGamma.hi) / 12.0;
 inline void y1_tiny(const split& sp, double x, double s, bounded<double>& out) noexcept {
   const bounded<double> l = ln_half(sp, false);
   const double q = 2.0 * s * l.v;
-  const double j1h = 1.0 - s * (0.5 - s * (1.0 / 12.0));
+  const double j1h = 1.0 - s * (0.5 - s * kTwelfth);
   const double psi = s * (kC0 - s * (kC1 - s * kC2));
   const double qj = q * j1h;
   const double corr = psi - qj;
@@ -187,8 +203,34 @@ inline void y1_tiny(const split& sp, double x, double s, bounded<double>& out) n
   const double v = -((kInvPi.hi / (0.5 * x)) * b);
   const double aq = std::fabs(q);
   const double e_b = std::fabs(qj) * (l.err / std::fabs(l.v) + 5.0 * kU) + std::fabs(psi) * 8.0 * kU +
-                     kU * std::fabs(corr) + aq * s * s * s / 144.0 + 0.02 * s * s * s * s;
+                     kU * std::fabs(corr) + aq * s * s * s * kInv144 + 0.02 * s * s * s * s;
   out = {v, -v * (2.6 * kU + (e_b + kU * std::fabs(b)) * (1.0 + 0x1p-12)) * kSlack};
+}
+
+// Y_2 = -(1/(pi s)) B, B = 1 + s + s^2 (d_0 - ln h) + R   (10.8.1, n = 2)
+// with d_k = (psi(k+1) + psi(k+3)) / (k! (k+2)!), d_0 = 3/4 - gamma: the
+// finite sum gives 1 + s, (2/pi) ln(h) J_2 gives -s^2 ln(h) (2 J_2/h^2) and
+// the psi sum s^2 sum_k d_k (-s)^k.  With |2 J_2/h^2 - 1| <= s/3 and
+// |sum_k>=1 d_k (-s)^k| <= 0.3 s (d_1 = (17/6 - 2 gamma)/6 < 0.28, the
+// later d_k tiny), |R| <= s^3 (|ln h| + 1).  The correction s^2 (d_0 -
+// ln h) is below 2^-40 (s <= 2^-22, |ln h| < 12 where it is called), so the logarithm's
+// error counts at that scale only.  Errors: d_0 rounded (2^-55), u for
+// each operation of B (the products scaled by s on), the leading 1/(pi s)
+// as for Y_1.  Called where the power form declines (x above about 2^-15, so
+// s > 2^-33 and every term stays normal).
+constexpr double kD0 = 0.75 - kEulerGamma.hi;
+inline void y2_tiny(const split& sp, double s, bounded<double>& out) noexcept {
+  const bounded<double> l = ln_half(sp, false);
+  const double w = kD0 - l.v;
+  const double a = s * w;
+  const double c2 = s * a;
+  const double corr = s + c2;
+  const double b = 1.0 + corr;
+  const double v = -((kInvPi.hi / s) * b);
+  const double e_w = l.err + 0x1p-55 + kU * std::fabs(w);
+  const double e_b = s * (s * e_w + kU * std::fabs(a)) + kU * (std::fabs(c2) + std::fabs(corr) + std::fabs(b)) +
+                     s * s * s * (std::fabs(l.v) + 1.0);
+  out = {v, -v * (2.6 * kU + e_b * (1.0 + 0x1p-12)) * kSlack};
 }
 
 }  // namespace
@@ -209,9 +251,8 @@ bool j_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
   const double s = 0.25 * (x * x);
   const double bracket = 1.0 - s * (kTinyCoefficients.j1[n] - s * kTinyCoefficients.j2[n]);
   const double v = (lead * bracket) * pow2(k);
-  const double ops = (n - 1.0 + 0.5 * n + 3.0001) * kU;
-  const double trunc = s * s * s * (1.0 / 6.0) * (1.0 + 0x1p-20);
-  out = {v, v * (ops + trunc) * kSlack};
+  const double trunc = s * s * s * kSixthUp;
+  out = {v, v * (kTinyCoefficients.j_ops[n] + trunc) * kSlack};
   return true;
 }
 
@@ -223,19 +264,22 @@ bool y_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
     y0_tiny(sp, s, out);
     return true;
   }
-  // The logarithmic part, relative to the leading term: s^n (2 |ln h| + 6.4)
-  // / (n! (n-1)!).  s^n is formed only where it stays above 2^-364; below,
-  // 2^-290 bounds the whole term.
-  double rest = 0x1p-290;
-  if (static_cast<int>(n) * (exponent_of(s) + 1) >= -300) {
-    rest = power(s, n) * kTinyCoefficients.inv_fact[n] * kTinyCoefficients.inv_fact[n - 1] *
-           (1.3863 * (1 - sp.e) + 6.4) * 1.01;
-  }
-  if (n >= 4) rest += s * s * s * (1.0 / 6.0) * (1.0 + 0x1p-20);
-  if (!(rest <= 0x1p-60)) {
-    if (n != 1) return false;
-    y1_tiny(sp, x, s, out);
-    return true;
+  // The logarithmic part, relative to the leading term, is below s^n
+  // (2 |ln h| + 6.4) / (n! (n-1)!) < 2^(2nE) (1.3863 (1 - E) + 6.4) /
+  // (n! (n-1)!) (s < 2^(2E)), which decreases with E.  For n = 1 it is
+  // below 2^-62 for x < 2^-33 (E <= -34), for n = 2 below 2^-60.05 for
+  // x < 2^-15 (E <= -16): the power form alone there, 10.8.1 with the
+  // logarithm above.  For n >= 3 it is below 2^-65 (E <= -10, with s^3 <=
+  // 2^-66 at x = 2^-10), and with the first sum's terms from k = 3 on
+  // (n >= 4: s^3/6 / (1 - s) < 2^-68.5) below 2^-64.
+  double rest = 0x1p-64;
+  if (n <= 2) {
+    if (x >= (n == 1 ? 0x1p-33 : 0x1p-15)) {
+      if (n == 1) y1_tiny(sp, x, s, out);
+      else y2_tiny(sp, s, out);
+      return true;
+    }
+    rest = 0x1p-60;
   }
   const double lead = kTinyCoefficients.gamma_pi[n] / power(sp.m, n);  // (n-1)!/pi h^-n 2^k
   const int k = static_cast<int>(n) * (sp.e - 1);
@@ -249,8 +293,7 @@ bool y_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
   // is the result (between 2^-55 and 2^131).
   const double bracket = 1.0 + s * (kTinyCoefficients.y1[n] + s * kTinyCoefficients.y2[n]);
   const double v = -((lead * bracket) * pow2(-k));
-  const double ops = (n - 1.0 + 0.5 * (n + 1.0) + 3.0001) * kU;
-  out = {v, -v * (ops + rest) * kSlack};
+  out = {v, -v * (kTinyCoefficients.y_ops[n] + rest) * kSlack};
   return true;
 }
 

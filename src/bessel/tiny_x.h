@@ -6,11 +6,11 @@
 // environment.
 //
 // Domain: n <= kTinyMaxOrder and x a binary32 value with 0 < x <= kTinyMaxX.
-// j_tiny always answers there.  y_tiny answers for n = 0 and 1 everywhere
-// there (with the logarithm: 10.8.2, and 10.8.1 with n = 1, where the power
-// part alone is not enough), and for n >= 2 where the logarithmic part of
-// 10.8.1 is negligible (below 2^-60 relative): for n = 2 up to x ~ 2^-15,
-// for n >= 3 everywhere.  Both return false (out unspecified) elsewhere.
+// j_tiny always answers there, and so does y_tiny: for n = 0, 1 and 2 with
+// the logarithm (10.8.2, and 10.8.1 with n = 1, 2 where the power part alone
+// is not enough: x above about 2^-33 for n = 1, 2^-15 for n = 2), for n >= 3
+// from the power part, the logarithmic part being below 2^-60 relative.
+// Both return false (out unspecified) outside the domain.
 //
 // Where J_n(x) < 2^-152 or Y_n(x) < -2^130 they return the contract's tiny
 // or huge value with err 0 (bessel/methods.h).

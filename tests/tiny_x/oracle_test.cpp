@@ -21,8 +21,14 @@
 namespace besself::detail {
 namespace {
 
+// The ends of the range, both sides of the switches between the power and
+// the logarithmic forms of Y_1 (2^-33) and Y_2 (2^-15), and the subnormals.
+constexpr float kFixed[] = {0x1p-10f, 0x1.fffffep-11f, 0x1p-33f, 0x1.fffffep-34f, 0x1p-15f,
+                            0x1.fffffep-16f, 0x1p-126f, 0x1p-149f, 0x1.fffffep-127f};
+constexpr std::size_t kFixedCount = sizeof kFixed / sizeof kFixed[0];
+
 std::vector<float> arguments(int count) {
-  std::vector<float> xs = {0x1p-10f, 0x1.fffffep-11f, 0x1p-33f, 0x1p-15f, 0x1p-126f, 0x1p-149f, 0x1.fffffep-127f};
+  std::vector<float> xs(kFixed, kFixed + kFixedCount);
   std::mt19937_64 g(1225);
   std::uniform_int_distribution<std::uint32_t> bits(1u, std::bit_cast<std::uint32_t>(0x1p-10f));
   for (int i = 0; i < count; ++i) xs.push_back(std::bit_cast<float>(bits(g)));
@@ -51,7 +57,7 @@ TEST(TinyX, WithinBoundInEveryMode) {
   for (std::size_t i = 0; i < xs.size(); ++i) {
     const double x = xs[i];
     std::vector<std::uint32_t> orders;
-    if (i < 7) {
+    if (i < kFixedCount) {
       for (std::uint32_t n = 0; n <= kTinyMaxOrder; ++n) orders.push_back(n);
     } else {
       orders = {static_cast<std::uint32_t>(g() % 6), static_cast<std::uint32_t>(g() % (kTinyMaxOrder + 1))};
@@ -91,15 +97,16 @@ TEST(TinyX, WithinBoundInEveryMode) {
   std::printf("tiny_x: worst error / bound %.3g; y_tiny answered %ld of %ld\n", worst, y_answers, y_calls);
 }
 
-// y_tiny declines order 2 where the logarithmic term matters; both decline
-// outside the range.
+// Both answer on the whole range (y_tiny also for order 2 where the
+// logarithmic term matters) and decline outside it.
 TEST(TinyX, Declines) {
   bounded<double> a;
   EXPECT_TRUE(y_tiny(0, 0x1p-20, a));
   EXPECT_TRUE(y_tiny(1, 0x1p-20, a));
   EXPECT_TRUE(y_tiny(1, 0x1p-40, a));
-  EXPECT_FALSE(y_tiny(2, 0x1p-11, a));
+  EXPECT_TRUE(y_tiny(2, 0x1p-11, a));
   EXPECT_TRUE(y_tiny(3, 0x1p-10, a));
+  EXPECT_FALSE(y_tiny(2, 0x1.000002p-10, a));
   EXPECT_FALSE(j_tiny(0, 0x1.000002p-10, a));
   EXPECT_FALSE(j_tiny(kTinyMaxOrder + 1, 0x1p-20, a));
 }

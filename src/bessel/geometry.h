@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "fp/dd.h"
+#include "fp/td.h"
 
 namespace besself::detail::large_order {
 
@@ -27,6 +28,12 @@ struct geometry {
   bool quarter = false;
   dd big_b;
   double big_b_err = 0;
+  // The Airy argument t_A = +-(3 rho / 2)^(2/3) of the uniform expansion,
+  // when the geometry provides it (make_geometry_precise; otherwise the
+  // expansion forms it from rho), with its relative error bound.
+  bool ta_valid = false;
+  dd ta;
+  double ta_rel = 0;
 };
 
 geometry make_geometry(std::uint32_t nu, double x) noexcept;
@@ -38,6 +45,27 @@ bool make_geometry_fast(std::uint32_t nu, double x, geometry& g) noexcept;
 // double-double from the exact x^2 - nu^2 and a table-driven arctangent,
 // with an absolute error about nu 2^-71.5 (geometry_fast.cpp).
 bool make_geometry_above_fast(std::uint32_t nu, double x, geometry& g) noexcept;
+
+// The last method's geometry (precise_geometry.cpp): q, t and rho formed in
+// triple-double and rounded once, rho to within 2^-104 |rho| + 2^-130 nu
+// (make_geometry: about nu 2^-100 from its closed forms, 2^-98 |rho| from
+// its series), and t_A (ta_valid) to within 2^-105 plus (2/3) of rho's
+// relative error.  For x < nu with rho <= kRhoOverflowY and for x > nu
+// with rho < kRhoDebye (x + B cancels into rho; the bound is absolute).
+geometry make_geometry_precise(std::uint32_t nu, double x) noexcept;
+
+// pi/2 in three words (MPFR: the remainder is 5.6 10^-50 < 2^-163.9).
+inline constexpr td kPiOver2Td{0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54, -0x1.f1976b7ed8fbcp-110};
+
+// Debye's B for x > nu (see make_geometry) in triple-double, with s = nu T,
+// quarter = [T > 1] and |error of b| <= err = 2^-138 (|d| + |nu atan|)
+// (precise_geometry.cpp).
+struct big_b_td {
+  td s, b;
+  bool quarter = false;
+  double err = 0;
+};
+big_b_td debye_big_b_precise(std::uint32_t nu, double x) noexcept;
 
 // Cosine and sine of xi = nu (T - atan T) - pi/4 (x > nu), with one absolute
 // error bound for both; fast: binary64 sine and cosine of the double-double

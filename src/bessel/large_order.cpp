@@ -84,17 +84,34 @@ bool large(std::uint32_t nu, double x, bool is_j, bounded<T>& out) noexcept {
   return nu > kRecurrenceMaxOrder || out.err <= kUsefulBound<T> * env;
 }
 
-// The last method: for x > nu where Debye's 10.19.6 applies (rho >=
-// kRhoDebye), the double-double sums with the triple-double phase.  It
-// runs only when every other enclosure left the rounding undecided.
+// The last method, after every other enclosure left the rounding undecided.
+// For x > nu where Debye's 10.19.6 applies (rho >= kRhoDebye): the
+// double-double sums with the triple-double phase.  Elsewhere (x < nu up to
+// the early returns, and x > nu with rho < kRhoDebye: the transition band
+// and beyond it) the same choice as the slow methods (the uniform
+// expansion, else Debye's), on the triple-double geometry: there the
+// double-double methods' error comes mostly from rho and t_A (about
+// nu 2^-100 of the envelope from the closed forms of rho, 2^-90 from its
+// series and the cube root), which make_geometry_precise takes down to the
+// sums' and Airy functions' own, whatever nu.  At x = nu (t_A = 0, no
+// phase, nothing lost with nu) it does not apply.
 bool last(std::uint32_t nu, double x, bool is_j, bounded<dd>& out) noexcept {
-  if (!(x > static_cast<double>(nu))) return false;
-  const geometry g = make_geometry(nu, x);
-  if (g.q.hi == 0.0 || g.rho.hi < kRhoDebye) return false;
+  const double nd = nu;
   double env = 0.0;
-  if (!debye_above<dd>(nu, x, g, is_j, out, env, true)) return false;
-  probe_last_method();
-  return true;
+  bool ok = false;
+  const geometry g0 = x > nd ? make_geometry(nu, x) : geometry{};
+  if (x > nd && g0.rho.hi >= kRhoDebye) {
+    ok = debye_above<dd>(nu, x, g0, is_j, out, env, true);
+  } else if (x != nd) {
+    const double rho_cut = is_j ? kRhoUnderflowJ : kRhoOverflowY;
+    if (x < nd && rho_estimate_below(nd, x) > rho_cut + 0.5) return false;  // an exact early answer
+    const geometry g = make_geometry_precise(nu, x);
+    if (g.below && g.rho.hi > rho_cut) return false;
+    ok = uniform<dd>(g, nd, is_j, out, env) ||
+         (g.below ? debye_below<dd>(g, nd, x, is_j, out, env) : debye_above<dd>(nu, x, g, is_j, out, env, true));
+  }
+  if (ok) probe_last_method();
+  return ok;
 }
 
 }  // namespace

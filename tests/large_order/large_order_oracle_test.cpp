@@ -28,11 +28,12 @@ namespace {
 using namespace besself::detail;
 
 struct ratios {
-  double fast = 0, slow = 0;
-  int n_fast = 0, n_slow = 0, tiny_huge = 0;
+  double fast = 0, slow = 0, last = 0;
+  int n_fast = 0, n_slow = 0, n_last = 0, tiny_huge = 0;
   ~ratios() {
-    std::printf("    checked %d fast, %d slow answers (%d tiny/huge); max observed/claimed: fast %.3g, slow %.3g\n",
-                n_fast, n_slow, tiny_huge, fast, slow);
+    std::printf("    checked %d fast, %d slow, %d last answers (%d tiny/huge); max observed/claimed: fast %.3g, slow %.3g, "
+                "last %.3g\n",
+                n_fast, n_slow, n_last, tiny_huge, fast, slow, last);
   }
 };
 
@@ -111,6 +112,20 @@ void check(char fn, std::uint32_t nu, float xf, ratios& r) {
       EXPECT_LE(q, 1.0) << "fast v=" << f.v << " err=" << f.err;
       r.fast = std::fmax(r.fast, q);
       ++r.n_fast;
+    }
+  }
+  // The last method, where it applies, must hold its bound as well, and
+  // be useful (within 2^-90 of the envelope) above order 1000.
+  bounded<dd> l;
+  if (fn == 'j' ? j_large_last(nu, x, l) : y_large_last(nu, x, l)) {
+    const double q = ratio(o.v, l.v.hi, l.v.lo, l.err);
+    EXPECT_LE(q, 1.0) << "last v=" << l.v.hi << " + " << l.v.lo << " err=" << l.err;
+    r.last = std::fmax(r.last, q);
+    ++r.n_last;
+    if (nu > kRecurrenceMaxOrder) {
+      double env = std::fabs(mpfr_get_d(o.v, MPFR_RNDN));
+      if (x > nu) env = std::fmax(env, std::sqrt(2.0 / (M_PI * x)));
+      EXPECT_LE(l.err, 0x1p-90 * env) << "last bound too wide: " << l.err;
     }
   }
   if (oks) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "bessel/geometry.h"
+#include "bessel/large_order.h"
 
 namespace {
 
@@ -75,6 +76,76 @@ TEST(DebyePhase, TripleDoubleWithinItsBoundAtEveryOrder) {
       }
     }
   }
+}
+
+// rho = nu (atanh t - t) (x < nu) or nu (T - atan T) (x > nu) at 400 bits.
+void rho_exact(std::uint32_t nu, double x, mpfr_t rho) {
+  mpfr_t n, xx, t, a;
+  mpfr_inits2(400, n, xx, t, a, nullptr);
+  mpfr_set_ui(n, nu, MPFR_RNDN);
+  mpfr_set_d(xx, x, MPFR_RNDN);
+  mpfr_div(t, xx, n, MPFR_RNDN);
+  mpfr_sqr(t, t, MPFR_RNDN);
+  if (x < nu) mpfr_ui_sub(t, 1, t, MPFR_RNDN); else mpfr_sub_ui(t, t, 1, MPFR_RNDN);
+  mpfr_sqrt(t, t, MPFR_RNDN);
+  if (x < nu) mpfr_atanh(a, t, MPFR_RNDN); else mpfr_atan(a, t, MPFR_RNDN);
+  if (x < nu) mpfr_sub(a, a, t, MPFR_RNDN); else mpfr_sub(a, t, a, MPFR_RNDN);
+  mpfr_mul(rho, a, n, MPFR_RNDN);
+  mpfr_clears(n, xx, t, a, nullptr);
+}
+
+// |exact - (v.hi + v.lo)| for an MPFR value.
+double abs_error(const mpfr_t exact, dd v) {
+  mpfr_t d;
+  mpfr_init2(d, 400);
+  mpfr_sub_d(d, exact, v.hi, MPFR_RNDN);
+  mpfr_sub_d(d, d, v.lo, MPFR_RNDN);
+  const double e = std::fabs(mpfr_get_d(d, MPFR_RNDN));
+  mpfr_clear(d);
+  return e;
+}
+
+// The last method's geometry on the three ways it forms rho (the series
+// for q <= 1/16, atanh below and x + B above the turning point beyond it),
+// from nu = 50 to 2^31 - 1 wherever it serves (rho up to the early returns
+// below, up to Debye's threshold above): rho and t_A within their bounds,
+// those bounds near 2^-104 relative whatever nu, and below the double-double
+// geometry's once that one has grown with nu.
+TEST(PreciseGeometry, RhoAndAiryArgumentWithinTheirBoundsAtEveryOrder) {
+  const std::uint32_t orders[] = {50, 333, 1000, 4321, 20000, 123457, 10000000, 2147483647u};
+  const double offsets[] = {-0.9, -0.5, -0.3, -0.2, -0.06, -0.03, -1e-3, -1e-5, -1e-8,
+                            1e-8, 1e-5, 1e-3, 0.03, 0.0313, 0.04, 0.1, 0.3, 1.0};
+  int reached[3] = {0, 0, 0};  // series, atanh, x + B
+  for (std::uint32_t nu : orders) {
+    for (double f : offsets) {
+      const double x = static_cast<double>(static_cast<float>(nu * (1.0 + f)));
+      if (x == nu) continue;
+      const geometry plain = make_geometry(nu, x);
+      if (plain.rho.hi > (x < nu ? kRhoOverflowY : kRhoDebye)) continue;
+      const geometry g = make_geometry_precise(nu, x);
+      mpfr_t rho, ta;
+      mpfr_inits2(400, rho, ta, nullptr);
+      rho_exact(nu, x, rho);
+      mpfr_mul_d(ta, rho, 1.5, MPFR_RNDN);
+      mpfr_cbrt(ta, ta, MPFR_RNDN);
+      mpfr_sqr(ta, ta, MPFR_RNDN);
+      char where[128];
+      std::snprintf(where, sizeof where, "nu %u, x %a: rho %.4g, bounds 2^%.1f, plain 2^%.1f", nu, x, g.rho.hi,
+                    std::log2(g.rho_err), std::log2(plain.rho_err));
+      SCOPED_TRACE(where);
+      ASSERT_TRUE(g.ta_valid);
+      EXPECT_LE(abs_error(rho, g.rho), g.rho_err);
+      EXPECT_LE(abs_error(ta, g.ta), g.ta_rel * g.ta.hi);
+      EXPECT_LE(g.rho_err, 0x1p-103 * g.rho.hi + 0x1p-130 * nu);
+      EXPECT_LE(g.ta_rel, 0x1p-103);
+      if (plain.rho_err > 0x1p-95 * plain.rho.hi) {
+        EXPECT_LT(g.rho_err, plain.rho_err);
+      }
+      mpfr_clears(rho, ta, nullptr);
+      ++reached[plain.q.hi <= 0.0625 ? 0 : x < nu ? 1 : 2];
+    }
+  }
+  for (int b : reached) EXPECT_GT(b, 5);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // exit, per region, and the inputs where it gets there.
 //
 //   besself_hard_cases [--region NAME] [--count K] [--seed S] [--force]
-//                      [--threads T] [--judge-all]
+//                      [--threads T] [--judge-all] [--wide-above E]
 //
 // Links the probing build of the library (fp/ziv_probe.h): each call records
 // the stage that decided and the last enclosure tried.  For each input and
@@ -20,6 +20,10 @@
 //   random   n log-uniform in [0, 2^31 - 1], x log-uniform in [2^-20, 2^40]
 //            (half of them) or in [n/4, 4n] (the other half)
 //   band     the same orders, x uniform in n +- 40 n^(1/3) (the transition)
+//   below    the same orders from 50, x < n with Debye's exponent rho
+//            log-uniform in [2^-10, 113] (up to the early returns)
+//   above    x > n with rho log-uniform in [2^-10, 120.5] (the uniform
+//            expansion's side beyond the turning point)
 //   zeros-N  the two binary32 neighbours of K zeros of J_N (jnf) and of Y_N
 //            (ynf), for N in 1e4, 1e6, 1e8, 2^31-1: the first K/2 and K/2
 //            more spread geometrically up to the (N/5)-th (x about 4N); the zeros
@@ -28,7 +32,8 @@
 // Output: one line per region and function with the calls, how many went
 // past the first enclosure (stages: the any-mode method's where it applies,
 // the fast one's, then the slow methods'), how many ended undecided (and how many of those the best
-// guess got wrong), the smallest margins; then the 20 widest enclosures, and
+// guess got wrong), the smallest margins; then the 20 widest enclosures (among those
+// whose chance exceeds 2^E, --wide-above, default -40), and
 // every undecided or misrounded call and slow-path margin below 2^36.
 #include <algorithm>
 #include <atomic>
@@ -202,6 +207,7 @@ struct options {
   int count = 0;
   unsigned seed = 1;
   bool force = false, judge_all = false;
+  double wide_above = 0x1p-40;  // list enclosures whose chance exceeds this
   unsigned threads = 4;
 };
 
@@ -222,6 +228,17 @@ std::vector<input> make_region(const std::string& name, int count, unsigned seed
       const long n = std::max(50L, order());
       const double w = 40 * std::cbrt(static_cast<double>(n));
       const float x = static_cast<float>(n + (2 * u(rng) - 1) * w);
+      if (x > 0) v.push_back({i & 1 ? 'y' : 'j', n, x});
+    }
+  } else if (name == "below" || name == "above") {
+    // rho log-uniform in [2^-10, 113] (below) or [2^-10, 120.5] (above):
+    // t or T from rho ~ n t^3 / 3, x = n sqrt(1 -+ t^2).
+    const bool below = name == "below";
+    for (int i = 0; i < count; ++i) {
+      const long n = std::max(50L, order());
+      const double rho = std::ldexp(1.0, -10) * std::exp(u(rng) * std::log((below ? 113.0 : 120.5) * 1024));
+      const double t = std::min(below ? 0.99 : 1e9, std::cbrt(3 * rho / static_cast<double>(n)));
+      const float x = static_cast<float>(n * std::sqrt(below ? 1 - t * t : 1 + t * t));
       if (x > 0) v.push_back({i & 1 ? 'y' : 'j', n, x});
     }
   } else if (name.rfind("zeros-", 0) == 0) {
@@ -302,7 +319,7 @@ void run_region(const std::string& name, const options& opt, std::vector<hard>& 
           if (wrong) ++tl.judged_wrong;
           if (undecided && wrong) ++tl.wrong;
           if (undecided || wrong || (o.stages > 1 && o.margin < 0x1p36)) mine.push_back({in, mode, o, want});
-        } else if ((o.stages > 1 || opt.force) && o.chance > 0x1p-40) {
+        } else if ((o.stages > 1 || opt.force) && o.chance > opt.wide_above) {
           mine.push_back({in, mode, o, NAN});
         }
       }
@@ -359,8 +376,9 @@ int main(int argc, char** argv) {
     else if (a == "--threads") opt.threads = static_cast<unsigned>(std::max(1, std::atoi(next().c_str())));
     else if (a == "--force") opt.force = true;
     else if (a == "--judge-all") opt.judge_all = true;
+    else if (a == "--wide-above") opt.wide_above = std::ldexp(1.0, std::atoi(next().c_str()));
     else {
-      std::fprintf(stderr, "usage: %s [--region NAME] [--count K] [--seed S] [--force] [--threads T] [--judge-all]\n",
+      std::fprintf(stderr, "usage: %s [--region NAME] [--count K] [--seed S] [--force] [--threads T] [--judge-all] [--wide-above E]\n",
                    argv[0]);
       return 2;
     }

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: MIT
+// The large-order geometry in triple-double, for the last method
+// (geometry.h): the exponent rho, the Debye B of x > nu, and the Airy
+// argument t_A = +-(3 rho / 2)^(2/3) of the uniform expansion.
+//
+// Why: make_geometry's rho errs by about nu 2^-100 absolutely where it comes
+// from the closed forms (q > 1/16: nu (log(...) - t) below the turning point,
+// x + B - nu pi/2 above it) and by about 2^-98 |rho| from the series, and the
+// cube root behind t_A adds 2^-99 relative.  Beyond the turning point
+// t_A carries the phase of the Airy functions, which an error delta of t_A
+// moves by |t_A|^(1/2) delta = (3/2) rho delta / |t_A|, i.e. (3/2) rho times
+// its relative error: about 2^-90 (rho = 120) at every order from the series
+// and nu 2^-100 from the closed forms.  Below it rho's absolute error is the
+// result's relative error.  Here each of them is formed in triple-double
+// (fp/td.h bounds) and rounded once to double-double: rho to within
+// 2^-104 |rho| + 2^-130 nu, t_A to within 2^-104 of itself (derivations
+// below), so that what is left of the slow methods' error is their own sums
+// and Airy functions, independent of nu.
+#include <cmath>
+#include <cstdint>
+
+#include "bessel/geometry.h"
+#include "bessel/uniform.h"
+#include "fp/td.h"
+
+namespace besself::detail::large_order {
+namespace {
+
+constexpr td kOne{1.0, 0.0, 0.0};
+constexpr td tdv(double v) noexcept { return {v, 0.0, 0.0}; }
+
+// sum_{k <= K} s^k y^k / (2k + c) for s = +-1, 0 <= y <= 1/16 (c = 1: the
+// arctangent's and the hyperbolic arctangent's series over the argument,
+// with y = u^2; c = 3: atanh t - t or T - atan T over t^3, with y = t^2).
+// K = 40: the tail is below y^41 / (1 - y) < 2^-163 of the sum (>= 0.31).
+// Rounding: the coefficients 1/(2k + c) are divisions (2^-143 each), Horner's
+// step j (mul and add, 2^-151 + 2^-153 of the partial values) reaches the
+// result times y^j, and |r_j| y^j <= sum_{i>=j} |c_i| y^i with the sum at
+// least 1 - y/3 (c = 1) or 1/3 - 1/80 (c = 3): the total is below
+// 2^-143 (1/(1 - y)) / 0.31 < 2^-141 of the sum.  The error of y enters
+// with the logarithmic derivative y S'/S < 0.2.
+td odd_series_td(td y, bool alternate, double c) noexcept {
+  constexpr int K = 40;
+  const td sy = alternate ? -y : y;
+  td r = kOne / tdv(2.0 * K + c);
+  for (int k = K; k-- > 0;) r = r * sy + kOne / tdv(2.0 * k + c);
+  return r;
+}
+
+// atan(a) for 0 < a <= 1, relative error below 2^-139 (plus a's own).
+// Three halvings a -> a / (1 + sqrt(1 + a^2)) (atan a = 2 atan of that):
+// each is a mul, two adds, a sqrt and a division, below 2^-142.4 new
+// relative error (the division's 2^-143 and the root's 2^-144 weighted by
+// at most 0.6 dominate), and has relative condition number <= 1; the result
+// u <= tan(pi/32) < 0.0985, u^2 < 1/16.  Then atan u = u S(-u^2) with
+// odd_series_td (2^-141, and u^2's 2^-150 times 0.2), and the final product
+// 2^-151: below 2^-140.4 in all.
+td atan_td(td a) noexcept {
+  for (int i = 0; i < 3; ++i) a = a / (kOne + sqrt(kOne + a * a));
+  const td at = a * odd_series_td(a * a, true, 1.0);
+  return {8.0 * at.a, 8.0 * at.b, 8.0 * at.c};
+}
+
+// atanh(t) for 0 < t < 1 given c = sqrt(1 - t^2) as well (both to within
+// relative e_in): five halvings t -> t / (1 + c), c -> sqrt(2 c / (1 + c))
+// (tanh(a/2) = tanh a / (1 + sech a) and sech^2(a/2) = 2 sech a / (1 + sech a)),
+// so that no step cancels: each is an add, a division and (for c) a
+// division and a sqrt, below 2^-141.4 new relative error, and both maps have
+// relative condition number <= 1 in t and in c.  After five, u =
+// tanh(atanh(t) / 32) < 0.102 for t <= 0.997 (atanh t <= 3.25), u^2 < 1/16:
+// atanh u = u S(u^2) (odd_series_td, 2^-141), times 32.  Total below
+// 5 2^-141.4 + 2^-140.9 + e_in < 2^-138.3 + e_in.
+td atanh_td(td t, td c) noexcept {
+  for (int i = 0; i < 5; ++i) {
+    const td one_c = kOne + c;
+    t = t / one_c;
+    if (i < 4) c = sqrt((c + c) / one_c);
+  }
+  const td at = t * odd_series_td(t * t, false, 1.0);
+  return {32.0 * at.a, 32.0 * at.b, 32.0 * at.c};
+}
+
+}  // namespace
+
+big_b_td debye_big_b_precise(std::uint32_t nu, double x) noexcept {
+  // Budget (relative errors unless said):
+  //  - s^2 = (x - nu)(x + nu): both factors exact (two_sum), one mul: 2^-151;
+  //    s = sqrt: 2^-144 + 2^-152 < 2^-143.9.
+  //  - a = T or 1/T (s / nu or nu / s): one division, 2^-143 + 2^-143.9 < 2^-142.
+  //  - d: s + x adds 2^-153 to s's 2^-143.9 (weighted by s / (s + x) <= 1),
+  //    the division 2^-143: < 2^-142.
+  //  - atan(a), 0 < a <= 1 (atan_td): below 2^-139 plus a's relative error
+  //    (atan's relative condition number a / ((1 + a^2) atan a) is <= 1).
+  //  - nat = nu atan(a): 2^-151 more; B = d -+ nat: 2^-153 (|d| + |nat|).
+  //   => |error of B| <= 2^-138 (|d| + |nat|).
+  const double nd = nu;
+  big_b_td r;
+  r.s = sqrt(to_td(two_sum(x, -nd)) * to_td(two_sum(x, nd)));
+  // T > 1 by the leading word: near T = 1 either identity holds, and atan_td
+  // takes an a slightly above 1 as well.
+  r.quarter = r.s.a > nd;
+  const td a = r.quarter ? tdv(nd) / r.s : r.s / tdv(nd);
+  const td nat = atan_td(a) * nd;
+  const td d = -(to_td(two_prod(nd, nd)) / (r.s + tdv(x)));
+  r.b = r.quarter ? d + nat : d - nat;
+  r.err = 0x1p-138 * (magnitude(d) + magnitude(nat));
+  return r;
+}
+
+// q, t, rho in triple-double, rounded once; rho_err as derived in each
+// branch, q and t within 2^-104 (their triple-double errors, 2^-143, and
+// one rounding to double-double, 2^-106; make_geometry's callers only need
+// relative errors of them).  t_A = (3 rho / 2)^(2/3): a double-double cube
+// root (2^-99) refined by one Newton step y + (a - y^3) / (3 y^2) in
+// triple-double (the residual's operations 2^-150 of a, the binary64-sized
+// correction 2^-99 of itself; Newton leaves (2^-99)^2), then y^2 (2^-151)
+// and the rounding to double-double (2^-106): t_A within 2^-105 + (2/3) of
+// rho's relative error.
+geometry make_geometry_precise(std::uint32_t nu, double x) noexcept {
+  geometry g;
+  const double nd = nu;
+  g.below = x < nd;
+  const td diff = to_td(g.below ? two_sum(nd, -x) : two_sum(x, -nd));
+  const td sum = to_td(two_sum(nd, x));
+  const td nn = to_td(two_prod(nd, nd));
+  const td q = diff * sum / nn;  // mul 2^-151, division 2^-143
+  const td t = sqrt(q);          // 2^-144 more
+  g.q = to_dd(q);
+  g.t = to_dd(t);
+  g.q_rel = g.t_rel = 0x1p-104;
+  if (q.a == 0.0) return g;  // x == nu
+  td rho;
+  double rho_rel = 0.0, rho_abs = 0.0;
+  if (q.a <= 0.0625) {
+    // rho = nu t^3 S(+-q) (atanh t - t or T - atan T): q 2^-142.9, t^3 q
+    // 2^-142 more, S 2^-141 plus 0.2 of q's, two products 2^-150: < 2^-139.
+    rho = t * q * odd_series_td(q, !g.below, 3.0) * nd;
+    rho_rel = 0x1p-139;
+  } else if (g.below) {
+    // rho = nu (atanh t - t), 1/4 < t <= 0.997 (rho <= kRhoOverflowY needs
+    // that much for nu >= 50), c = x / nu: atanh_td 2^-138.3 + 2^-142.9, so
+    // A = atanh t within 2^-138 |A|; A - t adds 2^-153 (|A| + |t|), t's own
+    // 2^-142.9 |t|, and cancels by at most A / (A - t) <= 0.2554 / 0.0052 < 50
+    // (at t = 1/4; the ratio falls with t): below 2^-132 of A - t, and the
+    // product by nu 2^-151.
+    const td c = tdv(x) / tdv(nd);
+    rho = (atanh_td(t, c) - t) * nd;
+    rho_rel = 0x1.13p-132;
+  } else {
+    // rho = x + B - [T > 1] nu pi/2 (precise_phase.cpp's B, error
+    // 2^-138 (|d| + |nat|) <= 2^-138 (nu + x) (|d| <= nu, nat <= nu pi/4)),
+    // the sum x + B 2^-153 (x + |B|), the subtraction of nu P (P the
+    // three-word pi/2 within 2^-163.9, the product 2^-151) 2^-150 nu.
+    const big_b_td b = debye_big_b_precise(nu, x);
+    rho = b.b + tdv(x);
+    if (b.quarter) rho = rho - kPiOver2Td * nd;
+    rho_abs = b.err + 0x1p-150 * (3 * nd + 2 * x);
+  }
+  g.rho = to_dd(rho);
+  g.rho_err = (std::fabs(g.rho.hi) * (rho_rel + 0x1.13p-106) + rho_abs) * (1 + 0x1p-40) + 0x1p-1000;
+  // t_A as above.
+  const td a = rho * 1.5;
+  const dd y0 = cbrt_t(to_dd(a));
+  const td y = to_td(y0);
+  const td y2 = y * y;
+  const td yn = renorm(y0.hi, y0.lo, (a - y2 * y).a / (3.0 * y2.a));
+  g.ta = to_dd(yn * yn);
+  g.ta_rel = 0x1p-105 + (2.0 / 3.0) * g.rho_err / std::fabs(g.rho.hi);
+  g.ta_valid = true;
+  return g;
+}
+
+}  // namespace besself::detail::large_order

@@ -110,8 +110,11 @@ bool last(std::uint32_t nu, double x, bool is_j, bounded<dd>& out) noexcept {
     ok = uniform<dd>(g, nd, is_j, out, env) ||
          (g.below ? debye_below<dd>(g, nd, x, is_j, out, env) : debye_above<dd>(nu, x, g, is_j, out, env, true));
   }
-  if (ok) probe_last_method();
-  return ok;
+  // Up to kRecurrenceMaxOrder the recurrences' last method follows; this
+  // one answers there only where it is the sharper one.
+  if (!ok || (nu <= kRecurrenceMaxOrder && !(out.err <= 0x1p-90 * env))) return false;
+  probe_last_method();
+  return true;
 }
 
 }  // namespace

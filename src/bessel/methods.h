@@ -51,10 +51,14 @@ bool j_large(std::uint32_t nu, double x, bounded<T>& out) noexcept;
 template <class T>
 bool y_large(std::uint32_t nu, double x, bounded<T>& out) noexcept;
 
-// The last methods, after every other one: Debye's 10.19.6 with the phase
-// in triple-double (x > nu, rho >= kRhoDebye, any nu >= kAsymptoticMinOrder),
-// where the double-double phase's error grows like nu 2^-100 of the
-// envelope; false elsewhere.
+// The last methods, after every other one, for any nu >= kAsymptoticMinOrder:
+// Debye's 10.19.6 with the phase in triple-double (x > nu, rho >=
+// kRhoDebye), where the double-double phase's error grows like nu 2^-100 of
+// the envelope; elsewhere (x < nu short of the early returns, x > nu with
+// rho < kRhoDebye) the uniform expansion or Debye's on the triple-double
+// geometry (rho, B, the Airy argument: bessel/geometry.h).  False at x = nu,
+// at the early returns, and up to kRecurrenceMaxOrder where the bound is
+// above 2^-90 of the envelope (the recurrences do better there).
 bool j_large_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept;
 bool y_large_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept;
 

@@ -63,6 +63,25 @@ constexpr hard_case kCases[] = {
     {"zeros 1e8, with the last method", 'y', 100000000, 0x1.7d7e7ap+26f},
     {"zeros 2^31-1, with the last method", 'j', 2147483647, 0x1.0000f4p+31f},
     {"zeros 2^31-1, with the last method", 'y', 2147483647, 0x1.0000c2p+31f},
+    // The regions the triple-double geometry covers (x > n with rho < 120.5,
+    // the transition band, x < n): the widest double-double enclosures
+    // there and the smallest margins next to the zeros of orders 2000 and
+    // 20000 (rho from the closed form x + B, q > 1/16, and from the series).
+    {"above, rho < 120.5, widest", 'y', 20000, 0x1.42c58cp+14f},
+    {"above, rho < 120.5, widest", 'j', 20000, 0x1.43105cp+14f},
+    {"above, rho < 120.5, widest", 'j', 5051, 0x1.4b94e6p+12f},
+    {"above, rho < 120.5, widest", 'j', 1247424, 0x1.312296p+20f},
+    {"zeros 2000, smallest margin", 'j', 2000, 0x1.1eb73ap+11f},
+    {"zeros 2000, smallest margin", 'y', 2000, 0x1.121dcep+11f},
+    {"zeros 2000, widest", 'j', 2000, 0x1.204e58p+11f},
+    {"zeros 20000, with the geometry", 'j', 20000, 0x1.443262p+14f},
+    {"zeros 20000, with the geometry", 'y', 20000, 0x1.438aeap+14f},
+    {"band, smallest margin", 'y', 1416, 0x1.90c98cp+10f},
+    {"below, atanh", 'j', 5000, 4743.4f},
+    {"below, atanh", 'y', 5000, 4743.4f},
+    {"below, series", 'j', 1000000, 999000.0f},
+    {"below, series", 'y', 2147483647, 2147463680.0f},
+    {"below, widest", 'j', 991, 0x1.dfbbfap+9f},
 };
 
 float kernel(const hard_case& c, int mode, bool force) {
@@ -83,9 +102,10 @@ TEST(LastPath, DecidesHardCasesLikeTheOracle) {
       const float forced = kernel(c, mode, true);
       ASSERT_GE(ziv_last.stages, 2) << "no slow method ran";
       EXPECT_EQ(ziv_last.decided_by, ziv_last.stages - 1) << "the last method's enclosure did not decide";
-      // Beyond x = 1.06 n (T > 0.35, rho > 0.0137 n >= 120.5 for n >= 10^4)
-      // that is the triple-double phase's.
-      if (c.n >= 10000 && c.x > 1.06 * c.n) {
+      // Above order 1000 that is the large-order last method's (the
+      // triple-double phase, or geometry), at every x != n short of the
+      // early returns.
+      if (c.n > 1000) {
         EXPECT_TRUE(ziv_last.last_method);
       }
       const float want = c.fn == 'j' ? oracle_jnf(c.n, c.x, mode) : oracle_ynf(c.n, c.x, mode);

@@ -7,11 +7,14 @@
 //
 // Truncation.  Above the turning point (10.19.6) the remainder has Olver's
 // bound (debye_above_remainder below): proven.  Below it (10.19.3) the sum
-// is stopped once its terms fall by a ratio of 1/3 or less, and the last
-// included term stands in for the remainder (the ratio is about
-// k / (2 rho) <= 1/12 at rho >= 120 up to k = 20, a safety factor of 3 or
-// more): an empirical bound, checked against the oracle by tests/large_order
-// and the oracle tier (docs/accuracy.md, "What is proven").
+// is stopped at the first term below the tolerance, accepted only if the
+// terms fell at every step and by a ratio of 1/3 or less at that one, and
+// the last included term stands in for the remainder: an empirical bound.
+// Checked against exact sums and the oracle as applied, at rho = 3 to 112
+// and orders 50 to 20000, the remainder reaches 0.52 of that term
+// (tests/large_order/debye_remainder_test.cpp); at a term that is not the
+// first below the tolerance the same rule can fail (1.08 seen at nu = 50),
+// so it is not a bound by itself (docs/accuracy.md, "What is proven").
 #pragma once
 
 #include <cmath>
@@ -163,7 +166,7 @@ bool debye_below(const geometry& g, double nd, double x, bool is_j, bounded<T>& 
     if (m <= kTermTol<T>) break;
   }
   if (k == kDebyeTerms) --k;
-  if (k > 1 && 3 * m > m_prev) return false;  // the safety factor of 3
+  if (k > 1 && 3 * m > m_prev) return false;  // the rule the estimate was checked with
   err += (k + 1) * eps * m_sum + m;
 
   // Prefactor: exp errs by eps_elem plus the absolute error of rho; the

@@ -6,7 +6,9 @@
 // 2 exp(2 V_1/nu) V_n/nu^n, and a sum of the terms 0..k, as the library
 // forms it, by less than debye_above_remainder(V_1/nu, V_k/nu^k).  Where
 // the terms grow (small rho) the bound must still hold: it does not rest on
-// the terms falling.  The worst ratio of true error to bound is printed.
+// the terms falling.  Below the turning point (10.19.3) the library's
+// last-term estimate, an empirical one, is checked as it is applied.  The
+// worst ratios of true error to bound or estimate are printed.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -150,6 +152,158 @@ TEST(DebyeRemainder, OlverBoundAboveTheTurningPoint) {
               worst_olver, worst_library);
   // The bound is of the size of the error, not just above it.
   EXPECT_GT(worst_olver, 0.05);
+}
+
+// Below the turning point (10.19.3, x = nu sech alpha < nu) the remainder
+// is estimated, not bounded: debye_below stops at the first term whose
+// magnitude m_k (w^k times the absolute sum of its polynomial, w =
+// 1/(nu t^3), t = tanh alpha) is below the tolerance (2^-50 fast, 2^-108
+// slow), declines unless the terms fell at every step and by a ratio of
+// 1/3 or more at that one, and lets m_k stand in for the rest.  Checked
+// here as the library applies it, with the Debye polynomials recomputed
+// exactly (DLMF 10.41.9) so that errors far below 2^-108 are resolved:
+// J / (e^-rho / sqrt(2 pi nu t)) against sum U_k(p) / nu^k and
+// Y / (-e^rho / sqrt(pi nu t / 2)) against sum (-1)^k U_k(p) / nu^k,
+// p = coth alpha, at rho = 3 to 112 (Y's overflow exit).
+using Mp320 = besself::testing::mpfr_at<320>;
+
+// U_k(p) for k <= 20, coefficient of p^e at u[k][e]:
+// U_k+1 = p^2 (1 - p^2) U_k' / 2 + (1/8) int_0^p (1 - 5 t^2) U_k(t) dt.
+struct debye_polys {
+  Mp320 u[kTerms][3 * kTerms];
+  debye_polys() {
+    for (auto& row : u)
+      for (auto& c : row) mpfr_set_ui(c.v, 0, MPFR_RNDN);
+    mpfr_set_ui(u[0][0].v, 1, MPFR_RNDN);
+    Mp320 d;
+    for (int k = 0; k + 1 < kTerms; ++k) {
+      for (int e = 0; e <= 3 * k; ++e) {
+        if (mpfr_zero_p(u[k][e].v)) continue;
+        if (e > 0) {  // p^2 (1 - p^2) e c p^(e-1) / 2
+          mpfr_mul_ui(d.v, u[k][e].v, e, MPFR_RNDN);
+          mpfr_div_ui(d.v, d.v, 2, MPFR_RNDN);
+          mpfr_add(u[k + 1][e + 1].v, u[k + 1][e + 1].v, d.v, MPFR_RNDN);
+          mpfr_sub(u[k + 1][e + 3].v, u[k + 1][e + 3].v, d.v, MPFR_RNDN);
+        }
+        mpfr_div_ui(d.v, u[k][e].v, 8 * (e + 1), MPFR_RNDN);
+        mpfr_add(u[k + 1][e + 1].v, u[k + 1][e + 1].v, d.v, MPFR_RNDN);
+        mpfr_mul_ui(d.v, u[k][e].v, 5, MPFR_RNDN);
+        mpfr_div_ui(d.v, d.v, 8 * (e + 3), MPFR_RNDN);
+        mpfr_sub(u[k + 1][e + 3].v, u[k + 1][e + 3].v, d.v, MPFR_RNDN);
+      }
+    }
+  }
+};
+
+// x < nu with nu (atanh t - t) = rho, by bisection (rho falls as x grows).
+double x_at_rho(double nu, double rho) {
+  double lo = 0.0, hi = nu;
+  for (int i = 0; i < 200; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    const double z = mid / nu, t = std::sqrt((1 - z) * (1 + z));
+    if (nu * (std::atanh(t) - t) > rho) lo = mid; else hi = mid;
+  }
+  return static_cast<double>(static_cast<float>(hi));
+}
+
+TEST(DebyeRemainder, LastTermEstimateBelowTheTurningPoint) {
+  static const debye_polys U;
+  const std::uint32_t orders[] = {50, 70, 137, 250, 400, 1000, 3000, 20000};
+  const double rhos[] = {3, 5, 8, 12, 15, 20, 30, 40, 50, 65, 80, 95, 105, 112};
+  const double tols[] = {0x1p-50, 0x1p-108};
+  double worst = 0.0;
+  int checked = 0, declined = 0;
+  for (std::uint32_t nu : orders) {
+    for (double target : rhos) {
+      const double x = x_at_rho(nu, target);
+      Mp320 n, xx, t, pp, rho, w, pw, jn, yn;
+      mpfr_set_ui(n.v, nu, MPFR_RNDN);
+      mpfr_set_d(xx.v, x, MPFR_RNDN);
+      mpfr_div(t.v, xx.v, n.v, MPFR_RNDN);
+      mpfr_sqr(t.v, t.v, MPFR_RNDN);
+      const double s = mpfr_get_d(t.v, MPFR_RNDN);  // (x/nu)^2
+      mpfr_ui_sub(t.v, 1, t.v, MPFR_RNDN);
+      const double q = mpfr_get_d(t.v, MPFR_RNDN);  // t^2
+      mpfr_sqrt(t.v, t.v, MPFR_RNDN);               // t = tanh alpha
+      mpfr_ui_div(pp.v, 1, t.v, MPFR_RNDN);
+      mpfr_atanh(rho.v, t.v, MPFR_RNDN);
+      mpfr_sub(rho.v, rho.v, t.v, MPFR_RNDN);
+      mpfr_mul(rho.v, rho.v, n.v, MPFR_RNDN);
+      mpfr_const_pi(w.v, MPFR_RNDN);
+      mpfr_mul(w.v, w.v, n.v, MPFR_RNDN);
+      mpfr_mul(w.v, w.v, t.v, MPFR_RNDN);  // pi nu t
+      oracle_bessel('j', nu, xx.v, jn.v);
+      oracle_bessel('y', nu, xx.v, yn.v);
+      mpfr_mul_ui(pw.v, w.v, 2, MPFR_RNDN);
+      mpfr_sqrt(pw.v, pw.v, MPFR_RNDN);
+      mpfr_mul(jn.v, jn.v, pw.v, MPFR_RNDN);
+      mpfr_div_ui(pw.v, w.v, 2, MPFR_RNDN);
+      mpfr_sqrt(pw.v, pw.v, MPFR_RNDN);
+      mpfr_mul(yn.v, yn.v, pw.v, MPFR_RNDN);
+      mpfr_neg(yn.v, yn.v, MPFR_RNDN);
+      mpfr_exp(w.v, rho.v, MPFR_RNDN);
+      mpfr_mul(jn.v, jn.v, w.v, MPFR_RNDN);
+      mpfr_div(yn.v, yn.v, w.v, MPFR_RNDN);
+      // The library's magnitudes: D_k at q, or E_k at s for q >= 1/4.
+      const bool use_s = q >= 0.25;
+      const dd* table = use_s ? kDebyeE : kDebyeD;
+      const double y = use_s ? s : q;
+      const double wa = 1.0 / (nu * q * std::sqrt(q));
+      for (double tol : tols) {
+        double m_prev = 1.0, m = 1.0, awk = 1.0;
+        int k = 1;
+        bool decline = false;
+        for (; k < kTerms; ++k) {
+          m_prev = m;
+          awk *= wa;
+          double a = 0.0;
+          for (int i = k; i >= 0; --i) a = a * y + std::fabs(table[kDebyeOffset[k] + i].hi);
+          m = awk * a;
+          if (m > m_prev && k > 1) {
+            decline = true;
+            break;
+          }
+          if (m <= tol) break;
+        }
+        if (k == kTerms) --k;
+        if (decline || (k > 1 && 3 * m > m_prev)) {
+          ++declined;
+          continue;
+        }
+        // Sums of the terms 0..k.
+        Mp320 sj, sy, term, e;
+        mpfr_set_ui(sj.v, 1, MPFR_RNDN);
+        mpfr_set_ui(sy.v, 1, MPFR_RNDN);
+        for (int j = 1; j <= k; ++j) {
+          mpfr_set_ui(term.v, 0, MPFR_RNDN);
+          for (int ex = 3 * j; ex >= 0; --ex) {
+            mpfr_mul(term.v, term.v, pp.v, MPFR_RNDN);
+            mpfr_add(term.v, term.v, U.u[j][ex].v, MPFR_RNDN);
+          }
+          mpfr_pow_ui(pw.v, n.v, j, MPFR_RNDN);
+          mpfr_div(term.v, term.v, pw.v, MPFR_RNDN);
+          mpfr_add(sj.v, sj.v, term.v, MPFR_RNDN);
+          if (j & 1) {
+            mpfr_sub(sy.v, sy.v, term.v, MPFR_RNDN);
+          } else {
+            mpfr_add(sy.v, sy.v, term.v, MPFR_RNDN);
+          }
+        }
+        char where[128];
+        std::snprintf(where, sizeof where, "nu %u, x %a (rho %.1f), tolerance 2^%d, k %d", nu, x, target,
+                      static_cast<int>(std::log2(tol)), k);
+        SCOPED_TRACE(where);
+        mpfr_sub(e.v, jn.v, sj.v, MPFR_RNDN);
+        const double ej = up(e.v);
+        mpfr_sub(e.v, yn.v, sy.v, MPFR_RNDN);
+        const double err = std::max(ej, up(e.v));
+        EXPECT_LE(err, m);
+        worst = std::max(worst, err / m);
+        ++checked;
+      }
+    }
+  }
+  std::printf("    %d sums checked (%d declined); worst true error / estimate: %.3g\n", checked, declined, worst);
 }
 
 }  // namespace

@@ -16,10 +16,12 @@
 
 #include "besself_internal.h"
 #include "bessel/airy.h"
+#include "bessel/hankel.h"
 #include "bessel/geometry.h"
 #include "bessel/large_order.h"
 #include "bessel/methods.h"
 #include "integral.h"
+#include "kernels/evaluate.h"
 #include "mpfr_number.h"
 #include "recurrence.h"
 
@@ -171,6 +173,29 @@ TEST(LargeOrderOracle, RandomAcrossRegions) {
       default: return nu * (1.0 + 9.0 * u);
     }
   });
+}
+
+// Orders 11-49 above the turning point, where the kernels try Debye's
+// 10.19.6 first (debye_first): the bounds hold, and wherever the a-priori
+// test says so the fast method answers rather than declining.
+TEST(LargeOrderOracle, SmallOrdersDebyeFirst) {
+  std::mt19937_64 rng(20261225);
+  std::uniform_int_distribution<std::uint32_t> order(kDebyeMinOrder, kAsymptoticMinOrder - 1);
+  std::uniform_real_distribution<double> uni(0.0, 1.0);
+  ratios r;
+  int chosen = 0;
+  for (int i = 0; i < 150; ++i) {
+    const std::uint32_t nu = order(rng);
+    const double hi = hankel_direct_min_x<double>(nu) / nu;
+    const float x = static_cast<float>(nu * std::exp(std::log(2.0) + uni(rng) * std::log(hi / 2.0)));
+    check_both(nu, x, r);
+    if (!debye_first(nu, x)) continue;
+    ++chosen;
+    bounded<double> f;
+    EXPECT_TRUE(j_large<double>(nu, x, f)) << "J nu=" << nu << " x=" << x;
+    EXPECT_TRUE(y_large<double>(nu, x, f)) << "Y nu=" << nu << " x=" << x;
+  }
+  EXPECT_GT(chosen, 50);
 }
 
 // Consecutive binary32 values around the first zeros of J_nu and Y_nu

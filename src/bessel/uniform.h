@@ -93,8 +93,59 @@ inline T uniform_coef(const dd* c, int N, T z, double z_abs_err, double& err) no
   return r;
 }
 
+// Binary64: the same sum for |z| <= kZetaMax (the caller's range), with
+// the absolute sums that bound the rounding and the propagated error of z
+// replaced by their values at kZetaMax over the whole table (a_cap, da_cap:
+// upper bounds for every N <= kUniformDegree, the sums growing with |z|),
+// and zn = |z|^N from the caller (within 2^-45, covered by the tail's
+// factor): rounding (2N + 2) eps a_cap, the tail 2 |c_N| zn, z's error
+// da_cap z_abs_err, as above.
+struct uniform_coef_caps {
+  double a = 0.0, da = 0.0;
+};
+constexpr uniform_coef_caps uniform_coef_caps_of(const dd* c) noexcept {
+  const double zmax = kZetaMax * (1 + 0x1p-40);
+  uniform_coef_caps r;
+  double p = 1.0;
+  for (int n = 0; n < kUniformDegree; ++n, p *= zmax) {
+    const double ac = c[n].hi < 0 ? -c[n].hi : c[n].hi;
+    r.a += ac * p;
+    if (n + 1 < kUniformDegree) r.da += (n + 1) * (c[n + 1].hi < 0 ? -c[n + 1].hi : c[n + 1].hi) * p;
+  }
+  r.a *= 1 + 0x1p-40;
+  r.da *= 1 + 0x1p-40;
+  return r;
+}
+
+inline double uniform_coef_fast(const dd* c, int N, double z, double z_abs_err, double zn,
+                                const uniform_coef_caps& cap, double& err) noexcept {
+  double r = c[N - 1].hi;
+  for (int n = N - 1; n-- > 0;) r = r * z + c[n].hi;
+  err = (2 * N + 2) * precision<double>::op * cap.a + 2.0 * std::fabs(c[N].hi) * zn * (1 + 0x1p-44) +
+        cap.da * z_abs_err;
+  return r;
+}
+
 template <class T>
 inline constexpr int kUniformK = is_binary64<T> ? 3 : 5;  // A_0..A_{K-1}
+
+// The fast path's tables for A_k, B_k, k < kUniformK<double>: the caps of
+// uniform_coef_fast, and |A_k's c_n| + |B_k's c_n|, which picks the terms.
+struct uniform_fast_tables {
+  uniform_coef_caps a[kUniformK<double>], b[kUniformK<double>];
+  double ab[kUniformK<double>][kUniformDegree]{};
+  constexpr uniform_fast_tables() {
+    for (int k = 0; k < kUniformK<double>; ++k) {
+      a[k] = uniform_coef_caps_of(kUniformA[k]);
+      b[k] = uniform_coef_caps_of(kUniformB[k]);
+      for (int n = 0; n < kUniformDegree; ++n) {
+        const double x = kUniformA[k][n].hi, y = kUniformB[k][n].hi;
+        ab[k][n] = (x < 0 ? -x : x) + (y < 0 ? -y : y);
+      }
+    }
+  }
+};
+inline constexpr uniform_fast_tables kUniformFast{};
 
 // 2 sum_n |c_n| kZetaMax^n (1 + 2^-40) over the table's degrees of one A_k
 // or B_k: twice a bound of |A_k(zeta)|, |B_k(zeta)| for |zeta| <= kZetaMax
@@ -175,22 +226,33 @@ uniform_sums<T> uniform_sums_of(double nd, const T& zeta, double zeta_err) noexc
   double sa_err = 0.0, sb_err = 0.0, apw = 1.0;
   // Maclaurin terms: up to N, fewer once the first omitted term of A_k and
   // of B_k, |c_n| |zeta|^n nu^-2k, has dropped below the target (the
-  // coefficients' tail bound is part of uniform_coef).
+  // coefficients' tail bound is part of uniform_coef).  |zeta| <= kZetaMax
+  // (airy_argument_of).
   const double azeta = std::fabs(leading(zeta));
+  const double z2 = azeta * azeta;
+  const auto coef = [&](const dd* c, int n, double zn, const uniform_coef_caps& cap, double& e) {
+    if constexpr (is_binary64<T>) {
+      return uniform_coef_fast(c, n, zeta, zeta_err, zn, cap, e);
+    } else {
+      return uniform_coef<T>(c, n, zeta, zeta_err, e);
+    }
+  };
   for (int k = 0; k < K; ++k) {
     double ea, eb;
     int n = 4;
-    const double z2 = azeta * azeta;
-    for (double p = apw * z2 * z2; n < N; ++n, p *= azeta) {
-      const double c = std::fabs(kUniformA[k][n].hi) + std::fabs(kUniformB[k][n].hi);
-      if (!(p * c > kTermTol<T>)) break;
+    double zn = z2 * z2;  // |zeta|^n
+    for (; n < N; ++n, zn *= azeta) {
+      const double c = is_binary64<T> ? kUniformFast.ab[k][n]
+                                      : std::fabs(kUniformA[k][n].hi) + std::fabs(kUniformB[k][n].hi);
+      if (!(apw * zn * c > kTermTol<T>)) break;
     }
+    const int kf = k < kUniformK<double> ? k : 0;  // the fast tables' row (binary64 only)
     if (k > 0) {
-      T a = uniform_coef<T>(kUniformA[k], n, zeta, zeta_err, ea);
+      T a = coef(kUniformA[k], n, zn, kUniformFast.a[kf], ea);
       sa = sa + a * pw;
       sa_err += (ea + std::fabs(leading(a)) * (4 * k + 2) * eps) * apw;
     }
-    T b = uniform_coef<T>(kUniformB[k], n, zeta, zeta_err, eb);
+    T b = coef(kUniformB[k], n, zn, kUniformFast.b[kf], eb);
     sb = sb + b * pw;
     sb_err += (eb + std::fabs(leading(b)) * (4 * k + 2) * eps) * apw;
     pw = pw * s.inv2;

@@ -5,9 +5,12 @@
 // (bessel/large_order_tables.h).  eps = precision<T>::op is one operation's
 // relative error.  Truncation: the terms of the sums fall like nu^-2, so the
 // first omitted one, bounded by twice its leading coefficient scale, bounds
-// the rest.  Both this and the Maclaurin tails of A_k, B_k (the observed
-// decay of their coefficients) are empirical bounds, checked against the
-// oracle by tests/large_order and the oracle tier (docs/correct-rounding.md).
+// the rest.  Both this and the Maclaurin tails of A_k, B_k (2 |c_N z^N|,
+// from the decay of their coefficients) are empirical bounds: the tails'
+// estimate holds on every tabulated coefficient for every cut made here
+// (asserted by tools/large_order/gen_tables.py: at most 0.872 of it), and
+// every answer is checked against the oracle by tests/large_order and the
+// oracle tier (docs/accuracy.md, "What is proven").
 #pragma once
 
 #include <cmath>

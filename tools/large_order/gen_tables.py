@@ -251,6 +251,22 @@ assert abs(A[1][0] + Decimal(1) / 225) < Decimal(10) ** -40
 assert abs(B[0][0] - two_cbrt_pow(1) / 70) < Decimal(10) ** -40
 
 
+# The library bounds the tail of a series cut at N (sum_{n>=N} c_n zeta^n,
+# |zeta| <= kZetaMax = 1/2) by 2 |c_N zeta^N| (uniform_coef): an estimate,
+# not a proof (the coefficients beyond the table are not bounded).  Checked
+# here on the tabulated ones for every cut the library makes (N = 4..NT-1
+# for A_k, B_k with k < KA; N = 12 for A_KA, B_KA, the first omitted terms):
+# sum_{N<n<NT} |c_n / c_N| 2^-(n-N) <= 1.  Largest: 0.872 (A_4, N = 5); the
+# same with 56 coefficients.
+def tail_ratio(row, n0):
+    return sum(abs(row[n] / row[n0]) * Decimal(2) ** (n0 - n) for n in range(n0 + 1, NT))
+
+
+worst_tail = max(tail_ratio(row, n0) for tab in (A, B) for k, row in enumerate(tab) if any(row[1:])
+                 for n0 in (range(4, NT) if k < KA else [12]))
+assert worst_tail <= 1, "a Maclaurin tail exceeds its estimate"
+
+
 def hexd(x):
     return float.hex(x) if x != 0 else "0.0"
 
@@ -320,6 +336,7 @@ o.write("};\n")
 o.write("\n}  // namespace besself::detail::large_order\n")
 
 # Diagnostics on stderr: growth of the coefficients.
+sys.stderr.write("largest Maclaurin tail over its estimate 2 |c_N zeta^N|: %.3f\n" % worst_tail)
 for k in range(KA + 1):
     sys.stderr.write("A_%d: c0 %.3e c10 %.3e c20 %.3e c39 %.3e | B_%d: c0 %.3e c20 %.3e c39 %.3e\n" % (
         k, A[k][0], A[k][10], A[k][20], A[k][NT - 1], k, B[k][0], B[k][20], B[k][NT - 1]))

@@ -94,7 +94,8 @@ bool large(std::uint32_t nu, double x, bool is_j, bounded<T>& out) noexcept {
 // nu 2^-100 of the envelope from the closed forms of rho, 2^-90 from its
 // series and the cube root), which make_geometry_precise takes down to the
 // sums' and Airy functions' own, whatever nu.  At x = nu (t_A = 0, no
-// phase, nothing lost with nu) it does not apply.
+// phase, nothing lost with nu) it does not apply.  The sums keep the
+// truncation bounds of debye.h and uniform.h, empirical where marked there.
 bool last(std::uint32_t nu, double x, bool is_j, bounded<dd>& out) noexcept {
   const double nd = nu;
   double env = 0.0;

@@ -32,7 +32,8 @@ constexpr td tdv(double v) noexcept { return {v, 0.0, 0.0}; }
 // sum_{k <= K} s^k y^k / (2k + c) for s = +-1, 0 <= y <= 1/16 (c = 1: the
 // arctangent's and the hyperbolic arctangent's series over the argument,
 // with y = u^2; c = 3: atanh t - t or T - atan T over t^3, with y = t^2).
-// K = 40: the tail is below y^41 / (1 - y) < 2^-163 of the sum (>= 0.31).
+// K (at most 40) is the first with y^(K+1) <= 2^-165 (y.a within 2^-52 of
+// y): the tail is below 1.01 y^(K+1) / (1 - y) < 2^-163 of the sum (>= 0.31).
 // Rounding: the coefficients 1/(2k + c) are divisions (2^-143 each), Horner's
 // step j (mul and add, 2^-151 + 2^-153 of the partial values) reaches the
 // result times y^j, and |r_j| y^j <= sum_{i>=j} |c_i| y^i with the sum at
@@ -40,7 +41,8 @@ constexpr td tdv(double v) noexcept { return {v, 0.0, 0.0}; }
 // 2^-143 (1/(1 - y)) / 0.31 < 2^-141 of the sum.  The error of y enters
 // with the logarithmic derivative y S'/S < 0.2.
 td odd_series_td(td y, bool alternate, double c) noexcept {
-  constexpr int K = 40;
+  int K = 0;
+  for (double p = y.a * (1 + 0x1p-50); K < 40 && p > 0x1p-165; p *= y.a * (1 + 0x1p-50)) ++K;
   const td sy = alternate ? -y : y;
   td r = kOne / tdv(2.0 * K + c);
   for (int k = K; k-- > 0;) r = r * sy + kOne / tdv(2.0 * k + c);

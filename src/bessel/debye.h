@@ -218,6 +218,12 @@ inline double debye_above_remainder(double v1, double vk) noexcept {
   return (3.0 + 8.0 * v1) * vk * (1 + 0x1p-50);
 }
 
+// Debye 10.19.6 in binary64 where few terms suffice: x > nu, x < 2^24,
+// T <= 2 and w = 1/(nu T^3) (T <= 1) or 1/(nu T) (T > 1) at most 2^-7.6;
+// the phase from a table and integer arithmetic, error about 2^-46 of the
+// envelope at nu = 10^6 (bessel/debye_fast.cpp).  False outside that domain.
+bool debye_above_fast(std::uint32_t nu, double x, bool is_j, bounded<double>& out, double& env) noexcept;
+
 // Debye 10.19.6, x > nu: U_k(i cot beta) = i^k V_k with V_k > 0, and
 //   V_k / nu^k = (-1)^k w^k D_k(-T^2),  w = 1/(nu T^3)     (T <= 1),
 //              = w^k Drev_k(-1/T^2),    w = 1/(nu T)       (T > 1),

@@ -21,16 +21,17 @@ namespace besself::detail {
 namespace large_order {
 namespace {
 
-// A binary64 estimate of rho for x < nu, enough to take the early returns
-// without the double-double geometry: for t <= 1/2 it is nu t^3 / 3, a lower
-// bound (atanh t - t = t^3/3 + t^5/5 + ...); beyond, nu (log((1 + t) nu/x) - t)
-// with a relative error below 2^-40 (cancellation at most 12).  Rounding
-// errors stay far below the margin of 1/2 used by the caller.
-double rho_estimate_below(double nd, double x) noexcept {
+// Whether rho > cut for x < nu, from binary64 estimates: nu t^3 / 3 is a
+// lower bound (atanh t - t = t^3/3 + t^5/5 + ...), tried first; for t > 1/2
+// then nu (log((1 + t) nu/x) - t) with a relative error below 2^-40
+// (cancellation at most 12).  Rounding errors stay far below the margin of
+// 1/2 used by the caller.
+bool rho_below_exceeds(double nd, double x, double cut) noexcept {
   const double q = ((nd - x) / nd) * ((nd + x) / nd);
   const double t = std::sqrt(q);
-  if (t <= 0.5) return nd * t * q * (1.0 / 3.0);
-  return nd * (log((1.0 + t) * nd / x) - t) * (1.0 - 0x1p-40);
+  if (nd * t * q * (1.0 / 3.0) > cut) return true;
+  if (t <= 0.5) return false;
+  return nd * (log((1.0 + t) * nd / x) - t) * (1.0 - 0x1p-40) > cut;
 }
 
 template <class T>
@@ -46,7 +47,10 @@ template <class T>
 bool evaluate(std::uint32_t nu, double x, bool is_j, bounded<T>& out, double& env) noexcept {
   const double nd = nu;
   const double rho_cut = is_j ? kRhoUnderflowJ : kRhoOverflowY;
-  if (x < nd && rho_estimate_below(nd, x) > rho_cut + 0.5) return early_return<T>(is_j, out, env);
+  if (x < nd && rho_below_exceeds(nd, x, rho_cut + 0.5)) return early_return<T>(is_j, out, env);
+  if constexpr (is_binary64<T>) {
+    if (x > nd && debye_above_fast(nu, x, is_j, out, env)) return true;
+  }
   geometry g;
   if constexpr (is_binary64<T>) {
     if (!make_geometry_fast(nu, x, g) && !make_geometry_above_fast(nu, x, g)) g = make_geometry(nu, x);

@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: MIT
+// Debye's 10.19.6 in binary64 for x > nu with T = tan(beta) <= 2 and
+// x < 2^24, where few terms are needed (large nu T^3): the phase from a
+// table and integer arithmetic instead of a double-double geometry, the
+// sums with their term count chosen by one comparison per term.
+//
+// The phase.  With f(T) = T - atan T the Debye exponent is rho = nu f(T),
+// up to 2^23 here, and the result needs it to an ABSOLUTE error near 2^-45.
+// At the table point c = i/128 nearest T (d = T - c, |d| <= 2^-8):
+//   rho = nu f(c) + f'(c) h + R,   h = nu d = s - c nu,  s = nu T = sqrt(x^2 - nu^2),
+//   R = nu (f(T) - f(c) - f'(c) d) = nu (g - atan r),   g = d / (1 + c^2),
+//   r = (T - c) / (1 + c T) = g / (1 + c g)   (atan T = atan c + atan r),
+//   g - atan r = c g r + (r - atan r)          (g - r = c g r exactly),
+// with f'(c) = c^2 / (1 + c^2).  In quarter turns (times 2/pi):
+// * nu f(c) 2/pi: the integer nu times the table's 96-bit fraction
+//   alpha_i, in 64-bit integer arithmetic modulo 4 (fixed point 2^-62);
+// * f'(c) h 2/pi (up to 2^16): the double-double slope times h, whose high
+//   word sh - c nu is exact, by one exact product;
+// * R 2/pi (up to 2^6 at nu = 2^24): binary64, no cancellation;
+// and their integer parts are dropped exactly before the fractions are added.
+// So rho is never formed: sin and cos are taken of a binary64 angle of at
+// most pi/4.
+//
+// Round-to-nearest (error-free transformations; the fast methods run in the
+// caller's mode only when it is round-to-nearest).  u = 2^-53.
+#include <cmath>
+#include <cstdint>
+
+#include "bessel/debye.h"
+#include "bessel/debye_phase_table.h"
+#include "bessel/large_order_tables.h"
+#include "elementary/elementary.h"
+#include "fp/constants.h"
+#include "fp/dd.h"
+
+namespace besself::detail::large_order {
+namespace {
+
+constexpr double u = 0x1p-53;
+
+// The nearest integer of |v| <= 2^51 in round-to-nearest, exactly.
+double nearest_integer(double v) noexcept {
+  constexpr double kShift = 0x1.8p52;
+  return (v + kShift) - kShift;
+}
+
+// The truncation rule of debye.h: the remainder after the last included
+// term V_K is bounded by that term's size, here by its bound w^K S_K
+// (S_k = kDebyeAbsSum[k] >= |D_k(y)| for -1 <= y <= 0).  Terms are added
+// until that bound is below kTruncTol; kMaxW lets kMaxTerm terms reach it.
+constexpr double kTruncTol = 0x1p-47;
+constexpr int kMaxTerm = 8;
+constexpr double kMaxW = 0x1.9p-9;
+constexpr double pow_int(double v, int k) { return k == 0 ? 1.0 : v * pow_int(v, k - 1); }
+static_assert(pow_int(kMaxW, kMaxTerm) * kDebyeAbsSum[kMaxTerm] <= kTruncTol);
+// The safety margin of the rule: at w <= kMaxW every omitted term's bound is
+// at most 1/16 of the last included one's.
+constexpr bool terms_fall_fast() {
+  for (int k = 1; k <= kMaxTerm; ++k)
+    if (16 * kMaxW * kDebyeAbsSum[k + 1] > kDebyeAbsSum[k]) return false;
+  return true;
+}
+static_assert(terms_fall_fast());
+
+// Error budget of the result, relative to the envelope env = A (|P| + |Q|)
+// (|P| >= 1 - 2^-15, so an absolute error e of P or Q costs at most
+// 1.0001 e A <= 2 e env):
+// * sums: D_k(y) by Horner, all terms of one sign (y < 0, debye.h), k + 1
+//   rounded coefficients and 2k roundings: (2k + 1)u of |D_k(y)| <= S_k;
+//   y and w carry at most 6u, times k in D_k(y) and in w^k: V_k errs by at
+//   most 15k u w^k S_k, below 2^-57 summed over k >= 1 (w S_1 <= 2^-9.9);
+//   the at most four additions to P (|P| <= 1 + 2^-15) 4u, those to Q
+//   (|Q| <= 2^-9) less than 2^-60: (4u + 2^-56) 2 env in all;
+// * amplitude A = sqrt(2/(pi s)): under the root the constant (u/2), sh
+//   (u), its reciprocal (u) and the product (u), half of that after the
+//   root and its own rounding: 2.75u; the combination A (P c + Q s) three
+//   more: below 6u;
+// * sine and cosine of the reduced angle: 1.63u each (elementary.h);
+// * the phase's fixed part (below): < 2^-49.1 radians, times |P| + |Q|.
+constexpr double kPhaseFixedErr = 0x1.e4p-50;  // > (pi/2) (2^-50 + 2^-54 + 2^-60) + 2^-52.8
+constexpr double kBaseErr = 8 * u + 0x1p-55 + 6 * u + 2 * 1.63 * u + kPhaseFixedErr;
+
+// atan r = r - r^3 (1/3 - z/5 + z^2/7 - z^3/9), z = r^2, |r| <= 2^-8 (1 + 2^-30):
+// the omitted terms are below |r|^11 / 11 < 2^-91, times nu < 2^24.
+double atan_excess(double r) noexcept {
+  const double z = r * r;
+  return (r * z) * (kInvOdd[1].hi - z * (kInvOdd[2].hi - z * (kInvOdd[3].hi - z * kInvOdd[4].hi)));
+}
+
+// a^2 = hi + lo exactly: two_prod with one split instead of two (the
+// partial sums of Dekker's product are exact, so adding ah al twice in one
+// step is too).
+dd exact_square(double a) noexcept {
+  const double p = a * a;
+  if constexpr (kHasFastFma) {
+    return {p, std::fma(a, a, -p)};
+  } else {
+    constexpr double split = 0x1p27 + 1.0;
+    const double ca = split * a;
+    const double ah = ca - (ca - a), al = a - ah;
+    return {p, ((ah * ah - p) + 2 * (ah * al)) + al * al};
+  }
+}
+
+// D_K(y) (Rev = false) or its reversed form sum_i d[K][i] y^(K-i) (Rev),
+// by Horner on the rounded coefficients (debye.h's debye_poly_one_sign).
+template <int K, bool Rev>
+double debye_d(double y) noexcept {
+  const dd* d = kDebyeD + kDebyeOffset[K];
+  double r = Rev ? d[0].hi : d[K].hi;
+  for (int i = 1; i <= K; ++i) r = r * y + (Rev ? d[i].hi : d[K - i].hi);
+  return r;
+}
+
+// Adds V_K = z^K D_K(y) to P = sum (-1)^m V_2m or Q = sum (-1)^m V_(2m+1),
+// then the next terms until the bound w^K S_K of the last one reaches
+// kTruncTol (or K = kMaxTerm); returns that bound.
+template <bool Rev, int K>
+double add_terms(double w, double z, double y, double wk, double zk, double& p, double& qs) noexcept {
+  wk *= w;
+  zk *= z;
+  const double vk = zk * debye_d<K, Rev>(y);
+  if constexpr ((K & 1) != 0) {
+    qs = (K & 2) != 0 ? qs - vk : qs + vk;
+  } else {
+    p = (K & 2) != 0 ? p - vk : p + vk;
+  }
+  const double bound = wk * kDebyeAbsSum[K];
+  if constexpr (K == kMaxTerm) {
+    return bound;
+  } else {
+    if (K > 1 && bound <= kTruncTol) return bound;
+    return add_terms<Rev, K + 1>(w, z, y, wk, zk, p, qs);
+  }
+}
+
+}  // namespace
+
+bool debye_above_fast(std::uint32_t nu, double x, bool is_j, bounded<double>& out, double& env) noexcept {
+  const double nd = nu;
+  if (!(x > nd) || !(x < 0x1p24)) return false;
+  // a = x - nu, b = x + nu and S = a b = s^2 are exact: with g = ulp(x) <= 1
+  // (x < 2^24), nu is a multiple of g, a < 2^24 g, b < 2^25 g, and S is a
+  // multiple of g^2 below 2^49 g^2.
+  const double a = x - nd, b = x + nd;
+  const double s2 = a * b;
+  const double sh = std::sqrt(s2);  // s (1 + e), |e| <= u
+  const double inv_sh = 1.0 / sh, inv_nu = 1.0 / nd;
+  const double t = sh * inv_nu;     // T within 3u
+  if (!(t <= 2.0)) return false;
+  const bool rev = t > 1.0;
+  const double q = t * t;
+  // Debye 10.19.6 as in debye.h's debye_above: V_k = z^k D_k(y) with
+  // z = -w, w = 1/(nu T^3), y = -T^2 (T <= 1), or z = w = 1/(nu T),
+  // y = -1/T^2 (T > 1); w and y within 6u.
+  const double w = rev ? inv_sh : inv_sh / q;
+  if (!(w <= kMaxW)) return false;
+  double p = 1.0, qs = 0.0, trunc;
+  if (rev) {
+    const double it = nd * inv_sh;
+    trunc = add_terms<true, 1>(w, w, -(it * it), 1.0, 1.0, p, qs);
+  } else {
+    trunc = add_terms<false, 1>(w, -w, -q, 1.0, 1.0, p, qs);
+  }
+
+  // The phase in quarter turns.  s = sh + sl: sh^2 is exact as a
+  // double-double, s2 - sq.hi exactly (Sterbenz), and sl = (s2 - sh^2)/(2 sh)
+  // is within 3u |sl| + s e^2 < 2^-78 of s - sh (|sl| <= 2^-53 s < 2^-29).
+  const int i = static_cast<int>(t * kPhaseSteps + 0.5);
+  const double c = i * (1.0 / kPhaseSteps);  // exact; |T - c| <= 2^-8 (1 + 2^-30)
+  const dd sq = exact_square(sh);
+  const double sl = ((s2 - sq.hi) - sq.lo) * (0.5 * inv_sh);
+  // c nu is exact (9 + 24 bits) and sh - c nu too (Sterbenz: w <= kMaxW
+  // gives T > 2^-5.2, so c >= 3/128 and T / c lies in [5/6, 7/6]).
+  const double hh = sh - c * nd;
+  // f'(c) h 2/pi = kPhaseSlope (hh + sl): the high product exactly, the
+  // others below 2^-29 in binary64 (error < 2^-80), the slope's relative
+  // error 2^-106 of a product below 2^16: lin = p1.hi + lin_lo within 2^-78.
+  const dd slope = kPhaseSlope[i];
+  const dd p1 = two_prod(slope.hi, hh);
+  const double lin_lo = p1.lo + (slope.hi * sl + slope.lo * hh);
+  // R 2/pi = nt (t1 + t2), t1 = c g r, t2 = r - atan r.  Relative errors:
+  // hh + sl and the product by 1/nu 3u (d), g 5u, 1 + c g about u, r 7.1u,
+  // t1 14.1u, z 15.2u, t2 26.3u (with its coefficients), the sum u, nt
+  // 1.5u and the product u: below 29u (|t1| + |t2|) nt < 2^-48 nt (|t1| + |t2|).
+  const double dlt = (hh + sl) * inv_nu;
+  const double g = dlt * kPhaseInv[i];
+  const double r = g / (1.0 + c * g);
+  const double t1 = (c * g) * r;
+  const double t2 = atan_excess(r);
+  const double nt = nd * kTwoOverPi.hi;
+  const double rq = nt * (t1 + t2);
+  const double rq_err = 0x1p-48 * nt * (std::fabs(t1) + std::fabs(t2));
+  // nu f(c) 2/pi modulo 4 in units of 2^-62: alpha = sum A_j 2^-32j + delta,
+  // 0 <= delta < 2^-96; the three shifted products drop less than one unit
+  // each and nu delta < 2^-72: the sum is below the true value by < 3 2^-62.
+  const std::uint64_t n64 = nu;
+  const std::uint32_t* alpha = kPhaseAlpha[i];
+  const std::uint64_t phi = ((n64 * alpha[0]) << 30) + ((n64 * alpha[1]) >> 2) + ((n64 * alpha[2]) >> 34);
+  // Fractions: phi's low 62 bits (rounded to binary64: 2^-54), p1.hi and
+  // rq less their nearest integers (exact), minus 1/2 (xi = rho - pi/4),
+  // four additions of partial sums below 3 (2^-52 each): the fraction fr
+  // errs by < 2^-50 + 2^-54 + 2^-60 + 2^-78 quarter turns, plus rq_err.
+  const double phi_f = static_cast<double>(static_cast<std::int64_t>(phi & ((std::uint64_t{1} << 62) - 1))) * 0x1p-62;
+  const double n1 = nearest_integer(p1.hi), n2 = nearest_integer(rq);
+  const double fr = (((p1.hi - n1) + (rq - n2)) + (phi_f - 0.5)) + lin_lo;
+  const double n3 = nearest_integer(fr);
+  const double rr = fr - n3;  // exact, |rr| <= 1/2
+  // The quarter turns: n1 + n2 + n3 is an exact integer below 2^17.
+  const unsigned quad =
+      static_cast<unsigned>(phi >> 62) + static_cast<unsigned>(static_cast<std::int64_t>(n1 + n2 + n3));
+  // xi - quad pi/2 = rr pi/2, rounded: 2^-53 pi/4 + 2^-54 |rr| < 2^-52.8.
+  double sx, cx;
+  sincos_reduced(rr * kPiOver2.hi, sx, cx);
+  switch (quad & 3u) {
+    case 1: { const double tmp = cx; cx = -sx; sx = tmp; break; }
+    case 2: cx = -cx; sx = -sx; break;
+    case 3: { const double tmp = cx; cx = sx; sx = -tmp; break; }
+    default: break;
+  }
+  const double amp = std::sqrt(kTwoOverPi.hi * inv_sh);
+  out.v = is_j ? amp * (p * cx + qs * sx) : amp * (p * sx - qs * cx);
+  env = amp * (std::fabs(p) + std::fabs(qs));
+  // kPiOver2Up times rq_err: the phase error of R in radians.
+  out.err = env * (kBaseErr + 2 * trunc + kPiOver2Up * rq_err) * (1 + 0x1p-40);
+  return true;
+}
+
+}  // namespace besself::detail::large_order

@@ -5,7 +5,7 @@
 // sums with their term count chosen by one comparison per term.
 //
 // The phase.  With f(T) = T - atan T the Debye exponent is rho = nu f(T),
-// up to 2^23 here, and the result needs it to an ABSOLUTE error near 2^-45.
+// below 2^24 here, and the result needs it to an ABSOLUTE error near 2^-45.
 // At the table point c = i/128 nearest T (d = T - c, |d| <= 2^-8):
 //   rho = nu f(c) + f'(c) h + R,   h = nu d = s - c nu,  s = nu T = sqrt(x^2 - nu^2),
 //   R = nu (f(T) - f(c) - f'(c) d) = nu (g - atan r),   g = d / (1 + c^2),
@@ -14,9 +14,9 @@
 // with f'(c) = c^2 / (1 + c^2).  In quarter turns (times 2/pi):
 // * nu f(c) 2/pi: the integer nu times the table's 96-bit fraction
 //   alpha_i, in 64-bit integer arithmetic modulo 4 (fixed point 2^-62);
-// * f'(c) h 2/pi (up to 2^16): the double-double slope times h, whose high
-//   word sh - c nu is exact, by one exact product;
-// * R 2/pi (up to 2^6 at nu = 2^24): binary64, no cancellation;
+// * f'(c) h 2/pi (up to 2^16): the slope, split in a 26-bit word and the
+//   rest, times h, whose high word sh - c nu is exact, by one exact product;
+// * R 2/pi (below 2^7): binary64, no cancellation;
 // and their integer parts are dropped exactly before the fractions are added.
 // So rho is never formed: sin and cos are taken of a binary64 angle of at
 // most pi/4.
@@ -32,6 +32,7 @@
 #include "elementary/elementary.h"
 #include "fp/constants.h"
 #include "fp/dd.h"
+#include "fp/op_bound.h"
 
 namespace besself::detail::large_order {
 namespace {
@@ -49,38 +50,70 @@ double nearest_integer(double v) noexcept {
 // (S_k = kDebyeAbsSum[k] >= |D_k(y)| for -1 <= y <= 0).  Terms are added
 // until that bound is below kTruncTol; kMaxW lets kMaxTerm terms reach it.
 constexpr double kTruncTol = 0x1p-47;
-constexpr int kMaxTerm = 8;
-constexpr double kMaxW = 0x1.9p-9;
+constexpr int kMaxTerm = 10;
+constexpr double kMaxW = 0x1.5p-8;
 constexpr double pow_int(double v, int k) { return k == 0 ? 1.0 : v * pow_int(v, k - 1); }
 static_assert(pow_int(kMaxW, kMaxTerm) * kDebyeAbsSum[kMaxTerm] <= kTruncTol);
-// The safety margin of the rule: at w <= kMaxW every omitted term's bound is
-// at most 1/16 of the last included one's.
+// The safety margin of the rule: at w <= kMaxW the bound of the first
+// omitted term is at most 1/8 of the last included one's (debye.h asks 1/3).
 constexpr bool terms_fall_fast() {
   for (int k = 1; k <= kMaxTerm; ++k)
-    if (16 * kMaxW * kDebyeAbsSum[k + 1] > kDebyeAbsSum[k]) return false;
+    if (8 * kMaxW * kDebyeAbsSum[k + 1] > kDebyeAbsSum[k]) return false;
   return true;
 }
 static_assert(terms_fall_fast());
+
+// sin(pi/2 r) and cos(pi/2 r) for |r| <= 1/2 (1 + 2^-50) from their Taylor
+// series through r^17 and r^18 (kSinQuarter, kCosQuarter), written once for
+// binary64 and for op_bound (the rounding bound at compile time; every
+// magnitude grows with |r|).  Estrin's scheme in z = r^2.  The omitted
+// terms are below (pi/4)^19/19! < 2^-63 and (pi/4)^20/20! < 2^-67.
+template <class T>
+constexpr T estrin9(const double (&k)[9], T z) {
+  const T z2 = z * z, z4 = z2 * z2;
+  const T a0 = lift(k[0], z) + lift(k[1], z) * z, a1 = lift(k[2], z) + lift(k[3], z) * z;
+  const T a2 = lift(k[4], z) + lift(k[5], z) * z, a3 = lift(k[6], z) + lift(k[7], z) * z;
+  return ((a0 + a1 * z2) + (a2 + a3 * z2) * z4) + lift(k[8], z) * (z4 * z4);
+}
+template <class T>
+constexpr void sincos_quarter(T r, T& s, T& c) {
+  const T z = r * r;
+  s = r * estrin9(kSinQuarter, z);
+  c = lift(1.0, z) + z * estrin9(kCosQuarter, z);
+}
+constexpr double kQuarterRMax = 0.5 * (1 + 0x1p-50);
+constexpr double sincos_quarter_error() {
+  op_bound s{}, c{};
+  sincos_quarter(op_bound{kQuarterRMax, 0.0}, s, c);
+  return s.e > c.e ? s.e + 0x1p-63 : c.e + 0x1p-67;
+}
+// The absolute error of each of sin, cos (op_bound charges 2^-52 per
+// operation, twice what round-to-nearest needs).
+constexpr double kSinCosQuarterErr = sincos_quarter_error() * (1 + 0x1p-40);
+static_assert(kSinCosQuarterErr < 0x1p-49);
 
 // Error budget of the result, relative to the envelope env = A (|P| + |Q|)
 // (|P| >= 1 - 2^-15, so an absolute error e of P or Q costs at most
 // 1.0001 e A <= 2 e env):
 // * sums: D_k(y) by Horner, all terms of one sign (y < 0, debye.h), k + 1
 //   rounded coefficients and 2k roundings: (2k + 1)u of |D_k(y)| <= S_k;
-//   y and w carry at most 6u, times k in D_k(y) and in w^k: V_k errs by at
-//   most 15k u w^k S_k, below 2^-57 summed over k >= 1 (w S_1 <= 2^-9.9);
-//   the at most four additions to P (|P| <= 1 + 2^-15) 4u, those to Q
-//   (|Q| <= 2^-9) less than 2^-60: (4u + 2^-56) 2 env in all;
+//   y and w carry at most 10u, times k in D_k(y) and in w^k: V_k errs by
+//   at most 24k u w^k S_k, below 2^-57 summed over k >= 1 (w S_1 <= 2^-9.2);
+//   the at most five additions to P (|P| <= 1 + 2^-15) 5u, those to Q
+//   (|Q| <= 2^-9) less than 2^-60: (5u + 2^-56) 2 env in all;
 // * amplitude A = sqrt(2/(pi s)): under the root the constant (u/2), sh
 //   (u), its reciprocal (u) and the product (u), half of that after the
 //   root and its own rounding: 2.75u; the combination A (P c + Q s) three
 //   more: below 6u;
-// * sine and cosine of the reduced angle: 1.63u each (elementary.h);
-// * the phase's fixed part (below): < 2^-49.1 radians, times |P| + |Q|.
-constexpr double kPhaseFixedErr = 0x1.e4p-50;  // > (pi/2) (2^-50 + 2^-54 + 2^-60) + 2^-52.8
-constexpr double kBaseErr = 8 * u + 0x1p-55 + 6 * u + 2 * 1.63 * u + kPhaseFixedErr;
+// * sine and cosine of the reduced angle: kSinCosQuarterErr each, times
+//   |P| + |Q| together;
+// * the phase's fixed part (below): < 2^-49.2 radians, times |P| + |Q|.
+constexpr double kPhaseFixedErr = 0x1.bp-50;
+static_assert(kPhaseFixedErr > kPiOver2Up * (0x1p-50 + 0x1p-54 + 0x1p-60 + 0x1p-62));
 
-// atan r = r - r^3 (1/3 - z/5 + z^2/7 - z^3/9), z = r^2, |r| <= 2^-8 (1 + 2^-30):
+constexpr double kBaseErr = 10 * u + 0x1p-55 + 6 * u + kSinCosQuarterErr + kPhaseFixedErr;
+
+// r - atan r = r^3 (1/3 - z/5 + z^2/7 - z^3/9), z = r^2, |r| <= 2^-8 (1 + 2^-30):
 // the omitted terms are below |r|^11 / 11 < 2^-91, times nu < 2^24.
 double atan_excess(double r) noexcept {
   const double z = r * r;
@@ -152,7 +185,7 @@ bool debye_above_fast(std::uint32_t nu, double x, bool is_j, bounded<double>& ou
   const double q = t * t;
   // Debye 10.19.6 as in debye.h's debye_above: V_k = z^k D_k(y) with
   // z = -w, w = 1/(nu T^3), y = -T^2 (T <= 1), or z = w = 1/(nu T),
-  // y = -1/T^2 (T > 1); w and y within 6u.
+  // y = -1/T^2 (T > 1); w and y within 10u.
   const double w = rev ? inv_sh : inv_sh / q;
   if (!(w <= kMaxW)) return false;
   double p = 1.0, qs = 0.0, trunc;
@@ -171,14 +204,24 @@ bool debye_above_fast(std::uint32_t nu, double x, bool is_j, bounded<double>& ou
   const dd sq = exact_square(sh);
   const double sl = ((s2 - sq.hi) - sq.lo) * (0.5 * inv_sh);
   // c nu is exact (9 + 24 bits) and sh - c nu too (Sterbenz: w <= kMaxW
-  // gives T > 2^-5.2, so c >= 3/128 and T / c lies in [5/6, 7/6]).
+  // gives T > 2^-5.47, so c >= 3/128 and T / c lies in [5/6, 7/6]).
   const double hh = sh - c * nd;
-  // f'(c) h 2/pi = kPhaseSlope (hh + sl): the high product exactly, the
-  // others below 2^-29 in binary64 (error < 2^-80), the slope's relative
-  // error 2^-106 of a product below 2^16: lin = p1.hi + lin_lo within 2^-78.
-  const dd slope = kPhaseSlope[i];
-  const dd p1 = two_prod(slope.hi, hh);
-  const double lin_lo = p1.lo + (slope.hi * sl + slope.lo * hh);
+  // f'(c) h 2/pi = (F1 + F2) (hh + sl), F1 with 26 bits: F1 hh exactly as
+  // p1 + e1 (Dekker's product with F1 as its own upper half), the others
+  // below 2^-10 in binary64 (error < 2^-62), F's own error 2^-79 of a
+  // product below 2^16: lin = p1 + lin_lo within 2^-62.
+  const double* slope = kPhaseSlope[i];
+  const double p1 = slope[0] * hh;
+  double lin_lo;
+  if constexpr (kHasFastFma) {
+    lin_lo = std::fma(slope[0], hh, -p1);
+  } else {
+    constexpr double split = 0x1p27 + 1.0;
+    const double ch = split * hh;
+    const double hh_hi = ch - (ch - hh), hh_lo = hh - hh_hi;
+    lin_lo = (slope[0] * hh_hi - p1) + slope[0] * hh_lo;
+  }
+  lin_lo += slope[1] * hh + slope[0] * sl;
   // R 2/pi = nt (t1 + t2), t1 = c g r, t2 = r - atan r.  Relative errors:
   // hh + sl and the product by 1/nu 3u (d), g 5u, 1 + c g about u, r 7.1u,
   // t1 14.1u, z 15.2u, t2 26.3u (with its coefficients), the sum u, nt
@@ -197,29 +240,27 @@ bool debye_above_fast(std::uint32_t nu, double x, bool is_j, bounded<double>& ou
   const std::uint64_t n64 = nu;
   const std::uint32_t* alpha = kPhaseAlpha[i];
   const std::uint64_t phi = ((n64 * alpha[0]) << 30) + ((n64 * alpha[1]) >> 2) + ((n64 * alpha[2]) >> 34);
-  // Fractions: phi's low 62 bits (rounded to binary64: 2^-54), p1.hi and
+  // Fractions: phi's low 62 bits (rounded to binary64: 2^-54), p1 and
   // rq less their nearest integers (exact), minus 1/2 (xi = rho - pi/4),
   // four additions of partial sums below 3 (2^-52 each): the fraction fr
-  // errs by < 2^-50 + 2^-54 + 2^-60 + 2^-78 quarter turns, plus rq_err.
+  // errs by < 2^-50 + 2^-54 + 2^-60 + 2^-62 quarter turns, plus rq_err.
   const double phi_f = static_cast<double>(static_cast<std::int64_t>(phi & ((std::uint64_t{1} << 62) - 1))) * 0x1p-62;
-  const double n1 = nearest_integer(p1.hi), n2 = nearest_integer(rq);
-  const double fr = (((p1.hi - n1) + (rq - n2)) + (phi_f - 0.5)) + lin_lo;
+  const double n1 = nearest_integer(p1), n2 = nearest_integer(rq);
+  const double fr = (((p1 - n1) + (rq - n2)) + (phi_f - 0.5)) + lin_lo;
   const double n3 = nearest_integer(fr);
   const double rr = fr - n3;  // exact, |rr| <= 1/2
   // The quarter turns: n1 + n2 + n3 is an exact integer below 2^17.
   const unsigned quad =
       static_cast<unsigned>(phi >> 62) + static_cast<unsigned>(static_cast<std::int64_t>(n1 + n2 + n3));
-  // xi - quad pi/2 = rr pi/2, rounded: 2^-53 pi/4 + 2^-54 |rr| < 2^-52.8.
+  // cos xi, sin xi from cos, sin of (xi - quad pi/2) = rr pi/2.
   double sx, cx;
-  sincos_reduced(rr * kPiOver2.hi, sx, cx);
-  switch (quad & 3u) {
-    case 1: { const double tmp = cx; cx = -sx; sx = tmp; break; }
-    case 2: cx = -cx; sx = -sx; break;
-    case 3: { const double tmp = cx; cx = sx; sx = -tmp; break; }
-    default: break;
-  }
+  sincos_quarter(rr, sx, cx);
+  constexpr double kSign[4] = {1.0, -1.0, -1.0, 1.0};  // cos of quad pi/2 + a: c, -s, -c, s
+  const bool odd = (quad & 1u) != 0;
+  const double c_xi = (odd ? sx : cx) * kSign[quad & 3u];
+  const double s_xi = (odd ? cx : sx) * kSign[(quad + 3) & 3u];  // sin: s, c, -s, -c
   const double amp = std::sqrt(kTwoOverPi.hi * inv_sh);
-  out.v = is_j ? amp * (p * cx + qs * sx) : amp * (p * sx - qs * cx);
+  out.v = is_j ? amp * (p * c_xi + qs * s_xi) : amp * (p * s_xi - qs * c_xi);
   env = amp * (std::fabs(p) + std::fabs(qs));
   // kPiOver2Up times rq_err: the phase error of R in radians.
   out.err = env * (kBaseErr + 2 * trunc + kPiOver2Up * rq_err) * (1 + 0x1p-40);

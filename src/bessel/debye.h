@@ -219,7 +219,7 @@ inline double debye_above_remainder(double v1, double vk) noexcept {
 }
 
 // Debye 10.19.6 in binary64 where few terms suffice: x > nu, x < 2^24,
-// T <= 2 and w = 1/(nu T^3) (T <= 1) or 1/(nu T) (T > 1) at most 2^-7.6;
+// T <= 2 and w = 1/(nu T^3) (T <= 1) or 1/(nu T) (T > 1) at most 2^-7.68;
 // the phase from a table and integer arithmetic, error about 2^-46 of the
 // envelope at nu = 10^6 (bessel/debye_fast.cpp).  False outside that domain.
 bool debye_above_fast(std::uint32_t nu, double x, bool is_j, bounded<double>& out, double& env) noexcept;

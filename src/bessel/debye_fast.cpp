@@ -45,23 +45,18 @@ double nearest_integer(double v) noexcept {
   return (v + kShift) - kShift;
 }
 
-// The truncation rule of debye.h: the remainder after the last included
-// term V_K is bounded by that term's size, here by its bound w^K S_K
-// (S_k = kDebyeAbsSum[k] >= |D_k(y)| for -1 <= y <= 0).  Terms are added
-// until that bound is below kTruncTol; kMaxW lets kMaxTerm terms reach it.
-constexpr double kTruncTol = 0x1p-47;
+// Truncation: Olver's bound (debye.h, debye_above_remainder): with the
+// terms k = 0..K summed, the remainder of H^(1) is at most (3 + 8 v1) vK
+// times A, for bounds v1 >= V_1/nu, vK >= V_K/nu^K, here w^k S_k
+// (S_k = kDebyeAbsSum[k] >= |D_k(y)| for -1 <= y <= 0; w^k is computed
+// within 11k u, covered by the factor 1 + 2^-45).  Terms are added until
+// w^K S_K <= kTruncTol; kMaxW lets kMaxTerm terms reach it.
+constexpr double kTruncTol = 0x1p-48;
 constexpr int kMaxTerm = 10;
-constexpr double kMaxW = 0x1.5p-8;
+constexpr double kMaxW = 0x1.4p-8;
 constexpr double pow_int(double v, int k) { return k == 0 ? 1.0 : v * pow_int(v, k - 1); }
 static_assert(pow_int(kMaxW, kMaxTerm) * kDebyeAbsSum[kMaxTerm] <= kTruncTol);
-// The safety margin of the rule: at w <= kMaxW the bound of the first
-// omitted term is at most 1/8 of the last included one's (debye.h asks 1/3).
-constexpr bool terms_fall_fast() {
-  for (int k = 1; k <= kMaxTerm; ++k)
-    if (8 * kMaxW * kDebyeAbsSum[k + 1] > kDebyeAbsSum[k]) return false;
-  return true;
-}
-static_assert(terms_fall_fast());
+static_assert(kMaxW * kDebyeAbsSum[1] <= 0.5);  // the domain of Olver's bound
 
 // sin(pi/2 r) and cos(pi/2 r) for |r| <= 1/2 (1 + 2^-50) from their Taylor
 // series through r^17 and r^18 (kSinQuarter, kCosQuarter), written once for
@@ -94,7 +89,7 @@ static_assert(kSinCosQuarterErr < 0x1p-49);
 
 // Error budget of the result, relative to the envelope env = A (|P| + |Q|)
 // (|P| >= 1 - 2^-15, so an absolute error e of P or Q costs at most
-// 1.0001 e A <= 2 e env):
+// 1.0001 e A <= 2 e env; the truncation, A times its bound, as much):
 // * sums: D_k(y) by Horner, all terms of one sign (y < 0, debye.h), k + 1
 //   rounded coefficients and 2k roundings: (2k + 1)u of |D_k(y)| <= S_k;
 //   y and w carry at most 10u, times k in D_k(y) and in w^k: V_k errs by
@@ -147,7 +142,7 @@ double debye_d(double y) noexcept {
 
 // Adds V_K = z^K D_K(y) to P = sum (-1)^m V_2m or Q = sum (-1)^m V_(2m+1),
 // then the next terms until the bound w^K S_K of the last one reaches
-// kTruncTol (or K = kMaxTerm); returns that bound.
+// kTruncTol (or K = kMaxTerm); returns that bound, vK.
 template <bool Rev, int K>
 double add_terms(double w, double z, double y, double wk, double zk, double& p, double& qs) noexcept {
   wk *= w;
@@ -188,13 +183,14 @@ bool debye_above_fast(std::uint32_t nu, double x, bool is_j, bounded<double>& ou
   // y = -1/T^2 (T > 1); w and y within 10u.
   const double w = rev ? inv_sh : inv_sh / q;
   if (!(w <= kMaxW)) return false;
-  double p = 1.0, qs = 0.0, trunc;
+  double p = 1.0, qs = 0.0, vk;
   if (rev) {
     const double it = nd * inv_sh;
-    trunc = add_terms<true, 1>(w, w, -(it * it), 1.0, 1.0, p, qs);
+    vk = add_terms<true, 1>(w, w, -(it * it), 1.0, 1.0, p, qs);
   } else {
-    trunc = add_terms<false, 1>(w, -w, -q, 1.0, 1.0, p, qs);
+    vk = add_terms<false, 1>(w, -w, -q, 1.0, 1.0, p, qs);
   }
+  const double trunc = debye_above_remainder(w * kDebyeAbsSum[1], vk) * (1 + 0x1p-45);
 
   // The phase in quarter turns.  s = sh + sl: sh^2 is exact as a
   // double-double, s2 - sq.hi exactly (Sterbenz), and sl = (s2 - sh^2)/(2 sh)
@@ -204,7 +200,7 @@ bool debye_above_fast(std::uint32_t nu, double x, bool is_j, bounded<double>& ou
   const dd sq = exact_square(sh);
   const double sl = ((s2 - sq.hi) - sq.lo) * (0.5 * inv_sh);
   // c nu is exact (9 + 24 bits) and sh - c nu too (Sterbenz: w <= kMaxW
-  // gives T > 2^-5.47, so c >= 3/128 and T / c lies in [5/6, 7/6]).
+  // gives T > 2^-5.44, so c >= 3/128 and T / c lies in [5/6, 7/6]).
   const double hh = sh - c * nd;
   // f'(c) h 2/pi = (F1 + F2) (hh + sl), F1 with 26 bits: F1 hh exactly as
   // p1 + e1 (Dekker's product with F1 as its own upper half), the others

@@ -109,7 +109,7 @@ bool last(std::uint32_t nu, double x, bool is_j, bounded<dd>& out) noexcept {
     ok = debye_above<dd>(nu, x, g0, is_j, out, env, true);
   } else if (x != nd) {
     const double rho_cut = is_j ? kRhoUnderflowJ : kRhoOverflowY;
-    if (x < nd && rho_estimate_below(nd, x) > rho_cut + 0.5) return false;  // an exact early answer
+    if (x < nd && rho_below_exceeds(nd, x, rho_cut + 0.5)) return false;  // an exact early answer
     const geometry g = make_geometry_precise(nu, x);
     if (g.below && g.rho.hi > rho_cut) return false;
     ok = uniform<dd>(g, nd, is_j, out, env) ||

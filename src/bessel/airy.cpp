@@ -145,5 +145,6 @@ airy_values<T> airy_taylor(T t, int f_begin, int f_end) noexcept {
 airy_values<double> airy(double t) noexcept { return airy_taylor<double>(t, 0, 2); }
 airy_values<dd> airy(dd t) noexcept { return airy_taylor<dd>(t, 0, 2); }
 airy_values<double> airy_pair(double t, bool bi) noexcept { return airy_taylor<double>(t, bi, bi + 1); }
+airy_values<dd> airy_pair(dd t, bool bi) noexcept { return airy_taylor<dd>(t, bi, bi + 1); }
 
 }  // namespace besself::detail::large_order

@@ -29,5 +29,6 @@ airy_values<dd> airy(dd t) noexcept;
 // Only Ai, Ai' (bi false) or Bi, Bi' (bi true), the same values and bounds
 // as airy(t) gives them; the other two entries are zero.
 airy_values<double> airy_pair(double t, bool bi) noexcept;
+airy_values<dd> airy_pair(dd t, bool bi) noexcept;
 
 }  // namespace besself::detail::large_order

@@ -61,9 +61,10 @@ bool evaluate(std::uint32_t nu, double x, bool is_j, bounded<T>& out, double& en
   // The fast methods take Debye's expansions from rho = kRhoDebyeFast on
   // (three times cheaper than the uniform expansion there): their terms fall
   // like k / (2 rho) and reach kTermTol within the twenty available.
-  // Where Debye's sums decline (their terms stop falling fast enough), the
-  // uniform expansion is tried, and the other way round.
-  const double rho_debye = is_binary64<T> ? kRhoDebyeFast : kRhoDebye;
+  // The slow ones from kRhoDebyeSlow on, for their cost.  Where Debye's
+  // sums decline (their terms stop falling fast enough), the uniform
+  // expansion is tried, and the other way round.
+  const double rho_debye = is_binary64<T> ? kRhoDebyeFast : kRhoDebyeSlow;
   const auto debye = [&] {
     return g.below ? debye_below<T>(g, nd, x, is_j, out, env) : debye_above<T>(nu, x, g, is_j, out, env);
   };

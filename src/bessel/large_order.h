@@ -13,9 +13,9 @@
 //   nu^(2/3) zeta = +-(3 rho / 2)^(2/3) then stays within the Airy table
 //   (|t| <= 32); it needs |zeta| <= kZetaMax for its Maclaurin coefficients,
 //   i.e. nu >= 512 for the whole band.  Below that the Debye sum is tried
-//   with its own bound.  Since kRhoDebye exceeds both early-return
-//   thresholds, Debye's 10.19.3 serves the slow methods only for those small
-//   orders; the fast ones use it from kRhoDebyeFast on.
+//   with its own bound.  The methods try Debye's sums first already from
+//   kRhoDebyeFast (fast) and kRhoDebyeSlow (slow) on, where they are
+//   cheaper, and the uniform expansion where they decline.
 //
 // Bounds, relative to the envelope (|value| for x < nu, the modulus beyond),
 // as the methods return them (measured over the regions for nu = 1000 to
@@ -41,6 +41,12 @@ namespace besself::detail::large_order {
 // the Debye remainder there is about |D_20(0)| / (3 rho)^20 = 2^-104 for
 // small q, and below 2^-100 up to q = 1 (nu >= 560 there).
 inline constexpr double kRhoDebye = 120.5;
+// The slow methods try Debye's expansions first from here: their double-
+// double bounds are then within a bit of the uniform expansion's (measured
+// for nu = 60 to 10^8, both sides: 2^-83 to 2^-93 of the envelope from
+// rho = 80 on, against 2^-83 to 2^-90), at half its cost (no Airy
+// functions, no coefficient series).  Below it the uniform one comes first.
+inline constexpr double kRhoDebyeSlow = 80.0;
 // The fast methods switch to Debye's expansions already here (on both
 // sides; they decline where their terms stop falling): 20 terms reach
 // |D_20(0)| / (3 rho)^20 < 2^-60 for small q.

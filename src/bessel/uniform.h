@@ -13,6 +13,7 @@
 // oracle tier (docs/accuracy.md, "What is proven").
 #pragma once
 
+#include <array>
 #include <cmath>
 
 #include "bessel/airy.h"
@@ -46,52 +47,74 @@ inline dd cbrt_t(dd a) noexcept {
 }
 
 
-// sum_{n<N} c_n z^n with the table c of A_k or B_k; rounding 2N eps of the
-// absolute sum (plus eps for binary64 coefficients), the tail 2 |c_N z^N|
-// (the coefficients shrink like 2.81^-n and |z| <= 1/2), and the error of
-// z through the absolute derivative.
-//
-// In double-double the terms n >= n0 whose absolute sum (at |z|) is below
-// 2^-54 |c_0| are summed in binary64 first (Horner on z.hi and the leading
-// words: coefficients u, z.hi^(n - n0) (n - n0) u, two roundings a step:
-// (3 (N - n0) + 2) u of their absolute sum, u = 2^-53, which reaches the
-// result times |z|^n0), then carried on in double-double: the part the
-// double-double bound does not cover stays below 2^-100 of |c_0|.
+// sum_{n<N} c_n z^n with the table c of A_k or B_k, in binary64; rounding
+// 2N eps of the absolute sum (plus eps for binary64 coefficients), the tail
+// 2 |c_N z^N| (the coefficients shrink like 2.81^-n and |z| <= 1/2), and
+// the error of z through the absolute derivative.
 template <class T>
 inline T uniform_coef(const dd* c, int N, T z, double z_abs_err, double& err) noexcept {
+  static_assert(is_binary64<T>, "double-double: uniform_coef_dd");
   constexpr double eps = precision<T>::op;
   const double az = std::fabs(leading(z)) * (1 + 0x1p-50);
   double a = std::fabs(c[N - 1].hi), da = 0.0;
-  int n0 = N - 1;
-  double low_err = 0.0;
   double pw = 1.0;  // az^(N-1)
   for (int n = 0; n < N - 1; ++n) pw *= az;
   const double tail = 2.0 * std::fabs(c[N].hi) * pw * az;
-  T r;
-  if constexpr (is_binary64<T>) {
-    r = c[N - 1].hi;
-  } else {
-    // Down from the top while the binary64 part stays small.
-    const double cap = 0x1p-54 * std::fabs(c[0].hi);
-    const double zh = z.hi;
-    double rh = c[N - 1].hi, ah = a;
-    while (n0 > 0) {
-      const double pw_next = pw / az;
-      const double ah_next = ah * az + std::fabs(c[n0 - 1].hi);
-      if (!(ah_next * pw_next <= cap)) break;
-      --n0;
-      rh = rh * zh + c[n0].hi;
-      ah = ah_next;
-      pw = pw_next;
-    }
-    r = rh;
-    low_err = (3 * (N - 1 - n0) + 2) * precision<double>::u * ah * pw * (1 + 0x1p-40);
-  }
+  T r = c[N - 1].hi;
   for (int n = N - 1; n-- > 0;) {
-    if (n < n0) r = r * z + coefficient<T>(c[n]);
+    r = r * z + coefficient<T>(c[n]);
     da = da * az + a;
     a = a * az + std::fabs(c[n].hi);
   }
+  err = (2 * N + 2) * eps * a + tail + da * z_abs_err;
+  return r;
+}
+
+// The same in double-double, given az >= |z| and az_n = az^N (from
+// uniform_terms).  Tail: the first omitted term over 1 - ratio_bound[N] az
+// (kUniformRatioA/B below).  The terms n >= n0 whose absolute sum (at az)
+// stays below cap are summed in binary64 first (Horner on z.hi and the
+// leading words: coefficients u, z.hi^(n - n0) (n - n0) u, two roundings a
+// step: (3 (N - n0) + 2) u of their absolute sum, u = 2^-53, which reaches
+// the result times az^n0), then carried on in double-double; the caller
+// scales cap to what the series contributes after its factor nu^-2k.  One
+// pass from the top: the absolute sum of the terms from n up, a_n =
+// sum_{m >= n} |c_m| az^(m - n), is Horner's on |c_m| at az, and the test
+// a_n az^n <= cap reads a_n <= cap / az^n.
+inline dd uniform_coef_dd(const dd* c, int N, const dd& z, double z_abs_err, double cap, const double* ratio_bound,
+                          double az, double az_n, double& err) noexcept {
+  constexpr double eps = precision<dd>::op;
+  const double fall = 1.0 - ratio_bound[N] * az;  // > 0.22 for N >= 4, |zeta| <= 1/2
+  const double tail = fall > 0.0 ? std::fabs(c[N].hi) * az_n / fall * (1 + 0x1p-40) : 0x1p1000;
+  const double zh = z.hi;
+  double cap_n = az_n > 0.0 ? cap * az / az_n : 0.0;  // cap / az^(N-1); z = 0: all in double-double
+  double a = 0.0, da = 0.0, rh = 0.0, low_sum = 0.0, az_n0 = 1.0;
+  int n0 = 0;
+  dd r = 0.0;
+  int n = N - 1;
+  for (; n >= 0; --n) {
+    const double a_next = a * az + std::fabs(c[n].hi);
+    if (!(a_next <= cap_n)) break;
+    rh = rh * zh + c[n].hi;
+    da = da * az + a;
+    a = a_next;
+    cap_n *= az;
+  }
+  low_sum = a;
+  r = dd(rh);
+  if (n >= 0) {
+    // Terms n0 = n + 1 .. N - 1 in binary64, az^n0 = az cap / cap_n (cap_n
+    // has been multiplied by az once per term; the roundings, < 2^-48
+    // relative, sit inside the 2^-40 below).
+    n0 = n + 1;
+    az_n0 = low_sum > 0.0 ? az * (cap / cap_n) : 0.0;
+    for (; n >= 0; --n) {
+      r = r * z + coefficient<dd>(c[n]);
+      da = da * az + a;
+      a = a * az + std::fabs(c[n].hi);
+    }
+  }
+  const double low_err = (3 * (N - n0) + 2) * precision<double>::u * low_sum * az_n0 * (1 + 0x1p-40);
   err = (2 * N + 2) * eps * a + tail + da * z_abs_err + low_err;
   return r;
 }
@@ -127,6 +150,45 @@ inline double uniform_coef_fast(const dd* c, int N, double z, double z_abs_err, 
   err = (2 * N + 2) * precision<double>::op * cap.a + 2.0 * std::fabs(c[N].hi) * zn * (1 + 0x1p-44) +
         cap.da * z_abs_err;
   return r;
+}
+
+// For each series of the tables and each n, an upper bound of the ratios
+// |c_(m+1) / c_m| for m >= n (the largest over the table from n on, 1.56
+// at most from n = 4 on, falling to about 0.2 at its end; beyond the table
+// the ratios are taken to stay below the last one, the same observed decay
+// the factor 2 above relies on).  With |zeta| <= 1/2 the terms from c_N on
+// then fall at least by ratio_bound[N] |zeta| < 0.78, and the tail of the
+// series is below its first term over 1 - ratio_bound[N] |zeta|.
+using uniform_ratios = std::array<std::array<double, kUniformDegree>, kUniformTerms>;
+constexpr uniform_ratios uniform_ratio_bounds(const dd (&c)[kUniformTerms][kUniformDegree]) noexcept {
+  uniform_ratios r{};
+  for (int k = 0; k < kUniformTerms; ++k) {
+    double m = 0.0;
+    for (int n = kUniformDegree - 2; n >= 0; --n) {
+      const double a = c[k][n].hi < 0 ? -c[k][n].hi : c[k][n].hi;
+      const double b = c[k][n + 1].hi < 0 ? -c[k][n + 1].hi : c[k][n + 1].hi;
+      if (a != 0.0 && b / a * (1 + 0x1p-40) > m) m = b / a * (1 + 0x1p-40);
+      r[k][n] = m;
+    }
+    r[k][kUniformDegree - 1] = r[k][kUniformDegree - 2];
+  }
+  return r;
+}
+inline constexpr uniform_ratios kUniformRatioA = uniform_ratio_bounds(kUniformA);
+inline constexpr uniform_ratios kUniformRatioB = uniform_ratio_bounds(kUniformB);
+
+// The fewest terms N in [4, N_max] whose tail bound (as in
+// uniform_coef_dd) is at most tol at |zeta| <= az; N_max when none is.
+// az_n receives az^N.
+inline int uniform_terms(const dd* c, const double* ratio_bound, double az, double tol, int n_max,
+                         double& az_n) noexcept {
+  double pw = az * az * az * az;
+  int n = 4;
+  for (; n < n_max; ++n, pw *= az) {
+    if (std::fabs(c[n].hi) * pw <= tol * (1.0 - ratio_bound[n] * az)) break;
+  }
+  az_n = pw;
+  return n;
 }
 
 template <class T>
@@ -233,29 +295,39 @@ uniform_sums<T> uniform_sums_of(double nd, const T& zeta, double zeta_err) noexc
   // (airy_argument_of).
   const double azeta = std::fabs(leading(zeta));
   const double z2 = azeta * azeta;
-  const auto coef = [&](const dd* c, int n, double zn, const uniform_coef_caps& cap, double& e) {
-    if constexpr (is_binary64<T>) {
-      return uniform_coef_fast(c, n, zeta, zeta_err, zn, cap, e);
-    } else {
-      return uniform_coef<T>(c, n, zeta, zeta_err, e);
-    }
-  };
   for (int k = 0; k < K; ++k) {
-    double ea, eb;
-    int n = 4;
-    double zn = z2 * z2;  // |zeta|^n
-    for (; n < N; ++n, zn *= azeta) {
-      const double c = is_binary64<T> ? kUniformFast.ab[k][n]
-                                      : std::fabs(kUniformA[k][n].hi) + std::fabs(kUniformB[k][n].hi);
-      if (!(apw * zn * c > kTermTol<T>)) break;
+    double ea = 0.0, eb = 0.0;
+    T a = T(0.0), b = T(0.0);
+    if constexpr (is_binary64<T>) {
+      int n = 4;
+      double zn = z2 * z2;  // |zeta|^n
+      for (; n < N; ++n, zn *= azeta) {
+        if (!(apw * zn * kUniformFast.ab[k][n] > kTermTol<T>)) break;
+      }
+      if (k > 0) a = uniform_coef_fast(kUniformA[k], n, zeta, zeta_err, zn, kUniformFast.a[k], ea);
+      b = uniform_coef_fast(kUniformB[k], n, zeta, zeta_err, zn, kUniformFast.b[k], eb);
+    } else {
+      // Double-double: per series, the terms until the tail is below
+      // kTermTol of the sum's leading term (1 for SA, B_0(0) for SB) after
+      // the factor nu^-2k, and binary64 for the part whose absolute sum is
+      // below 2^-56 of it: (3N + 2) u 2^-56 < 2^-102 of the leading term
+      // per series beyond the double-double bound, 2^-98.8 for all nine.
+      const double az = azeta * (1 + 0x1p-50);
+      const double lead_b = std::fabs(kUniformB[0][0].hi);
+      double az_n;
+      if (k > 0) {
+        const double* ra = kUniformRatioA[k].data();
+        const int na = uniform_terms(kUniformA[k], ra, az, kTermTol<T> / apw, N, az_n);
+        a = uniform_coef_dd(kUniformA[k], na, zeta, zeta_err, 0x1p-56 / apw, ra, az, az_n, ea);
+      }
+      const double* rb = kUniformRatioB[k].data();
+      const int nb = uniform_terms(kUniformB[k], rb, az, kTermTol<T> * lead_b / apw, N, az_n);
+      b = uniform_coef_dd(kUniformB[k], nb, zeta, zeta_err, 0x1p-56 * lead_b / apw, rb, az, az_n, eb);
     }
-    const int kf = k < kUniformK<double> ? k : 0;  // the fast tables' row (binary64 only)
     if (k > 0) {
-      T a = coef(kUniformA[k], n, zn, kUniformFast.a[kf], ea);
       sa = sa + a * pw;
       sa_err += (ea + std::fabs(leading(a)) * (4 * k + 2) * eps) * apw;
     }
-    T b = coef(kUniformB[k], n, zn, kUniformFast.b[kf], eb);
     sb = sb + b * pw;
     sb_err += (eb + std::fabs(leading(b)) * (4 * k + 2) * eps) * apw;
     pw = pw * s.inv2;
@@ -300,8 +372,8 @@ bool uniform(const geometry& g, double nd, bool is_j, bounded<T>& out, double& e
     // on the side t_A >= 0 and comparable to it beyond: when it alone
     // exceeds the threshold, decline before the Airy functions and the sums
     // (most of the cost).  Declining only hands the input to the next method.
-    // On the oscillatory side the envelope's lower bound (|Ai| + |Bi|) / 2
-    // can be half the Airy factor, and the sums' other errors add to it:
+    // On the oscillatory side the envelope's estimate (below) can be half
+    // the Airy factor, and the sums' other errors add to it:
     // the test asks for a factor 4 to spare, so that a sum it lets through
     // is not declined after all.
     if (nd <= kRecurrenceMaxOrder) {
@@ -314,13 +386,8 @@ bool uniform(const geometry& g, double nd, bool is_j, bounded<T>& out, double& e
       if (4 * 2 * std::fabs(a) * apw > kUsefulBound<dd>) return false;
     }
   }
-  // Binary64: only the pair the function needs (half the Airy cost).
-  airy_values<T> ai;
-  if constexpr (is_binary64<T>) {
-    ai = airy_pair(arg.ta, !is_j);
-  } else {
-    ai = airy(arg.ta);
-  }
+  // Only the pair the function needs (half the Airy cost).
+  const airy_values<T> ai = airy_pair(arg.ta, !is_j);
   // The error of t_A enters through y' (values) and y'' = t y (derivatives).
   const int f = is_j ? 0 : 2;
   const T y0 = ai[f].v, y1 = ai[f + 1].v;
@@ -342,16 +409,13 @@ bool uniform(const geometry& g, double nd, bool is_j, bounded<T>& out, double& e
             (1 + 0x1p-40);
   double env_airy = ay0;
   if (leading(arg.ta) < 0) {
-    if constexpr (is_binary64<T>) {
-      // One pair only: with y = M cos(theta), y' ~ -|t|^(1/2) M sin(theta)
-      // (DLMF 9.8.3, 9.8.20-22), (|y| + |y'| / max(1, |t|)^(1/2)) / 2 is
-      // within a factor of about 2 of M, like the estimate below.  The
-      // envelope only decides whether the bound is useful (err is rigorous
-      // whatever it is), so an estimate serves.
-      env_airy = 0.5 * (ay0 + ay1 / std::sqrt(-arg.ta > 1.0 ? -arg.ta : 1.0));
-    } else {
-      env_airy = 0.5 * (std::fabs(leading(ai[0].v)) + std::fabs(leading(ai[2].v)));
-    }
+    // One pair only: with y = M cos(theta), y' ~ -|t|^(1/2) M sin(theta)
+    // (DLMF 9.8.3, 9.8.20-22), (|y| + |y'| / max(1, |t|)^(1/2)) / 2 is
+    // within a factor of about 2 of M.  The envelope only decides whether
+    // the bound is useful (err is rigorous whatever it is), so an estimate
+    // serves.
+    const double ta = -leading(arg.ta);
+    env_airy = 0.5 * (ay0 + ay1 / std::sqrt(ta > 1.0 ? ta : 1.0));
   }
   env = aphi * an13 * env_airy;
   return true;

@@ -353,8 +353,8 @@ uniform_sums<T> uniform_sums_of(double nd, const T& zeta, double zeta_err) noexc
 // Olver 10.20.4-5 with zeta = t_A / nu^(2/3), t_A = +-(3 rho / 2)^(2/3):
 //   J =  phi [Ai(t_A) nu^(-1/3) SA + Ai'(t_A) nu^(-5/3) SB],
 //   Y = -phi [Bi(t_A) nu^(-1/3) SA + Bi'(t_A) nu^(-5/3) SB].
-// env: on the oscillatory side the Airy modulus, bounded below by
-// max(|Ai|, |Bi|) >= (|Ai| + |Bi|) / 2, times phi nu^(-1/3).
+// env: the Airy factor, on the oscillatory side an estimate of the Airy
+// modulus (below), times phi nu^(-1/3).
 template <class T>
 bool uniform(const geometry& g, double nd, bool is_j, bounded<T>& out, double& env) noexcept {
   constexpr double eps = precision<T>::op;

@@ -1,122 +1,114 @@
 // SPDX-License-Identifier: MIT
-// Reduction modulo pi/2 specialised to binary32 arguments x >= 2^24:
-// x = k pi/2 + r, |r| <= pi/4 (1 + 2^-51), with r in binary64.
+// Reduction of a phase x - c pi/4 modulo 2 pi, specialised to binary32
+// arguments x >= 2^24: the phase in turns, x/(2 pi) - c/8 (mod 1), as the
+// nearest of 512 table angles and a fixed-point remainder,
+//   x/(2 pi) - c/8 = (index + (offset + d) 2^-64) / 512   (mod 1),
+// with index in [0, 512), offset a signed 64-bit integer in [-2^63, 2^63)
+// and 0 <= d < 1 + 2^-31: the remainder lies within half a step of the
+// table angle, and the rounding of index and offset leaves at most one unit
+// of 2^-64 steps (an angle of 2 pi 2^-73, kTurnUnitUp).
 //
 // x = M 2^e exactly, M the 24-bit integer significand and 1 <= e <= 104.
-// Bits b_i of 2/pi (2/pi = sum_{i>=1} b_i 2^-i) with i <= e - 2 contribute
-// M 2^(e-i) b_i, a multiple of 4, to x 2/pi: they are skipped.  The 128 bits
-// from index a = e - 1 on form an integer W (index 0, the integer bit of
-// 2/pi, is 0), and
-//   x 2/pi = M W 2^-126 + t (mod 4),   0 <= t < M 2^-126 <= 2^-102,
-// so the low 128 bits of M W are x 2/pi modulo 4 in units of 2^-126 (two
-// integer bits, 126 fraction bits), found with one 64x64 -> 128-bit product
-// and one low product.  Rounding the fraction to the nearest integer k
-// leaves f in [-1/2, 1/2] as a signed 128-bit fixed-point number.
+// Bits c_i of 1/(2 pi) = sum_{i>=1} c_i 2^-i with i <= e contribute whole
+// turns M 2^(e-i) c_i and are skipped; the 128 bits from i = e + 1 on form
+// an integer W_e (kTurnWindows, built at compile time from the bits of 2/pi,
+// c_i = b_(i-2)), and
+//   x/(2 pi) = M W_e 2^-128 + t (mod 1),   0 <= t < M 2^-128 < 2^-104,
+// so the low 128 bits of M W_e are the phase in units of 2^-128 turns: one
+// 24 x 64 -> 88-bit product and one low 64-bit product, no shift that
+// depends on e.  Subtracting c/8 turn is a subtraction from the top word;
+// the top 9 bits, rounded, are the index, and the next 64 bits, read as a
+// signed number, the remainder offset from it.  Truncating the bits below
+// them (< 1 unit) and t (< 2^-31 units) gives d.
 //
-// Integer arithmetic throughout up to f: the same bits on every platform and
-// in every rounding mode.  Then |f| from its leading 64 bits (truncation
-// < 2^-63 relative), converted to binary64 as two exact 32-bit halves and
-// one addition (one rounding, < 2^-52 relative in any mode), scaled exactly
-// by a power of two, and multiplied by pi/2 rounded to nearest (< 2^-53
-// relative) with one more rounding.  With the tail t (< 2^-102 in units of a
-// quarter turn, below 2^-71 |r| because |r| >= 2^-30.35), in any rounding
-// mode:
-//   |r - (x - k pi/2)| <= kReduceBinary32Err |r|,  2.51 2^-52.
-// No binary32 x >= 2^24 comes closer than 2^-29.2 to a multiple of pi/2
-// (0x1.f37c8ap+95, found exhaustively over the binary32 values by
-// tools/elementary/pio2_worst_cases.cpp); an x with |f| < 2^-31 (|r| <
-// 2^-30.35) would break the relative bound, and the function reports it
-// (returning -1) rather than relying on that search.
-//
-// No floating-point flag other than inexact can be raised: the operands and
-// results are normal binary64 values between 2^-130 and 2^64.
+// Integer arithmetic throughout: the same bits on every platform, in every
+// rounding mode, and no floating-point flag.
 #pragma once
 
-#include <bit>
+#include <cstddef>
 #include <cstdint>
 
-#include "fp/constants.h"
 #include "fp/bits.h"
+#include "fp/constants.h"
 
 namespace besself::detail {
-
-inline constexpr double kReduceBinary32Err = 2.51 * 0x1p-52;
 
 namespace reduce32 {
 
 using u64 = std::uint64_t;
 using u32 = std::uint32_t;
 
-// The bits of 2/pi preceded by one zero word, so that a window may start at
-// the integer bit (index 0): bit i of 2/pi is bit i + 31 of this string.
-struct padded_bits {
-  u32 w[1 + sizeof(kTwoOverPiBits) / sizeof(u32)];
+// Bit i >= 0 of 2/pi (i = 0 the integer bit, 0).
+constexpr u64 two_over_pi_bit(int i) {
+  if (i == 0) return 0;
+  const int k = i - 1;
+  return (kTwoOverPiBits[k / 32] >> (31 - k % 32)) & 1u;
+}
+
+inline constexpr int kMinExponent = 1, kMaxExponent = 104;
+
+// W_e = sum_{j=1}^{128} c_(e+j) 2^(128-j) = hi[e - 1] 2^64 + lo[e - 1], for
+// e = 1 .. 104: bits e - 1 .. e + 126 of 2/pi (index at most 230 of the 1280
+// in kTwoOverPiBits).  Two arrays, so that an index scales by 8.
+struct windows {
+  u64 hi[kMaxExponent - kMinExponent + 1], lo[kMaxExponent - kMinExponent + 1];
 };
-inline constexpr padded_bits kBits = [] {
-  padded_bits p{};
-  for (std::size_t i = 0; i < sizeof(kTwoOverPiBits) / sizeof(u32); ++i) p.w[i + 1] = kTwoOverPiBits[i];
-  return p;
+inline constexpr windows kTurnWindows = [] {
+  windows t{};
+  for (int e = kMinExponent; e <= kMaxExponent; ++e) {
+    u64 hi = 0, lo = 0;
+    for (int j = 0; j < 64; ++j) hi = (hi << 1) | two_over_pi_bit(e - 1 + j);
+    for (int j = 64; j < 128; ++j) lo = (lo << 1) | two_over_pi_bit(e - 1 + j);
+    t.hi[e - kMinExponent] = hi;
+    t.lo[e - kMinExponent] = lo;
+  }
+  return t;
 }();
 
-// The exact product a b = hi 2^64 + lo (four 32-bit products where the
-// compiler has no 128-bit integers, as on 32-bit PowerPC).
-inline void mul64(u64 a, u64 b, u64& hi, u64& lo) noexcept {
+// m w = hi 2^64 + lo exactly, for m < 2^24 (two 24 x 32-bit products where
+// the compiler has no 128-bit integers, as on 32-bit PowerPC).
+inline void mul24x64(u64 m, u64 w, u64& hi, u64& lo) noexcept {
 #if defined(__SIZEOF_INT128__)
-  const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+  const unsigned __int128 p = static_cast<unsigned __int128>(m) * w;
   hi = static_cast<u64>(p >> 64);
   lo = static_cast<u64>(p);
 #else
-  const u64 a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
-  const u64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-  const u64 mid = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
-  lo = (mid << 32) | (p00 & 0xffffffffu);
-  hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+  const u64 p0 = m * (w & 0xffffffffu), p1 = m * (w >> 32);  // each < 2^56
+  const u64 mid = (p0 >> 32) + (p1 & 0xffffffffu);           // < 2^33
+  lo = (mid << 32) | (p0 & 0xffffffffu);
+  hi = (p1 >> 32) + (mid >> 32);
 #endif
 }
 
 }  // namespace reduce32
 
-// For a binary32 value x with 2^24 <= x < 2^128 (given as binary64): k mod 4
-// (0..3) and r, or -1 when |f| < 2^-31 (never for binary32 x, see above).
-inline int reduce_pio2_binary32(double x, double& r) noexcept {
+inline constexpr int kTurnIndexBits = 9;  // 512 table angles per turn
+
+struct turn_phase {
+  unsigned index;       // 0 .. 511
+  std::int64_t offset;  // in units of 2^-64 steps of 1/512 turn
+};
+
+// For a binary32 value x with 2^24 <= x < 2^128 and 0 <= c < 2^32:
+// x/(2 pi) - c/8 (mod 1) as index and offset (above).
+inline turn_phase reduce_turns_binary32(float x, std::uint32_t c) noexcept {
   using namespace reduce32;
-  const u64 b = to_bits(x);
-  const u64 m = ((b >> 29) & 0x7fffffu) | 0x800000u;   // the 24-bit significand M
-  const int e = static_cast<int>(b >> 52) - 1023 - 23;  // x = M 2^e, 1 <= e <= 104
-  // The window starts at bit a = e - 1 of 2/pi, bit e + 30 of kBits.
-  const int start = e + 30;
-  const int w = start >> 5, sh = start & 31;
-  const u64 A = (u64{kBits.w[w]} << 32) | kBits.w[w + 1];
-  const u64 B = (u64{kBits.w[w + 2]} << 32) | kBits.w[w + 3];
-  const u64 C = u64{kBits.w[w + 4]} << 32;
-  // sh < 32, so the shifts by 64 - sh stay below 64.
-  const u64 wh = sh ? (A << sh) | (B >> (64 - sh)) : A;
-  const u64 wl = sh ? (B << sh) | (C >> (64 - sh)) : B;
-  // The low 128 bits of M W: (top, bottom).
+  const u32 b = to_bits(x);
+  const u64 m = (b & 0x7fffffu) | 0x800000u;  // the 24-bit significand M
+  // x = M 2^e, e = biased exponent - 150, 1 <= e <= 104.
+  const std::size_t row = (b >> 23) - (150u + kMinExponent);
   u64 ph, pl;
-  mul64(m, wl, ph, pl);
-  const u64 top = m * wh + ph;
-  const u64 bottom = pl;
-  // Two integer bits, then the fraction as a signed number g 2^-128 in
-  // [-1/2, 1/2): its top bit set means a fraction >= 1/2, rounded up.
-  u64 gh = (top << 2) | (bottom >> 62), gl = bottom << 2;
-  const bool neg = (gh >> 63) != 0;
-  const int k = static_cast<int>(((top >> 62) + (neg ? 1u : 0u)) & 3u);
-  if (neg) {
-    gl = ~gl + 1;
-    gh = ~gh + (gl == 0 ? 1 : 0);
-  }
-  // |f| = (gh 2^64 + gl) 2^-128 >= 2^-31 when gh >= 2^33.
-  if (gh < (u64{1} << 33)) return -1;
-  const int lz = std::countl_zero(gh);
-  const u64 lead = lz ? (gh << lz) | (gl >> (64 - lz)) : gh;
-  // lead 2^-(64 + lz) = |f| (1 - delta), 0 <= delta < 2^-63.
-  const double f = (static_cast<double>(static_cast<u32>(lead >> 32)) * 0x1p32 +
-                    static_cast<double>(static_cast<u32>(lead))) *
-                   pow2(-64 - lz);
-  const double rr = f * kPiOver2.hi;
-  r = neg ? -rr : rr;
-  return k;
+  mul24x64(m, kTurnWindows.lo[row], ph, pl);
+  // The phase minus c/8 turn, (top, pl) in units of 2^-128 turns (mod 1):
+  // c/8 turn is c 2^61 in the top word; unsigned arithmetic wraps modulo
+  // 2^64, i.e. modulo whole turns.  The carry ph, the last to arrive, is
+  // added last.
+  const u64 top = (m * kTurnWindows.hi[row] - (u64{c} << 61)) + ph;
+  constexpr int s = kTurnIndexBits;
+  // Rounded: the remainder's leading bit (1/2 step) carries into the index.
+  const unsigned index = static_cast<unsigned>((top + (u64{1} << (63 - s))) >> (64 - s));
+  const u64 rest = (top << s) | (pl >> (64 - s));
+  return {index, static_cast<std::int64_t>(rest)};
 }
 
 }  // namespace besself::detail

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The binary32 reduction by pi/2 and Hankel's expansion for x >= 2^24
-// against MPFR, in each of the four rounding modes (both claim bounds that
-// hold in every mode): observed error / claimed bound < 1 on random x over
-// [2^24, 2^128) and orders up to kHugeMaxOrder, at the binades' ends, and at
-// the binary32 values closest to a multiple of pi/2.  Each test prints its
-// worst ratio.
+// The binary32 reduction in turns (exactly) and Hankel's expansion for
+// x >= 2^24 against MPFR, the latter in each of the four rounding modes (its
+// bound holds in every mode): observed error / claimed bound < 1 on random x
+// over [2^24, 2^128) and orders up to kHugeMaxOrder, at the binades' ends,
+// and at the binary32 values closest to a multiple of pi/2.  Each test
+// prints its worst ratio.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -35,39 +35,44 @@ std::vector<float> arguments(int count) {
   return xs;
 }
 
-TEST(ReduceBinary32, WithinBoundInEveryMode) {
+// The reduction's invariant: x/(2 pi) - c/8 = (index + (offset + d) 2^-64)/512
+// (mod 1) with 0 <= d < 1 + 2^-31, checked exactly (400 bits) for the
+// phase offsets of J and Y at every order up to kHugeMaxOrder.  Integer
+// arithmetic, so one rounding mode suffices.
+TEST(ReduceBinary32, TurnsAndRemainderExact) {
   const std::vector<float> xs = arguments(20000);
-  double worst = 0.0;
-  testing::mp pio2, k_pio2, exact;
-  mpfr_const_pi(pio2.v, MPFR_RNDN);
-  mpfr_div_2ui(pio2.v, pio2.v, 1, MPFR_RNDN);
-  for (int mode : testing::kModes) {
-    for (float xf : xs) {
-      const double x = xf;
-      std::fesetround(mode);
-      double r = 0.0;
-      const int k = reduce_pio2_binary32(x, r);
-      std::fesetround(FE_TONEAREST);
-      ASSERT_GE(k, 0) << std::hexfloat << xf;
-      // exact = x - K pi/2 with K the nearest integer to x 2/pi; K mod 4 = k.
-      mpfr_set_d(exact.v, x, MPFR_RNDN);
-      mpfr_div(exact.v, exact.v, pio2.v, MPFR_RNDN);
-      mpfr_rint(k_pio2.v, exact.v, MPFR_RNDN);
-      testing::mp four;
-      mpfr_set(four.v, k_pio2.v, MPFR_RNDN);
-      mpfr_fmod_ui(four.v, four.v, 4, MPFR_RNDN);
-      long kk = mpfr_get_si(four.v, MPFR_RNDN);
-      if (kk < 0) kk += 4;
-      EXPECT_EQ(k, kk) << std::hexfloat << xf;
-      mpfr_mul(k_pio2.v, k_pio2.v, pio2.v, MPFR_RNDN);
-      mpfr_set_d(exact.v, x, MPFR_RNDN);
-      mpfr_sub(exact.v, exact.v, k_pio2.v, MPFR_RNDN);
-      const double q = testing::error_ratio(r, exact.v, kReduceBinary32Err * std::fabs(mpfr_get_d(exact.v, MPFR_RNDN)));
-      EXPECT_LT(q, 1.0) << std::hexfloat << xf << " mode " << mode;
-      if (q > worst) worst = q;
+  std::mt19937_64 g(11);
+  double worst_d = 0.0;
+  testing::mp two_pi, phase, d;
+  mpfr_const_pi(two_pi.v, MPFR_RNDN);
+  mpfr_mul_2ui(two_pi.v, two_pi.v, 1, MPFR_RNDN);
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    const double x = xs[i];
+    std::vector<std::uint32_t> cs = {1, 3, static_cast<std::uint32_t>(2 * (g() % (kHugeMaxOrder + 1)) + 1 + 2 * (g() & 1))};
+    if (i < 8) cs.insert(cs.end(), {0, 2, 4, 7, 2 * kHugeMaxOrder + 3});
+    for (std::uint32_t c : cs) {
+      const turn_phase p = reduce_turns_binary32(xs[i], c);
+      ASSERT_LT(p.index, 512u);
+      // d = (512 (x/(2 pi) - c/8) - index, reduced to [-256, 256)) 2^64 - offset.
+      mpfr_set_d(phase.v, x, MPFR_RNDN);
+      mpfr_div(phase.v, phase.v, two_pi.v, MPFR_RNDN);
+      mpfr_sub_d(phase.v, phase.v, c / 8.0, MPFR_RNDN);
+      mpfr_mul_2ui(phase.v, phase.v, 9, MPFR_RNDN);
+      mpfr_sub_ui(phase.v, phase.v, p.index, MPFR_RNDN);
+      mpfr_div_2ui(d.v, phase.v, 9, MPFR_RNDN);
+      mpfr_rint(d.v, d.v, MPFR_RNDN);  // whole turns
+      mpfr_mul_2ui(d.v, d.v, 9, MPFR_RNDN);
+      mpfr_sub(phase.v, phase.v, d.v, MPFR_RNDN);
+      mpfr_mul_2ui(phase.v, phase.v, 64, MPFR_RNDN);
+      mpfr_set_sj(d.v, p.offset, MPFR_RNDN);
+      mpfr_sub(d.v, phase.v, d.v, MPFR_RNDN);
+      const double dd = mpfr_get_d(d.v, MPFR_RNDN);
+      EXPECT_GE(dd, 0.0) << std::hexfloat << x << " c " << c;
+      EXPECT_LT(dd, 1.0 + 0x1p-31) << std::hexfloat << x << " c " << c;
+      worst_d = std::fmax(worst_d, dd);
     }
   }
-  std::printf("reduce_pio2_binary32: worst error / bound %.3g\n", worst);
+  std::printf("reduce_turns_binary32: largest d %.6g (bound 1 + 2^-31)\n", worst_d);
 }
 
 TEST(HankelHuge, WithinBoundInEveryMode) {
@@ -97,8 +102,8 @@ TEST(HankelHuge, WithinBoundInEveryMode) {
         EXPECT_LT(qj, 1.0) << "J " << nu << " " << std::hexfloat << x << " mode " << mode;
         EXPECT_LT(qy, 1.0) << "Y " << nu << " " << std::hexfloat << x << " mode " << mode;
         worst = std::fmax(worst, std::fmax(qj, qy));
-        // The bound is about 2^-48 of the envelope (pi x)^(-1/2).
-        EXPECT_LT(aj.err, 0x1p-46 / std::sqrt(M_PI * x));
+        // The bound is about 2^-49 of the envelope (2/(pi x))^(1/2).
+        EXPECT_LT(aj.err, 0x1p-48 * std::sqrt(2.0 / (M_PI * x)));
     });
   }
   std::printf("hankel_huge: worst error / bound %.3g\n", worst);

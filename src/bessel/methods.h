@@ -62,6 +62,13 @@ bool y_large(std::uint32_t nu, double x, bounded<T>& out) noexcept;
 bool j_large_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept;
 bool y_large_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept;
 
+// The last methods for nu <= kRecurrenceMaxOrder, after the large-order one:
+// the recurrences and Hankel's expansion once more in triple-double, with
+// bounds near 2^-130 of the envelope (bessel/small_last.cpp); false above
+// kRecurrenceMaxOrder.
+bool j_small_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept;
+bool y_small_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept;
+
 extern template bool j_small<double>(std::uint32_t, double, bounded<double>&) noexcept;
 extern template bool j_small<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
 extern template bool y_small<double>(std::uint32_t, double, bounded<double>&) noexcept;

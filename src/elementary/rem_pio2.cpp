@@ -15,6 +15,8 @@
 #include "fp/constants.h"
 #include "elementary/elementary.h"
 #include "fp/bits.h"
+#include "fp/td.h"
+#include "elementary/elementary_td.h"
 
 namespace besself::detail {
 namespace {
@@ -133,31 +135,18 @@ void add(fixed256& a, const fixed256& b) noexcept {
   }
 }
 
-// From y = x 2/pi modulo 4 to k = nearest integer modulo 4 and
-// r = (y - k) pi/2.  The fraction f = y - k, |f| <= 1/2, is a signed 256-bit
-// integer in units of 2^-256 once the two integer bits are shifted out.  It
-// becomes a double-double from its leading 159 bits (truncation < 2^-158
-// relative), summed with one DWPlusFP (2u^2); the product with pi/2 as a
-// double-double (representation error < 2^-106.6 relative) costs 5u^2.  Total
-// relative error, on top of the error of y: < 2^-102.8.
-int finish(const fixed256& q, dd& r) noexcept {
-  int k = static_cast<int>(q.w[3] >> 62);
+// From y = x 2/pi modulo 4 to k = nearest integer modulo 4 and the
+// fraction f = y - k, |f| <= 1/2: a signed 256-bit integer in units of
+// 2^-256 once the two integer bits are shifted out, returned as its
+// magnitude (f), its sign and the index of its leading bit (-1 for f = 0).
+struct fraction {
+  int k;
+  bool negative;
+  int lead;
   u64 f[4];
-  for (int i = 3; i > 0; --i) f[i] = (q.w[i] << 2) | (q.w[i - 1] >> 62);
-  f[0] = q.w[0] << 2;
-  bool negative = (f[3] >> 63) != 0;
-  k += negative;
-  negate_if(f, negative);
-  int top = 3;
-  while (top >= 0 && f[top] == 0) --top;
-  if (top < 0) {
-    r = dd(0.0);
-    return k & 3;
-  }
-  int lead = 64 * top + (63 - std::countl_zero(f[top]));  // index of the leading bit
-  // The 53 bits of f with indices low .. low + 52 (indices below 0 read as
-  // zeros), scaled to their value.
-  auto bits53 = [&f](int low) -> double {
+  // The 53 bits of |f| with indices low .. low + 52 (indices below 0 read
+  // as zeros), scaled to their value: exact.
+  double bits53(int low) const noexcept {
     int from = low < 0 ? 0 : low;
     int li = from / 64, sh = from % 64;
     u64 v = funnel_right(li + 1 < 4 ? f[li + 1] : 0, f[li], sh);
@@ -166,14 +155,42 @@ int finish(const fixed256& q, dd& r) noexcept {
     v &= (u64{1} << width) - 1;
     // v < 2^53: the signed conversion is exact and cheaper than the unsigned one
     return static_cast<double>(static_cast<std::int64_t>(v)) * pow2(from - 256);
-  };
-  double c1 = bits53(lead - 52), c2 = bits53(lead - 105), c3 = bits53(lead - 158);
-  dd fr = fast_two_sum(c1, c2) + c3;
+  }
+};
+
+fraction fraction_of(const fixed256& q) noexcept {
+  fraction r;
+  r.k = static_cast<int>(q.w[3] >> 62);
+  u64(&f)[4] = r.f;
+  for (int i = 3; i > 0; --i) f[i] = (q.w[i] << 2) | (q.w[i - 1] >> 62);
+  f[0] = q.w[0] << 2;
+  r.negative = (f[3] >> 63) != 0;
+  r.k += r.negative;
+  negate_if(f, r.negative);
+  int top = 3;
+  while (top >= 0 && f[top] == 0) --top;
+  r.lead = top < 0 ? -1 : 64 * top + (63 - std::countl_zero(f[top]));
+  return r;
+}
+
+// r = f pi/2.  f becomes a double-double from its leading 159 bits
+// (truncation < 2^-158 relative), summed with one DWPlusFP (2u^2); the
+// product with pi/2 as a double-double (representation error < 2^-106.6
+// relative) costs 5u^2.  Total relative error, on top of the error of y:
+// < 2^-102.8.
+int finish(const fixed256& q, dd& r) noexcept {
+  const fraction fr = fraction_of(q);
+  if (fr.lead < 0) {
+    r = dd(0.0);
+    return fr.k & 3;
+  }
+  double c1 = fr.bits53(fr.lead - 52), c2 = fr.bits53(fr.lead - 105), c3 = fr.bits53(fr.lead - 158);
+  dd f = fast_two_sum(c1, c2) + c3;
   dd pio2 = kPiOver2;
-  r = fr * pio2;
-  double sign = negative ? -1.0 : 1.0;
+  r = f * pio2;
+  double sign = fr.negative ? -1.0 : 1.0;
   r = {r.hi * sign, r.lo * sign};
-  return k & 3;
+  return fr.k & 3;
 }
 
 // finish() when |f| >= 2^-64, i.e. its leading bit lies in the top word
@@ -257,6 +274,26 @@ bool cody_waite(double hi, double lo, int& k, dd& r) noexcept {
 constexpr double kCodyWaiteMax = 0x1p20;
 
 }  // namespace
+
+// The same 159 leading bits of f as an exact triple (renorm), times pi/2 in
+// three words (2^-158) by fp/td.h's product (2^-151): relative error below
+// 2^-150.9 on top of the error of y, which is (pi/2)(2^-201 + 2^-253) <
+// 2^-200.3 absolute.
+int rem_pio2(double x, td& r) noexcept {
+  if (std::fabs(x) <= kPiOver4.hi || !(std::fabs(x) <= 0x1.fffffffffffffp+1023)) {
+    r = to_td(std::fabs(x) <= kPiOver4.hi ? x : x - x);
+    return 0;
+  }
+  const fraction fr = fraction_of(times_two_over_pi(x));
+  if (fr.lead < 0) {
+    r = td{};
+    return fr.k & 3;
+  }
+  const td f = renorm(fr.bits53(fr.lead - 52), fr.bits53(fr.lead - 105), fr.bits53(fr.lead - 158));
+  r = f * to_td(kPiOver2Td);
+  if (fr.negative) r = -r;
+  return fr.k & 3;
+}
 
 int rem_pio2(double x, dd& r) noexcept {
   double ax = std::fabs(x);

@@ -19,6 +19,9 @@ inline constexpr dd kPi{0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};
 // pi/2 = 1.570796326794896619231321691639751442099
 inline constexpr dd kPiOver2{0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
 // pi/2 = 1.570796326794896619231321691639751442099
+// Three words (a normalised triple-double, fp/td.h), within 2^-158 relative.
+inline constexpr double kPiOver2Td[3] = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54, -0x1.f1976b7ed8fbcp-110};
+// pi/2 = 1.570796326794896619231321691639751442099
 // For Cody-Waite: 33 + 33 + 33 + 53 bits; k * kPiOver2CodyWaite[0..2] are exact for |k| < 2^20.
 inline constexpr double kPiOver2CodyWaite[4] = {0x1.921fb544p+0, 0x1.0b4611a6p-34, 0x1.3198a2ep-69, 0x1.b839a252049c1p-104};
 // pi/2 = 1.570796326794896619231321691639751442099
@@ -33,8 +36,14 @@ inline constexpr double kPiOver2Up = 0x1.921fb54442d19p+0;  // 1.570796326794896
 inline constexpr dd kPiOver4{0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55};
 // 1/pi = 0.3183098861837906715377675267450287240689
 inline constexpr dd kInvPi{0x1.45f306dc9c883p-2, -0x1.6b01ec5417056p-56};
+// 1/pi = 0.3183098861837906715377675267450287240689
+// Three words, within 2^-158 relative.
+inline constexpr double kInvPiTd[3] = {0x1.45f306dc9c883p-2, -0x1.6b01ec5417056p-56, -0x1.6447e493ad4cep-110};
 // 2/pi = 0.6366197723675813430755350534900574481378
 inline constexpr dd kTwoOverPi{0x1.45f306dc9c883p-1, -0x1.6b01ec5417056p-55};
+// 2/pi = 0.6366197723675813430755350534900574481378
+// Three words, within 2^-158 relative.
+inline constexpr double kTwoOverPiTd[3] = {0x1.45f306dc9c883p-1, -0x1.6b01ec5417056p-55, -0x1.6447e493ad4cep-109};
 // 0.6367 >= 2/pi
 inline constexpr double kTwoOverPiUp = 0x1.45fd8adab9f56p-1;  // 0.6367
 // 2/pi = sum_j kTwoOverPiBits[j] 2^(-32(j+1)), truncated after 1280 bits (Payne-Hanek).
@@ -55,6 +64,9 @@ inline constexpr dd kSqrtHalf{0x1.6a09e667f3bcdp-1, -0x1.bdd3413b26456p-55};
 inline constexpr dd kCbrt2{0x1.428a2f98d728bp+0, -0x1.ddc22548ea41ep-56};
 // Euler's constant gamma = 0.5772156649015328606065120900824024310422
 inline constexpr dd kEulerGamma{0x1.2788cfc6fb619p-1, -0x1.6cb90701fbfabp-58};
+// Euler's constant gamma = 0.5772156649015328606065120900824024310422
+// Three words, within 2^-158 relative.
+inline constexpr double kEulerGammaTd[3] = {0x1.2788cfc6fb619p-1, -0x1.6cb90701fbfabp-58, -0x1.34a95e3133c51p-112};
 
 // ln 2 = 0.6931471805599453094172321214581765680755
 inline constexpr dd kLn2{0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};

@@ -41,7 +41,11 @@ inline td renorm(double s, double t, double w) noexcept {
   return {top.hi, mid.hi, mid.lo};
 }
 
+inline td to_td(double x) noexcept { return {x, 0.0, 0.0}; }
 inline td to_td(dd x) noexcept { return {x.hi, x.lo, 0.0}; }
+// A constant given as three binary64 words (fp/constants.h), normalised
+// exactly.
+inline td to_td(const double (&w)[3]) noexcept { return renorm(w[0], w[1], w[2]); }
 inline dd to_dd(const td& x) noexcept {
   dd r = two_sum(x.a, x.b);
   return fast_two_sum(r.hi, r.lo + x.c);
@@ -68,6 +72,12 @@ inline td operator*(const td& x, const td& y) noexcept {
   return renorm(p.hi, t2.hi, w);
 }
 inline td operator*(const td& x, double y) noexcept { return x * td{y, 0.0, 0.0}; }
+inline td operator*(double y, const td& x) noexcept { return x * y; }
+// Mixed operations: the double widened exactly, the bounds above.
+inline td operator+(const td& x, double y) noexcept { return x + td{y, 0.0, 0.0}; }
+inline td operator+(double y, const td& x) noexcept { return x + y; }
+inline td operator-(const td& x, double y) noexcept { return x + td{-y, 0.0, 0.0}; }
+inline td operator-(double y, const td& x) noexcept { return (-x) + y; }
 
 // y / z, relative error below 2^-143: q0 = y / z in double-double (relative
 // 2^-101 with y.c, z.c dropped), the residual r = y - q0 z in triple-double
@@ -79,6 +89,8 @@ inline td operator/(const td& y, const td& z) noexcept {
   const td r = y - to_td(q0) * z;
   return renorm(q0.hi, q0.lo, r.a / z.a);
 }
+
+inline td operator/(const td& y, double z) noexcept { return y / td{z, 0.0, 0.0}; }
 
 // sqrt(v), v > 0, relative error below 2^-144: s0 = sqrt in double-double
 // (relative 6u^2 = 2^-101.4), s = s0 + (v - s0^2) / (2 s0) with the residual

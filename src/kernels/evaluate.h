@@ -41,9 +41,10 @@ inline bool debye_first(std::uint32_t nu, double x) noexcept {
 // kRecurrenceMaxOrder; above it the expansions always answer).  Slow paths in
 // turn: the expansions where they reach double-double accuracy (cheap), then
 // the recurrences for the orders they cover, and last the large-order method
-// whose phase does not lose accuracy with nu (bessel/methods.h).
+// whose phase does not lose accuracy with nu, then the small-order methods
+// in triple-double (bessel/methods.h).
 template <method<double> AnyMode, method<double> LargeFast, method<double> SmallFast, method<dd> LargeSlow,
-          method<dd> SmallSlow, method<dd> LargeLast>
+          method<dd> SmallSlow, method<dd> LargeLast, method<dd> SmallLast>
 inline float evaluate(std::uint32_t nu, double x, bool negative) noexcept {
   const bool large = nu >= kAsymptoticMinOrder, small = nu <= kRecurrenceMaxOrder;
   return ziv_round(
@@ -53,7 +54,8 @@ inline float evaluate(std::uint32_t nu, double x, bool negative) noexcept {
       },
       [=](bounded<dd>& a) { return large && LargeSlow(nu, x, a); },
       [=](bounded<dd>& a) { return small && SmallSlow(nu, x, a); },
-      [=](bounded<dd>& a) { return large && LargeLast(nu, x, a); });
+      [=](bounded<dd>& a) { return large && LargeLast(nu, x, a); },
+      [=](bounded<dd>& a) { return small && SmallLast(nu, x, a); });
 }
 
 }  // namespace besself::detail

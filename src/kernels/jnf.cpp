@@ -24,5 +24,6 @@ extern "C" __attribute__((visibility("default"))) float __ieee754_jnf(int n, flo
     return negative ? -0.0f : 0.0f;
   }
   if (j_negligible(nu, ax)) return round_contract_value(negative ? -0x1p-152 : 0x1p-152);
-  return evaluate<j_any_mode, j_large<double>, j_small<double>, j_large<dd>, j_small<dd>, j_large_last>(nu, ax, negative);
+  return evaluate<j_any_mode, j_large<double>, j_small<double>, j_large<dd>, j_small<dd>, j_large_last,
+                  j_small_last>(nu, ax, negative);
 }

@@ -22,5 +22,6 @@ extern "C" __attribute__((visibility("default"))) float __ieee754_ynf(int n, flo
   if (x < 0.0f) return invalid_nan();  // also -inf
   if (std::isinf(x)) return 0.0f;      // Y_n(+inf) = +0
   if (y_huge(nu, x)) return round_contract_value(negative ? 0x1p131 : -0x1p131);
-  return evaluate<y_any_mode, y_large<double>, y_small<double>, y_large<dd>, y_small<dd>, y_large_last>(nu, x, negative);
+  return evaluate<y_any_mode, y_large<double>, y_small<double>, y_large<dd>, y_small<dd>, y_large_last,
+                  y_small_last>(nu, x, negative);
 }

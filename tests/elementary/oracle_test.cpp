@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "elementary/elementary.h"
+#include "elementary/elementary_td.h"
 #include "fp/bits.h"
+#include "fp/constants.h"
+#include "fp/td.h"
 #include "mpfr_number.h"
 
 namespace besself::detail {
@@ -27,17 +30,21 @@ struct mp : testing::mpfr_at<kPrec> {
   void set(dd x) { mpfr_at::set(x.hi, x.lo); }
 };
 
-// |got - exact| / (rel |exact| + abs), computed in MPFR.
-double ratio(dd got, const mpfr_t exact, double rel, double abs) {
-  mp d(got), b;
-  mpfr_sub(d.v, d.v, exact, MPFR_RNDN);
-  mpfr_abs(d.v, d.v, MPFR_RNDN);
+// |got - exact| / (rel |exact| + abs), computed in MPFR (got is overwritten).
+double ratio_of(mpfr_t got, const mpfr_t exact, double rel, double abs) {
+  mp b;
+  mpfr_sub(got, got, exact, MPFR_RNDN);
+  mpfr_abs(got, got, MPFR_RNDN);
   mpfr_abs(b.v, exact, MPFR_RNDN);
   mpfr_mul_d(b.v, b.v, rel, MPFR_RNDN);
   mpfr_add_d(b.v, b.v, abs, MPFR_RNDN);
-  if (mpfr_zero_p(b.v)) return mpfr_zero_p(d.v) ? 0.0 : INFINITY;
-  mpfr_div(d.v, d.v, b.v, MPFR_RNDN);
-  return mpfr_get_d(d.v, MPFR_RNDU);
+  if (mpfr_zero_p(b.v)) return mpfr_zero_p(got) ? 0.0 : INFINITY;
+  mpfr_div(got, got, b.v, MPFR_RNDN);
+  return mpfr_get_d(got, MPFR_RNDU);
+}
+double ratio(dd got, const mpfr_t exact, double rel, double abs) {
+  mp d(got);
+  return ratio_of(d.v, exact, rel, abs);
 }
 
 struct worst {
@@ -341,6 +348,133 @@ TEST(Atan, Atan) {
   for (int i = 0; i < 20000; ++i) x.push_back(uniform(-1.2, 1.2));
   for (int i = 0; i < 10000; ++i) x.push_back(log_uniform(-80, 80, true));
   check_fn("atan", [](dd v) { return atan(v); }, [](double v) { return atan(v); }, mpfr_atan, with_low_words(x));
+}
+
+// ---- triple-double (the small orders' last method) --------------------------
+
+// A triple-double exactly in MPFR (2400 bits hold any three words here).
+void set_exact(mpfr_t m, const td& v) {
+  mp c(dd(v.c));
+  mpfr_set_d(m, v.a, MPFR_RNDN);
+  mpfr_add_d(m, m, v.b, MPFR_RNDN);
+  mpfr_add(m, m, c.v, MPFR_RNDN);
+}
+double ratio(const td& got, const mpfr_t exact, double rel, double abs) {
+  mp d;
+  set_exact(d.v, got);
+  return ratio_of(d.v, exact, rel, abs);
+}
+
+// A random normalised triple around hi.
+td random_td(double hi) {
+  const double b = low_word(hi);
+  return renorm(hi, b, low_word(b));
+}
+
+// td.h's bounds, in terms of the magnitudes M: add 2^-153 (M(x) + M(y)),
+// mul 2^-151 M(x) M(y), division 2^-143 and square root 2^-144 relative;
+// operands of either sign, across 2^-300 .. 2^300.
+TEST(TripleDouble, ArithmeticWithinBounds) {
+  worst add{"td add"}, mul{"td mul"}, div{"td div"}, root{"td sqrt"};
+  for (int i = 0; i < 400; ++i) {
+    const td x = random_td(log_uniform(-300, 300, true));
+    // y sometimes close to -x, so that sums cancel.
+    const td y = i % 4 == 0 ? random_td(-x.a * (1.0 + uniform(-0x1p-30, 0x1p-30)))
+                            : random_td(log_uniform(-300, 300, true));
+    mp ex, ey, t;
+    set_exact(ex.v, x);
+    set_exact(ey.v, y);
+    const double mx = magnitude(x), my = magnitude(y);
+    mpfr_add(t.v, ex.v, ey.v, MPFR_RNDN);
+    add.update(ratio(x + y, t.v, 0.0, 0x1p-153 * (mx + my)), dd(x.a, x.b));
+    mpfr_mul(t.v, ex.v, ey.v, MPFR_RNDN);
+    mul.update(ratio(x * y, t.v, 0.0, 0x1p-151 * mx * my), dd(x.a, x.b));
+    mpfr_div(t.v, ex.v, ey.v, MPFR_RNDN);
+    div.update(ratio(x / y, t.v, 0x1p-143, 0.0), dd(x.a, x.b));
+    const td ax = x.a < 0 ? -x : x;
+    mpfr_abs(t.v, ex.v, MPFR_RNDN);
+    mpfr_sqrt(t.v, t.v, MPFR_RNDN);
+    root.update(ratio(sqrt(ax), t.v, 0x1p-144, 0.0), dd(x.a, x.b));
+  }
+  EXPECT_LE(add.ratio, 1.0);
+  EXPECT_LE(mul.ratio, 1.0);
+  EXPECT_LE(div.ratio, 1.0);
+  EXPECT_LE(root.ratio, 1.0);
+}
+
+// rem_pio2(double, td&): within 2^-150.9 |r| + 2^-200.3 (checked against
+// 0x1.12p-151 and 0x1.9p-201, just below them), at the binary32
+// and binary64 arguments closest to multiples of pi/2 and at random ones.
+TEST(TripleDouble, RemPio2WithinBound) {
+  worst w{"rem_pio2(double, td)"};
+  auto check = [&w](double x) {
+    td r;
+    const int k = rem_pio2(x, r);
+    mp exact;
+    ASSERT_TRUE(exact_remainder(dd(x), k, exact.v)) << std::hexfloat << x << " k=" << k;
+    EXPECT_LE(std::fabs(r.a), kRemBound) << std::hexfloat << x;
+    w.update(ratio(r, exact.v, 0x1.12p-151, 0x1.9p-201), dd(x));
+  };
+  for (double x : reduction_edges()) {
+    check(x);
+    check(-x);
+  }
+  for (int i = 0; i < 400; ++i) check(log_uniform(-2, 130, true));
+  check(0x1.6ac5b262ca1ffp+849);
+  EXPECT_LE(w.ratio, 1.0);
+}
+
+// sin and cos of |r| <= 0.8 given as a triple: 2^-143 relative each.
+TEST(TripleDouble, SinCosWithinBound) {
+  worst ws{"sincos_reduced(td) sin"}, wc{"sincos_reduced(td) cos"};
+  std::vector<double> hs = {0.8, -0.8, 0x1.921fb54442d18p-1, 0x1p-30, -0x1p-60, 0x1p-200};
+  for (int i = 0; i < 300; ++i) hs.push_back(uniform(-0.8, 0.8));
+  for (int i = 0; i < 100; ++i) hs.push_back(log_uniform(-40, -1, true));
+  for (double h : hs) {
+    const td r = random_td(h);
+    td s, c;
+    sincos_reduced(r, s, c);
+    mp er, es, ec;
+    set_exact(er.v, r);
+    mpfr_sin_cos(es.v, ec.v, er.v, MPFR_RNDN);
+    ws.update(ratio(s, es.v, 0x1p-143, 0.0), dd(r.a, r.b));
+    wc.update(ratio(c, ec.v, 0x1p-143, 0.0), dd(r.a, r.b));
+  }
+  EXPECT_LE(ws.ratio, 1.0);
+  EXPECT_LE(wc.ratio, 1.0);
+}
+
+// ln x for positive normal binary64 x: 2^-141 relative, also next to 1 and
+// at the ends of the reduced range (sqrt(1/2), sqrt 2).
+TEST(TripleDouble, LogWithinBound) {
+  worst w{"log_td"};
+  std::vector<double> x = {1.0, 2.0, 0.5, 0x1.6a09e667f3bcdp-1, 0x1.6a09e667f3bccp-1, 0x1.6a09e667f3bcdp+0,
+                           std::nextafter(1.0, 2.0), std::nextafter(1.0, 0.0), 0x1p-1022, 0x1.fffffffffffffp1023,
+                           0x1p-150, 0x1.fffffep127};
+  for (int i = 0; i < 300; ++i) x.push_back(log_uniform(-1022, 1023, false));
+  for (int i = 0; i < 100; ++i) x.push_back(1.0 + log_uniform(-52, -1, true));
+  for (double v : x) {
+    mp e(v);
+    mpfr_log(e.v, e.v, MPFR_RNDN);
+    w.update(ratio(log_td(v), e.v, 0x1p-141, 0.0), dd(v));
+  }
+  EXPECT_LE(w.ratio, 1.0);
+}
+
+// The three-word constants of fp/constants.h within 2^-158 of their values.
+TEST(TripleDouble, ConstantsWithinBound) {
+  mp pi, t;
+  mpfr_const_pi(pi.v, MPFR_RNDN);
+  mpfr_div_2ui(t.v, pi.v, 1, MPFR_RNDN);
+  EXPECT_LE(ratio(to_td(kPiOver2Td), t.v, 0x1p-158, 0.0), 1.0);
+  mpfr_ui_div(t.v, 1, pi.v, MPFR_RNDN);
+  EXPECT_LE(ratio(to_td(kInvPiTd), t.v, 0x1p-158, 0.0), 1.0);
+  mpfr_ui_div(t.v, 2, pi.v, MPFR_RNDN);
+  EXPECT_LE(ratio(to_td(kTwoOverPiTd), t.v, 0x1p-158, 0.0), 1.0);
+  mpfr_const_euler(t.v, MPFR_RNDN);
+  EXPECT_LE(ratio(to_td(kEulerGammaTd), t.v, 0x1p-158, 0.0), 1.0);
+  mpfr_const_log2(t.v, MPFR_RNDN);
+  EXPECT_LE(ratio(to_td(kLn2Split), t.v, 0x1p-156, 0.0), 1.0);
 }
 
 }  // namespace

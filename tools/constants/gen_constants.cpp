@@ -177,6 +177,7 @@ int main() {
   print_dd("kPi", "pi", pi.v);
   mpfr_div_2ui(x.v, pi.v, 1, MPFR_RNDN);
   print_dd("kPiOver2", "pi/2", x.v);
+  print_split("kPiOver2Td", "pi/2", x.v, 3, 0, 0, "Three words (a normalised triple-double, fp/td.h), within 2^-158 relative.");
   print_split("kPiOver2CodyWaite", "pi/2", x.v, 4, 33, 3,
               "For Cody-Waite: 33 + 33 + 33 + 53 bits; k * kPiOver2CodyWaite[0..2] are exact for |k| < 2^20.");
   print_split("kPiOver2CodyWaite32", "pi/2", x.v, 4, 21, 3,
@@ -188,8 +189,10 @@ int main() {
   print_dd("kPiOver4", "pi/4", x.v);
   mpfr_ui_div(x.v, 1, pi.v, MPFR_RNDN);
   print_dd("kInvPi", "1/pi", x.v);
+  print_split("kInvPiTd", "1/pi", x.v, 3, 0, 0, "Three words, within 2^-158 relative.");
   mpfr_ui_div(x.v, 2, pi.v, MPFR_RNDN);
   print_dd("kTwoOverPi", "2/pi", x.v);
+  print_split("kTwoOverPiTd", "2/pi", x.v, 3, 0, 0, "Three words, within 2^-158 relative.");
   print_upper("kTwoOverPiUp", "0.6367", "2/pi", x.v);
   print_two_over_pi_bits(x.v);
   std::printf("\n");
@@ -203,6 +206,7 @@ int main() {
   print_dd("kCbrt2", "2^(1/3)", x.v);
   mpfr_const_euler(x.v, MPFR_RNDN);
   print_dd("kEulerGamma", "Euler's constant gamma", x.v);
+  print_split("kEulerGammaTd", "Euler's constant gamma", x.v, 3, 0, 0, "Three words, within 2^-158 relative.");
   std::printf("\n");
 
   mpfr_const_log2(x.v, MPFR_RNDN);

@@ -24,6 +24,12 @@
 //            log-uniform in [2^-10, 113] (up to the early returns)
 //   above    x > n with rho log-uniform in [2^-10, 120.5] (the uniform
 //            expansion's side beyond the turning point)
+//   small    n uniform in [0, 1000] (half of them) or log-uniform there,
+//            x as for random (the orders of the recurrences)
+//   zeros-small  the two binary32 neighbours of K zeros of J_n and Y_n for
+//            n in 0, 1, 2, 3, 5, 10, 20, 50, 100, 200, 500, 1000: the first
+//            K/2 and K/2 more spread geometrically up to the max(2K, 1000)-th
+//            (McMahon's expansion, DLMF 10.21.19, for n <= 2; Olver's above)
 //   zeros-N  the two binary32 neighbours of K zeros of J_N (jnf) and of Y_N
 //            (ynf), for N in 1e4, 1e6, 1e8, 2^31-1: the first K/2 and K/2
 //            more spread geometrically up to the (N/5)-th (x about 4N); the zeros
@@ -166,6 +172,13 @@ double zero_estimate(char fn, double nu, long m) {
   return nu * z + 0.5 * z * h2 * b0 / nu;
 }
 
+// McMahon's expansion (DLMF 10.21.19) for small orders: the m-th zero of
+// J_nu or Y_nu is b - (mu - 1)/(8 b) - ..., mu = 4 nu^2,
+// b = (m + nu/2 - 1/4) pi (J) or (m + nu/2 - 3/4) pi (Y).
+double mcmahon_zero(char fn, double nu, long m) {
+  const double b = (m + nu / 2 - (fn == 'j' ? 0.25 : 0.75)) * M_PI, mu = 4 * nu * nu;
+  return b - (mu - 1) / (8 * b) - 4 * (mu - 1) * (7 * mu - 31) / (3 * std::pow(8 * b, 3));
+}
 
 // The secant method on oracle values from the estimate, to within ulp/8 of
 // binary32 (the neighbours are then those of the exact zero).
@@ -211,6 +224,42 @@ struct options {
   unsigned threads = 4;
 };
 
+// The binary32 neighbours of count zeros of J_n and of Y_n: the first
+// count/2 (the transition for large n), then count/2 more spread
+// geometrically up to the m_max-th.
+std::vector<input> zeros_neighbours(const std::string& name, long n, int count, double m_max) {
+  std::vector<input> v;
+  std::vector<long> ms;
+  for (long m = 1; m <= count / 2; ++m) ms.push_back(m);
+  for (int i = 1; i <= count - count / 2; ++i)
+    ms.push_back(std::lround(count / 2 * std::pow(m_max / (count / 2), static_cast<double>(i) / (count - count / 2))));
+  long unbracketed = 0;  // zeros closer together than a binary32 step
+  for (char fn : {'j', 'y'}) {
+    float last = 0;
+    for (long m : ms) {
+      const double z = refine_zero(fn, n, n <= 2 ? mcmahon_zero(fn, static_cast<double>(n), m)
+                                                 : zero_estimate(fn, static_cast<double>(n), m));
+      const float f = static_cast<float>(z);
+      const float lo = static_cast<double>(f) <= z ? f : std::nextafter(f, 0.0f);
+      const float hi = std::nextafter(lo, INFINITY);
+      // The neighbours bracket a sign change (the library's rounded values
+      // have the exact values' signs): else the zero was not located.
+      auto f32 = [&](float x) { return fn == 'j' ? __ieee754_jnf(static_cast<int>(n), x) : __ieee754_ynf(static_cast<int>(n), x); };
+      if (!(f32(lo) * f32(hi) < 0)) {
+        // Expected where zeros are closer than a binary32 step; a warning
+        // among the first ones, which are farther apart.
+        ++unbracketed;
+        if (m <= count / 2) std::fprintf(stderr, "%s: zero %ld of %cnf near %a not bracketed\n", name.c_str(), m, fn, z);
+      }
+      for (float x : {lo, hi})
+        if (x != last) v.push_back({fn, n, last = x});
+    }
+  }
+  std::printf("%-14s n = %ld: %ld of %zu zeros' neighbours do not bracket a single sign change\n", name.c_str(), n, unbracketed,
+              2 * ms.size());
+  return v;
+}
+
 std::vector<input> make_region(const std::string& name, int count, unsigned seed) {
   std::vector<input> v;
   std::mt19937_64 rng(seed);
@@ -241,37 +290,22 @@ std::vector<input> make_region(const std::string& name, int count, unsigned seed
       const float x = static_cast<float>(n * std::sqrt(below ? 1 - t * t : 1 + t * t));
       if (x > 0) v.push_back({i & 1 ? 'y' : 'j', n, x});
     }
+  } else if (name == "small") {
+    for (int i = 0; i < count; ++i) {
+      const long n = (i & 4) ? static_cast<long>(u(rng) * 1001) : static_cast<long>(std::floor(std::exp(u(rng) * std::log(1001.0)))) - 1;
+      const double x = (i & 2) ? std::ldexp(1.0, -20) * std::exp(u(rng) * 60 * std::log(2.0))
+                               : std::max(1.0, static_cast<double>(n)) * std::exp((4 * u(rng) - 2) * std::log(2.0));
+      v.push_back({i & 1 ? 'y' : 'j', n, static_cast<float>(x)});
+    }
+  } else if (name == "zeros-small") {
+    for (long n : {0L, 1L, 2L, 3L, 5L, 10L, 20L, 50L, 100L, 200L, 500L, 1000L}) {
+      const auto part = zeros_neighbours(name, n, count, std::max(2.0 * count, 1000.0));
+      v.insert(v.end(), part.begin(), part.end());
+    }
   } else if (name.rfind("zeros-", 0) == 0) {
     const long n = name == "zeros-2^31-1" ? 2147483647L : std::lround(std::strtod(name.c_str() + 6, nullptr));
-    // The first count/2 zeros (the transition), then count/2 more spread
-    // geometrically up to zero 0.2 n (x about 4n, well into Debye's region).
-    std::vector<long> ms;
-    for (long m = 1; m <= count / 2; ++m) ms.push_back(m);
-    const double m_max = std::max(2.0 * count, 0.2 * static_cast<double>(n));
-    for (int i = 1; i <= count - count / 2; ++i)
-      ms.push_back(std::lround(count / 2 * std::pow(m_max / (count / 2), static_cast<double>(i) / (count - count / 2))));
-    long unbracketed = 0;  // zeros closer together than a binary32 step
-    for (char fn : {'j', 'y'}) {
-      float last = 0;
-      for (long m : ms) {
-        const double z = refine_zero(fn, n, zero_estimate(fn, static_cast<double>(n), m));
-        const float f = static_cast<float>(z);
-        const float lo = static_cast<double>(f) <= z ? f : std::nextafter(f, 0.0f);
-        const float hi = std::nextafter(lo, INFINITY);
-        // The neighbours bracket a sign change (the library's rounded values
-        // have the exact values' signs): else the zero was not located.
-        auto f32 = [&](float x) { return fn == 'j' ? __ieee754_jnf(static_cast<int>(n), x) : __ieee754_ynf(static_cast<int>(n), x); };
-        if (!(f32(lo) * f32(hi) < 0)) {
-          // Expected where zeros are closer than a binary32 step; a warning
-          // among the first ones, which are farther apart.
-          ++unbracketed;
-          if (m <= count / 2) std::fprintf(stderr, "%s: zero %ld of %cnf near %a not bracketed\n", name.c_str(), m, fn, z);
-        }
-        for (float x : {lo, hi})
-          if (x != last) v.push_back({fn, n, last = x});
-      }
-    }
-    std::printf("%-14s %ld of %zu zeros' neighbours do not bracket a single sign change\n", name.c_str(), unbracketed, 2 * ms.size());
+    // Up to zero 0.2 n (x about 4n, well into Debye's region).
+    v = zeros_neighbours(name, n, count, std::max(2.0 * count, 0.2 * static_cast<double>(n)));
   }
   return v;
 }

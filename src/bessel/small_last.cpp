@@ -72,9 +72,11 @@ constexpr double kSlack = 1.0 + 0x1p-40; // the bounds' own roundings
 inline double up(const td& v) noexcept { return magnitude(v); }
 inline double low(const td& v) noexcept { return std::fabs(v.a) * (1.0 - 0x1p-50); }
 
+// to_dd: an exact two_sum, then the low word plus the third rounded once,
+// at most 2^-53 of the result's low word, and an exact fast_two_sum.
 bounded<dd> to_result(const bounded<td>& r) noexcept {
   const dd v = to_dd(r.v);
-  return {v, r.err * kSlack + std::fabs(v.hi) * 0x1p-104};
+  return {v, r.err * kSlack + std::fabs(v.lo) * 0x1p-52};
 }
 
 // J_n for n <= 2, 0 < x <= 1: P (1 + S), P = (x/2)^n / n! (exact: x^2 has at
@@ -82,8 +84,14 @@ bounded<dd> to_result(const bounded<td>& r) noexcept {
 // s = x^2/4 <= 1/4.  The terms alternate and fall by 1/8 or more, so the
 // remainder is below the first omitted one.  t_k errs by k 2 D relative
 // (a product and a division each step), each of the K <= 40 sums by 2^-152
-// of the terms' total A <= 1.15; then P S (2^-151) and P + P S (2^-153
-// (P + |P S|)).  J >= 0.76 P: the bound is relative to the result.
+// of the terms' total; then P S (2^-151).  P + P S: td.h's 2^-153 (P + |P S|)
+// and, with P a binary64 value, also 2^-105 |P S|: its leading pair is
+// summed exactly, the remainder s.lo of that sum is at most |(P S).a|, and
+// the one rounded operation adds it (via t2.lo <= 2^-53 |t2.hi|) to the
+// third word, below 2^-52.9 |P S|.  Every error is relative to the
+// correction P S, so that a result next to P (a binary32 value when P is,
+// and for J_1(2^-149) the midpoint 2^-150) decides by the correction's
+// sign.
 bounded<td> j_series(std::uint32_t n, double x) noexcept {
   const double s = x * x * 0.25;
   const double p = n == 0 ? 1.0 : n == 1 ? 0.5 * x : 0.5 * s;
@@ -98,11 +106,12 @@ bounded<td> j_series(std::uint32_t n, double x) noexcept {
     next = up(t) * s / ((k + 1.0) * (n + k + 1.0));
     if (next <= 0x1p-160) break;
   }
-  const double err_s = 2.0 * kOp * weighted + k * 0x1p-152 * (1.0 + total) + next;
+  const double err_s = 2.0 * kOp * weighted + k * 0x1p-152 * total + next;
   const td ps = sum * p;
   bounded<td> r;
   r.v = to_td(p) + ps;
-  r.err = (p * err_s + 0x1p-151 * up(ps) + 0x1p-153 * (p + up(ps))) * kSlack;
+  const double aps = up(ps);
+  r.err = (p * err_s + 0x1p-151 * aps + std::fmin(0x1p-153 * (p + aps), 0x1p-105 * aps)) * kSlack;
   return r;
 }
 

@@ -70,9 +70,14 @@ struct ends_dd {
   dd lo, hi;
 };
 // As enclose(), for a double-double: e additionally covers the rounding of
-// lo -+ e (|lo| <= 2^-53 |hi|, so that rounding is below 2^-106 |hi|).
+// lo -+ e, below 2^-52 (|lo| + e) in any rounding mode, which
+// err 2^-50 + |lo| 2^-51 exceeds with e's own two roundings; the sums with
+// hi are exact (two_sum).  The inflation is relative to lo (never more than
+// the 2^-104 |hi| it replaces, |lo| <= 2^-53 |hi|), so that a value hi + lo
+// next to a rounding boundary hi, the exact leading term of a series,
+// decides by the sign of lo.
 inline ends_dd enclose(const bounded<dd>& a) noexcept {
-  double e = a.err * (1.0 + 0x1p-50) + std::fabs(a.v.hi) * 0x1p-104;
+  double e = a.err * (1.0 + 0x1p-50) + std::fabs(a.v.lo) * 0x1p-51;
   return {two_sum(a.v.hi, a.v.lo - e), two_sum(a.v.hi, a.v.lo + e)};
 }
 

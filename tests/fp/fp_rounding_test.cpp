@@ -15,6 +15,7 @@
 namespace {
 
 using besself::detail::bounded;
+using besself::detail::dd;
 using besself::detail::enclose;
 using besself::detail::is_binary32_boundary;
 using besself::detail::round_to_binary32;
@@ -111,6 +112,15 @@ TEST(RoundingTest, EnclosureAgainstBoundaries) {
     EXPECT_FALSE(rounds_uniquely(enclose(bounded<double>{inside, 0x1p-25}), r));
     // Signed zero matters: an enclosure of zero has no single rounding.
     EXPECT_FALSE(rounds_uniquely(enclose(bounded<double>{tiny, 0x1p-199}), r));
+    // A double-double just below a binary32 value (a series' exact leading
+    // term and a tiny correction, far below 2^-106 of it) decides by the
+    // correction's sign, in every mode.
+    EXPECT_TRUE(rounds_uniquely(enclose(bounded<dd>{dd(one, -0x1p-300), 0x1p-360}), r)) << rounding_name(mode);
+    EXPECT_EQ(bits(r), bits(mode == FE_DOWNWARD || mode == FE_TOWARDZERO ? std::nextafter(1.0f, 0.0f) : 1.0f))
+        << rounding_name(mode);
+    // Wider than the correction: undecided where 1 is a boundary.
+    EXPECT_EQ(rounds_uniquely(enclose(bounded<dd>{dd(one, -0x1p-300), 0x1p-299}), r), mode == FE_TONEAREST)
+        << rounding_name(mode);
   }
 }
 

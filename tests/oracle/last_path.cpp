@@ -82,6 +82,28 @@ constexpr hard_case kCases[] = {
     {"below, series", 'j', 1000000, 999000.0f},
     {"below, series", 'y', 2147483647, 2147463680.0f},
     {"below, widest", 'j', 991, 0x1.dfbbfap+9f},
+    // Orders up to 1000, where the last method is the triple-double one
+    // (bessel/small_last.cpp): the smallest double-double margins next to
+    // the zeros (`--region zeros-small --count 300 --force`, before that
+    // method existed: 2^27.5 to 2^38.5) and over random inputs (`--region
+    // small`: 2^44), one or more per branch of it: Neumann's series and the
+    // forward recurrence (Y, x < 64), Hankel's orders 0 and 1 and the
+    // forward recurrence (x >= 64), Miller's sum rule (J, x < 64 or n > x).
+    {"zeros n <= 1000", 'y', 2, 0x1.0124dep+5f},
+    {"zeros n <= 1000", 'y', 500, 0x1.5b0a0ap+9f},
+    {"zeros n <= 1000", 'y', 0, 0x1.3a42cep+4f},
+    {"zeros n <= 1000", 'y', 3, 0x1.031f28p+3f},
+    {"zeros n <= 1000", 'y', 5, 0x1.e3867ep+4f},
+    {"zeros n <= 1000", 'y', 10, 0x1.7caaaep+4f},
+    {"zeros n <= 1000", 'y', 20, 0x1.bc9d78p+4f},
+    {"zeros n <= 1000", 'j', 200, 0x1.589f58p+8f},
+    {"zeros n <= 1000", 'j', 500, 0x1.62df9p+9f},
+    {"zeros n <= 1000", 'j', 1000, 0x1.2d7716p+10f},
+    {"zeros n <= 1000", 'j', 2, 0x1.e91b76p+4f},
+    {"zeros n <= 1000", 'j', 10, 0x1.cf374cp+3f},
+    {"zeros n <= 1000", 'j', 50, 0x1.5c6748p+7f},
+    {"random n <= 1000", 'j', 975, 0x1.c7648cp+9f},
+    {"random n <= 1000", 'y', 92, 0x1.fcf7d4p+4f},
 };
 
 float kernel(const hard_case& c, int mode, bool force) {
@@ -104,15 +126,40 @@ TEST(LastPath, DecidesHardCasesLikeTheOracle) {
       EXPECT_EQ(ziv_last.decided_by, ziv_last.stages - 1) << "the last method's enclosure did not decide";
       // Above order 1000 that is the large-order last method's (the
       // triple-double phase, or geometry), at every x != n short of the
-      // early returns.
-      if (c.n > 1000) {
-        EXPECT_TRUE(ziv_last.last_method);
-      }
+      // early returns; up to 1000 the triple-double recurrences' (which
+      // always apply there).
+      EXPECT_TRUE(ziv_last.last_method);
       const float want = c.fn == 'j' ? oracle_jnf(c.n, c.x, mode) : oracle_ynf(c.n, c.x, mode);
       EXPECT_EQ(std::bit_cast<std::uint32_t>(forced), std::bit_cast<std::uint32_t>(want))
           << "forced " << forced << ", oracle " << want;
       const float shipped = kernel(c, mode, false);
       EXPECT_EQ(std::bit_cast<std::uint32_t>(shipped), std::bit_cast<std::uint32_t>(forced));
+    }
+  }
+}
+
+// J_0, J_1, J_2 at tiny x lie next to a binary32 value (the series' exact
+// leading term 1, x/2 or x^2/8) or, for J_1(2^-149), next to the midpoint
+// 2^-150, closer than 2^-100 of it: the slow series' enclosure decides by
+// the sign of its correction (fp/round.h's enclose), unforced and in every
+// mode, and so does the last method, forced.
+TEST(LastPath, SeriesNextToABoundaryDecides) {
+  const hard_case cases[] = {
+      {"series", 'j', 0, 0x1p-60f},   {"series", 'j', 0, 0x1.8p-127f},     {"series", 'j', 1, 0x1p-100f},
+      {"series", 'j', 1, 0x1p-149f},  {"series", 'j', 1, 0x1.dd069p-66f},  {"series", 'j', -1, -0x1.154dcp-54f},
+      {"series", 'j', 2, 0x1p-60f},   {"series", 'j', 2, 0x1.8p-40f},
+  };
+  for (const hard_case& c : cases) {
+    for (int mode : kRoundingModes) {
+      char where[160];
+      std::snprintf(where, sizeof where, "%cnf(%d, %a), %s", c.fn, c.n, static_cast<double>(c.x), rounding_name(mode));
+      SCOPED_TRACE(where);
+      const float want = oracle_jnf(c.n, c.x, mode);
+      for (bool force : {false, true}) {
+        const float got = kernel(c, mode, force);
+        EXPECT_GE(ziv_last.decided_by, 0) << (force ? "forced: " : "") << "undecided";
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want)) << got << " " << want;
+      }
     }
   }
 }

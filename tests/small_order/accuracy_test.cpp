@@ -66,7 +66,7 @@ class SmallOrderAccuracy : public ::testing::TestWithParam<region> {};
 
 // own: the part of err that the bound's quality is measured on (err less
 // what the rounding of the last method's triple-double to a double-double
-// adds, 2^-104 of the value, which no output of the slow paths avoids).
+// adds, 2^-52 of its low word, which no output of the slow paths avoids).
 void check(const char* what, const mpfr_t exact, double scale, double hi, double lo, double err, double limit,
            stats& s, std::uint32_t n, float x, double own = -1) {
   double ex = mpfr_get_d(exact, MPFR_RNDN);
@@ -124,7 +124,7 @@ TEST_P(SmallOrderAccuracy, ErrorBoundsHoldAndAreTight) {
     check("Y fast", ey, M, b.v, 0, b.err, rg.fast_limit, yf, n, xf);
     check("J slow", ej, scale_j, c.v.hi, c.v.lo, c.err, rg.slow_limit, js, n, xf);
     check("Y slow", ey, M, d.v.hi, d.v.lo, d.err, rg.slow_limit, ys, n, xf);
-    auto own = [](const bounded<dd>& r) { return std::fmax(r.err - std::fabs(r.v.hi) * 0x1p-104, 0x1p-1000); };
+    auto own = [](const bounded<dd>& r) { return std::fmax(r.err - std::fabs(r.v.lo) * 0x1p-52, 0x1p-1000); };
     check("J last", ej, scale_j, e.v.hi, e.v.lo, e.err, rg.last_limit, jl, n, xf, own(e));
     check("Y last", ey, M, f.v.hi, f.v.lo, f.err, rg.last_limit, yl, n, xf, own(f));
     ++jf.samples;
@@ -143,7 +143,7 @@ const region kRegions[] = {
     {"small_x_orders", 3, 60, 0x1p-20, 1.0, 300, -40, -91, -126},
     {"miller_small", 0, 50, 1.0, 17.8, 400, -33, -84, -120},
     // The fast series of orders 3-63 (x^2/4 <= 2(n + 1)) and Miller above it.
-    {"series_orders", 3, 63, 0x1p-8, 22.7, 400, -33, -84, -100},
+    {"series_orders", 3, 63, 0x1p-8, 22.7, 400, -33, -84, -119.5},
     {"miller_to_hankel", 0, 50, 17.8, 35.0, 300, -35, -82, -118},
     {"hankel_forward", 0, 50, 35.0, 3000.0, 300, -35, -86, -117},
     {"large_x", 0, 30, 3000.0, 0x1p127, 200, -48, -97, -128},

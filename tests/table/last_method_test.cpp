@@ -38,7 +38,7 @@ TEST(LastMethodTable, DecidesEveryEntryLikeTheTable) {
     const bool negative = e.fn == 'j' ? odd && ((e.n < 0) != std::signbit(x)) : odd && e.n < 0;
     bounded<dd> a;
     bool applies;
-    float got;
+    float got = 0.0f;
     {
       rounding_guard mode(fenv_mode(e.mode));
       {

@@ -29,6 +29,14 @@ namespace {
 constexpr td kOne{1.0, 0.0, 0.0};
 constexpr td tdv(double v) noexcept { return {v, 0.0, 0.0}; }
 
+// The triple-double operations once each, out of line: this file serves the
+// last method only, where code size matters more than speed (inlined, the
+// file took 29 KB of code, out of line 12 KB).
+[[gnu::noinline]] td add(const td& x, const td& y) noexcept { return x + y; }
+[[gnu::noinline]] td mul(const td& x, const td& y) noexcept { return x * y; }
+[[gnu::noinline]] td div(const td& x, const td& y) noexcept { return x / y; }
+[[gnu::noinline]] td root(const td& x) noexcept { return sqrt(x); }
+
 // sum_{k <= K} s^k y^k / (2k + c) for s = +-1, 0 <= y <= 1/16 (c = 1: the
 // arctangent's and the hyperbolic arctangent's series over the argument,
 // with y = u^2; c = 3: atanh t - t or T - atan T over t^3, with y = t^2).
@@ -44,8 +52,8 @@ td odd_series_td(td y, bool alternate, double c) noexcept {
   int K = 0;
   for (double p = y.a * (1 + 0x1p-50); K < 40 && p > 0x1p-165; p *= y.a * (1 + 0x1p-50)) ++K;
   const td sy = alternate ? -y : y;
-  td r = kOne / tdv(2.0 * K + c);
-  for (int k = K; k-- > 0;) r = r * sy + kOne / tdv(2.0 * k + c);
+  td r = div(kOne, tdv(2.0 * K + c));
+  for (int k = K; k-- > 0;) r = add(mul(r, sy), div(kOne, tdv(2.0 * k + c)));
   return r;
 }
 
@@ -58,8 +66,8 @@ td odd_series_td(td y, bool alternate, double c) noexcept {
 // odd_series_td (2^-141, and u^2's 2^-150 times 0.2), and the final product
 // 2^-151: below 2^-140.4 in all.
 td atan_td(td a) noexcept {
-  for (int i = 0; i < 3; ++i) a = a / (kOne + sqrt(kOne + a * a));
-  const td at = a * odd_series_td(a * a, true, 1.0);
+  for (int i = 0; i < 3; ++i) a = div(a, add(kOne, root(add(kOne, mul(a, a)))));
+  const td at = mul(a, odd_series_td(mul(a, a), true, 1.0));
   return {8.0 * at.a, 8.0 * at.b, 8.0 * at.c};
 }
 
@@ -74,11 +82,11 @@ td atan_td(td a) noexcept {
 // 5 2^-141.4 + 2^-140.9 + e_in < 2^-138.3 + e_in.
 td atanh_td(td t, td c) noexcept {
   for (int i = 0; i < 5; ++i) {
-    const td one_c = kOne + c;
-    t = t / one_c;
-    if (i < 4) c = sqrt((c + c) / one_c);
+    const td one_c = add(kOne, c);
+    t = div(t, one_c);
+    if (i < 4) c = root(div(add(c, c), one_c));
   }
-  const td at = t * odd_series_td(t * t, false, 1.0);
+  const td at = mul(t, odd_series_td(mul(t, t), false, 1.0));
   return {32.0 * at.a, 32.0 * at.b, 32.0 * at.c};
 }
 
@@ -97,14 +105,14 @@ big_b_td debye_big_b_precise(std::uint32_t nu, double x) noexcept {
   //   => |error of B| <= 2^-138 (|d| + |nat|).
   const double nd = nu;
   big_b_td r;
-  r.s = sqrt(to_td(two_sum(x, -nd)) * to_td(two_sum(x, nd)));
+  r.s = root(mul(to_td(two_sum(x, -nd)), to_td(two_sum(x, nd))));
   // T > 1 by the leading word: near T = 1 either identity holds, and atan_td
   // takes an a slightly above 1 as well.
   r.quarter = r.s.a > nd;
-  const td a = r.quarter ? tdv(nd) / r.s : r.s / tdv(nd);
-  const td nat = atan_td(a) * nd;
-  const td d = -(to_td(two_prod(nd, nd)) / (r.s + tdv(x)));
-  r.b = r.quarter ? d + nat : d - nat;
+  const td a = r.quarter ? div(tdv(nd), r.s) : div(r.s, tdv(nd));
+  const td nat = mul(atan_td(a), tdv(nd));
+  const td d = -div(to_td(two_prod(nd, nd)), add(r.s, tdv(x)));
+  r.b = add(d, r.quarter ? nat : -nat);
   r.err = 0x1p-138 * (magnitude(d) + magnitude(nat));
   return r;
 }
@@ -125,8 +133,8 @@ geometry make_geometry_precise(std::uint32_t nu, double x) noexcept {
   const td diff = to_td(g.below ? two_sum(nd, -x) : two_sum(x, -nd));
   const td sum = to_td(two_sum(nd, x));
   const td nn = to_td(two_prod(nd, nd));
-  const td q = diff * sum / nn;  // mul 2^-151, division 2^-143
-  const td t = sqrt(q);          // 2^-144 more
+  const td q = div(mul(diff, sum), nn);  // mul 2^-151, division 2^-143
+  const td t = root(q);                  // 2^-144 more
   g.q = to_dd(q);
   g.t = to_dd(t);
   g.q_rel = g.t_rel = 0x1p-104;
@@ -136,7 +144,7 @@ geometry make_geometry_precise(std::uint32_t nu, double x) noexcept {
   if (q.a <= 0.0625) {
     // rho = nu t^3 S(+-q) (atanh t - t or T - atan T): q 2^-142.9, t^3 q
     // 2^-142 more, S 2^-141 plus 0.2 of q's, two products 2^-150: < 2^-139.
-    rho = t * q * odd_series_td(q, !g.below, 3.0) * nd;
+    rho = mul(mul(mul(t, q), odd_series_td(q, !g.below, 3.0)), tdv(nd));
     rho_rel = 0x1p-139;
   } else if (g.below) {
     // rho = nu (atanh t - t), 1/4 < t <= 0.997 (rho <= kRhoOverflowY needs
@@ -145,8 +153,8 @@ geometry make_geometry_precise(std::uint32_t nu, double x) noexcept {
     // 2^-142.9 |t|, and cancels by at most A / (A - t) <= 0.2554 / 0.0052 < 50
     // (at t = 1/4; the ratio falls with t): below 2^-132 of A - t, and the
     // product by nu 2^-151.
-    const td c = tdv(x) / tdv(nd);
-    rho = (atanh_td(t, c) - t) * nd;
+    const td c = div(tdv(x), tdv(nd));
+    rho = mul(add(atanh_td(t, c), -t), tdv(nd));
     rho_rel = 0x1.13p-132;
   } else {
     // rho = x + B - [T > 1] nu pi/2 (precise_phase.cpp's B, error
@@ -154,19 +162,19 @@ geometry make_geometry_precise(std::uint32_t nu, double x) noexcept {
     // the sum x + B 2^-153 (x + |B|), the subtraction of nu P (P the
     // three-word pi/2 within 2^-163.9, the product 2^-151) 2^-150 nu.
     const big_b_td b = debye_big_b_precise(nu, x);
-    rho = b.b + tdv(x);
-    if (b.quarter) rho = rho - kPiOver2Td * nd;
+    rho = add(b.b, tdv(x));
+    if (b.quarter) rho = add(rho, -mul(kPiOver2Td, tdv(nd)));
     rho_abs = b.err + 0x1p-150 * (3 * nd + 2 * x);
   }
   g.rho = to_dd(rho);
   g.rho_err = (std::fabs(g.rho.hi) * (rho_rel + 0x1.13p-106) + rho_abs) * (1 + 0x1p-40) + 0x1p-1000;
   // t_A as above.
-  const td a = rho * 1.5;
+  const td a = mul(rho, tdv(1.5));
   const dd y0 = cbrt_t(to_dd(a));
   const td y = to_td(y0);
-  const td y2 = y * y;
-  const td yn = renorm(y0.hi, y0.lo, (a - y2 * y).a / (3.0 * y2.a));
-  g.ta = to_dd(yn * yn);
+  const td y2 = mul(y, y);
+  const td yn = renorm(y0.hi, y0.lo, add(a, -mul(y2, y)).a / (3.0 * y2.a));
+  g.ta = to_dd(mul(yn, yn));
   g.ta_rel = 0x1p-105 + (2.0 / 3.0) * g.rho_err / std::fabs(g.rho.hi);
   g.ta_valid = true;
   return g;

@@ -8,9 +8,12 @@
 // the rest.  Both this and the Maclaurin tails of A_k, B_k (2 |c_N z^N|,
 // from the decay of their coefficients) are empirical bounds: the tails'
 // estimate holds on every tabulated coefficient for every cut made here
-// (asserted by tools/large_order/gen_tables.py: at most 0.872 of it), and
-// every answer is checked against the oracle by tests/large_order and the
-// oracle tier (docs/accuracy.md, "What is proven").
+// (asserted by tools/large_order/gen_tables.py: at most 0.872 of it); the
+// sums' remainder, recovered exactly from J, Y and the Airy functions,
+// reaches at most 0.5 of its estimate, twice the first omitted term
+// (tests/large_order/uniform_remainder_test.cpp); and every answer is
+// checked against the oracle by tests/large_order and the oracle tier
+// (docs/accuracy.md, "What is proven").
 #pragma once
 
 #include <array>

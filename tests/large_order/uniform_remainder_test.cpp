@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: MIT
+// The truncation estimate of Olver's uniform expansion (DLMF 10.20.4-5,
+// bessel/uniform.h), an empirical one, checked on its own: with J and Y
+// from the oracle and Ai, Ai', Bi, Bi' from Arb, the two sums
+//   SA = sum A_k(zeta) nu^-2k,  SB = sum B_k(zeta) nu^-2k
+// are recovered exactly from
+//   J / phi = Ai(t) nu^-1/3 SA + Ai'(t) nu^-5/3 SB,
+//  -Y / phi = Bi(t) nu^-1/3 SA + Bi'(t) nu^-5/3 SB
+// (the Airy Wronskian Ai Bi' - Ai' Bi = 1/pi, DLMF 9.2.7), and their
+// remainders after K = 3 (fast) and K = 5 (slow) terms must stay below the
+// library's estimate, twice the first omitted term 2 |A_K(zeta)| nu^-2K
+// (A_K from 12 Maclaurin terms with their tail estimate, as the slow path
+// forms it; the fast path's constant cap is larger).  Points: t = nu^(2/3)
+// zeta from -32 to 32 (the Airy table's range) with |zeta| <= 1/2, orders
+// 50 to 20000.  The worst ratio of true remainder to estimate is printed.
+// Also: A_K and B_K have no zero there, so the estimate does not vanish.
+#include <arb.h>
+#include <arb_hypgeom.h>
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "bessel/large_order_tables.h"
+#include "mpfr_number.h"
+#include "oracle.h"
+
+namespace {
+
+using besself::detail::dd;
+using namespace besself::detail::large_order;
+using Mp = besself::testing::mpfr_at<320>;
+constexpr long kPrec = 320;
+
+double up(const mpfr_t a) {
+  Mp b;
+  mpfr_abs(b.v, a, MPFR_RNDU);
+  return mpfr_get_d(b.v, MPFR_RNDU);
+}
+
+// sum_{n<N} c_n zeta^n (Horner), the table's coefficients exactly.
+void maclaurin(const dd* c, int N, const mpfr_t zeta, mpfr_t out) {
+  Mp w;
+  mpfr_set_ui(out, 0, MPFR_RNDN);
+  for (int n = N - 1; n >= 0; --n) {
+    mpfr_mul(out, out, zeta, MPFR_RNDN);
+    mpfr_set_d(w.v, c[n].hi, MPFR_RNDN);
+    mpfr_add_d(w.v, w.v, c[n].lo, MPFR_RNDN);
+    mpfr_add(out, out, w.v, MPFR_RNDN);
+  }
+}
+
+// x with nu (2/3) |zeta|^(3/2) = rho on the side of the sign of zeta
+// (zeta > 0: x < nu), by bisection in binary64; then rounded to binary32.
+double x_at_zeta(double nu, double zeta) {
+  const double rho = nu * (2.0 / 3.0) * std::pow(std::fabs(zeta), 1.5);
+  const bool below = zeta > 0;
+  double lo = below ? 0.0 : nu, hi = below ? nu : 4 * nu;
+  for (int i = 0; i < 200; ++i) {
+    const double mid = 0.5 * (lo + hi), z = mid / nu;
+    double r;
+    if (below) {
+      const double t = std::sqrt((1 - z) * (1 + z));
+      r = nu * (std::atanh(t) - t);
+    } else {
+      const double t = std::sqrt((z - 1) * (z + 1));
+      r = nu * (t - std::atan(t));
+    }
+    if ((r > rho) == below) lo = mid; else hi = mid;
+  }
+  return static_cast<double>(static_cast<float>(0.5 * (lo + hi)));
+}
+
+// Ai, Ai', Bi, Bi' at t as MPFR values.
+void airy_at(const mpfr_t t, mpfr_t ai, mpfr_t aip, mpfr_t bi, mpfr_t bip) {
+  arb_t z, a, ap, b, bp;
+  arb_init(z), arb_init(a), arb_init(ap), arb_init(b), arb_init(bp);
+  arf_set_mpfr(arb_midref(z), t);
+  arb_hypgeom_airy(a, ap, b, bp, z, kPrec + 64);
+  arf_get_mpfr(ai, arb_midref(a), MPFR_RNDN);
+  arf_get_mpfr(aip, arb_midref(ap), MPFR_RNDN);
+  arf_get_mpfr(bi, arb_midref(b), MPFR_RNDN);
+  arf_get_mpfr(bip, arb_midref(bp), MPFR_RNDN);
+  arb_clear(z), arb_clear(a), arb_clear(ap), arb_clear(b), arb_clear(bp);
+}
+
+TEST(UniformRemainder, TwiceTheFirstOmittedTerm) {
+  const std::uint32_t orders[] = {50, 137, 400, 1000, 20000};
+  const double ts[] = {-32, -16, -4, -1, -0.25, 0.25, 1, 4, 16, 32};
+  // Remainders below this are not resolved by the double-double
+  // coefficients and the 40 Maclaurin terms.
+  constexpr double kResolved = 0x1p-95;
+  double worst = 0.0;
+  int checked = 0;
+  for (std::uint32_t nu : orders) {
+    const double n23 = std::cbrt(static_cast<double>(nu) * nu);
+    for (double tt : ts) {
+      if (std::fabs(tt) / n23 > 0.5) continue;
+      const double x = x_at_zeta(nu, tt / n23);
+      if (!(x != nu)) continue;
+      Mp n, xx, z2, r, zeta, phi, t, w, ai, aip, bi, bip, jn, yn;
+      mpfr_set_ui(n.v, nu, MPFR_RNDN);
+      mpfr_set_d(xx.v, x, MPFR_RNDN);
+      mpfr_div(z2.v, xx.v, n.v, MPFR_RNDN);
+      mpfr_sqr(z2.v, z2.v, MPFR_RNDN);
+      mpfr_ui_sub(z2.v, 1, z2.v, MPFR_RNDN);  // 1 - z^2
+      const bool below = mpfr_sgn(z2.v) > 0;
+      // (2/3) |zeta|^(3/2) = atanh s - s or s - atan s, s = sqrt|1 - z^2|.
+      mpfr_abs(w.v, z2.v, MPFR_RNDN);
+      mpfr_sqrt(w.v, w.v, MPFR_RNDN);
+      if (below) {
+        mpfr_atanh(r.v, w.v, MPFR_RNDN);
+        mpfr_sub(r.v, r.v, w.v, MPFR_RNDN);
+      } else {
+        mpfr_atan(r.v, w.v, MPFR_RNDN);
+        mpfr_sub(r.v, w.v, r.v, MPFR_RNDN);
+      }
+      mpfr_mul_d(r.v, r.v, 1.5, MPFR_RNDN);
+      mpfr_cbrt(zeta.v, r.v, MPFR_RNDN);
+      mpfr_sqr(zeta.v, zeta.v, MPFR_RNDN);
+      if (!below) mpfr_neg(zeta.v, zeta.v, MPFR_RNDN);
+      // phi = (4 zeta / (1 - z^2))^(1/4).
+      mpfr_mul_ui(phi.v, zeta.v, 4, MPFR_RNDN);
+      mpfr_div(phi.v, phi.v, z2.v, MPFR_RNDN);
+      mpfr_sqrt(phi.v, phi.v, MPFR_RNDN);
+      mpfr_sqrt(phi.v, phi.v, MPFR_RNDN);
+      // t = nu^(2/3) zeta.
+      mpfr_cbrt(w.v, n.v, MPFR_RNDN);
+      mpfr_sqr(w.v, w.v, MPFR_RNDN);
+      mpfr_mul(t.v, zeta.v, w.v, MPFR_RNDN);
+      airy_at(t.v, ai.v, aip.v, bi.v, bip.v);
+      oracle_bessel('j', nu, xx.v, jn.v);
+      oracle_bessel('y', nu, xx.v, yn.v);
+      mpfr_div(jn.v, jn.v, phi.v, MPFR_RNDN);
+      mpfr_div(yn.v, yn.v, phi.v, MPFR_RNDN);
+      mpfr_neg(yn.v, yn.v, MPFR_RNDN);
+      // a = pi (j Bi' - y Ai') = nu^-1/3 SA, b = pi (y Ai - j Bi) = nu^-5/3 SB.
+      Mp sa, sb, u, pi;
+      mpfr_const_pi(pi.v, MPFR_RNDN);
+      mpfr_mul(sa.v, jn.v, bip.v, MPFR_RNDN);
+      mpfr_mul(u.v, yn.v, aip.v, MPFR_RNDN);
+      mpfr_sub(sa.v, sa.v, u.v, MPFR_RNDN);
+      mpfr_mul(sa.v, sa.v, pi.v, MPFR_RNDN);
+      mpfr_mul(sb.v, yn.v, ai.v, MPFR_RNDN);
+      mpfr_mul(u.v, jn.v, bi.v, MPFR_RNDN);
+      mpfr_sub(sb.v, sb.v, u.v, MPFR_RNDN);
+      mpfr_mul(sb.v, sb.v, pi.v, MPFR_RNDN);
+      mpfr_cbrt(w.v, n.v, MPFR_RNDN);  // nu^(1/3)
+      mpfr_mul(sa.v, sa.v, w.v, MPFR_RNDN);
+      mpfr_pow_ui(u.v, w.v, 5, MPFR_RNDN);
+      mpfr_mul(sb.v, sb.v, u.v, MPFR_RNDN);
+      // nu^-2
+      Mp inv2;
+      mpfr_sqr(inv2.v, n.v, MPFR_RNDN);
+      mpfr_ui_div(inv2.v, 1, inv2.v, MPFR_RNDN);
+      for (int K : {3, 5}) {
+        for (int which = 0; which < 2; ++which) {
+          const auto& tab = which == 0 ? kUniformA : kUniformB;
+          Mp part, c, pw;
+          mpfr_set_ui(part.v, 0, MPFR_RNDN);
+          mpfr_set_ui(pw.v, 1, MPFR_RNDN);
+          for (int k = 0; k < K; ++k) {
+            maclaurin(tab[k], kUniformDegree, zeta.v, c.v);
+            mpfr_mul(c.v, c.v, pw.v, MPFR_RNDN);
+            mpfr_add(part.v, part.v, c.v, MPFR_RNDN);
+            mpfr_mul(pw.v, pw.v, inv2.v, MPFR_RNDN);
+          }
+          // The estimate: 2 (|A_K| + 2 |c_12 zeta^12|) nu^-2K.
+          maclaurin(tab[K], 12, zeta.v, c.v);
+          const double az = std::fabs(mpfr_get_d(zeta.v, MPFR_RNDN));
+          const double est =
+              2.0 * (up(c.v) + 2.0 * std::fabs(tab[K][12].hi) * std::pow(az, 12)) * mpfr_get_d(pw.v, MPFR_RNDU);
+          if (est <= kResolved) continue;
+          mpfr_sub(part.v, which == 0 ? sa.v : sb.v, part.v, MPFR_RNDN);
+          const double e = up(part.v);
+          char where[128];
+          std::snprintf(where, sizeof where, "nu %u, x %a (t %g), K %d, %s", nu, x, tt, K, which == 0 ? "SA" : "SB");
+          SCOPED_TRACE(where);
+          EXPECT_LE(e, est);
+          worst = std::max(worst, e / est);
+          ++checked;
+        }
+      }
+    }
+  }
+  std::printf("    %d remainders checked; worst true remainder / estimate: %.3g\n", checked, worst);
+}
+
+// The estimate rests on |A_K|, |B_K| at the point: it would fail next to a
+// zero of A_K or B_K.  They keep one sign on |zeta| <= 1/2 and stay within
+// a factor 10 of their largest value there.
+TEST(UniformRemainder, FirstOmittedTermsDoNotVanish) {
+  for (int K : {3, 5}) {
+    for (const auto* tab : {&kUniformA, &kUniformB}) {
+      double lo = HUGE_VAL, hi = 0.0, sign = 0.0;
+      for (int i = 0; i <= 4000; ++i) {
+        const double z = -0.5 + i / 4000.0;
+        double v = 0.0;
+        for (int n = kUniformDegree - 1; n >= 0; --n) v = v * z + (*tab)[K][n].hi;
+        if (i == 0) sign = v;
+        EXPECT_GT(v * sign, 0.0) << "K " << K << ", zeta " << z;
+        lo = std::min(lo, std::fabs(v));
+        hi = std::max(hi, std::fabs(v));
+      }
+      EXPECT_GT(lo, hi / 10) << "K " << K;
+    }
+  }
+}
+
+}  // namespace

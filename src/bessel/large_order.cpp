@@ -70,6 +70,9 @@ bool evaluate(std::uint32_t nu, double x, bool is_j, bounded<T>& out, double& en
   };
   if (g.q.hi != 0.0 && g.rho.hi >= rho_debye && debye()) return true;
   if (uniform<T>(g, nd, is_j, out, env)) return true;
+  // Where only the recurrences would follow, a slow Debye sum that cannot
+  // be accepted is not even dry-run (kRhoDebyeNever).
+  if (!is_binary64<T> && nd <= kRecurrenceMaxOrder && g.rho.hi < kRhoDebyeNever) return false;
   return g.q.hi != 0.0 && g.rho.hi < rho_debye && debye();
 }
 

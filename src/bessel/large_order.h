@@ -47,6 +47,14 @@ inline constexpr double kRhoDebye = 120.5;
 // rho = 80 on, against 2^-83 to 2^-90), at half its cost (no Airy
 // functions, no coefficient series).  Below it the uniform one comes first.
 inline constexpr double kRhoDebyeSlow = 80.0;
+// Below this the double-double Debye sums (21 terms, falling like
+// k / (2 rho)) never reach kUsefulBound<dd>: measured for nu = 50 to 1000,
+// the first accepted at rho = 54 below the turning point and 58 above,
+// whatever nu.  The slow methods skip them there for nu <=
+// kRecurrenceMaxOrder (their dry run alone costs a sixth of the recurrence
+// that follows); a cost rule only, as a declined sum hands the input to the
+// recurrences anyway.
+inline constexpr double kRhoDebyeNever = 48.0;
 // The fast methods switch to Debye's expansions already here (on both
 // sides; they decline where their terms stop falling): 20 terms reach
 // |D_20(0)| / (3 rho)^20 < 2^-60 for small q.

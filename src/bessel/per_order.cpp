@@ -87,21 +87,20 @@ inline int piece_index(double x) noexcept {
 
 }  // namespace
 
-bool per_order_fast(std::uint32_t nu, bool y, double x, bounded<double>& out) noexcept {
+bounded<double> per_order_value(std::uint32_t nu, bool y, double x) noexcept {
+  constexpr bounded<double> kNone{0.0, -1.0};
   if (nu >= 2 && nu <= tbl::kPieceMaxOrder && x >= 0.5 && x < 32.0) {
     // One flat index, so that one address is formed for every field.
     const tbl::piece* const first = &tbl::kPiece[0][0][0];
-    out = piece(first[((nu - 2) * 2 + y) * tbl::kPieces + piece_index(x)], x);
-    return true;
+    return piece(first[((nu - 2) * 2 + y) * tbl::kPieces + piece_index(x)], x);
   }
-  if (nu > tbl::kWindowMaxOrder || !(x < tbl::kWindowEnd)) return false;
+  if (nu > tbl::kWindowMaxOrder || !(x < tbl::kWindowEnd)) return kNone;
   // x < 96: the conversion is exact truncation in every rounding mode.
   const unsigned cell = tbl::kWindowCell[nu][y][static_cast<int>(x)];
-  if (cell == 0xFF) return false;
+  if (cell == 0xFF) return kNone;
   const tbl::window& w = tbl::kWindow[tbl::kWindowFirst[nu][y] + cell];
-  if (!(std::fabs(x - w.z_hi) <= tbl::kRadius)) return false;
-  out = window(w, x);
-  return true;
+  if (!(std::fabs(x - w.z_hi) <= tbl::kRadius)) return kNone;
+  return window(w, x);
 }
 
 }  // namespace besself::detail

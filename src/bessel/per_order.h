@@ -27,10 +27,16 @@
 
 namespace besself::detail {
 
-// C_nu(x), C = J (y false) or Y (y true): true and |exact - out.v| <=
-// out.err when the tables cover (nu, x), in any rounding mode; false
-// otherwise.
-bool per_order_fast(std::uint32_t nu, bool y, double x, bounded<double>& out) noexcept;
+// C_nu(x), C = J (y false) or Y (y true): |exact - v| <= err when the
+// tables cover (nu, x), in any rounding mode; err = -1 otherwise.  Returned
+// by value (in registers), so that the caller does not wait for a store.
+bounded<double> per_order_value(std::uint32_t nu, bool y, double x) noexcept;
+
+// The same as true and out, or false where the tables do not cover (nu, x).
+inline bool per_order_fast(std::uint32_t nu, bool y, double x, bounded<double>& out) noexcept {
+  out = per_order_value(nu, y, x);
+  return out.err >= 0.0;
+}
 
 // The same in the method shape (bessel/methods.h), for the kernels' lists.
 inline bool j_per_order(std::uint32_t nu, double x, bounded<double>& out) noexcept {

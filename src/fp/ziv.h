@@ -2,6 +2,7 @@
 // The fast-path / slow-path driver shared by the kernels (Ziv's strategy).
 #pragma once
 
+#include "fp/bits.h"
 #include "fp/bounded.h"
 #include "fp/caller_env.h"
 #include "fp/fenv.h"
@@ -26,6 +27,23 @@ inline bool decides_in_caller_mode(fp_env_guard& env, Ends e, double& point) noe
   return ok;
 }
 
+// The result of an unguarded path once its enclosure around v has decided
+// r: v itself rounded.  Every point of the enclosure rounds to r, raising
+// the same flags (rounds_uniquely, flags_agree), and v is known before the
+// ends, so the result's latency leaves out the enclosure and its test (a
+// predicted branch).  If v may be a binary32 value (its last 29
+// significand bits are zero, as every binary32 value's are), its conversion
+// might raise no inexact: then r, rounded from an end that is none, which
+// has raised inexact already.
+inline float decided_result(double v, float r) noexcept {
+  const float f = static_cast<float>(v);
+  if (__builtin_expect((to_bits(v) & 0x1FFFFFFFu) == 0, 0)) {
+    fp_barrier(r);  // a branch, not a select: f must not wait for r
+    return r;
+  }
+  return f;
+}
+
 // Rounds s y, s = -1 when negative, else 1, in the caller's mode, from the
 // methods in turn until one's enclosure rounds to a single binary32 value in
 // the caller's mode:
@@ -44,7 +62,8 @@ inline bool decides_in_caller_mode(fp_env_guard& env, Ends e, double& point) noe
 // of the end that rounds_uniquely picks, which is no binary32 value, so it
 // raises inexact and, where the exact value does, underflow or overflow (on
 // the unguarded paths both ends are converted, and raise the same flags, by
-// flags_agree); an undecided unguarded test drops its flags (reset()).  If no
+// flags_agree, and so does v, which lies between them: decided_result); an
+// undecided unguarded test drops its flags (reset()).  If no
 // enclosure decides, the last slow midpoint (or, when no slow method
 // applies, the fast one) is returned rounded: counted by the accuracy tools
 // as a miss, never hidden.  The probe (fp/ziv_probe.h) numbers the stages
@@ -64,7 +83,7 @@ inline float ziv_round(bool negative, AnyMode any_mode, Fast fast, Slow... slow)
     probe_enclosure(dd(a.v), a.err);
     if (rounds_uniquely(enclose(a), r) && !probe_forced()) {
       probe_decided();
-      return r;
+      return decided_result(a.v, r);
     }
     caller.reset();
   }
@@ -77,7 +96,7 @@ inline float ziv_round(bool negative, AnyMode any_mode, Fast fast, Slow... slow)
     fp_barrier(e);
     if (!caller.raised_beyond_inexact() && rounds_uniquely(e, r) && !probe_forced()) {
       probe_decided();
-      return r;
+      return decided_result(a.v, r);
     }
     caller.reset();
   }

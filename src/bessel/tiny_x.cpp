@@ -47,6 +47,7 @@ namespace {
 constexpr double kU = precision<double>::op_any_mode;
 constexpr double kTableU = 0x1p-53;
 constexpr double kSlack = 1.0 + 0x1p-30;
+constexpr bounded<double> kTinyDeclined{0.0, -1.0};
 // Constants of the bounds, evaluated here: under -frounding-math the
 // compiler leaves an inexact constant quotient to run time.  Each is the
 // quotient rounded to nearest, at most 2^-53 below it, which kSlack covers.
@@ -235,8 +236,9 @@ inline void y2_tiny(const split& sp, double s, bounded<double>& out) noexcept {
 
 }  // namespace
 
-bool j_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
-  if (!(n <= kTinyMaxOrder && x > 0.0 && x <= kTinyMaxX)) return false;
+bounded<double> j_tiny_value(std::uint32_t n, double x) noexcept {
+  bounded<double> out;
+  if (!(n <= kTinyMaxOrder && x > 0.0 && x <= kTinyMaxX)) return kTinyDeclined;
   const split sp = split_of(x);
   const double lead = power(sp.m, n) * kTinyCoefficients.inv_fact[n];  // h^n/n! 2^-k
   const int k = static_cast<int>(n) * (sp.e - 1);
@@ -245,7 +247,7 @@ bool j_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
   const int e_lead = exponent_of(lead);
   if (e_lead + 2 + k <= -152) {
     out = {0x1p-152, 0.0};
-    return true;
+    return out;
   }
   // Here k >= -154 - e_lead >= -217: 2^k and the result are normal.
   const double s = 0.25 * (x * x);
@@ -253,16 +255,17 @@ bool j_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
   const double v = (lead * bracket) * pow2(k);
   const double trunc = s * s * s * kSixthUp;
   out = {v, v * (kTinyCoefficients.j_ops[n] + trunc) * kSlack};
-  return true;
+  return out;
 }
 
-bool y_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
-  if (!(n <= kTinyMaxOrder && x > 0.0 && x <= kTinyMaxX)) return false;
+bounded<double> y_tiny_value(std::uint32_t n, double x) noexcept {
+  bounded<double> out;
+  if (!(n <= kTinyMaxOrder && x > 0.0 && x <= kTinyMaxX)) return kTinyDeclined;
   const split sp = split_of(x);
   const double s = 0.25 * (x * x);
   if (n == 0) {
     y0_tiny(sp, s, out);
-    return true;
+    return out;
   }
   // The logarithmic part, relative to the leading term, is below s^n
   // (2 |ln h| + 6.4) / (n! (n-1)!) < 2^(2nE) (1.3863 (1 - E) + 6.4) /
@@ -277,7 +280,7 @@ bool y_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
     if (x >= (n == 1 ? 0x1p-33 : 0x1p-15)) {
       if (n == 1) y1_tiny(sp, x, s, out);
       else y2_tiny(sp, s, out);
-      return true;
+      return out;
     }
     rest = 0x1p-60;
   }
@@ -287,14 +290,14 @@ bool y_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
   const int e_lead = exponent_of(lead);
   if (e_lead - k >= 131) {
     out = {-0x1p131, 0.0};
-    return true;
+    return out;
   }
   // Here -k <= 130 - e_lead <= 196 (lead >= 2^-66): 2^-k is normal, and so
   // is the result (between 2^-55 and 2^131).
   const double bracket = 1.0 + s * (kTinyCoefficients.y1[n] + s * kTinyCoefficients.y2[n]);
   const double v = -((lead * bracket) * pow2(-k));
   out = {v, -v * (kTinyCoefficients.y_ops[n] + rest) * kSlack};
-  return true;
+  return out;
 }
 
 }  // namespace besself::detail

@@ -25,7 +25,18 @@ namespace besself::detail {
 inline constexpr double kTinyMaxX = 0x1p-10;
 inline constexpr std::uint32_t kTinyMaxOrder = 64;
 
-bool j_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept;
-bool y_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept;
+// The values, with err = -1 where the methods decline; returned by value
+// (in registers), so that the caller does not wait for a store.
+bounded<double> j_tiny_value(std::uint32_t n, double x) noexcept;
+bounded<double> y_tiny_value(std::uint32_t n, double x) noexcept;
+
+inline bool j_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
+  out = j_tiny_value(n, x);
+  return out.err >= 0.0;
+}
+inline bool y_tiny(std::uint32_t n, double x, bounded<double>& out) noexcept {
+  out = y_tiny_value(n, x);
+  return out.err >= 0.0;
+}
 
 }  // namespace besself::detail

@@ -7,18 +7,21 @@
 #include <cstdint>
 
 #include "besself_internal.h"
+#include "fp/bits.h"
 #include "kernels/early.h"
 #include "kernels/evaluate.h"
 #include "kernels/order.h"
 
 extern "C" __attribute__((visibility("default"))) float __ieee754_jnf(int n, float x) noexcept {
   using namespace besself::detail;
-  if (std::isnan(x)) return x + x;  // quiet NaN out (invalid only for a signalling one)
   const std::uint32_t nu = order_magnitude(n);
   const bool negative = (nu & 1) != 0 && ((n < 0) != std::signbit(x));
   const float ax = std::fabs(x);
-  if (std::isinf(ax)) return 0.0f;  // J_n(+-inf) = +0
-  if (ax == 0.0f) {
+  // One test for the three special kinds of x: |x| is zero, infinite or
+  // NaN exactly when its bits less one are not below those of FLT_MAX.
+  if (to_bits(ax) - 1u >= to_bits(0x1.fffffep127f)) {
+    if (std::isnan(x)) return x + x;  // quiet NaN out (invalid only for a signalling one)
+    if (std::isinf(ax)) return 0.0f;  // J_n(+-inf) = +0
     // J_0(0) = 1; otherwise the sign of the leading term (x/2)^n / n!.
     if (nu == 0) return 1.0f;
     return negative ? -0.0f : 0.0f;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "besself_internal.h"
+#include "fp/bits.h"
 #include "fp/special.h"
 #include "kernels/early.h"
 #include "kernels/evaluate.h"
@@ -15,12 +16,17 @@
 
 extern "C" __attribute__((visibility("default"))) float __ieee754_ynf(int n, float x) noexcept {
   using namespace besself::detail;
-  if (std::isnan(x)) return x + x;
   const std::uint32_t nu = order_magnitude(n);
   const bool negative = n < 0 && (nu & 1) != 0;
-  if (x == 0.0f) return pole(!negative);
-  if (x < 0.0f) return invalid_nan();  // also -inf
-  if (std::isinf(x)) return 0.0f;      // Y_n(+inf) = +0
+  // One test for every x but the positive finite ones, whose bits less one
+  // are below those of FLT_MAX (zeros, negatives, infinities and NaNs are
+  // not).
+  if (to_bits(x) - 1u >= to_bits(0x1.fffffep127f)) {
+    if (std::isnan(x)) return x + x;
+    if (x == 0.0f) return pole(!negative);
+    if (x < 0.0f) return invalid_nan();  // also -inf
+    return 0.0f;                         // Y_n(+inf) = +0
+  }
   if (y_huge(nu, x)) return round_contract_value(negative ? 0x1p131 : -0x1p131);
   return evaluate<y_any_mode, y_large<double>, y_small<double>, y_large<dd>, y_small<dd>, y_large_last,
                   y_small_last>(nu, x, negative);

@@ -2,6 +2,8 @@
 // The fast-path / slow-path driver shared by the kernels (Ziv's strategy).
 #pragma once
 
+#include <cstdint>
+
 #include "fp/bits.h"
 #include "fp/bounded.h"
 #include "fp/caller_env.h"
@@ -44,6 +46,13 @@ inline float decided_result(double v, float r) noexcept {
   return f;
 }
 
+// -v when negative, else v: the sign bit flipped by an exclusive or, which
+// is exact as negation is, without a branch on the data.
+inline double signed_by(double v, bool negative) noexcept {
+  return double_from_bits(to_bits(v) ^ (static_cast<std::uint64_t>(negative) << 63));
+}
+inline dd signed_by(dd v, bool negative) noexcept { return {signed_by(v.hi, negative), signed_by(v.lo, negative)}; }
+
 // Rounds s y, s = -1 when negative, else 1, in the caller's mode, from the
 // methods in turn until one's enclosure rounds to a single binary32 value in
 // the caller's mode:
@@ -79,7 +88,7 @@ inline float ziv_round(bool negative, AnyMode any_mode, Fast fast, Slow... slow)
   bounded<double> a;
   float r;
   if (any_mode(a)) {
-    if (negative) a.v = -a.v;
+    a.v = signed_by(a.v, negative);
     probe_enclosure(dd(a.v), a.err);
     if (rounds_uniquely(enclose(a), r) && !probe_forced()) {
       probe_decided();
@@ -90,7 +99,7 @@ inline float ziv_round(bool negative, AnyMode any_mode, Fast fast, Slow... slow)
   const bool nearest = caller.nearest();
   if (nearest) {
     fast(a);
-    if (negative) a.v = -a.v;
+    a.v = signed_by(a.v, negative);
     probe_enclosure(dd(a.v), a.err);
     ends e = enclose(a);
     fp_barrier(e);
@@ -103,7 +112,7 @@ inline float ziv_round(bool negative, AnyMode any_mode, Fast fast, Slow... slow)
   fp_env_guard env;
   if (!nearest) {
     fast(a);
-    if (negative) a.v = -a.v;
+    a.v = signed_by(a.v, negative);
     probe_enclosure(dd(a.v), a.err);
   }
   double point;
@@ -120,7 +129,7 @@ inline float ziv_round(bool negative, AnyMode any_mode, Fast fast, Slow... slow)
   auto attempt = [&](auto& method) noexcept {
     bounded<dd> s;
     if (!method(s)) return false;
-    if (negative) s.v = -s.v;
+    s.v = signed_by(s.v, negative);
     have = true;
     best = s;
     probe_enclosure(s.v, s.err);

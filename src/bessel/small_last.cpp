@@ -258,7 +258,8 @@ bounded<td> neumann_sum(const td& a, double abs_a, double weights, double tail, 
 //   (pi/2) Y_1 = -J_0/x + (ln(x/2) + gamma - 1) J_1
 //                - sum_{k>=1} (-1)^k (1/k + 1/(k+1)) J_2k+1.
 // el = ln(x/2) + gamma: log_td (2^-141), gamma's three words (2^-158) and
-// the sum (2^-153 of both): within 2^-140.8 (|ln| + 1).  The weights'
+// the sum (2^-153 of both): within 2^-140.8 (|ln| + 1); e_el = 2^-140
+// (|ln| + 1) also covers the rounding of el - 1 (2^-152.3 (|ln| + 1)).  The weights'
 // harmonic sums are at most h = H_{N/2+1} and 2h; the tails tf beta and
 // 2 tf beta (weights <= 1 and <= 3/2 beyond N, miller.h).  The assembly,
 // at most kFew of the magnitudes of its terms, and 2/pi's product: 2 D.

@@ -60,15 +60,19 @@ bounded<T> j_series(std::uint32_t n, double x) {
   return r;
 }
 
-// The fast path's series for 3 <= n <= kSeriesMaxOrder and
-// 2^-8 <= x <= kSeriesMaxX(n), i.e. s = x^2/4 <= 2(n + 1) (binary64,
-// round-to-nearest, u = 2^-53):
+// The fast path's series for 3 <= n <= kSeriesMaxOrder, 2^-8 <= x <= 0.9 n
+// and s = x^2/4 <= 4(n + 1) (binary64, round-to-nearest, u = 2^-53):
 //   J_n(x) = P S,  P = (x/2)^n / n!,  S = sum_k t_k,
 //   t_0 = 1, t_k = t_k-1 (-s) / (k (n + k))                  (DLMF 10.2.2).
 // Cost: at most kSeriesTerms terms, whatever n and x.  |t_k/t_k-1| =
-// s / (k (n + k)) <= 2/k, so |t_k| <= 2^k / k!, below 2^-69 at k = 28: the
-// terms fall from k = 2 on and alternate, so the remainder after the last
-// term kept is below the next one (tail).
+// s / (k (n + k)) <= 4/k, so |t_k| <= 4^k / k!, below 2^-79 at k = 40: the
+// loop stops at a term below 2^-60 of the absolute sum once the next ratio
+// is below 1; from there the terms fall (the ratios decrease with k) and
+// alternate, so the remainder is below that first omitted term (tail).
+// x <= 0.9 n keeps x below the first zero of J_n (j_n,1 > n, DLMF
+// 10.21.3), so that the cancellation in S (sum |t_k| <= e^4) stays
+// moderate: a choice for the rate of fast answers; the bound below holds
+// wherever the terms are summed.
 // Errors: (x/2)^n by binary powering: x/2 is exact and every product of
 // the chain adds one rounding to the exponents of the two factors, so the
 // relative error is <= (1 + u)^(n-1) - 1 <= 1.01 (n - 1) u; 1/n! from the
@@ -79,7 +83,7 @@ bounded<T> j_series(std::uint32_t n, double x) {
 // whole: |J - P S| <= P ((rel_P) (|S| + e_S) + e_S) + u |P S| (1 + 2^-40),
 // e_S = 2.02 u weighted + K u sum |t_k| + tail.
 inline constexpr std::uint32_t kSeriesMaxOrder = 63;
-inline constexpr int kSeriesTerms = 28;
+inline constexpr int kSeriesTerms = 40;
 
 // 1/k! for k <= kSeriesMaxOrder, each within 1.01 k u of the exact value.
 struct inverse_factorials {
@@ -91,9 +95,10 @@ struct inverse_factorials {
 };
 inline constexpr inverse_factorials kInverseFactorials{};
 
-// True when the series above applies: s <= 2(n + 1) (x^2 is exact).
+// True when the series above applies: s <= 4(n + 1) (x^2 is exact) and
+// x <= 0.9 n.
 inline bool j_series_fast_applies(std::uint32_t n, double x) noexcept {
-  return n >= 3 && n <= kSeriesMaxOrder && x >= 0x1p-8 && x * x <= 8.0 * (n + 1.0);
+  return n >= 3 && n <= kSeriesMaxOrder && x >= 0x1p-8 && x * x <= 16.0 * (n + 1.0) && x <= 0.9 * n;
 }
 
 inline bounded<double> j_series_fast(std::uint32_t n, double x) noexcept {
@@ -108,7 +113,7 @@ inline bounded<double> j_series_fast(std::uint32_t n, double x) noexcept {
   for (; k <= kSeriesTerms; ++k) {
     t = t * -s / static_cast<double>(k * (n + k));
     const double at = std::fabs(t);
-    if (at <= 0x1p-60 * abs_sum) {
+    if (at <= 0x1p-60 * abs_sum && s <= (k + 1.0) * (n + k + 1.0)) {
       tail = at;
       break;
     }

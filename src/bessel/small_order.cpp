@@ -9,8 +9,8 @@
 //    polynomials (bessel/bessel01.h), then forward for Y_n, and for J_n
 //    while n <= x.
 //  - J_0, J_1, J_2 for x <= 1: power series (bessel/power_series.h); on
-//    the fast path also J_n, 3 <= n <= 63, for x^2/4 <= 2(n + 1), with at
-//    most 28 terms.
+//    the fast path also J_n, 3 <= n <= 63, for x^2/4 <= 4(n + 1) and
+//    x <= 0.9 n, with at most 40 terms.
 //  - Large x against n^2: Hankel's expansion directly (bessel/hankel.h).
 //  - x past Hankel's threshold for orders 0 and 1: J_0, J_1, Y_0, Y_1 from
 //    it, then the forward recurrence (bessel/forward.h) for Y_n, and for J_n

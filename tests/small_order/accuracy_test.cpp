@@ -142,8 +142,9 @@ const region kRegions[] = {
     {"series", 0, 2, 0x1p-20, 1.0, 300, -40, -91, -126},
     {"small_x_orders", 3, 60, 0x1p-20, 1.0, 300, -40, -91, -126},
     {"miller_small", 0, 50, 1.0, 17.8, 400, -33, -84, -120},
-    // The fast series of orders 3-63 (x^2/4 <= 2(n + 1)) and Miller above it.
-    {"series_orders", 3, 63, 0x1p-8, 22.7, 400, -33, -84, -119.5},
+    // The fast series of orders 3-63 (x^2/4 <= 4(n + 1), x <= 0.9 n) and
+    // Miller above it.
+    {"series_orders", 3, 63, 0x1p-8, 32.0, 400, -33, -82, -118},
     {"miller_to_hankel", 0, 50, 17.8, 35.0, 300, -35, -82, -118},
     {"hankel_forward", 0, 50, 35.0, 3000.0, 300, -35, -86, -117},
     {"large_x", 0, 30, 3000.0, 0x1p127, 200, -48, -97, -128},

@@ -9,6 +9,7 @@
 
 #include "bessel/recurrence_arith.h"
 #include "fp/bounded.h"
+#include "fp/constants.h"
 #include "fp/dd.h"
 #include "fp/precision.h"
 
@@ -101,13 +102,21 @@ inline bool j_series_fast_applies(std::uint32_t n, double x) noexcept {
   return n >= 3 && n <= kSeriesMaxOrder && x >= 0x1p-8 && x * x <= 16.0 * (n + 1.0) && x <= 0.9 * n;
 }
 
+// P = (x/2)^n / n! for n <= kSeriesMaxOrder, within 1.01 (2n + 1) u (above).
+inline double series_prefactor(std::uint32_t n, double x) noexcept {
+  double pw = 1.0, b = 0.5 * x;
+  for (std::uint32_t e = n; e != 0; e >>= 1, b *= b)
+    if (e & 1) pw *= b;
+  return pw * kInverseFactorials.v[n];
+}
+
 inline bounded<double> j_series_fast(std::uint32_t n, double x) noexcept {
   constexpr double u = precision<double>::u;
   const double h = 0.5 * x, s = h * h;
-  double pw = 1.0, b = h;
-  for (std::uint32_t e = n; e != 0; e >>= 1, b *= b)
-    if (e & 1) pw *= b;
-  const double p = pw * kInverseFactorials.v[n];
+  const double p = series_prefactor(n, x);
+  // 0 < J_n(x) <= P (DLMF 10.14.4; x below the first zero): the contract's
+  // tiny value (methods.h) when P < 2^-152 even with its error.
+  if (p * (1 + 0x1p-40) < 0x1p-152) return {0x1p-152, 0.0};
   double t = 1.0, sum = 1.0, abs_sum = 1.0, weighted = 0.0, tail = 0.0;
   int k = 1;
   for (; k <= kSeriesTerms; ++k) {
@@ -128,6 +137,62 @@ inline bounded<double> j_series_fast(std::uint32_t n, double x) noexcept {
   r.v = p * sum;
   r.err = (p * (rel_p * (std::fabs(sum) + e_s) + e_s) + u * std::fabs(r.v)) * (1 + 0x1p-40);
   return r;
+}
+
+// Y_n by DLMF 10.8.1 on the fast path, for kYSeriesMinOrder <= n <=
+// kSeriesMaxOrder, 2^-8 <= x, s = x^2/4 <= (n - 1)/4 (binary64,
+// round-to-nearest):
+//   Y_n(x) = -L F + G,  L = (n-1)! (2/x)^n / pi = 1 / (pi n P),
+//   F = sum_{k<n} f_k,  f_0 = 1,  f_k = f_k-1 s / (k (n - k)),
+//   G = (2/pi) ln(x/2) J_n(x) - (1/pi) (x/2)^n sum_k (psi(k+1) + psi(n+k+1))
+//       (-s)^k / (k! (n+k)!).
+// F: k (n - k) >= n - 1, so f_k <= r^k, r = s/(n - 1) <= 1/4: positive
+// terms, summed while f_k > 2^-60 (at most kYSeriesTerms, 4^-30 = 2^-60),
+// the rest below f_K / (1 - r) <= (4/3) f_K.  f_k errs by <= 2.02 k u, the
+// sum of K positive terms by K u F.
+// G is not summed but bounded: |J_n| <= P (DLMF 10.14.4); the terms of the
+// second sum are P s^k / (k! (n+1)_k) <= P 4^-k / k!; |psi(m)| <=
+// 0.5773 + ln m (psi(1) = -gamma, 0 < psi(m) < ln m for m >= 2), so
+// |psi(k+1) + psi(n+k+1)| <= 1.1546 + ln(n+1) + 2k with ln(n+1) <= 4.16
+// (n <= 63), and the sum over k is <= e^(1/4) (1.1546 + 4.16) + 2 (1/4)
+// e^(1/4) < 7.47 (sum_k k a^k / k! = a e^a); |ln y| <= |y - 1/y| / 2
+// (y = x/2).  So |G| <= (P/pi) (|y - 1/y| + 7.47).
+// The method declines (false) unless that bound is below 2^-50 of L, i.e.
+// n P^2 (|y - 1/y| + 7.47) <= 2^-50 (checked before F is summed), so that
+// the fast answer stays useful; G's bound is part of err.
+// L: P within 1.01 (2n + 1) u, n P, 1/(n P) and the product by 1/pi (hi
+// word, 0.56 u) one rounding each: 1.01 (2n + 5) u.  -L F rounds once.
+inline constexpr std::uint32_t kYSeriesMinOrder = 11;
+inline constexpr int kYSeriesTerms = 31;
+
+inline bool y_series_fast(std::uint32_t n, double x, bounded<double>& out) noexcept {
+  constexpr double u = precision<double>::u;
+  if (n < kYSeriesMinOrder || n > kSeriesMaxOrder || !(x >= 0x1p-8) || x * x > n - 1.0) return false;
+  const double y = 0.5 * x, s = y * y;
+  const double p = series_prefactor(n, x);
+  const double g_scale = std::fabs(y - 1.0 / y) + 7.47;
+  if (!(n * p * p * g_scale <= 0x1p-50)) return false;
+  double f = 1.0, sum = 1.0, weighted = 0.0, tail = 0.0;
+  int k = 1;
+  for (; k < static_cast<int>(n) && k <= kYSeriesTerms; ++k) {
+    f = f * s / static_cast<double>(k * (n - k));
+    if (f <= 0x1p-60) {
+      tail = f * (4.0 / 3.0);
+      break;
+    }
+    sum += f;
+    weighted += k * f;
+  }
+  if (k > kYSeriesTerms) tail = sum;  // not reached (f_31 <= 2^-62)
+  const double e_f = (2.02 * u * weighted + kYSeriesTerms * u * sum + tail) * (1 + 0x1p-40);
+  const double l = kInvPi.hi * (1.0 / (n * p));
+  const double rel_l = 1.01 * (2.0 * n + 5.0) * u;
+  const double g_bound = p * kInvPi.hi * g_scale * (1 + 0x1p-40);
+  out.v = -(l * sum);
+  out.err = (l * (rel_l * (sum + e_f) + e_f) + u * std::fabs(out.v) + g_bound) * (1 + 0x1p-40);
+  // Beyond the binary32 range: the contract's huge value (methods.h).
+  if (-out.v - out.err > 0x1p130) out = {-0x1p131, 0.0};
+  return true;
 }
 
 }  // namespace besself::detail::small_order

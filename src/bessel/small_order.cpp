@@ -10,7 +10,8 @@
 //    while n <= x.
 //  - J_0, J_1, J_2 for x <= 1: power series (bessel/power_series.h); on
 //    the fast path also J_n, 3 <= n <= 63, for x^2/4 <= 4(n + 1) and
-//    x <= 0.9 n, with at most 40 terms.
+//    x <= 0.9 n, with at most 40 terms, and Y_n, 11 <= n <= 63, for
+//    x^2 <= n - 1 (DLMF 10.8.1, its finite sum to at most 31 terms).
 //  - Large x against n^2: Hankel's expansion directly (bessel/hankel.h).
 //  - x past Hankel's threshold for orders 0 and 1: J_0, J_1, Y_0, Y_1 from
 //    it, then the forward recurrence (bessel/forward.h) for Y_n, and for J_n
@@ -82,10 +83,12 @@ bounded<double> y_by_bessel01(std::uint32_t n, double x) {
 // proves J_n(x) < 2^-152 (ln 2^-152 = -105.358...).
 template <class T>
 bounded<T> j_value(std::uint32_t n, double x) {
+  if constexpr (sizeof(T) == sizeof(double)) {
+    if (j_series_fast_applies(n, x)) return j_series_fast(n, x);
+  }
   if (n > x && n >= 2 && log_siegel_bound(n, x) < -105.36) return {T(0x1p-152), 0.0};
   if constexpr (sizeof(T) == sizeof(double)) {
     if (x < kBessel01MaxX && (n <= 1 || n <= x)) return j_by_bessel01(n, x);
-    if (j_series_fast_applies(n, x)) return j_series_fast(n, x);
   }
   if (n <= 2 && x <= 1.0) return j_series<T>(n, x);
   bounded<T> j, y;
@@ -115,6 +118,10 @@ bounded<T> y_value(std::uint32_t n, double x) {
   // Early overflow: for n - 1 >= x, F2 with the signs of F3 gives
   // J_n-1 |Y_n| - J_n |Y_n-1| = 2/(pi x), so |Y_n| >= 2/(pi x J_n-1), and
   // Siegel's bound (F4) caps J_n-1.  ln(2/pi) > -0.4517; ln 2^131 < 90.81.
+  if constexpr (sizeof(T) == sizeof(double)) {
+    bounded<double> r;
+    if (y_series_fast(n, x, r)) return r;
+  }
   if (n >= 2 && n - 1 >= x) {
     const double lx = detail::log(x);
     const double lower = -0.4517 - (lx + std::fabs(lx) * 0x1p-50) - log_siegel_bound(n - 1, x);

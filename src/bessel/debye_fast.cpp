@@ -47,16 +47,17 @@ double nearest_integer(double v) noexcept {
 
 // Truncation: Olver's bound (debye.h, debye_above_remainder): with the
 // terms k = 0..K summed, the remainder of H^(1) is at most (3 + 8 v1) vK
-// times A, for bounds v1 >= V_1/nu, vK >= V_K/nu^K, here w^k S_k
-// (S_k = kDebyeAbsSum[k] >= |D_k(y)| for -1 <= y <= 0; w^k is computed
-// within 11k u, covered by the factor 1 + 2^-45).  Terms are added until
-// w^K S_K <= kTruncTol; kMaxW lets kMaxTerm terms reach it.
+// times A, for bounds v1 >= V_1/nu, vK >= V_K/nu^K: the computed terms'
+// magnitudes, whose relative error (24k u, below) the factor 1 + 2^-44
+// covers.  Terms are added until |V_K| <= kTruncTol.  With w <= kMaxW,
+// kMaxTerm terms always reach it (S_k = kDebyeAbsSum[k] >= |D_k(y)| for
+// -1 <= y <= 0), and v1 <= w S_1 stays in the bound's domain.
 constexpr double kTruncTol = 0x1p-48;
 constexpr int kMaxTerm = 10;
 constexpr double kMaxW = 0x1.4p-8;
 constexpr double pow_int(double v, int k) { return k == 0 ? 1.0 : v * pow_int(v, k - 1); }
 static_assert(pow_int(kMaxW, kMaxTerm) * kDebyeAbsSum[kMaxTerm] <= kTruncTol);
-static_assert(kMaxW * kDebyeAbsSum[1] <= 0.5);  // the domain of Olver's bound
+static_assert(kMaxW * kDebyeAbsSum[1] <= 0.5);
 
 // sin(pi/2 r) and cos(pi/2 r) for |r| <= 1/2 (1 + 2^-50) from their Taylor
 // series through r^17 and r^18 (kSinQuarter, kCosQuarter), written once for
@@ -141,11 +142,10 @@ double debye_d(double y) noexcept {
 }
 
 // Adds V_K = z^K D_K(y) to P = sum (-1)^m V_2m or Q = sum (-1)^m V_(2m+1),
-// then the next terms until the bound w^K S_K of the last one reaches
-// kTruncTol (or K = kMaxTerm); returns that bound, vK.
+// then the next terms until |V_K| <= kTruncTol (or K = kMaxTerm); returns
+// |V_K|, and |V_1| in v1.
 template <bool Rev, int K>
-double add_terms(double w, double z, double y, double wk, double zk, double& p, double& qs) noexcept {
-  wk *= w;
+double add_terms(double z, double y, double zk, double& p, double& qs, double& v1) noexcept {
   zk *= z;
   const double vk = zk * debye_d<K, Rev>(y);
   if constexpr ((K & 1) != 0) {
@@ -153,12 +153,13 @@ double add_terms(double w, double z, double y, double wk, double zk, double& p, 
   } else {
     p = (K & 2) != 0 ? p - vk : p + vk;
   }
-  const double bound = wk * kDebyeAbsSum[K];
+  const double size = std::fabs(vk);
+  if constexpr (K == 1) v1 = size;
   if constexpr (K == kMaxTerm) {
-    return bound;
+    return size;
   } else {
-    if (K > 1 && bound <= kTruncTol) return bound;
-    return add_terms<Rev, K + 1>(w, z, y, wk, zk, p, qs);
+    if (K > 1 && size <= kTruncTol) return size;
+    return add_terms<Rev, K + 1>(z, y, zk, p, qs, v1);
   }
 }
 
@@ -177,20 +178,20 @@ bool debye_above_fast(std::uint32_t nu, double x, bool is_j, bounded<double>& ou
   const double t = sh * inv_nu;     // T within 3u
   if (!(t <= 2.0)) return false;
   const bool rev = t > 1.0;
-  const double q = t * t;
   // Debye 10.19.6 as in debye.h's debye_above: V_k = z^k D_k(y) with
   // z = -w, w = 1/(nu T^3), y = -T^2 (T <= 1), or z = w = 1/(nu T),
   // y = -1/T^2 (T > 1); w and y within 10u.
-  const double w = rev ? inv_sh : inv_sh / q;
+  // (1/T^2 = (nu/s)^2: no division.)
+  const double it = nd * inv_sh;
+  const double w = rev ? inv_sh : inv_sh * (it * it);
   if (!(w <= kMaxW)) return false;
-  double p = 1.0, qs = 0.0, vk;
+  double p = 1.0, qs = 0.0, v1, vk;
   if (rev) {
-    const double it = nd * inv_sh;
-    vk = add_terms<true, 1>(w, w, -(it * it), 1.0, 1.0, p, qs);
+    vk = add_terms<true, 1>(w, -(it * it), 1.0, p, qs, v1);
   } else {
-    vk = add_terms<false, 1>(w, -w, -q, 1.0, 1.0, p, qs);
+    vk = add_terms<false, 1>(-w, -(t * t), 1.0, p, qs, v1);
   }
-  const double trunc = debye_above_remainder(w * kDebyeAbsSum[1], vk) * (1 + 0x1p-45);
+  const double trunc = debye_above_remainder(v1 * (1 + 0x1p-44), vk * (1 + 0x1p-44));
 
   // The phase in quarter turns.  s = sh + sl: sh^2 is exact as a
   // double-double, s2 - sq.hi exactly (Sterbenz), and sl = (s2 - sh^2)/(2 sh)

@@ -27,9 +27,11 @@ namespace {
 // (cancellation at most 12).  Rounding errors stay far below the margin of
 // 1/2 used by the caller.
 bool rho_below_exceeds(double nd, double x, double cut) noexcept {
-  const double q = ((nd - x) / nd) * ((nd + x) / nd);
+  constexpr double kThird = 1.0 / 3.0;  // folded here, not at run time (-frounding-math)
+  const double inv = 1.0 / nd;
+  const double q = ((nd - x) * inv) * ((nd + x) * inv);
   const double t = std::sqrt(q);
-  if (nd * t * q * (1.0 / 3.0) > cut) return true;
+  if (nd * t * q * kThird > cut) return true;
   if (t <= 0.5) return false;
   return nd * (log((1.0 + t) * nd / x) - t) * (1.0 - 0x1p-40) > cut;
 }
@@ -43,14 +45,13 @@ bool early_return(bool is_j, bounded<T>& out, double& env) noexcept {
   return true;
 }
 
+// The general choice (out of line: the common answers of large() below
+// then need no stack frame for it).
 template <class T>
-bool evaluate(std::uint32_t nu, double x, bool is_j, bounded<T>& out, double& env) noexcept {
+[[gnu::noinline]] bool evaluate(std::uint32_t nu, double x, bool is_j, bounded<T>& out, double& env) noexcept {
   const double nd = nu;
   const double rho_cut = is_j ? kRhoUnderflowJ : kRhoOverflowY;
   if (x < nd && rho_below_exceeds(nd, x, rho_cut + 0.5)) return early_return<T>(is_j, out, env);
-  if constexpr (is_binary64<T>) {
-    if (x > nd && debye_above_fast(nu, x, is_j, out, env)) return true;
-  }
   geometry g;
   if constexpr (is_binary64<T>) {
     if (!make_geometry_fast(nu, x, g) && !make_geometry_above_fast(nu, x, g)) g = make_geometry(nu, x);
@@ -79,7 +80,17 @@ bool evaluate(std::uint32_t nu, double x, bool is_j, bounded<T>& out, double& en
 template <class T>
 bool large(std::uint32_t nu, double x, bool is_j, bounded<T>& out) noexcept {
   double env = 0.0;
-  const bool ok = evaluate<T>(nu, x, is_j, out, env);
+  bool ok;
+  if constexpr (is_binary64<T>) {
+    // The common cases first: the early returns below the turning point,
+    // and the binary64 Debye sums with the table-driven phase above it.
+    const double nd = nu;
+    if (x < nd && rho_below_exceeds(nd, x, (is_j ? kRhoUnderflowJ : kRhoOverflowY) + 0.5))
+      return early_return<T>(is_j, out, env);
+    ok = (x > nd && debye_above_fast(nu, x, is_j, out, env)) || evaluate<T>(nu, x, is_j, out, env);
+  } else {
+    ok = evaluate<T>(nu, x, is_j, out, env);
+  }
   if constexpr (is_binary64<T>) {
     if (nu > kRecurrenceMaxOrder && !ok) {
       // Cannot happen for nu > 1000 (the uniform expansion covers the band);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -238,6 +239,44 @@ TEST(LargeOrderOracle, FastDebyeAboveTheTurningPoint) {
       float xf = static_cast<float>(nu * std::sqrt(1.0 + t * t));
       for (int k = 0; k < 3; ++k) xf = std::nextafter(xf, 0.0f);
       for (int k = 0; k < 7; ++k, xf = std::nextafter(xf, INFINITY)) check_both(nu, xf, r);
+    }
+  }
+}
+
+// The binary32 neighbours of zeros of J_nu and Y_nu in the same domain,
+// where P cos xi + Q sin xi cancels: the enclosures must hold (their error
+// is relative to the envelope) and the kernels must round correctly in all
+// four modes.  The zeros are located by the sign of the kernels' values.
+TEST(LargeOrderOracle, FastDebyeNearZeros) {
+  ratios r;
+  Mp o(160);
+  const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+  const mpfr_rnd_t rnds[] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
+  for (std::uint32_t nu : {20011u, 999983u}) {
+    for (double at : {1.1, 1.5, 1.9}) {
+      for (char fn : {'j', 'y'}) {
+        const auto value = [&](float x) {
+          return fn == 'j' ? __ieee754_jnf(static_cast<int>(nu), x) : __ieee754_ynf(static_cast<int>(nu), x);
+        };
+        float xf = static_cast<float>(nu * at);
+        const bool positive = value(xf) > 0;
+        int steps = 0;
+        for (; (value(std::nextafter(xf, INFINITY)) > 0) == positive && steps < (1 << 16); ++steps)
+          xf = std::nextafter(xf, INFINITY);
+        ASSERT_LT(steps, 1 << 16) << "no sign change: " << fn << " nu=" << nu;
+        for (int k = 0; k < 3; ++k) xf = std::nextafter(xf, 0.0f);
+        for (int k = 0; k < 7; ++k, xf = std::nextafter(xf, INFINITY)) {
+          check(fn, nu, xf, r);
+          ASSERT_TRUE(nu > 30000 ? oracle_bessel_integral(fn, nu, xf, o.v) : oracle_bessel_large(fn, nu, xf, o.v));
+          for (int m = 0; m < 4; ++m) {
+            std::fesetround(modes[m]);
+            const float got = value(xf);
+            std::fesetround(FE_TONEAREST);
+            EXPECT_EQ(got, mpfr_get_flt(o.v, rnds[m]))
+                << fn << " nu=" << nu << " x=" << std::hexfloat << xf << " mode " << m;
+          }
+        }
+      }
     }
   }
 }

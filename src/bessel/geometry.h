@@ -54,9 +54,6 @@ bool make_geometry_above_fast(std::uint32_t nu, double x, geometry& g) noexcept;
 // with rho < kRhoDebye (x + B cancels into rho; the bound is absolute).
 geometry make_geometry_precise(std::uint32_t nu, double x) noexcept;
 
-// pi/2 in three words (MPFR: the remainder is 5.6 10^-50 < 2^-163.9).
-inline constexpr td kPiOver2Td{0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54, -0x1.f1976b7ed8fbcp-110};
-
 // Debye's B for x > nu (see make_geometry) in triple-double, with s = nu T,
 // quarter = [T > 1] and |error of b| <= err = 2^-138 (|d| + |nu atan|)
 // (precise_geometry.cpp).
@@ -76,9 +73,10 @@ struct phase {
   double err = 0;
 };
 phase debye_phase(std::uint32_t nu, double x, const geometry& g, bool fast) noexcept;
-// The same with B (make_geometry) in triple-double (bessel/precise_phase.cpp),
-// for x > nu: absolute error about 2^-96 whatever nu, where debye_phase's
-// grows like nu 2^-100.  The last method's phase.
+// The same in triple-double throughout (B as debye_big_b_precise, the
+// reduction, sine and cosine; bessel/precise_geometry.cpp), for x > nu:
+// absolute error about 2^-104 whatever nu (2^-103.6 at nu = 2^31), where
+// debye_phase's grows like nu 2^-100.  The last method's phase.
 phase debye_phase_precise(std::uint32_t nu, double x) noexcept;
 // cos and sin of k pi/2 + r1 (+ r2 when two) - pi/4, |r1|, |r2| <= 0.8,
 // given err, the absolute error of the angle: debye_phase's last steps.

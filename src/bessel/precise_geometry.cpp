@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The large-order geometry in triple-double, for the last method
-// (geometry.h): the exponent rho, the Debye B of x > nu, and the Airy
-// argument t_A = +-(3 rho / 2)^(2/3) of the uniform expansion.
+// (geometry.h): the exponent rho, the Debye B and phase of x > nu, and the
+// Airy argument t_A = +-(3 rho / 2)^(2/3) of the uniform expansion.
 //
 // Why: make_geometry's rho errs by about nu 2^-100 absolutely where it comes
 // from the closed forms (q > 1/16: nu (log(...) - t) below the turning point,
@@ -21,6 +21,8 @@
 
 #include "bessel/geometry.h"
 #include "bessel/uniform.h"
+#include "elementary/elementary_td.h"
+#include "fp/constants.h"
 #include "fp/td.h"
 
 namespace besself::detail::large_order {
@@ -157,13 +159,13 @@ geometry make_geometry_precise(std::uint32_t nu, double x) noexcept {
     rho = mul(add(atanh_td(t, c), -t), tdv(nd));
     rho_rel = 0x1.13p-132;
   } else {
-    // rho = x + B - [T > 1] nu pi/2 (precise_phase.cpp's B, error
+    // rho = x + B - [T > 1] nu pi/2 (debye_big_b_precise's B, error
     // 2^-138 (|d| + |nat|) <= 2^-138 (nu + x) (|d| <= nu, nat <= nu pi/4)),
     // the sum x + B 2^-153 (x + |B|), the subtraction of nu P (P the
-    // three-word pi/2 within 2^-163.9, the product 2^-151) 2^-150 nu.
+    // three-word pi/2 within 2^-158 relative, the product 2^-151) 2^-150 nu.
     const big_b_td b = debye_big_b_precise(nu, x);
     rho = add(b.b, tdv(x));
-    if (b.quarter) rho = add(rho, -mul(kPiOver2Td, tdv(nd)));
+    if (b.quarter) rho = add(rho, -mul(to_td(kPiOver2Td), tdv(nd)));
     rho_abs = b.err + 0x1p-150 * (3 * nd + 2 * x);
   }
   g.rho = to_dd(rho);
@@ -178,6 +180,66 @@ geometry make_geometry_precise(std::uint32_t nu, double x) noexcept {
   g.ta_rel = 0x1p-105 + (2.0 / 3.0) * g.rho_err / std::fabs(g.rho.hi);
   g.ta_valid = true;
   return g;
+}
+
+// The Debye phase for x > nu in triple-double (debye_phase_precise):
+// theta = nu (T - atan T) = x + B - [T > 1] nu pi/2, where
+//   B = d - nu atan T (T <= 1),  B = d + nu atan(1/T) (T > 1),
+//   d = sqrt(x^2 - nu^2) - x = -nu^2 / (s + x),  s = nu T = sqrt(x^2 - nu^2),
+// as in make_geometry, whose double-double B errs by about nu 2^-100
+// (|B| reaches 1.8 nu).  Here B comes from debye_big_b_precise, x and B are
+// reduced by pi/2 separately in triple-double, and the sine and cosine of
+// the sum are triple-double too, so the angle errs by about 2^-104
+// whatever nu.
+//
+// Budget (absolute errors of the angle):
+//  - B: 2^-138 (|d| + |nat|) (debye_big_b_precise), below 2^-136.4 nu
+//    (|d| <= nu, nat <= nu pi/2): 2^-105.4 at nu = 2^31.
+//  - r2 = B - k_B P, P the three-word pi/2 (within 2^-158 relative): the
+//    mul and the add 2^-150 |B| (|k_B P| <= |B| + 1), the constant
+//    |k_B| 2^-157.3; |r2| <= pi/4 (1 + 2^-40).
+//  - r1 = x - k_x pi/2 (rem_pio2, elementary_td.h): 2^-150.9 |r1| + 2^-200.3.
+//  - r = r1 + r2 (2^-153 (|r1| + |r2|)), brought back to |r| <= pi/4 + 2^-40
+//    by one more +-P when beyond (2^-153 2.4 + 2^-157): below 2^-150.
+//  - sin r, cos r (sincos_reduced): 2^-143 relative each.
+// Then cos xi = (c + s) h, sin xi = (s - c) h with xi = theta - pi/4 and
+// h the double-double sqrt(1/2) (within 2^-107.4 relative), the two
+// roundings to double-double (2^-106 each of a value below 1): the
+// rotation's td sum and product add 2^-150, h's error 2^-107.4 sqrt 2,
+// below 2^-106.9.  In all: 2^-138 (|d| + |nat|) + 2^-150 (|B| + 4) +
+// 2^-142 + 2^-105 + 2^-106.9 (rounded up in the code).
+phase debye_phase_precise(std::uint32_t nu, double x) noexcept {
+  const big_b_td bb = debye_big_b_precise(nu, x);
+  const td pio2 = to_td(kPiOver2Td);
+
+  // B = k_B pi/2 + r2.  |B| < 1.8 nu < 2^32: k_B fits 33 bits.
+  const double kb = std::nearbyint(bb.b.a * 0x1.45f306dc9c883p-1);
+  const td r2 = add(bb.b, -mul(pio2, tdv(kb)));
+  td r1;
+  const int kx = rem_pio2(x, r1);
+  td r = add(r1, r2);
+  long long k = kx + (static_cast<long long>(kb) & 3) - (bb.quarter ? static_cast<long long>(nu & 3u) : 0);
+  if (r.a > 0x1.921fb54442d18p-1) {
+    r = add(r, -pio2);
+    ++k;
+  } else if (r.a < -0x1.921fb54442d18p-1) {
+    r = add(r, pio2);
+    --k;
+  }
+  td s, c;
+  sincos_reduced(r, s, c);
+  switch (k & 3) {
+    case 1: { const td tmp = c; c = -s; s = tmp; break; }
+    case 2: c = -c; s = -s; break;
+    case 3: { const td tmp = c; c = s; s = -tmp; break; }
+    default: break;
+  }
+  const td h = to_td(kSqrtHalf);
+  phase p;
+  p.c = to_dd(mul(add(c, s), h));
+  p.s = to_dd(mul(add(s, -c), h));
+  p.err = bb.err + 0x1p-150 * (std::fabs(bb.b.a) + 4) + 0x1p-142 + 0x1.2p-105 + 0x1.1p-107 + 0x1p-1000;
+  return p;
 }
 
 }  // namespace besself::detail::large_order

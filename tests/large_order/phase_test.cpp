@@ -2,7 +2,7 @@
 // The Debye phase xi = nu (T - atan T) - pi/4, T = sqrt((x/nu)^2 - 1), of
 // both reductions (bessel/geometry.h) against MPFR at 400 bits: cos xi and
 // sin xi within each one's bound, from nu = 50 to 2^31 - 1 and x from just
-// above nu to 2^100.  The triple-double phase's bound stays near 2^-96
+// above nu to 2^100.  The triple-double phase's bound stays near 2^-104
 // where the double-double one grows like nu 2^-100.
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -68,7 +68,7 @@ TEST(DebyePhase, TripleDoubleWithinItsBoundAtEveryOrder) {
       SCOPED_TRACE(where);
       EXPECT_LE(phase_error(nu, x, precise), precise.err);
       EXPECT_LE(phase_error(nu, x, plain), plain.err);
-      EXPECT_LT(precise.err, 0x1p-95);
+      EXPECT_LT(precise.err, 0x1p-103);
       // Where the double-double phase's bound has grown, the triple-double
       // one's is smaller.
       if (plain.err > 0x1p-90) {

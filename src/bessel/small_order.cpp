@@ -31,8 +31,9 @@
 // P_k <= W is the one step taken from the asymptotics rather than proven:
 // P is about 0.54 x^(1/3) at k = x (DLMF 10.19.8) and, by F2,
 // P_k = 1/(1 - J_k+1 |Y_k| / (J_k |Y_k+1|)) falls to 1 beyond; MPFR
-// checks P_k <= W itself for x up to 1000 (largest P_k/W 0.88, at x = 1)
-// and every bound built on it (tests/small_order).  Every step thus adds <= 6 step W
+// checks P_k <= W itself for x up to 1000 on a grid, at x = m for every
+// order m < 1000 where it is tightest (largest P_k/W 0.878, at x = 1), and
+// every bound built on it (tests/small_order, docs/accuracy.md).  Every step thus adds <= 6 step W
 // to the error measured in the result's scale s_j: M_j where j <= x, |J_j|
 // (Miller) or |Y_j| (forward) where j > x.  W is the amplification() bound.
 // Miller's analysis (bessel/miller.h) refines this for the steps above x and n, whose

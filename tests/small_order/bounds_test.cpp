@@ -78,6 +78,34 @@ TEST(SmallOrderBounds, PastTheTurningPoint) {
   }
 }
 
+// The same two steps where they are tightest, at every order the
+// recurrences reach (they are needed only for x < k <= n <= 1000): P_k is
+// largest at the first k > x + 1, k = m + 1 for x in (m - 1, m), and for
+// m >= 3 P_m+1(x) / x^(1/3) grows with x there (mpmath samples), towards
+// P_m+1(m) = (pi m/2) J_m(m) |Y_m+1(m)|, where J_m+1 is closest to |Y_m+1|
+// too.  Checked at x = m for every m from 1 to 999, and at 15 more points
+// of each (m - 1, m) for m <= 16, against the constant 1.3 x^(1/3) itself
+// (1.3 below x = 1).
+TEST(SmallOrderBounds, PastTheTurningPointAtEveryOrder) {
+  double worst = 0.0, worst_x = 0.0;
+  const auto check = [&](std::uint32_t m, double x) {
+    const test::ref_pair a = test::reference_pair(m, x), b = test::reference_pair(m + 1, x);
+    const double pk = 1.5707963267948966 * x * std::fabs(a.j) * std::fabs(b.y);
+    const double w = 1.3 * std::cbrt(x < 1.0 ? 1.0 : x);
+    EXPECT_LE(pk, w) << "m=" << m << " x=" << x;
+    EXPECT_LE(std::fabs(b.j), std::fabs(b.y)) << "m=" << m << " x=" << x;
+    if (pk / w > worst) {
+      worst = pk / w;
+      worst_x = x;
+    }
+  };
+  for (std::uint32_t m = 1; m < 1000; ++m) {
+    check(m, m);
+    for (int j = 1; m <= 16 && j < 16; ++j) check(m, m - 1 + j / 16.0);
+  }
+  std::printf("    largest P / (1.3 x^(1/3)): %.4f at x = %g\n", worst, worst_x);
+}
+
 TEST(SmallOrderBounds, EnvelopeAndSiegelBoundsHold) {
   std::mt19937_64 rng(42);
   std::uniform_int_distribution<std::uint32_t> nd(0, 1000);

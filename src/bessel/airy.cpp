@@ -28,17 +28,26 @@ namespace {
 template <class T>
 inline constexpr int kAiryTerms = is_binary64<T> ? 18 : 28;
 
+// Binary64: fewer terms where the centre is small, (|c|^(1/2) / 8)^K / K!
+// staying below 2^-58: K = 13 for |c| <= 4, 15 for |c| <= 12, 17 for
+// |c| <= 24 (K >= 10 keeps the tail bound's argument).
+inline int airy_terms_fast(double c) noexcept {
+  const double a = std::fabs(c);
+  return a <= 4.0 ? 13 : a <= 12.0 ? 15 : a <= 24.0 ? 17 : kAiryTerms<double>;
+}
+
 // The pairs f in [f_begin, f_end) (f = 0: Ai, Ai'; f = 1: Bi, Bi'); the
 // entries of the other pair are left zero.
 template <class T>
 airy_values<T> airy_taylor(T t, int f_begin, int f_end) noexcept {
   constexpr double eps = precision<T>::op;
-  constexpr int K = kAiryTerms<T>;
+  int K = kAiryTerms<T>;  // binary64: airy_terms_fast below
   double tf = leading(t);
   int i = static_cast<int>(std::nearbyint((tf - kAiryTableMin) * (1.0 / kAiryTableStep)));
   if (i < 0) i = 0;
   if (i > kAiryTableSize - 1) i = kAiryTableSize - 1;
   const double c = kAiryTableMin + kAiryTableStep * i;  // exact
+  if constexpr (is_binary64<T>) K = airy_terms_fast(c);
   const T h = t - c;  // exact in binary64 (Sterbenz, or c = 0); relative 2u^2 in dd
   const double ah = mag(h);
 

@@ -54,7 +54,12 @@ template <class T>
   if (x < nd && rho_below_exceeds(nd, x, rho_cut + 0.5)) return early_return<T>(is_j, out, env);
   geometry g;
   if constexpr (is_binary64<T>) {
-    if (!make_geometry_fast(nu, x, g) && !make_geometry_above_fast(nu, x, g)) g = make_geometry(nu, x);
+    // Past q = 1/16 above the turning point (x^2 > (17/16) nu^2) the series
+    // geometry declines: the table-driven one is tried first there.
+    const bool far_above = x * x > 1.0625 * (nd * nd);
+    if (!(far_above ? make_geometry_above_fast(nu, x, g)
+                    : make_geometry_fast(nu, x, g) || make_geometry_above_fast(nu, x, g)))
+      g = make_geometry(nu, x);
   } else {
     g = make_geometry(nu, x);
   }

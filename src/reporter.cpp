@@ -115,12 +115,26 @@ double report_svid(fn f, double n, double x, const svid_case& c) noexcept {
   return exc.retval;
 }
 
+// The common report first: a wrapper's 138 or 139 outside the SVID modes,
+// whose answer is the kernel value it handed over (the same answer as the
+// general path below gives, with no other effect but clearing the record).
+bool handed_over_value(int code, double n, double x, float& z) noexcept {
+  pending_call& p = pending;
+  if (!(p.code == code && static_cast<unsigned>(code - 138) <= 1u && p.n == std::bit_cast<std::uint64_t>(n) &&
+        p.x == std::bit_cast<std::uint64_t>(x) && p.mode != MERVO_SVID && p.mode != MERVO_XOPEN))
+    return false;
+  p.code = 0;
+  z = p.kernel_value;
+  return true;
+}
+
 }  // namespace
 }  // namespace besself::detail
 
 extern "C" __attribute__((visibility("default"))) double __kernel_standard(double n, double x,
                                                                            int code) noexcept {
   using namespace besself::detail;
+  if (float z; handed_over_value(code, n, x, z)) return z;
   const handover h = take_handover(code, n, x);
   const int mode = h.from_wrapper ? h.mode : error_mode();
   const bool svid = mode == MERVO_SVID || mode == MERVO_XOPEN;

@@ -88,6 +88,11 @@ constexpr bool debye_signs_alternate() noexcept {
 }
 static_assert(debye_signs_alternate());
 
+// The double-double sums form a term in binary64 once the previous one is
+// below this (relative to the leading 1): its extra rounding, (3k + 4) u
+// of it, stays below 2^-107.
+inline constexpr double kDebyeLowCap = 0x1p-60;
+
 // Whether a double-double Debye sum would decline (its terms stop falling
 // before kTermTol<dd>, fall by less than 3 at the end, or its truncation
 // bound, trunc times the last term, misses kUsefulBound<dd>), from the
@@ -155,13 +160,23 @@ bool debye_below(const geometry& g, double nd, double x, bool is_j, bounded<T>& 
     m_prev = m;
     wk = wk * w;
     awk *= wa;
-    double as;
-    T dk = debye_poly<T>(k, y, ya, false, as, table);
-    T term = wk * dk;
+    double as, rel = (3 * k + 2) * eps + k * (w_rel + y_rel);
+    T term;
+    if (!is_binary64<T> && m_prev <= kDebyeLowCap) {
+      // Double-double: a term whose absolute sum is below kDebyeLowCap
+      // (the terms fall from there on, or the sum declines) in binary64
+      // from the leading words: (3k + 4) u more of M_k (Horner's 2k
+      // roundings, y's leading word k u, the coefficients' and w^k's
+      // leading words and the product), below 2^-106 for k <= 20.
+      term = leading(wk) * debye_poly<double>(k, leading(y), ya, false, as, table);
+      rel += (3 * k + 4) * precision<double>::u;
+    } else {
+      term = wk * debye_poly<T>(k, y, ya, false, as, table);
+    }
     m = awk * as;
     sum = (is_j || (k & 1) == 0) ? sum + term : sum - term;
     m_sum += m;
-    err += m * ((3 * k + 2) * eps + k * (w_rel + y_rel));
+    err += m * rel;
     if (m > m_prev && k > 1) return false;  // past the smallest term
     if (m <= kTermTol<T>) break;
   }
@@ -258,13 +273,18 @@ bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, bound
   for (; k < kDebyeTerms; ++k) {
     v_prev = v;
     wk = wk * w;
-    double as;
-    T dk = debye_poly_one_sign<T>(k, y, rev, as);
-    T vk = wk * dk;
+    double as, rel = (3 * k + 2) * eps + k * (w_rel + y_rel);
+    T vk;
+    if (!is_binary64<T> && v_prev <= kDebyeLowCap) {
+      // A small term in binary64, as in debye_below: (3k + 4) u more of it.
+      vk = leading(wk) * debye_poly_one_sign<double>(k, leading(y), rev, as);
+      rel += (3 * k + 4) * precision<double>::u;
+    } else {
+      vk = wk * debye_poly_one_sign<T>(k, y, rev, as);
+    }
     if (!rev && (k & 1)) vk = -vk;
     v = std::fabs(leading(vk)) * (1 + 0x1p-50) + 0x1p-1000;
     // The term's rounding error is below rel of it, so V_k/nu^k <= v_true.
-    const double rel = (3 * k + 2) * eps + k * (w_rel + y_rel);
     v_true = v * (1 + 2 * rel);
     if (k == 1) v1 = v_true;
     // Signs: (-1)^m for V_2m and V_(2m+1).

@@ -5,10 +5,13 @@
 // (bessel/large_order_tables.h).  eps = precision<T>::op is one operation's
 // relative error.  Truncation: the terms of the sums fall like nu^-2, so the
 // first omitted one, bounded by twice its leading coefficient scale, bounds
-// the rest.  Both this and the Maclaurin tails of A_k, B_k (2 |c_N z^N|,
-// from the decay of their coefficients) are empirical bounds: the tails'
-// estimate holds on every tabulated coefficient for every cut made here
-// (asserted by tools/large_order/gen_tables.py: at most 0.872 of it); the
+// the rest.  Both this and the Maclaurin tails of A_k, B_k are empirical
+// bounds: the tails are 2 |c_N z^N| in binary64 and for A_K, B_K, which
+// holds on every tabulated coefficient for every cut (asserted by
+// tools/large_order/gen_tables.py: at most 0.872 of it), and in
+// double-double the first omitted term over 1 - r |z|, r the largest ratio
+// of consecutive coefficients over the rest of the table, which holds
+// within the table; beyond it the decay is assumed to continue.  The
 // sums' remainder, recovered exactly from J, Y and the Airy functions,
 // reaches at most 0.5 of its estimate, twice the first omitted term
 // (tests/large_order/uniform_remainder_test.cpp); and every answer is

@@ -83,18 +83,10 @@ constexpr tiny_coefficients kTinyCoefficients = [] {
   return t;
 }();
 
-// a^n, n >= 0, by squaring: n - 1 roundings at most (the factors 1 are
-// exact), the bound the budget above uses.  Below 8 (the common orders)
-// without a branch on n: each factor a^(2^i) or 1 chosen by a bit mask.
+// a^n, n >= 0, by squaring.  A loop rather than factors chosen by bit
+// masks: at small orders its branches predict well and its dependency chain
+// is shorter (both form the same products).
 inline double power(double a, std::uint32_t n) noexcept {
-  if (n < 8) {
-    const double a2 = a * a, a4 = a2 * a2;
-    auto pick = [n](std::uint32_t bit, double f) {
-      const std::uint64_t mask = 0 - static_cast<std::uint64_t>((n >> bit) & 1);
-      return double_from_bits((to_bits(f) & mask) | (to_bits(1.0) & ~mask));
-    };
-    return (pick(0, a) * pick(1, a2)) * pick(2, a4);
-  }
   double r = 1.0;
   while (n != 0) {
     if (n & 1) r *= a;

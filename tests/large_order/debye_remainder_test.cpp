@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Olver's bound for the remainder of Debye's expansion above the turning
 // point (DLMF 10.19.6; debye_above_remainder in bessel/debye.h) against
-// J and Y at 256 bits: for orders 50 to 20000 and x from the transition band
+// J and Y at 256 bits: for orders 11 to 20000 (from 11 the kernels try
+// Debye's sums first where rho is large enough) and x from the transition band
 // (x = 1.02 nu) to 60 nu, the sums of n = 1..20 terms err by less than
 // 2 exp(2 V_1/nu) V_n/nu^n, and a sum of the terms 0..k, as the library
 // forms it, by less than debye_above_remainder(V_1/nu, V_k/nu^k).  Where
@@ -113,7 +114,7 @@ double truncation_error(const point& p, int n) {
 }
 
 TEST(DebyeRemainder, OlverBoundAboveTheTurningPoint) {
-  const std::uint32_t orders[] = {50, 137, 400, 1000, 20000};
+  const std::uint32_t orders[] = {11, 30, 50, 137, 400, 1000, 20000};
   const double ratios[] = {1.02, 1.05, 1.1, 1.25, 1.5, 2.0, 4.0, 10.0, 60.0};
   // Errors below this are not resolved by the table's double-double
   // coefficients (2^-106 of each term).

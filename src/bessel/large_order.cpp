@@ -51,7 +51,8 @@ template <class T>
 [[gnu::noinline]] bool evaluate(std::uint32_t nu, double x, bool is_j, bounded<T>& out, double& env) noexcept {
   const double nd = nu;
   const double rho_cut = is_j ? kRhoUnderflowJ : kRhoOverflowY;
-  if (x < nd && rho_below_exceeds(nd, x, rho_cut + 0.5)) return early_return<T>(is_j, out, env);
+  // large() has made this test already on the binary64 path.
+  if (!is_binary64<T> && x < nd && rho_below_exceeds(nd, x, rho_cut + 0.5)) return early_return<T>(is_j, out, env);
   geometry g;
   if constexpr (is_binary64<T>) {
     // Past q = 1/16 above the turning point (x^2 > (17/16) nu^2) the series

@@ -6,7 +6,8 @@
 //
 //   besself_sweep [--fn j|y|jy] [--n 0,1,-7 | --n -20:20] [--binades -20:20]
 //                 [--modes NUDZ] [--threads 2] [--sample K] [--validate K]
-//                 [--shard K/N] [--csv FILE] [--y-signs +|-|+-] [--quiet]
+//                 [--shard K/N] [--csv FILE] [--y-signs +|-|+-] [--flags]
+//                 [--quiet]
 //
 // J is swept over both signs of x, Y over positive x (--y-signs: positive,
 // negative or both; below zero Y's result must be NaN).  Binades run from -149
@@ -20,6 +21,10 @@
 // every value exactly once and each gets a like share of every order and
 // binade.  --csv FILE writes one row per function, order, binade and mode
 // (written whole at the end: a run that does not finish leaves no file).
+// --flags also checks the kernels' side effects on every call: the caller's
+// rounding mode is left as it was, flags raised before the call stay raised
+// (every 8th call starts with all of them raised), and the flags the call
+// raises are those of its returned value (flag_fault below).
 // Prints a progress line on stderr (unless --quiet) and a summary
 // (Markdown) per binade and mode on stdout.
 #include <atomic>
@@ -61,6 +66,7 @@ struct options {
   std::string csv;
   bool quiet = false;
   std::vector<int> y_signs{1};  // the signs of x Y is swept over
+  bool flags = false;
 };
 
 struct stat {
@@ -136,15 +142,60 @@ double thread_cpu_seconds() {
 
 struct shared_state {
   std::atomic<std::size_t> next{0};
-  std::atomic<long> values{0}, bad{0}, oracle_calls{0}, cells_done{0};
+  std::atomic<long> values{0}, bad{0}, oracle_calls{0}, cells_done{0}, flag_bad{0};
+  std::atomic<std::uint32_t> calls{0};
   std::mutex mu;
   std::vector<std::string> failures;  // first few, for the report
 };
 
-// The kernels' value, in mode m.
-float kernel(char fn, int n, float x, int m) {
+constexpr int kAllFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW | FE_INEXACT;
+
+// What is wrong with the flags `raised` by a call that returned r in mode m
+// (x finite and non-zero), or nullptr.  A non-special result is never a
+// binary32 value, so inexact is always raised; Y below zero raises invalid
+// alone.  Overflow exactly when r is infinite, underflow exactly when |r| is
+// below 2^-126; at |r| = FLT_MAX rounded towards zero and at |r| = 2^-126
+// the exact value decides (tests/oracle/flags.cpp does), so either is taken.
+const char* flag_fault(char fn, float x, int m, float r, int raised) {
+  if (fn == 'y' && x < 0) return raised == FE_INVALID ? nullptr : "Y below zero: not invalid alone";
+  if (!(raised & FE_INEXACT)) return "inexact missing";
+  if (raised & (FE_INVALID | FE_DIVBYZERO)) return "invalid or divide-by-zero raised";
+  const float a = std::fabs(r);
+  const bool toward_zero = kModes[m] == FE_TOWARDZERO || (kModes[m] == FE_DOWNWARD && r > 0) ||
+                           (kModes[m] == FE_UPWARD && r < 0);
+  const bool over = raised & FE_OVERFLOW, under = raised & FE_UNDERFLOW;
+  if (!(a == std::numeric_limits<float>::max() && toward_zero) && over != std::isinf(a)) return "overflow flag wrong";
+  if (a != std::numeric_limits<float>::min() && under != (a < std::numeric_limits<float>::min()))
+    return "underflow flag wrong";
+  return nullptr;
+}
+
+// The kernels' value, in mode m; with --flags, its side effects checked.
+float kernel(const options& o, shared_state& sh, char fn, int n, float x, int m) {
   std::fesetround(kModes[m]);
+  const bool preset = o.flags && sh.calls.fetch_add(1, std::memory_order_relaxed) % 8 == 0;
+  if (o.flags) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    if (preset) std::feraiseexcept(kAllFlags);
+  }
   const float r = fn == 'j' ? __ieee754_jnf(n, x) : __ieee754_ynf(n, x);
+  if (o.flags) {
+    const int raised = std::fetestexcept(kAllFlags);
+    const char* fault = std::fegetround() != kModes[m] ? "rounding mode changed"
+                        : preset                      ? (raised == kAllFlags ? nullptr : "earlier flags lost")
+                                                      : flag_fault(fn, x, m, r, raised);
+    if (fault) {
+      sh.flag_bad.fetch_add(1, std::memory_order_relaxed);
+      std::lock_guard<std::mutex> lock(sh.mu);
+      if (sh.failures.size() < 100) {
+        char buf[200];
+        std::snprintf(buf, sizeof buf, "%c n=%d x=%a (0x%08x) mode %c: %s (flags 0x%x, value %a)", fn, n,
+                      static_cast<double>(x), std::bit_cast<std::uint32_t>(x), kModeName[m], fault, raised,
+                      static_cast<double>(r));
+        sh.failures.push_back(buf);
+      }
+    }
+  }
   std::fesetround(FE_TONEAREST);
   return r;
 }
@@ -205,7 +256,7 @@ void run_cell(const options& o, const cell& c, stat_table& st, shared_state& sh)
       const float xx = sx > 0 ? x : -x;
       const int f = factor(sx);
       for (int m : o.modes) {
-        const float got = kernel(c.fn, n, xx, m);
+        const float got = kernel(o, sh, c.fn, n, xx, m);
         if (c.fn == 'y' && sx < 0) {  // below zero, Y's IEEE result is NaN
           record(row[m], sh, c.fn, n, xx, m, got, std::numeric_limits<float>::quiet_NaN());
           continue;
@@ -372,6 +423,8 @@ int main(int argc, char** argv) {
       }
     } else if (arg("--csv")) {
       o.csv = argv[++i];
+    } else if (!std::strcmp(argv[i], "--flags")) {
+      o.flags = true;
     } else if (!std::strcmp(argv[i], "--quiet")) {
       o.quiet = true;
     } else if (arg("--y-signs")) {
@@ -385,7 +438,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "usage: besself_sweep [--fn j|y|jy] [--n 0,1,-7 | --n A:B] [--binades E0:E1] [--modes NUDZ]\n"
                    "                     [--threads T] [--sample K] [--validate K] [--shard K/N] [--csv FILE]\n"
-                   "                     [--y-signs +|-|+-] [--quiet]\n");
+                   "                     [--y-signs +|-|+-] [--flags] [--quiet]\n");
       return 2;
     }
   }
@@ -429,8 +482,8 @@ int main(int argc, char** argv) {
       const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       const long done = sh.cells_done.load();
       const double eta = done ? s * (static_cast<double>(cells.size()) / done - 1) : 0;
-      std::fprintf(stderr, "\rcells %ld/%zu  values %ld  misrounded %ld  MPFR calls %ld  %.0f values/s  ETA %.0f s   ",
-                   done, cells.size(), sh.values.load(), sh.bad.load(), sh.oracle_calls.load(),
+      std::fprintf(stderr, "\rcells %ld/%zu  values %ld  misrounded %ld  flag faults %ld  MPFR calls %ld  %.0f values/s  ETA %.0f s   ",
+                   done, cells.size(), sh.values.load(), sh.bad.load(), sh.flag_bad.load(), sh.oracle_calls.load(),
                    sh.values.load() / std::max(s, 1e-9), eta);
     }
     std::fprintf(stderr, "\n");
@@ -449,8 +502,10 @@ int main(int argc, char** argv) {
   std::printf("Sweep: binades [2^%d, 2^%d), sample 1/%u, shard %ld/%ld, modes ", o.e0, o.e1, o.sample, o.shard,
               o.shards);
   for (int m : o.modes) std::printf("%c", kModeName[m]);
-  std::printf(", %u threads, %.0f s, %ld values, %ld MPFR calls\n\n", o.threads, secs, sh.values.load(),
+  std::printf(", %u threads, %.0f s, %ld values, %ld MPFR calls", o.threads, secs, sh.values.load(),
               sh.oracle_calls.load());
+  if (o.flags) std::printf(", %ld flag faults", sh.flag_bad.load());
+  std::printf("\n\n");
   for (const auto& k : keyed) {
     std::printf("%c n=%ld%s\n\n| binade | mode | values | misrounded | max ulp | worst x | MPFR calls |\n"
                 "|---|---|---|---|---|---|---|\n",
@@ -472,5 +527,5 @@ int main(int argc, char** argv) {
     std::printf("First failures:\n\n");
     for (const auto& f : sh.failures) std::printf("    %s\n", f.c_str());
   }
-  return sh.bad.load() ? 1 : 0;
+  return sh.bad.load() || sh.flag_bad.load() ? 1 : 0;
 }

@@ -245,13 +245,11 @@ bool debye_above_fast(std::uint32_t nu, double x, bool is_j, bounded<double>& ou
 // no cancellation inside (all terms of one sign).  With P = sum (-1)^m V_2m,
 // Q = sum (-1)^m V_(2m+1) and A = sqrt(2 / (pi nu T)):
 //   J = A (P cos xi + Q sin xi),  Y = A (P sin xi - Q cos xi).
-// With precise_phase (the last method: T = dd) xi comes from
-// debye_phase_precise, whose error does not grow with nu; the binary64 phase
-// from debye_phase_fast where the fast geometry gives rho as one
-// double-double below 2^32.
+// The binary64 phase comes from debye_phase_fast where the fast geometry
+// gives rho as one double-double below 2^32.  (The last method's form, in
+// triple-double: debye_above_precise below.)
 template <class T>
-bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, bounded<T>& out, double& env,
-                 bool precise_phase = false) noexcept {
+bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, bounded<T>& out, double& env) noexcept {
   constexpr double eps = precision<T>::op;
   const double nd = nu;
   const T q = narrow<T>(g.q);
@@ -265,7 +263,7 @@ bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, bound
     const double wa = std::fabs(leading(w)) * (1 + 0x1p-50);
     // The truncation bound below is (3 + 8 v1) times the last term, v1 tiny
     // where the sum is accepted.
-    if (!precise_phase && nd <= kRecurrenceMaxOrder && debye_sum_declines(wa, leading(y), true, rev, 3.0)) return false;
+    if (nd <= kRecurrenceMaxOrder && debye_sum_declines(wa, leading(y), true, rev, 3.0)) return false;
   }
   T p = T(1.0), qs = T(0.0), wk = T(1.0);
   double err = 0.0, v_prev = 1.0, v = 1.0, v_sum = 1.0, v_true = 1.0, v1 = 1.0;
@@ -304,9 +302,8 @@ bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, bound
   if (k > 1 && 3 * v > v_prev) return false;
   err += (k + 1) * eps * v_sum + debye_above_remainder(v1, v_true);
 
-  const phase ph = precise_phase ? debye_phase_precise(nu, x)
-                   : is_binary64<T> && !g.big_b_valid && g.rho.hi < 0x1p32 ? debye_phase_fast(g)
-                                                                           : debye_phase(nu, x, g, is_binary64<T>);
+  const phase ph = is_binary64<T> && !g.big_b_valid && g.rho.hi < 0x1p32 ? debye_phase_fast(g)
+                                                                         : debye_phase(nu, x, g, is_binary64<T>);
   const T c = narrow<T>(ph.c), s = narrow<T>(ph.s);
   const double ph_err = ph.err + 2 * precision<T>::conv;
   const T amp = sqrt_of(2.0 / ((t * nd) * coefficient<T>(kPi)));
@@ -318,5 +315,12 @@ bool debye_above(std::uint32_t nu, double x, const geometry& g, bool is_j, bound
   out.err = aa * (err + pq * (ph_err + amp_rel + 4 * eps)) * (1 + 0x1p-40);
   return true;
 }
+
+// Debye 10.19.6 for the last method (bessel/precise_sums.cpp): the same
+// sums and bound in triple-double, from the geometry of debye_big_b_precise
+// and the phase of debye_phase_td, with up to kDebyeHighLast + 1 terms to a
+// tolerance of 2^-120; the result rounded once to double-double.  Always
+// answers for x > nu (the bound infinite where Olver's needs v1 <= 1/2).
+bool debye_above_precise(std::uint32_t nu, double x, bool is_j, bounded<dd>& out, double& env) noexcept;
 
 }  // namespace besself::detail::large_order

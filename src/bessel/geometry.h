@@ -73,11 +73,16 @@ struct phase {
   double err = 0;
 };
 phase debye_phase(std::uint32_t nu, double x, const geometry& g, bool fast) noexcept;
-// The same in triple-double throughout (B as debye_big_b_precise, the
+// The same in triple-double throughout, given debye_big_b_precise's B (the
 // reduction, sine and cosine; bessel/precise_geometry.cpp), for x > nu:
-// absolute error about 2^-104 whatever nu (2^-103.6 at nu = 2^31), where
-// debye_phase's grows like nu 2^-100.  The last method's phase.
-phase debye_phase_precise(std::uint32_t nu, double x) noexcept;
+// absolute error of the angle at most 2^-136.4 nu + 2^-141.9 (2^-105.4 at
+// nu = 2^31), where debye_phase's grows like nu 2^-100.  The last method's
+// phase.
+struct phase_td {
+  td c, s;
+  double err = 0;
+};
+phase_td debye_phase_td(std::uint32_t nu, double x, const big_b_td& b) noexcept;
 // cos and sin of k pi/2 + r1 (+ r2 when two) - pi/4, |r1|, |r2| <= 0.8,
 // given err, the absolute error of the angle: debye_phase's last steps.
 phase phase_of_parts(dd r1, bool two, dd r2, int k, double err, bool fast) noexcept;

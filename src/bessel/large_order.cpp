@@ -110,8 +110,8 @@ bool large(std::uint32_t nu, double x, bool is_j, bounded<T>& out) noexcept {
 }
 
 // The last method, after every other enclosure left the rounding undecided.
-// For x > nu where Debye's 10.19.6 applies (rho >= kRhoDebye): the
-// double-double sums with the triple-double phase.  Elsewhere (x < nu up to
+// For x > nu where Debye's 10.19.6 applies (rho >= kRhoDebye): its sums,
+// phase and bound in triple-double (debye_above_precise).  Elsewhere (x < nu up to
 // the early returns, and x > nu with rho < kRhoDebye: the transition band
 // and beyond it) the same choice as the slow methods (the uniform
 // expansion, else Debye's), on the triple-double geometry: there the
@@ -127,14 +127,14 @@ bool last(std::uint32_t nu, double x, bool is_j, bounded<dd>& out) noexcept {
   bool ok = false;
   const geometry g0 = x > nd ? make_geometry(nu, x) : geometry{};
   if (x > nd && g0.rho.hi >= kRhoDebye) {
-    ok = debye_above<dd>(nu, x, g0, is_j, out, env, true);
+    ok = debye_above_precise(nu, x, is_j, out, env);
   } else if (x != nd) {
     const double rho_cut = is_j ? kRhoUnderflowJ : kRhoOverflowY;
     if (x < nd && rho_below_exceeds(nd, x, rho_cut + 0.5)) return false;  // an exact early answer
     const geometry g = make_geometry_precise(nu, x);
     if (g.below && g.rho.hi > rho_cut) return false;
     ok = uniform<dd>(g, nd, is_j, out, env) ||
-         (g.below ? debye_below<dd>(g, nd, x, is_j, out, env) : debye_above<dd>(nu, x, g, is_j, out, env, true));
+         (g.below ? debye_below<dd>(g, nd, x, is_j, out, env) : debye_above_precise(nu, x, is_j, out, env));
   }
   // Up to kRecurrenceMaxOrder the recurrences' last method follows; this
   // one answers there only where it is the sharper one.

@@ -20,24 +20,27 @@
 #include <cstdint>
 
 #include "bessel/geometry.h"
+#include "bessel/precise_ops.h"
 #include "bessel/uniform.h"
 #include "elementary/elementary_td.h"
 #include "fp/constants.h"
 #include "fp/td.h"
 
 namespace besself::detail::large_order {
-namespace {
 
-constexpr td kOne{1.0, 0.0, 0.0};
-constexpr td tdv(double v) noexcept { return {v, 0.0, 0.0}; }
-
-// The triple-double operations once each, out of line: this file serves the
-// last method only, where code size matters more than speed (inlined, the
+// The triple-double operations once each, out of line: the last method's
+// files use these, where code size matters more than speed (inlined, this
 // file took 29 KB of code, out of line 12 KB).
+namespace tdo {
 [[gnu::noinline]] td add(const td& x, const td& y) noexcept { return x + y; }
 [[gnu::noinline]] td mul(const td& x, const td& y) noexcept { return x * y; }
 [[gnu::noinline]] td div(const td& x, const td& y) noexcept { return x / y; }
 [[gnu::noinline]] td root(const td& x) noexcept { return sqrt(x); }
+}  // namespace tdo
+
+namespace {
+
+using namespace tdo;
 
 // sum_{k <= K} s^k y^k / (2k + c) for s = +-1, 0 <= y <= 1/16 (c = 1: the
 // arctangent's and the hyperbolic arctangent's series over the argument,
@@ -182,15 +185,15 @@ geometry make_geometry_precise(std::uint32_t nu, double x) noexcept {
   return g;
 }
 
-// The Debye phase for x > nu in triple-double (debye_phase_precise):
+// The Debye phase for x > nu in triple-double (debye_phase_td):
 // theta = nu (T - atan T) = x + B - [T > 1] nu pi/2, where
 //   B = d - nu atan T (T <= 1),  B = d + nu atan(1/T) (T > 1),
 //   d = sqrt(x^2 - nu^2) - x = -nu^2 / (s + x),  s = nu T = sqrt(x^2 - nu^2),
 // as in make_geometry, whose double-double B errs by about nu 2^-100
 // (|B| reaches 1.8 nu).  Here B comes from debye_big_b_precise, x and B are
-// reduced by pi/2 separately in triple-double, and the sine and cosine of
-// the sum are triple-double too, so the angle errs by about 2^-104
-// whatever nu.
+// reduced by pi/2 separately in triple-double, pi/4 is taken off the
+// reduced angle, and the sine and cosine are triple-double too, so the
+// angle errs by at most 2^-136.4 nu + 2^-141.9.
 //
 // Budget (absolute errors of the angle):
 //  - B: 2^-138 (|d| + |nat|) (debye_big_b_precise), below 2^-136.4 nu
@@ -199,17 +202,14 @@ geometry make_geometry_precise(std::uint32_t nu, double x) noexcept {
 //    mul and the add 2^-150 |B| (|k_B P| <= |B| + 1), the constant
 //    |k_B| 2^-157.3; |r2| <= pi/4 (1 + 2^-40).
 //  - r1 = x - k_x pi/2 (rem_pio2, elementary_td.h): 2^-150.9 |r1| + 2^-200.3.
-//  - r = r1 + r2 (2^-153 (|r1| + |r2|)), brought back to |r| <= pi/4 + 2^-40
-//    by one more +-P when beyond (2^-153 2.4 + 2^-157): below 2^-150.
-//  - sin r, cos r (sincos_reduced): 2^-143 relative each.
-// Then cos xi = (c + s) h, sin xi = (s - c) h with xi = theta - pi/4 and
-// h the double-double sqrt(1/2) (within 2^-107.4 relative), the two
-// roundings to double-double (2^-106 each of a value below 1): the
-// rotation's td sum and product add 2^-150, h's error 2^-107.4 sqrt 2,
-// below 2^-106.9.  In all: 2^-138 (|d| + |nat|) + 2^-150 (|B| + 4) +
-// 2^-142 + 2^-105 + 2^-106.9 (rounded up in the code).
-phase debye_phase_precise(std::uint32_t nu, double x) noexcept {
-  const big_b_td bb = debye_big_b_precise(nu, x);
+//  - r = r1 + r2 - P/2 (P/2 exact from P): two adds of at most 2^-153
+//    (pi/2 (1 + 2^-40) + 3 pi/4), then r in [-3 pi/4, pi/4] (1 + 2^-39)
+//    brought back to |r| <= pi/4 (1 + 2^-38) by one +P when below -pi/4
+//    (2^-153 (3 pi/4 + pi/2), P's 2^-157.3): below 2^-150.2 in all, with
+//    r1's 2^-151.6 inside 2^-150 4.
+//  - sin r, cos r (sincos_reduced, |r| <= 0.8): 2^-143 relative each.
+// In all: 2^-138 (|d| + |nat|) + 2^-150 (|B| + 4) + 2^-142.
+phase_td debye_phase_td(std::uint32_t nu, double x, const big_b_td& bb) noexcept {
   const td pio2 = to_td(kPiOver2Td);
 
   // B = k_B pi/2 + r2.  |B| < 1.8 nu < 2^32: k_B fits 33 bits.
@@ -217,28 +217,21 @@ phase debye_phase_precise(std::uint32_t nu, double x) noexcept {
   const td r2 = add(bb.b, -mul(pio2, tdv(kb)));
   td r1;
   const int kx = rem_pio2(x, r1);
-  td r = add(r1, r2);
+  td r = add(add(r1, r2), {-0.5 * pio2.a, -0.5 * pio2.b, -0.5 * pio2.c});
   long long k = kx + (static_cast<long long>(kb) & 3) - (bb.quarter ? static_cast<long long>(nu & 3u) : 0);
-  if (r.a > 0x1.921fb54442d18p-1) {
-    r = add(r, -pio2);
-    ++k;
-  } else if (r.a < -0x1.921fb54442d18p-1) {
+  if (r.a < -0x1.921fb54442d18p-1) {
     r = add(r, pio2);
     --k;
   }
-  td s, c;
-  sincos_reduced(r, s, c);
+  phase_td p;
+  sincos_reduced(r, p.s, p.c);
   switch (k & 3) {
-    case 1: { const td tmp = c; c = -s; s = tmp; break; }
-    case 2: c = -c; s = -s; break;
-    case 3: { const td tmp = c; c = s; s = -tmp; break; }
+    case 1: { const td tmp = p.c; p.c = -p.s; p.s = tmp; break; }
+    case 2: p.c = -p.c; p.s = -p.s; break;
+    case 3: { const td tmp = p.c; p.c = p.s; p.s = -tmp; break; }
     default: break;
   }
-  const td h = to_td(kSqrtHalf);
-  phase p;
-  p.c = to_dd(mul(add(c, s), h));
-  p.s = to_dd(mul(add(s, -c), h));
-  p.err = bb.err + 0x1p-150 * (std::fabs(bb.b.a) + 4) + 0x1p-142 + 0x1.2p-105 + 0x1.1p-107 + 0x1p-1000;
+  p.err = bb.err + 0x1p-150 * (std::fabs(bb.b.a) + 4) + 0x1p-142 + 0x1p-1000;
   return p;
 }
 

@@ -397,6 +397,66 @@ TEST(LargeOrderOracle, AirySlowBoundsNearZero) {
   }
 }
 
+// The last method's Debye 10.19.6 in triple-double (rho >= kRhoDebye):
+// its bound holds, and it is within 2^-115 of the envelope plus the
+// phase's 2^-135 nu (debye_phase_td) plus 2^-105 of the value (the result
+// is a double-double), next to rho = kRhoDebye (25 terms)
+// and far beyond it (reversed polynomials, x up to 40 nu), at random x and
+// at the binary32 neighbours of zeros (the kernels' sign changes), where
+// the value is small against the envelope.
+TEST(LargeOrderOracle, LastDebyeTripleDouble) {
+  std::mt19937_64 rng(20261225);
+  std::uniform_real_distribution<double> lognu(std::log(50.0), std::log(30000.0));
+  std::uniform_real_distribution<double> logr(0.0, std::log(40.0));
+  Mp o(160);
+  double worst = 0.0, widest = 0.0;
+  int checked = 0;
+  const auto check_last = [&](char fn, std::uint32_t nu, float xf) {
+    const double x = xf;
+    if (!(x > nu) || large_order::make_geometry(nu, x).rho.hi < large_order::kRhoDebye) return;
+    ASSERT_TRUE(oracle_bessel_large(fn, nu, x, o.v));
+    bounded<dd> l;
+    ASSERT_TRUE(fn == 'j' ? j_large_last(nu, x, l) : y_large_last(nu, x, l)) << fn << nu << " " << x;
+    const double env = std::sqrt(2.0 / (M_PI * std::sqrt((x - nu) * (x + nu))));
+    SCOPED_TRACE(testing::Message() << fn << " nu=" << nu << " x=" << std::hexfloat << x);
+    const double q = ratio(o.v, l.v.hi, l.v.lo, l.err);
+    EXPECT_LE(q, 1.0);
+    const double carried = 0x1p-105 * std::fabs(l.v.hi);
+    EXPECT_LE(l.err, (0x1p-115 + 0x1p-135 * nu) * env + carried);
+    worst = std::fmax(worst, q);
+    widest = std::fmax(widest, (l.err - carried) / env);
+    ++checked;
+  };
+  for (int i = 0; i < 160; ++i) {
+    const auto nu = static_cast<std::uint32_t>(std::exp(lognu(rng)));
+    // x from where rho = kRhoDebye (T - atan T = 120.5 / nu) on.
+    double t = 1.0;
+    for (int it = 0; it < 60; ++it) t = std::cbrt(3.0 * (large_order::kRhoDebye / nu + std::atan(t) - t) + t * t * t);
+    const double x0 = nu * std::sqrt(1.0 + t * t) * (1.0 + 1e-9);
+    const float xf = static_cast<float>(i % 2 ? x0 * std::exp(logr(rng)) : x0 * (1.0 + 0.01 * logr(rng)));
+    const char fn = i % 4 < 2 ? 'j' : 'y';
+    check_last(fn, nu, xf);
+    // The next sign change of the kernel's value upward: a zero's neighbours.
+    const auto value = [&](float z) {
+      return fn == 'j' ? __ieee754_jnf(static_cast<int>(nu), z) : __ieee754_ynf(static_cast<int>(nu), z);
+    };
+    float a = xf;
+    const float step = static_cast<float>(0.05 * std::sqrt((x0 - nu) * (x0 + nu)) / nu);
+    for (int k = 0; k < 100 && (value(a) > 0) == (value(a + step) > 0); ++k) a += step;
+    float b = a + step;
+    while (std::nextafter(a, b) != b) {
+      const float m = a + (b - a) / 2;
+      if (m == a || m == b) break;
+      ((value(m) > 0) == (value(a) > 0) ? a : b) = m;
+    }
+    check_last(fn, nu, a);
+    check_last(fn, nu, b);
+  }
+  std::printf("    checked %d triple-double Debye answers: max observed/claimed %.3g, widest 2^%.1f of the envelope (beyond 2^-105 of the value)\n",
+              checked, worst, std::log2(widest));
+  EXPECT_GT(checked, 300);
+}
+
 // Huge orders by the integral oracle: the transition band (a from -20 to
 // 25, where the uniform expansion and the switch to Debye live) and the
 // binary32 values next to the first zeros.  Orders 10^7 and 2^31 - 1 cost

@@ -2,8 +2,8 @@
 // The Debye phase xi = nu (T - atan T) - pi/4, T = sqrt((x/nu)^2 - 1), of
 // both reductions (bessel/geometry.h) against MPFR at 400 bits: cos xi and
 // sin xi within each one's bound, from nu = 50 to 2^31 - 1 and x from just
-// above nu to 2^100.  The triple-double phase's bound stays near 2^-104
-// where the double-double one grows like nu 2^-100.
+// above nu to 2^100.  The triple-double phase's bound stays near
+// 2^-136.4 nu + 2^-142 where the double-double one grows like nu 2^-100.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -21,7 +21,7 @@ using namespace besself::detail::large_order;
 
 // The larger of |cos xi - p.c| and |sin xi - p.s|, at 400 bits (enough for
 // arguments up to 2^100).
-double phase_error(std::uint32_t nu, double x, const phase& p) {
+double phase_error(std::uint32_t nu, double x, const td& c, const td& s) {
   mpfr_t n, xx, t, a, xi, w;
   mpfr_inits2(400, n, xx, t, a, xi, w, nullptr);
   mpfr_set_ui(n, nu, MPFR_RNDN);
@@ -40,11 +40,11 @@ double phase_error(std::uint32_t nu, double x, const phase& p) {
   double worst = 0;
   for (int k = 0; k < 2; ++k) {
     if (k == 0) mpfr_cos(a, xi, MPFR_RNDN); else mpfr_sin(a, xi, MPFR_RNDN);
-    const dd v = k == 0 ? p.c : p.s;
-    mpfr_set_d(w, v.hi, MPFR_RNDN);
-    mpfr_sub(a, a, w, MPFR_RNDN);
-    mpfr_set_d(w, v.lo, MPFR_RNDN);
-    mpfr_sub(a, a, w, MPFR_RNDN);
+    const td& v = k == 0 ? c : s;
+    for (double word : {v.a, v.b, v.c}) {
+      mpfr_set_d(w, word, MPFR_RNDN);
+      mpfr_sub(a, a, w, MPFR_RNDN);
+    }
     worst = std::max(worst, std::fabs(mpfr_get_d(a, MPFR_RNDN)));
   }
   mpfr_clears(n, xx, t, a, xi, w, nullptr);
@@ -60,15 +60,15 @@ TEST(DebyePhase, TripleDoubleWithinItsBoundAtEveryOrder) {
       if (!(x > nu)) continue;
       const geometry g = make_geometry(nu, x);
       if (g.rho.hi < 1.0) continue;  // the phase matters where Debye's expansion serves
-      const phase precise = debye_phase_precise(nu, x);
+      const phase_td precise = debye_phase_td(nu, x, debye_big_b_precise(nu, x));
       const phase plain = debye_phase(nu, x, g, false);
       char where[96];
       std::snprintf(where, sizeof where, "nu %u, x %a: bounds 2^%.1f, 2^%.1f", nu, x, std::log2(precise.err),
                     std::log2(plain.err));
       SCOPED_TRACE(where);
-      EXPECT_LE(phase_error(nu, x, precise), precise.err);
-      EXPECT_LE(phase_error(nu, x, plain), plain.err);
-      EXPECT_LT(precise.err, 0x1p-103);
+      EXPECT_LE(phase_error(nu, x, precise.c, precise.s), precise.err);
+      EXPECT_LE(phase_error(nu, x, to_td(plain.c), to_td(plain.s)), plain.err);
+      EXPECT_LT(precise.err, 0x1p-136 * nu + 0x1p-141);
       // Where the double-double phase's bound has grown, the triple-double
       // one's is smaller.
       if (plain.err > 0x1p-90) {

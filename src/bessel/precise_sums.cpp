@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: MIT
+// The large-order last method's Debye sums in triple-double: 10.19.6 for
+// x > nu (debye.h's debye_above, with its terms and Olver's bound), on the
+// triple-double geometry and phase of precise_geometry.cpp.
+//
+// Why: debye_above<dd> ends near 2^-96.5 of the envelope, its own rounding
+// (2^-101 per operation on terms up to 2^-10) and, at rho near kRhoDebye,
+// its truncation after U_20 (2^-104).  Next to a zero the value is small
+// against the envelope, so that is what decides how often the rounding
+// stays undecided.  Here every term is formed in triple-double (2^-150 per
+// operation), the coefficients of D_1..D_3 (the terms above 2^-26) are
+// exact to 2^-158, those of D_4..D_20 (kDebyeD) to 2^-106 of terms below
+// 2^-31, and D_21..D_25 (binary64) to 2^-53 of terms below 2^-107: the sum
+// errs by about 2^-135, the truncation (Olver's bound, proven) reaches
+// 2^-118 at rho = kRhoDebye (25 terms, V_25 near 2^-120) and less beyond,
+// and the phase adds 2^-136.4 nu + 2^-142 (debye_phase_td).
+#include <cmath>
+#include <cstdint>
+
+#include "bessel/debye.h"
+#include "bessel/geometry.h"
+#include "bessel/large_order_tables.h"
+#include "bessel/precise_ops.h"
+#include "bessel/precise_tables.h"
+#include "fp/constants.h"
+#include "fp/td.h"
+
+namespace besself::detail::large_order {
+namespace {
+
+using namespace tdo;
+
+// The terms are summed until one is below this (relative to the leading 1).
+constexpr double kTolPrecise = 0x1p-120;
+
+// d[k][i] (large_order_tables.h's layout) in triple-double, and its
+// relative error bound: exact to three words for k <= kDebyeTdTerms, a
+// double-double below kDebyeHighFirst, binary64 beyond.
+td debye_coef(int k, int i, double& rel) noexcept {
+  if (k <= kDebyeTdTerms) {
+    rel = 0x1p-158;
+    return to_td(kDebyeDTd[kDebyeOffset[k] - 1 + i]);
+  }
+  if (k < kDebyeHighFirst) {
+    rel = 0x1p-106;
+    return to_td(kDebyeD[kDebyeOffset[k] + i]);
+  }
+  rel = 0x1p-53;
+  return tdv(kDebyeDHigh[kDebyeHighOffset[k - kDebyeHighFirst] + i]);
+}
+
+// |D_k(y)| (rev: |sum_i d[k][i] y^(k-i)|) for y < 0, where every term has
+// one sign (the coefficients alternate, debye_signs_alternate): each Horner
+// level r y + d adds two values of one sign, so its relative error is at
+// most the larger of r's plus y's plus the product's (2^-151) and d's,
+// plus the sum's (2^-153).  Over k levels: at most c_rel + k (y_rel +
+// 2^-150.6), c_rel (returned) the largest coefficient error.
+td debye_poly_abs(int k, const td& y, bool rev, double& c_rel) noexcept {
+  td r = debye_coef(k, rev ? 0 : k, c_rel);
+  for (int j = 1; j <= k; ++j) {
+    double rel;
+    r = add(mul(r, y), debye_coef(k, rev ? j : k - j, rel));
+    c_rel = std::fmax(c_rel, rel);
+  }
+  return r.a < 0 ? -r : r;
+}
+
+}  // namespace
+
+// As debye_above (debye.h): V_k / nu^k = w^k |D_k(-T^2)|, w = 1/(nu T^3)
+// = nu^2 / s^3 (T <= 1), or w^k |Drev_k(-1/T^2)|, w = 1/(nu T) = 1/s
+// (T > 1), s = nu T; P = 1 + sum (-1)^m V_2m, Q = sum (-1)^m V_(2m+1),
+// A = sqrt(2 / (pi s)), J = A (P cos xi + Q sin xi), Y = A (P sin xi -
+// Q cos xi).
+//
+// Budget (relative unless said):
+//  - s (debye_big_b_precise) 2^-143.9; s^2 2^-143.9 2 + 2^-151; w: s^3
+//    and a division 2^-140.9, or 1/s 2^-142.4; y = -s^2/nu^2 or
+//    -nu^2/s^2 (nu^2 exact by two_prod) 2^-141.6: both below kGeomRel.
+//    Per level and power: 2 kGeomRel + 2^-151 + 2^-150.6 < 2 kGeomRel + 2^-149.
+//  - term k: w^k by k products (k (kGeomRel + 2^-151)), D_k as
+//    debye_poly_abs, their product 2^-151: rel_k below.  v_k bounds the
+//    exact V_k / nu^k: the computed magnitude times (1 + 2 rel_k).
+//  - P and Q: each of the K additions errs by 2^-153 of its operands'
+//    magnitudes, at most v_sum = 1 + sum v_k: K 2^-152 v_sum for both.
+//  - truncation after the last included term k: Olver's
+//    (3 + 8 v_1) v_k (debye_above_remainder); a term larger than the one
+//    before is not included (the bound holds after any number of terms).
+//  - the combination P c + Q s: c and s within ph.err absolute
+//    (debye_phase_td, sine and cosine included), the two products and
+//    the sum 2^-150 (|P| + |Q|); the sums' errors times |c|, |s| <= 1.
+//  - A: 2/pi from kInvPiTd (2^-158), the division by s 2^-143 + 2^-143.9,
+//    the root half of that plus 2^-144: below 2^-142.4; the product by A
+//    2^-151.  Both relative to the result: (2^-142.4 + 2^-151) |A S|.
+//  - the rounding to double-double: the two leading words summed exactly,
+//    the low word with the third rounded once, 2^-53 (|b| + |c|).
+bool debye_above_precise(std::uint32_t nu, double x, bool is_j, bounded<dd>& out, double& env) noexcept {
+  constexpr double kGeomRel = 0x1p-140;
+  const double nd = nu;
+  const big_b_td bb = debye_big_b_precise(nu, x);
+  const bool rev = bb.quarter;  // T > 1 by the leading word; both forms hold near T = 1
+  const td nn = to_td(two_prod(nd, nd));
+  const td s2 = mul(bb.s, bb.s);
+  const td w = rev ? div(kOne, bb.s) : div(nn, mul(s2, bb.s));
+  const td y = -(rev ? div(nn, s2) : div(s2, nn));
+
+  td p = kOne, q{}, wk = kOne;
+  double err = 0.0, v_prev = 1.0, v_sum = 1.0, v1 = 0.0, v_last = 1.0;
+  int k = 1;
+  for (; k <= kDebyeHighLast; ++k) {
+    wk = mul(wk, w);
+    double c_rel;
+    const td vk = mul(wk, debye_poly_abs(k, y, rev, c_rel));
+    const double rel = c_rel + k * (2 * kGeomRel + 0x1p-149) + 0x1p-151;
+    const double v = magnitude(vk) * (1 + 2 * rel) + 0x1p-1000;
+    if (k > 1 && v > v_prev) break;  // past the smallest term
+    td& acc = (k & 1) ? q : p;
+    acc = add(acc, ((k >> 1) & 1) ? -vk : vk);
+    if (k == 1) v1 = v;
+    v_sum += v;
+    err += v * rel;
+    v_prev = v_last = v;
+    if (v <= kTolPrecise) break;
+  }
+  err += k * 0x1p-152 * v_sum + debye_above_remainder(v1, v_last);
+  if (!(err < 1.0)) return false;
+
+  const phase_td ph = debye_phase_td(nu, x, bb);
+  const td sum = is_j ? add(mul(p, ph.c), mul(q, ph.s)) : add(mul(p, ph.s), -mul(q, ph.c));
+  const double pq = (magnitude(p) + magnitude(q)) * (1 + 0x1p-50);
+  const double err_s = err + pq * (ph.err + 0x1p-150);
+  const td amp = root(div(mul(tdv(2.0), to_td(kInvPiTd)), bb.s));
+  const td v = mul(amp, sum);
+  out.v = to_dd(v);
+  const double aa = magnitude(amp);
+  env = aa * pq;
+  out.err = (aa * err_s * (1 + 0x1p-141) + magnitude(v) * (0x1.8p-143 + 0x1p-151) +
+             0x1p-53 * (std::fabs(v.b) + std::fabs(v.c))) *
+            (1 + 0x1p-40);
+  return true;
+}
+
+}  // namespace besself::detail::large_order

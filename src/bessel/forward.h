@@ -19,7 +19,7 @@ namespace besself::detail::small_order {
 // w = A J + B Y with (F2)
 //   |A| <= (pi x/2)(e0 |Y_1| + e1 |Y_0|),  |B| <= (pi x/2)(e0 |J_1| + e1 |J_0|),
 // so |w_n| <= (|A| + |B|) M_n (M_n <= 1.5 |Y_n| past the turning point,
-// where |J_n| < |Y_n|); the steps add 6 step W s_n each.  For Y past x
+// where |J_n| <= |Y_n|, F5); the steps add 6 step W s_n each.  For Y past x
 // (Y_k < 0 and |Y_k| growing, F3 with the recurrence: |Y_k+1| >=
 // (c_k - 1)|Y_k| >= |Y_k| once c_k >= 2 and |Y_k| >= |Y_k-1|), a value
 // beyond 2^131 proves |Y_n| > 2^130: huge.

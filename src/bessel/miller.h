@@ -102,11 +102,11 @@ inline T neumann_weight(const dd (&table)[129], std::uint32_t j, bool second) no
 // into p_i-1, which reaches every p_k, k < i, as a_i J_k + b_i Y_k with
 // a_i = (pi x/2) Y_i d_i, b_i = (pi x/2) J_i d_i (F2): |a_i| <= 3 step P_i
 // lambda and |b_i| <= 3 step P_i lambda J_i / |Y_i|, P_i = (pi x/2)
-// J_i-1 |Y_i| <= W.  The a part scales all the outputs (J_n, the Neumann
+// J_i-1 |Y_i| <= W (F5: i >= floor(x) + 2).  The a part scales all the outputs (J_n, the Neumann
 // sums) and the part of S below i alike, so only S_high,i = 2 sum_{2j>=i}
 // |p_2j| escapes the scaling: relative error <= 3 step W S_high,i / S.  The
 // b part adds b_i Y_k: to S at most |b_i| (i + 1) 1.5 |Y_i| (|Y_k| <= M_k <=
-// M_i <= 1.5 |Y_i|, F1), to J_n at most |b_i| 1.01 |Y_i|: <= 4.5 step W
+// M_i <= 1.5 |Y_i|, F1 and J_i <= |Y_i| by F5), to J_n at most |b_i| 1.01 |Y_i|: <= 4.5 step W
 // (i + 2) J_i relative.  These are e_high, common to all outputs.
 template <class T>
 struct miller_scale {

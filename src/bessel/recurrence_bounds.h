@@ -30,6 +30,39 @@
 //        J_{k+1}(x) / J_k(x) <= 1 / (2(k+1)/x - x/(2(k+2) - x))   for k + 1 > x.
 // (F4) Siegel's bound (DLMF 10.14.5): 0 < J_nu(nu z) <= exp(nu f(z)) for
 //      0 < z <= 1, f(z) = ln z + sqrt(1 - z^2) - ln(1 + sqrt(1 - z^2)).
+// (F5) Past the turning point, for 0 < x < 1000 and m = floor(x):
+//        P_k := (pi x/2) J_k-1 |Y_k| <= W(x) = 1.3 max(1, x)^(1/3)
+//               (<= amplification(x))                 for every k >= m + 2,
+//        J_k <= |Y_k|, and |Y_k| does not decrease,   for every k >= m + 1.
+//      Proof.  For k > x, J_k > 0 and Y_k < 0 (F3).  F2 at order k - 1
+//      gives P_k = 1 + (pi x/2) J_k |Y_k-1| exactly, hence the recursion
+//        P_k = 1 + q_k P_k-1,   q_k = J_k / J_k-2 = r_k-1 r_k-2.
+//      The ratios r_j = J_j+1/J_j lie in (0, 1) and decrease for j >= m + 1:
+//      from r_j = 1/(c_j - r_j+1), c_j = 2(j+1)/x, the differences
+//      d_j = r_j - r_j+1 satisfy d_j = r_j r_j+1 (2/x + d_j+1), so
+//      d_j = (2/x) sum_{i>=j} prod_{l=j..i} r_l r_l+1 > 0 (the remainder
+//      prod r_l r_l+1 d_j+N vanishes as r_l -> 0).  So q_k does not
+//      increase for k >= m + 3, and if (a) P_m+2 <= W and
+//      (b) q_m+3 <= 1 - 1/W, then by induction P_k+1 = 1 + q_k+1 P_k <=
+//      1 + (1 - 1/W) W = W for every k >= m + 2.  Likewise with
+//      s_j = Y_j+1/Y_j = c_j-1 - 1/s_j-1 (DLMF 10.6.1): if (d) s_m+1 >= 1,
+//      then s_j >= 2 - 1 = 1 for all j > m + 1 (c_j-1 > 2), so |Y_k| does
+//      not decrease while J_k does, and (c) J_m+1 <= |Y_m+1| carries over
+//      to every k >= m + 1.
+//      For 1/2 <= x < 1000 a verified computation proves (a)-(d)
+//      (tools/recurrence/verify_past_turning.c: Arb balls at the end
+//      points of 8003 boxes covering [1/2, 1000), monotonicity in x in
+//      between; largest P_m+2 / W over a box 0.9996 at m = 0, the true
+//      maximum 0.878 at x = 1; q_m+3 at most 0.897 (1 - 1/W), J_m+1 at
+//      most 0.5773 |Y_m+1|, |Y_m+1| at most 0.930 |Y_m+2|).
+//      For 0 < x <= 1/2, analytically: DLMF 10.8.2 (ln(x/2) + gamma < 0,
+//      0 < J_0 <= 1, the series after it alternating with decreasing terms
+//      in [0, x^2/4]) gives 0 < -Y_0 <= (2/pi)(ln(2/x) - gamma), and with
+//      J_1 <= x/2 (10.14.4) P_1 = 1 + (pi x/2) J_1 |Y_0| <= 1 + (x^2/2)
+//      (ln(2/x) - gamma) <= 1.1012; r_j < 1/(c_j - 1) (F3) gives r_0 <= 1/3,
+//      r_j <= 1/7 (j >= 1), so q_k <= 1/21 and P_k <= 1 + 1.1012/21 for
+//      every k >= 2: P_k <= 1.1012 < 1.3.  Also P_k >= 1, so |Y_k| =
+//      2 P_k / (pi x J_k-1) >= 2/(pi x) > 1 >= J_k for k >= 1.
 #pragma once
 
 #include <cstdint>

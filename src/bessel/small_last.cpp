@@ -28,9 +28,9 @@
 // Error propagation (small_order.cpp's analysis, with kStep for the unit):
 // every step adds at most 6 kStep W to each later value, measured in its
 // scale s_k = M_k for k <= x and |J_k| (Miller) or |Y_k| (forward) beyond,
-// W = amplification(); the one empirical step of that analysis, P_k <= W, is
-// checked with MPFR for x up to 1000, which covers every x where a
-// recurrence runs here (Miller: x < 1000; forward: n <= 1000, and for
+// W = amplification(); the step of that analysis past the turning point,
+// P_k <= W, is proven for x < 1000 (F5, recurrence_bounds.h), which covers
+// every x where a recurrence runs here (Miller: x < 1000; forward: n <= 1000, and for
 // x > n the steps are all oscillatory, where W's bound is F1's).  Where
 // small_order.cpp refines the steps above x and n (miller.h's e_high), this
 // file takes the coarse 6 kStep W per step for all N of them: with

@@ -26,14 +26,12 @@
 // A step's local error is <= step (|c_k y_k| + |y_k-1|) (recurrence_arith.h).
 // In the oscillatory range (k <= x, c_k <= 2) that is <= 3 step M_k and
 // |G| <= pi x M_j M_k, so it reaches j as <= 6 step W M_j (F1).  Past x,
-// where J decreases and Y grows (F3), the relative local error is <= 3 step
-// and the relative amplification is <= 2 P_k, P_k = (pi x/2) J_k |Y_k+1|;
-// P_k <= W is the one step taken from the asymptotics rather than proven:
-// P is about 0.54 x^(1/3) at k = x (DLMF 10.19.8) and, by F2,
-// P_k = 1/(1 - J_k+1 |Y_k| / (J_k |Y_k+1|)) falls to 1 beyond; MPFR
-// checks P_k <= W itself for x up to 1000 on a grid, at x = m for every
-// order m < 1000 where it is tightest (largest P_k/W 0.878, at x = 1), and
-// every bound built on it (tests/small_order, docs/accuracy.md).  Every step thus adds <= 6 step W
+// where J decreases and Y grows (F3, F5), the relative local error is <= 3 step
+// and the relative amplification is <= 2 P_k, P_k = (pi x/2) J_k |Y_k+1|
+// <= W (F5 in bessel/recurrence_bounds.h, proven for every x < 1000 and
+// k > x, which covers every recurrence here: by F2 P_k = 1/(1 - J_k+1
+// |Y_k| / (J_k |Y_k+1|)); it is about 0.54 x^(1/3) at k = x, DLMF 10.19.8,
+// and at most 0.878 W, at x = 1).  Every step thus adds <= 6 step W
 // to the error measured in the result's scale s_j: M_j where j <= x, |J_j|
 // (Miller) or |Y_j| (forward) where j > x.  W is the amplification() bound.
 // Miller's analysis (bessel/miller.h) refines this for the steps above x and n, whose

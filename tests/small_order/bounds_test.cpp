@@ -3,6 +3,8 @@
 // error bounds (bessel/recurrence_bounds.h), checked against the MPFR
 // reference: the amplification bound (pi k/2) M_k(k)^2 <= 1.3 k^(1/3)
 // (F1: every k up to 1600, and the analytic bound that covers the rest),
+// the facts past the turning point (F5, proven by the verified computation
+// tools/recurrence/verify_past_turning.c and, below x = 1/2, analytically),
 // the envelope bound for n <= x, and Siegel's bound (F4) as the
 // tangent table evaluates it.
 #include <gtest/gtest.h>
@@ -55,8 +57,7 @@ TEST(SmallOrderBounds, AmplificationBoundFromNicholsonsFormula) {
   }
 }
 
-// The two steps of the error analysis taken from the asymptotics
-// (bessel/miller.h): past the turning point, P_k = (pi x/2)
+// F5 as the recurrences use it: past the turning point, P_k = (pi x/2)
 // J_k-1(x) |Y_k(x)| <= W = amplification(x), and |J_k(x)| <= |Y_k(x)| (so
 // that M_k <= 1.5 |Y_k|).  P is largest just past k = x: scan k from
 // ceil(x) over 4 x^(1/3) + 8 orders, for x from 1 to 1000.
@@ -78,14 +79,13 @@ TEST(SmallOrderBounds, PastTheTurningPoint) {
   }
 }
 
-// The same two steps where they are tightest, at every order the
-// recurrences reach (they are needed only for x < k <= n <= 1000): P_k is
-// largest at the first k > x + 1, k = m + 1 for x in (m - 1, m), and for
-// m >= 3 P_m+1(x) / x^(1/3) grows with x there (mpmath samples), towards
-// P_m+1(m) = (pi m/2) J_m(m) |Y_m+1(m)|, where J_m+1 is closest to |Y_m+1|
-// too.  Checked at x = m for every m from 1 to 999, and at 15 more points
-// of each (m - 1, m) for m <= 16, against the constant 1.3 x^(1/3) itself
-// (1.3 below x = 1).
+// The same facts where they are tightest, at every order the recurrences
+// reach (x < k <= n <= 1000): P_k is largest at the first k > x + 1,
+// k = m + 1 for x in (m - 1, m), towards P_m+1(m) = (pi m/2) J_m(m)
+// |Y_m+1(m)|, where J_m+1 is closest to |Y_m+1| too.  At x = m for every m
+// from 1 to 999, and at 15 more points of each (m - 1, m) for m <= 16,
+// against F5's constant 1.3 x^(1/3) itself (1.3 below x = 1); the bound is
+// also close: P reaches 0.87 of it (at x = 1).
 TEST(SmallOrderBounds, PastTheTurningPointAtEveryOrder) {
   double worst = 0.0, worst_x = 0.0;
   const auto check = [&](std::uint32_t m, double x) {
@@ -104,6 +104,32 @@ TEST(SmallOrderBounds, PastTheTurningPointAtEveryOrder) {
     for (int j = 1; m <= 16 && j < 16; ++j) check(m, m - 1 + j / 16.0);
   }
   std::printf("    largest P / (1.3 x^(1/3)): %.4f at x = %g\n", worst, worst_x);
+  EXPECT_GT(worst, 0.87);
+}
+
+// F5 below x = 1/2, where it is proven analytically: P_1 <= 1 + (x^2/2)
+// (ln(2/x) - gamma) (DLMF 10.8.2, 10.14.4), and every P_k <= 1.1012 and
+// >= 1; |Y_k| >= 2/(pi x) >= 4/pi > J_k.  The bound of P_1 is close (its
+// excess over 1 within 30% of P_1 - 1 at x = 1/2).
+TEST(SmallOrderBounds, PastTheTurningPointBelowOneHalf) {
+  const double pi = 3.141592653589793, gamma = 0.5772156649015329;
+  for (double x : {0x1p-40, 0x1p-12, 0.01, 0.1, 0.3, 0.4999}) {
+    const double p1_bound = 1.0 + 0.5 * x * x * (std::log(2.0 / x) - gamma);
+    test::ref_pair prev = test::reference_pair(0, x);
+    for (std::uint32_t k = 1; k <= 8; ++k) {
+      const test::ref_pair p = test::reference_pair(k, x);
+      const double pk = 0.5 * pi * x * prev.j * -p.y;
+      // 1e-14: the rounding of the product of the references.
+      EXPECT_GE(pk, 1.0 - 1e-14) << "k=" << k << " x=" << x;
+      EXPECT_LE(pk, (k == 1 ? p1_bound : 1.1012) + 1e-14) << "k=" << k << " x=" << x;
+      EXPECT_GE(-p.y, 2.0 / (pi * x)) << "k=" << k << " x=" << x;
+      EXPECT_LT(p.j, -p.y) << "k=" << k << " x=" << x;
+      if (k == 1 && x > 0.3) {
+        EXPECT_LT(p1_bound - 1.0, 1.3 * (pk - 1.0)) << "x=" << x;
+      }
+      prev = p;
+    }
+  }
 }
 
 TEST(SmallOrderBounds, EnvelopeAndSiegelBoundsHold) {

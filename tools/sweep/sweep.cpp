@@ -1,21 +1,26 @@
 // SPDX-License-Identifier: MIT
 // besself_sweep: every binary32 x in chosen binades, for chosen orders and
 // rounding modes, __ieee754_jnf / __ieee754_ynf against a fast independent
-// reference (Taylor models from MPFR grid values, reference.h), with MPFR
+// reference (Taylor models from MPFR grid values, reference.h, and above
+// 2^24 for |n| <= 20 Hankel's expansion, hankel_reference.h), with MPFR
 // deciding every value the reference cannot round by itself.
 //
 //   besself_sweep [--fn j|y|jy] [--n 0,1,-7 | --n -20:20] [--binades -20:20]
 //                 [--modes NUDZ] [--threads 2] [--sample K] [--validate K]
 //                 [--shard K/N] [--csv FILE] [--y-signs +|-|+-] [--flags]
-//                 [--quiet]
+//                 [--quiet] [--validate-huge K]
 //
 // J is swept over both signs of x, Y over positive x (--y-signs: positive,
 // negative or both; below zero Y's result must be NaN).  Binades run from -149
 // (the smallest subnormal) to 127; below 2^24 the Taylor-model reference
-// decides most values, above it the oracle decides each.  --sample K takes
+// decides most values; above it Hankel's expansion does for |n| <= 20 and
+// the oracle decides each value of larger orders.  --sample K takes
 // every K-th binary32 value (by bit pattern) instead of all of them.
 // --validate K checks the reference's error bound against MPFR at K random
-// points per order and function, and stops.  --shard K/N (1 <= K <= N)
+// points per order and function, and stops; --validate-huge K checks the
+// huge-x reference at K random points of the binades from 2^24 up (error
+// bound, and every value it decides in each mode against the oracle's),
+// times it, and stops.  --shard K/N (1 <= K <= N)
 // sweeps the K-th of N disjoint parts of the work: the grid cells, in their
 // fixed order, are dealt out round-robin, so the N shards together cover
 // every value exactly once and each gets a like share of every order and
@@ -44,8 +49,11 @@
 #include <vector>
 
 #include "besself_internal.h"
+#include "hankel_reference.h"
+#include "mpfr_number.h"
 #include "oracle.h"
 #include "reference.h"
+#include "splitmix64.h"
 
 using namespace besself::sweep;
 
@@ -61,7 +69,7 @@ struct options {
   std::vector<int> modes{0, 1, 2, 3};  // indices into kModes
   unsigned threads = 2;
   std::uint32_t sample = 1;
-  long validate = 0;
+  long validate = 0, validate_huge = 0;
   long shard = 1, shards = 1;  // this run sweeps cells i with i % shards == shard - 1
   std::string csv;
   bool quiet = false;
@@ -171,7 +179,9 @@ const char* flag_fault(char fn, float x, int m, float r, int raised) {
 }
 
 // The kernels' value, in mode m; with --flags, its side effects checked.
+// The sweep runs to nearest between calls.
 float kernel(const options& o, shared_state& sh, char fn, int n, float x, int m) {
+  if (m == 0 && !o.flags) return fn == 'j' ? __ieee754_jnf(n, x) : __ieee754_ynf(n, x);
   std::fesetround(kModes[m]);
   const bool preset = o.flags && sh.calls.fetch_add(1, std::memory_order_relaxed) % 8 == 0;
   if (o.flags) {
@@ -199,6 +209,26 @@ float kernel(const options& o, shared_state& sh, char fn, int n, float x, int m)
   std::fesetround(FE_TONEAREST);
   return r;
 }
+
+// The sign between C_n(sx |x|) and C_|n|(|x|): (-1)^n for n < 0 and for
+// J below zero.
+int sign_factor(long n, int sx) {
+  const bool odd = n & 1;
+  return (odd && n < 0) != (odd && sx < 0) ? -1 : 1;
+}
+
+// The binary32 value in mode m of f C with C in [lo, hi], if the interval
+// decides it.
+bool decide(double lo, double hi, int f, int m, float& want) {
+  const double l = f > 0 ? lo : -hi, h = f > 0 ? hi : -lo;
+  const float a = round_binary32(l, kModes[m]), b = round_binary32(h, kModes[m]);
+  if (std::bit_cast<std::uint32_t>(a) != std::bit_cast<std::uint32_t>(b)) return false;
+  want = a;
+  return true;
+}
+
+// Whether Hankel's reference covers order n in binade e.
+bool hankel_covers(long n, int e) { return e >= 24 && n >= -kHankelMaxOrder && n <= kHankelMaxOrder; }
 
 void record(stat& s, shared_state& sh, char fn, int n, float x, int m, float got, float want) {
   ++s.count;
@@ -234,27 +264,23 @@ void run_cell(const options& o, const cell& c, stat_table& st, shared_state& sh)
     if (b % o.sample == 0) xs.push_back(std::bit_cast<float>(b));
   if (xs.empty()) return;
   const long nu = c.n < 0 ? -c.n : c.n;
-  const bool odd = nu & 1;
   const int n = static_cast<int>(c.n);
   auto& row = st[c.e - o.e0];
-  // Signs to sweep, and the factor (-1)^... between C_n(sx) and C_nu(x).
   const std::vector<int> signs = c.fn == 'j' ? std::vector<int>{1, -1} : o.y_signs;
-  auto factor = [&](int sx) {
-    int f = 1;
-    if (c.n < 0 && odd) f = -f;
-    if (sx < 0 && odd) f = -f;
-    return f;
-  };
   cell_model model;
   const bool positive = signs.front() > 0;  // below zero Y needs no reference
-  const bool fast =
-      positive && xs.size() >= 8 && model_cells(c.e) && build_cell(c.fn, nu, c.lo + c.h / 2, c.h / 2, model);
+  const bool huge = positive && hankel_covers(c.n, c.e);
+  const bool fast = huge || (positive && xs.size() >= 8 && model_cells(c.e) &&
+                             build_cell(c.fn, nu, c.lo + c.h / 2, c.h / 2, model));
   for (float x : xs) {
     double lo = 0, hi = 0;
-    if (fast) evaluate(model, static_cast<double>(x) - model.c, lo, hi);
+    if (huge)
+      hankel_enclose(c.fn, static_cast<int>(nu), x, lo, hi);
+    else if (fast)
+      evaluate(model, static_cast<double>(x) - model.c, lo, hi);
     for (int sx : signs) {
       const float xx = sx > 0 ? x : -x;
-      const int f = factor(sx);
+      const int f = sign_factor(c.n, sx);
       for (int m : o.modes) {
         const float got = kernel(o, sh, c.fn, n, xx, m);
         if (c.fn == 'y' && sx < 0) {  // below zero, Y's IEEE result is NaN
@@ -262,16 +288,7 @@ void run_cell(const options& o, const cell& c, stat_table& st, shared_state& sh)
           continue;
         }
         float want;
-        bool decided = false;
-        if (fast) {
-          const double l = f > 0 ? lo : -hi, h = f > 0 ? hi : -lo;
-          const float a = round_binary32(l, kModes[m]), b = round_binary32(h, kModes[m]);
-          if (std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b)) {
-            want = a;
-            decided = true;
-          }
-        }
-        if (!decided) {
+        if (!fast || !decide(lo, hi, f, m, want)) {
           auto r = besself::oracle::evaluate(c.fn, n, xx, kModes[m]);
           ++row[m].oracle;
           sh.oracle_calls.fetch_add(1, std::memory_order_relaxed);
@@ -359,6 +376,140 @@ int validate(const options& o) {
   return violations ? 1 : 0;
 }
 
+// Hankel's reference for huge x against MPFR at o.validate_huge random
+// points: fn of --fn, n of --n (|n| <= 20), a binade of --binades from 2^24
+// up, x of either sign for J.  At each point the bracket's error (C_nu at
+// 192 bits over sqrt(2/(pi x))) against its bound, the interval against
+// that value, and in each mode of --modes the value the interval decides
+// against the oracle's.  Fails on any bound exceeded or value differing,
+// and when the interval decides fewer than 99% of the values.  Then the
+// reference's time per value on one thread.
+int validate_huge(const options& o) {
+  const int e0 = std::max(o.e0, 24);
+  std::vector<long> orders;
+  for (long n : o.orders)
+    if (hankel_covers(n, e0)) orders.push_back(n);
+  if (e0 >= o.e1 || orders.empty()) {
+    std::fprintf(stderr, "--validate-huge needs binades from 24 up and orders with |n| <= %d\n", kHankelMaxOrder);
+    return 2;
+  }
+  struct point {
+    char fn;
+    long n;
+    float x;  // of either sign for J, above zero for Y
+  };
+  auto draw = [&](std::uint64_t k) {
+    splitmix64 g{0x4a4b3cd1u + k};
+    const char fn = o.fns[g.below(static_cast<std::uint32_t>(o.fns.size()))];
+    const long n = orders[g.below(static_cast<std::uint32_t>(orders.size()))];
+    const std::uint32_t e = static_cast<std::uint32_t>(e0) + g.below(static_cast<std::uint32_t>(o.e1 - e0));
+    std::uint32_t bits = ((e + 127) << 23) | g.below(1u << 23);
+    if (fn == 'j' && (g.next() & 1)) bits |= 0x80000000u;
+    return point{fn, n, std::bit_cast<float>(bits)};
+  };
+  struct tally {
+    long points = 0, checked = 0, decided = 0, differ = 0, outside = 0, over = 0;
+    double worst = 0;
+    point worst_at{};
+    std::vector<std::string> notes;
+  };
+  std::vector<tally> per(o.threads);
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < o.threads; ++t)
+    pool.emplace_back([&, t] {
+      tally& y = per[t];
+      using mp = besself::testing::mpfr_at<192>;
+      mp xm, c, env;
+      for (long k = t; k < o.validate_huge; k += o.threads) {
+        const point pt = draw(static_cast<std::uint64_t>(k));
+        const float ax = std::fabs(pt.x);
+        const long nu = pt.n < 0 ? -pt.n : pt.n;
+        ++y.points;
+        // C_nu(|x|) / sqrt(2/(pi |x|)) against the bracket.
+        mpfr_set_d(xm, ax, MPFR_RNDN);
+        oracle_bessel(pt.fn, nu, xm, c);
+        mpfr_const_pi(env, MPFR_RNDN);
+        mpfr_mul(env, env, xm, MPFR_RNDN);
+        mpfr_ui_div(env, 2, env, MPFR_RNDN);
+        mpfr_sqrt(env, env, MPFR_RNDN);
+        const hankel_bracket b = hankel_bracket_of(pt.fn, static_cast<int>(nu), ax);
+        mpfr_div(env, c, env, MPFR_RNDN);
+        mpfr_sub_d(env, env, b.hi, MPFR_RNDN);
+        mpfr_sub_d(env, env, b.lo, MPFR_RNDN);
+        const double ratio = std::fabs(mpfr_get_d(env, MPFR_RNDN)) / b.bound;
+        if (ratio > y.worst) {
+          y.worst = ratio;
+          y.worst_at = pt;
+        }
+        double lo, hi;
+        hankel_enclose(pt.fn, static_cast<int>(nu), ax, lo, hi);
+        const bool inside = mpfr_cmp_d(c, lo) >= 0 && mpfr_cmp_d(c, hi) <= 0;
+        char buf[200];
+        if (ratio > 1 || !inside) {
+          y.over += ratio > 1;
+          y.outside += !inside;
+          std::snprintf(buf, sizeof buf, "%c n=%ld x=%a: error %.3g of the bound%s", pt.fn, pt.n,
+                        static_cast<double>(pt.x), ratio, inside ? "" : ", value outside the interval");
+          y.notes.push_back(buf);
+        }
+        const int f = sign_factor(pt.n, pt.x < 0 ? -1 : 1);
+        for (int m : o.modes) {
+          ++y.checked;
+          float want;
+          if (!decide(lo, hi, f, m, want)) continue;
+          ++y.decided;
+          const auto r = besself::oracle::evaluate(pt.fn, static_cast<int>(pt.n), pt.x, kModes[m]);
+          if (r && std::bit_cast<std::uint32_t>(r->value) == std::bit_cast<std::uint32_t>(want)) continue;
+          ++y.differ;
+          std::snprintf(buf, sizeof buf, "%c n=%ld x=%a mode %c: reference %a, oracle %s", pt.fn, pt.n,
+                        static_cast<double>(pt.x), kModeName[m], static_cast<double>(want),
+                        r ? std::to_string(r->value).c_str() : "undecided");
+          y.notes.push_back(buf);
+        }
+      }
+    });
+  for (auto& th : pool) th.join();
+  tally all;
+  for (const tally& y : per) {
+    all.points += y.points;
+    all.checked += y.checked;
+    all.decided += y.decided;
+    all.differ += y.differ;
+    all.outside += y.outside;
+    all.over += y.over;
+    if (y.worst > all.worst) {
+      all.worst = y.worst;
+      all.worst_at = y.worst_at;
+    }
+    for (const auto& s : y.notes)
+      if (all.notes.size() < 50) all.notes.push_back(s);
+  }
+  std::printf("validate-huge: %ld points (binades %d-%d, %zu orders, fn %s), %ld values in %zu mode(s): %ld decided "
+              "by the reference, %ld differing from the oracle; bracket error at most %.3g of its bound (%c n=%ld "
+              "x=%a), %ld over it, %ld values outside the interval\n",
+              all.points, e0, o.e1 - 1, orders.size(), o.fns.c_str(), all.checked, o.modes.size(), all.decided,
+              all.differ, all.worst, all.worst_at.fn, all.worst_at.n, static_cast<double>(all.worst_at.x), all.over,
+              all.outside);
+  for (const auto& s : all.notes) std::printf("  %s\n", s.c_str());
+
+  // The reference alone, one thread, on 2^20 points of the same draw.
+  std::vector<point> pts;
+  for (std::uint64_t k = 0; k < (1u << 20); ++k) pts.push_back(draw(k));
+  double sink = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (const point& pt : pts) {
+    double lo, hi;
+    hankel_enclose(pt.fn, static_cast<int>(pt.n < 0 ? -pt.n : pt.n), std::fabs(pt.x), lo, hi);
+    sink += lo + hi;
+  }
+  const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("validate-huge: the reference takes %.1f ns per value (%zu values, checksum %g)\n",
+              ns / static_cast<double>(pts.size()), pts.size(), sink);
+  const bool enough = all.decided * 100 >= all.checked * 99;
+  if (!enough) std::printf("validate-huge: the reference decided under 99%% of the values\n");
+  return all.differ || all.over || all.outside || !enough ? 1 : 0;
+}
+
 // The tables of one function and order.
 struct key_stats {
   char fn;
@@ -414,6 +565,8 @@ int main(int argc, char** argv) {
       o.sample = static_cast<std::uint32_t>(std::max(1, std::atoi(argv[++i])));
     } else if (arg("--validate")) {
       o.validate = std::atol(argv[++i]);
+    } else if (arg("--validate-huge")) {
+      o.validate_huge = std::atol(argv[++i]);
     } else if (arg("--shard")) {
       char tail;
       if (std::sscanf(argv[++i], "%ld/%ld%c", &o.shard, &o.shards, &tail) != 2 || o.shards < 1 || o.shard < 1 ||
@@ -438,7 +591,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "usage: besself_sweep [--fn j|y|jy] [--n 0,1,-7 | --n A:B] [--binades E0:E1] [--modes NUDZ]\n"
                    "                     [--threads T] [--sample K] [--validate K] [--shard K/N] [--csv FILE]\n"
-                   "                     [--y-signs +|-|+-] [--flags] [--quiet]\n");
+                   "                     [--y-signs +|-|+-] [--flags] [--quiet] [--validate-huge K]\n");
       return 2;
     }
   }
@@ -447,6 +600,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (o.validate > 0) return validate(o);
+  if (o.validate_huge > 0) return validate_huge(o);
 
   const auto cells = make_cells(o);
   shared_state sh;

@@ -8,10 +8,12 @@
 // Truncation.  Above the turning point (10.19.6) the remainder has Olver's
 // bound (debye_above_remainder below): proven.  Below it (10.19.3) the sum
 // is stopped at the first term below the tolerance, accepted only if the
-// terms fell at every step and by a ratio of 1/3 or less at that one, and
-// the last included term stands in for the remainder: an empirical bound.
-// Checked against exact sums and the oracle as applied, at rho = 3 to 112
-// and orders 50 to 20000, the remainder reaches 0.52 of that term
+// terms fell at every step and by a ratio of 1/3 or less at that one.  For
+// J the remainder then has a proven bound (debye_below_j_remainder: Olver's
+// bound normalised at x = 0 by Stirling's series).  For Y the last included
+// term stands in for the remainder: an empirical bound.  Checked against
+// exact sums and the oracle as applied, at rho = 3 to 112 and orders 50 to
+// 20000, Y's remainder reaches 0.52 of that term
 // (tests/large_order/debye_remainder_test.cpp); at a term that is not the
 // first below the tolerance the same rule can fail (1.08 seen at nu = 50),
 // so it is not a bound by itself (docs/accuracy.md, "What is proven").
@@ -125,6 +127,39 @@ inline bool debye_sum_declines(double wa, double y, bool one_sign, bool rev, dou
   return (k > 1 && 3 * m > m_prev) || 2 * trunc * m > kUsefulBound<dd>;
 }
 
+// The remainder of J's sum below the turning point (10.19.3, x = nu sech
+// alpha, t = tanh alpha, p = coth alpha = 1/t), proven.  J is the solution
+// recessive at x = 0.  Olver's Liouville-Green theorem with n terms
+// (Asymptotics and Special Functions, ch. 10, thm 3.1; the form of DLMF
+// 10.41.12), applied as for debye_above_remainder but to the solution
+// normalised at x = 0 (p = 1), gives
+//   J = A (sum_{s<n} U_s(p)/nu^s + e_n) / (G S_n),
+//   |e_n| <= 2 exp(2 Var(U_1)/nu) Var(U_n)/nu^n,  Var over [1, p],
+// A = e^-rho / sqrt(2 pi nu t), S_n = sum_{s<n} U_s(1)/nu^s and G =
+// Gamma(nu + 1) / ((nu/e)^nu sqrt(2 pi nu)): as x -> 0 the sum tends to
+// S_n, e_n to 0, A to (x/2)^nu (e/nu)^nu / sqrt(2 pi nu), and J_nu(x) to
+// (x/2)^nu / Gamma(nu + 1) (DLMF 10.7.3).  The variation: U_n(p) =
+// sum_i d_ni p^(3n-2i) = sum_i e_ni p^(3n) (1 - p^-2)^i (kDebyeD, kDebyeE),
+// each p^(3n-2i) or p^(3n) (1 - p^-2)^i increases on [1, p] from 1 or 0,
+// so Var(U_n)/nu^n <= w^n sum_i |c_ni| y^i = m_n, the magnitude the sum
+// forms (w = 1/(nu t^3), y = q or s as below).  The normalisation:
+// |G S_n - 1| <= 3.3224 |U_n(1)|/nu^n for nu >= 50 and n <= 20 (Stirling's
+// series for ln G with its remainder bound, DLMF 5.11.1 and 5.11(ii), and
+// the Maclaurin series of exp(ln G) S_n, exactly:
+// tools/large_order/verify_debye_normalisation.py, run as a test), and
+// |U_n(1)|/nu^n <= m_n (the terms of S_n's polynomials at p = 1 are within
+// the absolute sums, t^-3n >= 1).  With the terms 0..k summed (n = k, e_k
+// minus the included term k), for bounds m1 >= m_1, mk >= m_k and
+// msum >= sum_s m_s >= |sum|: with delta = 3.3224 mk <= 2^-18,
+// |1/(G S_k) - 1| <= delta / (1 - delta) <= 3.33 mk, and with e^y <= 1 + 2y
+// (y = 2 m1 <= 1)
+//   |J - A sum| <= A mk ((3 + 8 m1)(1 + 2^-17) + 3.33 msum),
+// rounded up below.  nu >= kAsymptoticMinOrder = 50 (debye_below's callers).
+inline double debye_below_j_remainder(double m1, double mk, double msum) noexcept {
+  if (!(m1 <= 0.5 && mk <= 0x1p-20)) return HUGE_VAL;
+  return ((3.0 + 8.0 * m1) * (1 + 0x1p-16) + 3.34 * msum) * mk * (1 + 0x1p-50);
+}
+
 // Debye 10.19.3, x < nu: with w = 1/(nu t^3) and q = t^2,
 //   J = e^-rho / sqrt(2 pi nu t) sum_k w^k D_k(q),
 //   Y = -e^rho / sqrt(pi nu t / 2) sum_k (-1)^k w^k D_k(q).
@@ -133,8 +168,9 @@ inline bool debye_sum_declines(double wa, double y, bool one_sign, bool rev, dou
 // cancellation of D_k near q = 1 (kDebyeE).  With y = q or s, term k
 // carries ((3k + 2) eps + k (w_rel + y_rel)) M_k of rounding error,
 // M_k = |w|^k sum_i |c_ki| y^i, and the summation (K + 1) eps sum M_k.
-// Where the recurrences also answer, the double-double sum first checks
-// that it can be accepted (debye_sum_declines).
+// Truncation: debye_below_j_remainder for J, the last term M_k for Y (an
+// estimate).  Where the recurrences also answer, the double-double sum
+// first checks that it can be accepted (debye_sum_declines).
 template <class T>
 bool debye_below(const geometry& g, double nd, double x, bool is_j, bounded<T>& out, double& env) noexcept {
   constexpr double eps = precision<T>::op;
@@ -150,11 +186,14 @@ bool debye_below(const geometry& g, double nd, double x, bool is_j, bounded<T>& 
   const double ya = std::fabs(leading(y)) * (1 + 0x1p-50);
   const double wa = std::fabs(leading(w)) * (1 + 0x1p-50);
   if constexpr (!is_binary64<T>) {
-    if (nd <= kRecurrenceMaxOrder && debye_sum_declines(wa, leading(y), false, false, 1.0, table)) return false;
+    // J's truncation bound is about 6.5 times the last term (m1 tiny, the
+    // sum near 1).
+    if (nd <= kRecurrenceMaxOrder && debye_sum_declines(wa, leading(y), false, false, is_j ? 6.5 : 1.0, table))
+      return false;
   }
   T sum = T(1.0);
   T wk = T(1.0);
-  double awk = 1.0, m_prev = 1.0, m = 1.0, m_sum = 1.0, err = 0.0;
+  double awk = 1.0, m_prev = 1.0, m = 1.0, m_sum = 1.0, err = 0.0, m1 = 1.0, m_true = 1.0;
   int k = 1;
   for (; k < kDebyeTerms; ++k) {
     m_prev = m;
@@ -174,6 +213,9 @@ bool debye_below(const geometry& g, double nd, double x, bool is_j, bounded<T>& 
       term = wk * debye_poly<T>(k, y, ya, false, as, table);
     }
     m = awk * as;
+    // The term's rounding error is below rel of it, so m_k <= m_true.
+    m_true = m * (1 + 2 * rel);
+    if (k == 1) m1 = m_true;
     sum = (is_j || (k & 1) == 0) ? sum + term : sum - term;
     m_sum += m;
     err += m * rel;
@@ -181,8 +223,8 @@ bool debye_below(const geometry& g, double nd, double x, bool is_j, bounded<T>& 
     if (m <= kTermTol<T>) break;
   }
   if (k == kDebyeTerms) --k;
-  if (k > 1 && 3 * m > m_prev) return false;  // the rule the estimate was checked with
-  err += (k + 1) * eps * m_sum + m;
+  if (k > 1 && 3 * m > m_prev) return false;  // the rule Y's estimate was checked with
+  err += (k + 1) * eps * m_sum + (is_j ? debye_below_j_remainder(m1, m_true, m_sum * (1 + 0x1p-40)) : m);
 
   // Prefactor: exp errs by eps_elem plus the absolute error of rho; the
   // square root by half the relative error of its argument plus eps.

@@ -7,9 +7,10 @@
 // 2 exp(2 V_1/nu) V_n/nu^n, and a sum of the terms 0..k, as the library
 // forms it, by less than debye_above_remainder(V_1/nu, V_k/nu^k).  Where
 // the terms grow (small rho) the bound must still hold: it does not rest on
-// the terms falling.  Below the turning point (10.19.3) the library's
-// last-term estimate, an empirical one, is checked as it is applied.  The
-// worst ratios of true error to bound or estimate are printed.
+// the terms falling.  Below the turning point (10.19.3) J's proven bound
+// (debye_below_j_remainder) and Y's last-term estimate, an empirical one,
+// are checked as they are applied.  The worst ratios of true error to
+// bound or estimate are printed.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -155,13 +156,13 @@ TEST(DebyeRemainder, OlverBoundAboveTheTurningPoint) {
   EXPECT_GT(worst_olver, 0.05);
 }
 
-// Below the turning point (10.19.3, x = nu sech alpha < nu) the remainder
-// is estimated, not bounded: debye_below stops at the first term whose
-// magnitude m_k (w^k times the absolute sum of its polynomial, w =
-// 1/(nu t^3), t = tanh alpha) is below the tolerance (2^-50 fast, 2^-108
-// slow), declines unless the terms fell at every step and by a ratio of
-// 1/3 or more at that one, and lets m_k stand in for the rest.  Checked
-// here as the library applies it, with the Debye polynomials recomputed
+// Below the turning point (10.19.3, x = nu sech alpha < nu) debye_below
+// stops at the first term whose magnitude m_k (w^k times the absolute sum
+// of its polynomial, w = 1/(nu t^3), t = tanh alpha) is below the
+// tolerance (2^-50 fast, 2^-108 slow), declines unless the terms fell at
+// every step and by a ratio of 1/3 or more at that one; J's remainder is
+// then bounded by debye_below_j_remainder(m_1, m_k, sum m_s) (proven),
+// Y's estimated by m_k.  Checked here as the library applies them, with the Debye polynomials recomputed
 // exactly (DLMF 10.41.9) so that errors far below 2^-108 are resolved:
 // J / (e^-rho / sqrt(2 pi nu t)) against sum U_k(p) / nu^k and
 // Y / (-e^rho / sqrt(pi nu t / 2)) against sum (-1)^k U_k(p) / nu^k,
@@ -207,12 +208,12 @@ double x_at_rho(double nu, double rho) {
   return static_cast<double>(static_cast<float>(hi));
 }
 
-TEST(DebyeRemainder, LastTermEstimateBelowTheTurningPoint) {
+TEST(DebyeRemainder, BelowTheTurningPoint) {
   static const debye_polys U;
   const std::uint32_t orders[] = {50, 70, 137, 250, 400, 1000, 3000, 20000};
   const double rhos[] = {3, 5, 8, 12, 15, 20, 30, 40, 50, 65, 80, 95, 105, 112};
   const double tols[] = {0x1p-50, 0x1p-108};
-  double worst = 0.0;
+  double worst = 0.0, worst_j = 0.0;
   int checked = 0, declined = 0;
   for (std::uint32_t nu : orders) {
     for (double target : rhos) {
@@ -251,7 +252,7 @@ TEST(DebyeRemainder, LastTermEstimateBelowTheTurningPoint) {
       const double y = use_s ? s : q;
       const double wa = 1.0 / (nu * q * std::sqrt(q));
       for (double tol : tols) {
-        double m_prev = 1.0, m = 1.0, awk = 1.0;
+        double m_prev = 1.0, m = 1.0, awk = 1.0, m1 = 0.0, m_sum = 1.0;
         int k = 1;
         bool decline = false;
         for (; k < kTerms; ++k) {
@@ -260,6 +261,8 @@ TEST(DebyeRemainder, LastTermEstimateBelowTheTurningPoint) {
           double a = 0.0;
           for (int i = k; i >= 0; --i) a = a * y + std::fabs(table[kDebyeOffset[k] + i].hi);
           m = awk * a;
+          if (k == 1) m1 = m;
+          m_sum += m;
           if (m > m_prev && k > 1) {
             decline = true;
             break;
@@ -296,15 +299,21 @@ TEST(DebyeRemainder, LastTermEstimateBelowTheTurningPoint) {
         SCOPED_TRACE(where);
         mpfr_sub(e.v, jn.v, sj.v, MPFR_RNDN);
         const double ej = up(e.v);
+        const double bound_j = debye_below_j_remainder(m1, m, m_sum);
+        EXPECT_LE(ej, bound_j);
+        worst_j = std::max(worst_j, ej / bound_j);
         mpfr_sub(e.v, yn.v, sy.v, MPFR_RNDN);
-        const double err = std::max(ej, up(e.v));
-        EXPECT_LE(err, m);
-        worst = std::max(worst, err / m);
+        const double ey = up(e.v);
+        EXPECT_LE(ey, m);
+        worst = std::max(worst, ey / m);
         ++checked;
       }
     }
   }
-  std::printf("    %d sums checked (%d declined); worst true error / estimate: %.3g\n", checked, declined, worst);
+  std::printf("    %d sums checked (%d declined); worst true error / bound, J: %.3g; / estimate, Y: %.3g\n", checked,
+              declined, worst_j, worst);
+  // J's bound is not vacuous: within a factor 40 of the true error somewhere.
+  EXPECT_GT(worst_j, 0.025);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "fp/bounded.h"
 #include "fp/dd.h"
+#include "fp/td.h"
 
 namespace besself::detail::large_order {
 
@@ -30,5 +31,9 @@ airy_values<dd> airy(dd t) noexcept;
 // as airy(t) gives them; the other two entries are zero.
 airy_values<double> airy_pair(double t, bool bi) noexcept;
 airy_values<dd> airy_pair(dd t, bool bi) noexcept;
+// Ai, Ai' (bi false) or Bi, Bi' (bi true) in triple-double for |t| <= 33,
+// each bounding the function at the given t: below 2^-136 of the Taylor
+// sums' absolute values (bessel/precise_airy.cpp), for the last method.
+void airy_pair_td(const td& t, bool bi, bounded<td>& y, bounded<td>& dy) noexcept;
 
 }  // namespace besself::detail::large_order

@@ -52,7 +52,14 @@ bool make_geometry_above_fast(std::uint32_t nu, double x, geometry& g) noexcept;
 // its series), and t_A (ta_valid) to within 2^-105 plus (2/3) of rho's
 // relative error.  For x < nu with rho <= kRhoOverflowY and for x > nu
 // with rho < kRhoDebye (x + B cancels into rho; the bound is absolute).
-geometry make_geometry_precise(std::uint32_t nu, double x) noexcept;
+// *p receives the triple-double q (within 2^-142.9), rho and t_A (within
+// ta_rel, about 2^-147 plus (2/3) of rho's relative error) before their
+// rounding, for the last method's uniform expansion.
+struct geometry_td {
+  td q, rho, ta;
+  double ta_rel = 0;
+};
+geometry make_geometry_precise(std::uint32_t nu, double x, geometry_td& p) noexcept;
 
 // Debye's B for x > nu (see make_geometry) in triple-double, with s = nu T,
 // quarter = [T > 1] and |error of b| <= err = 2^-138 (|d| + |nu atan|)

@@ -131,9 +131,10 @@ bool last(std::uint32_t nu, double x, bool is_j, bounded<dd>& out) noexcept {
   } else if (x != nd) {
     const double rho_cut = is_j ? kRhoUnderflowJ : kRhoOverflowY;
     if (x < nd && rho_below_exceeds(nd, x, rho_cut + 0.5)) return false;  // an exact early answer
-    const geometry g = make_geometry_precise(nu, x);
+    geometry_td gt;
+    const geometry g = make_geometry_precise(nu, x, gt);
     if (g.below && g.rho.hi > rho_cut) return false;
-    ok = uniform<dd>(g, nd, is_j, out, env) ||
+    ok = uniform_precise(gt, g.below, nd, is_j, out, env) ||
          (g.below ? debye_below<dd>(g, nd, x, is_j, out, env) : debye_above_precise(nu, x, is_j, out, env));
   }
   // Up to kRecurrenceMaxOrder the recurrences' last method follows; this

@@ -122,16 +122,30 @@ big_b_td debye_big_b_precise(std::uint32_t nu, double x) noexcept {
   return r;
 }
 
+// The cube root in triple-double, relative error below 2^-148.5 (of the
+// root of the given a > 0): y0 = cbrt_t of a rounded to double-double
+// (2^-99, plus a third of that rounding's 2^-106: delta0 <= 2^-98.9), one
+// Newton step y0 + (a - y0^3) / (3 y0^2) with the residual in
+// triple-double (two products and a sum, below 2^-149.6 |a|, moving the
+// root by a third of that relative) and the correction, at most delta0 of
+// the root, in binary64 (2^-50.4 of itself: 2^-149.3); Newton's own error
+// delta0^2 is below 2^-197.
+td cbrt_td(const td& a) noexcept {
+  const dd y0 = cbrt_t(to_dd(a));
+  const td y = to_td(y0);
+  const td y2 = mul(y, y);
+  return renorm(y0.hi, y0.lo, add(a, -mul(y2, y)).a / (3.0 * y2.a));
+}
+
 // q, t, rho in triple-double, rounded once; rho_err as derived in each
 // branch, q and t within 2^-104 (their triple-double errors, 2^-143, and
 // one rounding to double-double, 2^-106; make_geometry's callers only need
-// relative errors of them).  t_A = (3 rho / 2)^(2/3): a double-double cube
-// root (2^-99) refined by one Newton step y + (a - y^3) / (3 y^2) in
-// triple-double (the residual's operations 2^-150 of a, the binary64-sized
-// correction 2^-99 of itself; Newton leaves (2^-99)^2), then y^2 (2^-151)
-// and the rounding to double-double (2^-106): t_A within 2^-105 + (2/3) of
-// rho's relative error.
-geometry make_geometry_precise(std::uint32_t nu, double x) noexcept {
+// relative errors of them).  t_A = (3 rho / 2)^(2/3): 3 rho / 2 (2^-151),
+// cbrt_td (2^-148.5), its square (2^-151): the triple-double t_A within
+// 2^-147 + (2/3) of rho's relative error (before rho's rounding to
+// double-double), the double-double one 2^-106 more.  The triple-double
+// q (2^-142.9), rho and t_A go to *p.
+geometry make_geometry_precise(std::uint32_t nu, double x, geometry_td& p) noexcept {
   geometry g;
   const double nd = nu;
   g.below = x < nd;
@@ -174,12 +188,12 @@ geometry make_geometry_precise(std::uint32_t nu, double x) noexcept {
   g.rho = to_dd(rho);
   g.rho_err = (std::fabs(g.rho.hi) * (rho_rel + 0x1.13p-106) + rho_abs) * (1 + 0x1p-40) + 0x1p-1000;
   // t_A as above.
-  const td a = mul(rho, tdv(1.5));
-  const dd y0 = cbrt_t(to_dd(a));
-  const td y = to_td(y0);
-  const td y2 = mul(y, y);
-  const td yn = renorm(y0.hi, y0.lo, add(a, -mul(y2, y)).a / (3.0 * y2.a));
-  g.ta = to_dd(mul(yn, yn));
+  const td yn = cbrt_td(mul(rho, tdv(1.5)));
+  p.q = q;
+  p.rho = rho;
+  p.ta = mul(yn, yn);
+  p.ta_rel = (0x1p-147 + (2.0 / 3.0) * (rho_rel + rho_abs / std::fabs(rho.a))) * (1 + 0x1p-40);
+  g.ta = to_dd(p.ta);
   g.ta_rel = 0x1p-105 + (2.0 / 3.0) * g.rho_err / std::fabs(g.rho.hi);
   g.ta_valid = true;
   return g;

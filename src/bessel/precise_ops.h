@@ -21,4 +21,8 @@ td div(const td& x, const td& y) noexcept;
 td root(const td& x) noexcept;
 }  // namespace tdo
 
+// The cube root of a > 0, relative error below 2^-148.5
+// (precise_geometry.cpp).
+td cbrt_td(const td& a) noexcept;
+
 }  // namespace besself::detail::large_order

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The large-order last method's Debye sums in triple-double: 10.19.6 for
+// The large-order last method's sums in triple-double: Debye's 10.19.6 for
 // x > nu (debye.h's debye_above, with its terms and Olver's bound), on the
-// triple-double geometry and phase of precise_geometry.cpp.
+// triple-double geometry and phase of precise_geometry.cpp, and Olver's
+// uniform expansion (uniform.h's uniform, its terms and truncation rule)
+// with the Airy functions of precise_airy.cpp.
 //
 // Why: debye_above<dd> ends near 2^-96.5 of the envelope, its own rounding
 // (2^-101 per operation on terms up to 2^-10) and, at rho near kRhoDebye,
@@ -17,11 +19,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "bessel/airy.h"
 #include "bessel/debye.h"
 #include "bessel/geometry.h"
 #include "bessel/large_order_tables.h"
 #include "bessel/precise_ops.h"
 #include "bessel/precise_tables.h"
+#include "bessel/uniform.h"
 #include "fp/constants.h"
 #include "fp/td.h"
 
@@ -137,6 +141,137 @@ bool debye_above_precise(std::uint32_t nu, double x, bool is_j, bounded<dd>& out
   out.err = (aa * err_s * (1 + 0x1p-141) + magnitude(v) * (0x1.8p-143 + 0x1p-151) +
              0x1p-53 * (std::fabs(v.b) + std::fabs(v.c))) *
             (1 + 0x1p-40);
+  return true;
+}
+
+namespace {
+
+// sum_{n<N} c_n z^n in triple-double from a table of A_k or B_k, N the
+// fewest terms whose tail bound (uniform_coef_dd's: the first omitted term
+// over 1 - ratio_bound[N] az, empirical beyond the table, uniform.h) is at
+// most tol, az >= |z|.  Horner: each level errs by 2^-150 of its absolute
+// sum, which reaches the result times az^j: N 2^-150 of a = sum |c_n|
+// az^n; the double-double coefficients 2^-106 of a; z's error through
+// da = sum n |c_n| az^(n-1).
+td uniform_coef_td(const dd* c, const double* ratio, double az, double tol, const td& z, double z_abs_err,
+                   double& err) noexcept {
+  double az_n;
+  const int N = uniform_terms(c, ratio, az, tol, kUniformN<dd>, az_n);
+  const double fall = 1.0 - ratio[N] * az;
+  const double tail = fall > 0.0 ? std::fabs(c[N].hi) * az_n / fall : 0x1p1000;
+  td r = to_td(c[N - 1]);
+  double a = std::fabs(c[N - 1].hi), da = 0.0;
+  for (int n = N - 1; n-- > 0;) {
+    r = add(mul(r, z), to_td(c[n]));
+    da = da * az + a;
+    a = a * az + std::fabs(c[n].hi);
+  }
+  err = ((N * 0x1p-150 + 0x1p-106) * a + da * z_abs_err + tail) * (1 + 0x1p-40);
+  return r;
+}
+
+}  // namespace
+
+// Olver's 10.20.4-5 as uniform (uniform.h) with every quantity in
+// triple-double:
+//   J =  phi [Ai(t_A) nu^(-1/3) SA + Ai'(t_A) nu^(-5/3) SB],
+//   Y = -phi [Bi(t_A) nu^(-1/3) SA + Bi'(t_A) nu^(-5/3) SB],
+// t_A from make_geometry_precise (gt.ta, within gt.ta_rel), zeta = t_A
+// nu^(-2/3), phi = (4 |zeta| / q)^(1/4), SA = 1 + sum_{k=1..4} A_k nu^-2k,
+// SB = sum_{k=0..4} B_k nu^-2k, each A_k, B_k to a tail below
+// kTolUniform of the sum's leading term after its factor nu^-2k, the
+// first omitted A_5, B_5 bounded by twice their value (the truncation
+// rule of uniform.h, empirical as there).  Budget (relative):
+//  - nu^(1/3) by cbrt_td (2^-148.5), nu^(-1/3) one division (2^-143),
+//    nu^-2 one division (2^-143), nu^(-5/3) = nu^(1/3) nu^-2 a product:
+//    each below kNRel.  zeta: t_A's, twice nu^(-1/3)'s and two products.
+//  - phi: 4 |zeta| / q (q within 2^-142.9, the division 2^-143), two
+//    square roots (half the argument's error plus 2^-144 each).
+//  - SA, SB: uniform_coef_td's bound per A_k, B_k, the k products by nu^-2
+//    and the one by A_k ((k + 1) 2^-142 of |A_k| nu^-2k), and the sum.
+//  - the Airy pair (airy_pair_td), moved by t_A's error through y' and
+//    y'' = t y.
+//  - the combination: four products and a sum (2^-149 of the body), the
+//    factor phi (its error and the product: relative to the result), and
+//    the rounding to double-double (2^-53 of the low words).
+bool uniform_precise(const geometry_td& gt, bool below, double nd, bool is_j, bounded<dd>& out,
+                     double& env) noexcept {
+  constexpr double kNRel = 0x1p-142;
+  constexpr double kTolUniform = 0x1p-125;
+  const td cn = cbrt_td(tdv(nd));
+  const td n13 = div(kOne, cn);
+  td ta = gt.ta;
+  td zeta = mul(mul(ta, n13), n13);
+  const double zeta_rel = gt.ta_rel + 2 * kNRel + 0x1p-150;
+  if (std::fabs(zeta.a) > kZetaMax || std::fabs(ta.a) > kAiryMaxArg) return false;
+  const td phi = root(root(div(mul(zeta, tdv(4.0)), gt.q)));
+  const double phi_rel = (zeta_rel + 0x1.1p-142) / 4 + 0x1.8p-144;
+  if (!below) {
+    ta = -ta;
+    zeta = -zeta;
+  }
+  const double ta_err = std::fabs(ta.a) * gt.ta_rel * (1 + 0x1p-50);
+  const double zeta_err = std::fabs(zeta.a) * zeta_rel * (1 + 0x1p-50);
+
+  bounded<td> y0, y1;
+  airy_pair_td(ta, !is_j, y0, y1);
+  const double ay0 = magnitude(y0.v), ay1 = magnitude(y1.v);
+  const double e0 = y0.err + (ay1 + y1.err) * ta_err * 1.01;
+  const double e1 = y1.err + (std::fabs(ta.a) + ta_err) * (ay0 + y0.err) * ta_err * 1.01;
+
+  const td inv2 = div(kOne, to_td(two_prod(nd, nd)));
+  const double ainv2 = magnitude(inv2) * (1 + 0x1p-50);
+  const double az = std::fabs(zeta.a) * (1 + 0x1p-50);
+  // j = 0: SA and the A_k, j = 1: SB and the B_k.
+  const dd(*const tables[2])[kUniformDegree] = {kUniformA, kUniformB};
+  const uniform_ratios* const ratios[2] = {&kUniformRatioA, &kUniformRatioB};
+  const double lead[2] = {1.0, std::fabs(kUniformB[0][0].hi)};
+  constexpr int K = kUniformK<dd>;
+  td sums[2] = {kOne, {}}, pw = kOne;
+  double errs[2] = {0.0, 0.0}, apw = 1.0;
+  for (int k = 0; k < K; ++k) {
+    for (int j = k == 0; j < 2; ++j) {
+      double e;
+      const td c = uniform_coef_td(tables[j][k], (*ratios[j])[k].data(), az, kTolUniform * lead[j] / apw, zeta,
+                                   zeta_err, e);
+      sums[j] = add(sums[j], mul(c, pw));
+      errs[j] += (e + magnitude(c) * (k + 1) * 0x1p-142) * apw;
+    }
+    pw = mul(pw, inv2);
+    apw *= ainv2;
+  }
+  for (int j = 0; j < 2; ++j) {
+    // The first omitted term, twice A_K or B_K; each of the K additions
+    // into SA or SB: 2^-153 of its operands, whose partial sums stay
+    // within 1% of the whole (the terms after the first are below 2^-11
+    // of it).
+    double e;
+    const double c = uniform_coef<double>(tables[j][K], 12, zeta.a, 0.0, e);
+    errs[j] += 2 * (std::fabs(c) + e) * apw + K * 0x1.1p-152 * magnitude(sums[j]);
+  }
+  const td& sa = sums[0];
+  const td& sb = sums[1];
+  const double sa_err = errs[0], sb_err = errs[1];
+
+  const td n53 = mul(cn, inv2);
+  const td body_v = add(mul(mul(y0.v, n13), sa), mul(mul(y1.v, n53), sb));
+  td r = mul(body_v, phi);
+  if (!is_j) r = -r;
+  out.v = to_dd(r);
+  const double an13 = magnitude(n13), an53 = magnitude(n53);
+  const double asa = magnitude(sa), asb = magnitude(sb), aphi = magnitude(phi);
+  const double body = an13 * ay0 * asa + an53 * ay1 * asb;
+  out.err = (aphi * (an13 * (ay0 * sa_err + e0 * (asa + sa_err)) + an53 * (ay1 * sb_err + e1 * (asb + sb_err)) +
+                     body * (kNRel + 0x1p-149)) +
+             magnitude(r) * (phi_rel + 0x1p-151) + 0x1p-53 * (std::fabs(r.b) + std::fabs(r.c))) *
+            (1 + 0x1p-40);
+  double env_airy = ay0;
+  if (ta.a < 0) {
+    // As uniform: an estimate of the Airy modulus from the one pair.
+    const double at = -ta.a;
+    env_airy = 0.5 * (ay0 + ay1 / std::sqrt(at > 1.0 ? at : 1.0));
+  }
+  env = aphi * an13 * env_airy;
   return true;
 }
 

@@ -427,4 +427,9 @@ bool uniform(const geometry& g, double nd, bool is_j, bounded<T>& out, double& e
   return true;
 }
 
+// The same in triple-double for the last method, on make_geometry_precise's
+// triple-double q and t_A (bessel/precise_sums.cpp): false where uniform
+// declines (|zeta| > kZetaMax or |t_A| beyond the Airy table).
+bool uniform_precise(const geometry_td& gt, bool below, double nd, bool is_j, bounded<dd>& out, double& env) noexcept;
+
 }  // namespace besself::detail::large_order

@@ -397,6 +397,67 @@ TEST(LargeOrderOracle, AirySlowBoundsNearZero) {
   }
 }
 
+// The triple-double Airy functions of the last method: Ai against MPFR,
+// and all four through the Wronskian Ai Bi' - Ai' Bi = 1/pi (DLMF 9.2.7),
+// which must hold within the bounds they claim; those bounds within 2^-115
+// of each value for t >= 0 (no zeros there) and 2^-118 of the moduli
+// sqrt(Ai^2 + Bi^2), sqrt(Ai'^2 + Bi'^2) on the oscillatory side.  Random t,
+// the table's even centres and the odd integers between them (|h| = 1).
+TEST(LargeOrderOracle, AiryTripleDouble) {
+  std::mt19937_64 rng(20261225);
+  std::uniform_real_distribution<double> uni(-large_order::kAiryMaxArg, large_order::kAiryMaxArg);
+  std::vector<double> ts;
+  for (int i = 0; i < 300; ++i) ts.push_back(uni(rng));
+  for (int c = -32; c <= 32; ++c) ts.push_back(c);
+  ts.push_back(large_order::kAiryMaxArg);
+  ts.push_back(-large_order::kAiryMaxArg);
+  Mp o(300), a(300), b(300), tm(64);
+  const auto set = [](Mp& m, const td& v) {
+    mpfr_set_d(m.v, v.a, MPFR_RNDN);
+    mpfr_add_d(m.v, m.v, v.b, MPFR_RNDN);
+    mpfr_add_d(m.v, m.v, v.c, MPFR_RNDN);
+  };
+  double worst = 0.0, worst_w = 0.0;
+  for (const double t : ts) {
+    SCOPED_TRACE(testing::Message() << "t=" << t);
+    bounded<td> ai, aip, bi, bip;
+    large_order::airy_pair_td(to_td(t), false, ai, aip);
+    large_order::airy_pair_td(to_td(t), true, bi, bip);
+    mpfr_set_d(tm.v, t, MPFR_RNDN);
+    mpfr_ai(o.v, tm.v, MPFR_RNDN);
+    set(a, ai.v);
+    mpfr_sub(a.v, a.v, o.v, MPFR_RNDN);
+    const double dev = std::fabs(mpfr_get_d(a.v, MPFR_RNDN));
+    EXPECT_LE(dev, ai.err);
+    worst = std::fmax(worst, dev / ai.err);
+    // Wronskian.
+    set(a, ai.v);
+    set(b, bip.v);
+    mpfr_mul(o.v, a.v, b.v, MPFR_RNDN);
+    set(a, aip.v);
+    set(b, bi.v);
+    mpfr_mul(a.v, a.v, b.v, MPFR_RNDN);
+    mpfr_sub(o.v, o.v, a.v, MPFR_RNDN);
+    mpfr_const_pi(a.v, MPFR_RNDN);
+    mpfr_ui_div(a.v, 1, a.v, MPFR_RNDN);
+    mpfr_sub(o.v, o.v, a.v, MPFR_RNDN);
+    const double v[4] = {std::fabs(ai.v.a), std::fabs(aip.v.a), std::fabs(bi.v.a), std::fabs(bip.v.a)};
+    const double e[4] = {ai.err, aip.err, bi.err, bip.err};
+    const double w_bound = (v[0] * e[3] + v[3] * e[0] + v[1] * e[2] + v[2] * e[1] + e[0] * e[3] + e[1] * e[2]) * 1.01;
+    const double w_dev = std::fabs(mpfr_get_d(o.v, MPFR_RNDN));
+    EXPECT_LE(w_dev, w_bound);
+    if (w_bound > 0) worst_w = std::fmax(worst_w, w_dev / w_bound);
+    if (t >= 0) {
+      for (int f = 0; f < 4; ++f) EXPECT_LE(e[f], 0x1p-115 * v[f]) << "function " << f;
+    } else {
+      const double m = std::hypot(v[0], v[2]), n = std::hypot(v[1], v[3]);
+      EXPECT_LE(std::fmax(e[0], e[2]), 0x1p-118 * m);
+      EXPECT_LE(std::fmax(e[1], e[3]), 0x1p-118 * n);
+    }
+  }
+  std::printf("    Ai: max observed/claimed %.3g; Wronskian: %.3g of its bound\n", worst, worst_w);
+}
+
 // The last method's Debye 10.19.6 in triple-double (rho >= kRhoDebye):
 // its bound holds, and it is within 2^-115 of the envelope plus the
 // phase's 2^-135 nu (debye_phase_td) plus 2^-105 of the value (the result
@@ -455,6 +516,65 @@ TEST(LargeOrderOracle, LastDebyeTripleDouble) {
   std::printf("    checked %d triple-double Debye answers: max observed/claimed %.3g, widest 2^%.1f of the envelope (beyond 2^-105 of the value)\n",
               checked, worst, std::log2(widest));
   EXPECT_GT(checked, 300);
+}
+
+// The last method's uniform expansion in triple-double (the transition
+// band, rho < kRhoDebye on both sides), for orders from 2000, where its
+// truncation after A_4, B_4 (2 |A_5| nu^-10) is below 2^-120: the bound
+// holds and is within 2^-115 of the envelope (|value| below the turning
+// point, at least sqrt(2 / (pi x)) beyond it) plus 2^-105 of the value, at
+// random x of the band and at the binary32 neighbours of zeros there.
+TEST(LargeOrderOracle, LastUniformTripleDouble) {
+  std::mt19937_64 rng(20261226);
+  std::uniform_real_distribution<double> lognu(std::log(2000.0), std::log(30000.0));
+  std::uniform_real_distribution<double> uni(0.0, 1.0);
+  Mp o(160);
+  double worst = 0.0, widest = 0.0;
+  int checked = 0;
+  const auto check_last = [&](char fn, std::uint32_t nu, float xf) {
+    const double x = xf;
+    if (x == nu) return;
+    const large_order::geometry g = large_order::make_geometry(nu, x);
+    if (g.rho.hi >= (x < nu ? large_order::kRhoOverflowY - 1 : large_order::kRhoDebye)) return;
+    ASSERT_TRUE(oracle_bessel_large(fn, nu, x, o.v));
+    bounded<dd> l;
+    ASSERT_TRUE(fn == 'j' ? j_large_last(nu, x, l) : y_large_last(nu, x, l)) << fn << nu << " " << x;
+    double env = std::fabs(mpfr_get_d(o.v, MPFR_RNDN));
+    if (x > nu) env = std::fmax(env, std::sqrt(2.0 / (M_PI * x)));
+    SCOPED_TRACE(testing::Message() << fn << " nu=" << nu << " x=" << std::hexfloat << x);
+    const double q = ratio(o.v, l.v.hi, l.v.lo, l.err);
+    EXPECT_LE(q, 1.0);
+    const double carried = 0x1p-105 * std::fabs(l.v.hi);
+    EXPECT_LE(l.err, 0x1p-115 * env + carried);
+    worst = std::fmax(worst, q);
+    widest = std::fmax(widest, l.err / env);
+    ++checked;
+  };
+  for (int i = 0; i < 60; ++i) {
+    const auto nu = static_cast<std::uint32_t>(std::exp(lognu(rng)));
+    const double c = std::cbrt(static_cast<double>(nu));
+    const float xf = static_cast<float>(nu + (-25.0 + 60.0 * uni(rng)) * c);
+    const char fn = i % 2 ? 'j' : 'y';
+    check_last(fn, nu, xf);
+    if (!(xf > nu)) continue;
+    const auto value = [&](float z) {
+      return fn == 'j' ? __ieee754_jnf(static_cast<int>(nu), z) : __ieee754_ynf(static_cast<int>(nu), z);
+    };
+    float a = xf;
+    const float step = static_cast<float>(0.3 * c);
+    for (int k = 0; k < 100 && (value(a) > 0) == (value(a + step) > 0); ++k) a += step;
+    float b = a + step;
+    while (std::nextafter(a, b) != b) {
+      const float m = a + (b - a) / 2;
+      if (m == a || m == b) break;
+      ((value(m) > 0) == (value(a) > 0) ? a : b) = m;
+    }
+    check_last(fn, nu, a);
+    check_last(fn, nu, b);
+  }
+  std::printf("    checked %d triple-double uniform answers: max observed/claimed %.3g, widest 2^%.1f of the envelope\n",
+              checked, worst, std::log2(widest));
+  EXPECT_GT(checked, 60);
 }
 
 // Huge orders by the integral oracle: the transition band (a from -20 to

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "besself_internal.h"
@@ -397,6 +398,24 @@ TEST(LargeOrderOracle, AirySlowBoundsNearZero) {
   }
 }
 
+// The two binary32 values around the first sign change of the kernel's
+// value above x0 (searched in steps of step, then bisected): a zero's
+// neighbours, where the value is small against the envelope.
+std::pair<float, float> next_zero_neighbours(char fn, std::uint32_t nu, float x0, float step) {
+  const auto value = [&](float z) {
+    return fn == 'j' ? __ieee754_jnf(static_cast<int>(nu), z) : __ieee754_ynf(static_cast<int>(nu), z);
+  };
+  float a = x0;
+  for (int k = 0; k < 100 && (value(a) > 0) == (value(a + step) > 0); ++k) a += step;
+  float b = a + step;
+  while (std::nextafter(a, b) != b) {
+    const float m = a + (b - a) / 2;
+    if (m == a || m == b) break;
+    ((value(m) > 0) == (value(a) > 0) ? a : b) = m;
+  }
+  return {a, b};
+}
+
 // The triple-double Airy functions of the last method: Ai against MPFR,
 // and all four through the Wronskian Ai Bi' - Ai' Bi = 1/pi (DLMF 9.2.7),
 // which must hold within the bounds they claim; those bounds within 2^-115
@@ -497,19 +516,7 @@ TEST(LargeOrderOracle, LastDebyeTripleDouble) {
     const float xf = static_cast<float>(i % 2 ? x0 * std::exp(logr(rng)) : x0 * (1.0 + 0.01 * logr(rng)));
     const char fn = i % 4 < 2 ? 'j' : 'y';
     check_last(fn, nu, xf);
-    // The next sign change of the kernel's value upward: a zero's neighbours.
-    const auto value = [&](float z) {
-      return fn == 'j' ? __ieee754_jnf(static_cast<int>(nu), z) : __ieee754_ynf(static_cast<int>(nu), z);
-    };
-    float a = xf;
-    const float step = static_cast<float>(0.05 * std::sqrt((x0 - nu) * (x0 + nu)) / nu);
-    for (int k = 0; k < 100 && (value(a) > 0) == (value(a + step) > 0); ++k) a += step;
-    float b = a + step;
-    while (std::nextafter(a, b) != b) {
-      const float m = a + (b - a) / 2;
-      if (m == a || m == b) break;
-      ((value(m) > 0) == (value(a) > 0) ? a : b) = m;
-    }
+    const auto [a, b] = next_zero_neighbours(fn, nu, xf, static_cast<float>(0.05 * std::sqrt((x0 - nu) * (x0 + nu)) / nu));
     check_last(fn, nu, a);
     check_last(fn, nu, b);
   }
@@ -557,18 +564,7 @@ TEST(LargeOrderOracle, LastUniformTripleDouble) {
     const char fn = i % 2 ? 'j' : 'y';
     check_last(fn, nu, xf);
     if (!(xf > nu)) continue;
-    const auto value = [&](float z) {
-      return fn == 'j' ? __ieee754_jnf(static_cast<int>(nu), z) : __ieee754_ynf(static_cast<int>(nu), z);
-    };
-    float a = xf;
-    const float step = static_cast<float>(0.3 * c);
-    for (int k = 0; k < 100 && (value(a) > 0) == (value(a + step) > 0); ++k) a += step;
-    float b = a + step;
-    while (std::nextafter(a, b) != b) {
-      const float m = a + (b - a) / 2;
-      if (m == a || m == b) break;
-      ((value(m) > 0) == (value(a) > 0) ? a : b) = m;
-    }
+    const auto [a, b] = next_zero_neighbours(fn, nu, xf, static_cast<float>(0.3 * c));
     check_last(fn, nu, a);
     check_last(fn, nu, b);
   }

@@ -111,16 +111,19 @@ bool large(std::uint32_t nu, double x, bool is_j, bounded<T>& out) noexcept {
 
 // The last method, after every other enclosure left the rounding undecided.
 // For x > nu where Debye's 10.19.6 applies (rho >= kRhoDebye): its sums,
-// phase and bound in triple-double (debye_above_precise).  Elsewhere (x < nu up to
-// the early returns, and x > nu with rho < kRhoDebye: the transition band
+// phase and bound in triple-double (debye_above_precise).  Elsewhere (x < nu
+// up to the early returns, and x > nu with rho < kRhoDebye: the transition band
 // and beyond it) the same choice as the slow methods (the uniform
 // expansion, else Debye's), on the triple-double geometry: there the
 // double-double methods' error comes mostly from rho and t_A (about
 // nu 2^-100 of the envelope from the closed forms of rho, 2^-90 from its
 // series and the cube root), which make_geometry_precise takes down to the
-// sums' and Airy functions' own, whatever nu.  At x = nu (t_A = 0, no
-// phase, nothing lost with nu) it does not apply.  The sums keep the
-// truncation bounds of debye.h and uniform.h, empirical where marked there.
+// sums' and Airy functions' own, whatever nu; the sums and the Airy
+// functions are triple-double too (uniform_precise), and so at x = nu
+// (t_A = 0) as well.  Below the turning point, where the uniform expansion
+// declines (|zeta| > kZetaMax, nu < 512), Debye's 10.19.3 in double-double
+// on the triple-double geometry.  The sums keep the truncation bounds of
+// debye.h and uniform.h, empirical where marked there.
 bool last(std::uint32_t nu, double x, bool is_j, bounded<dd>& out) noexcept {
   const double nd = nu;
   double env = 0.0;
@@ -128,14 +131,14 @@ bool last(std::uint32_t nu, double x, bool is_j, bounded<dd>& out) noexcept {
   const geometry g0 = x > nd ? make_geometry(nu, x) : geometry{};
   if (x > nd && g0.rho.hi >= kRhoDebye) {
     ok = debye_above_precise(nu, x, is_j, out, env);
-  } else if (x != nd) {
+  } else {
     const double rho_cut = is_j ? kRhoUnderflowJ : kRhoOverflowY;
     if (x < nd && rho_below_exceeds(nd, x, rho_cut + 0.5)) return false;  // an exact early answer
     geometry_td gt;
     const geometry g = make_geometry_precise(nu, x, gt);
     if (g.below && g.rho.hi > rho_cut) return false;
     ok = uniform_precise(gt, g.below, nd, is_j, out, env) ||
-         (g.below ? debye_below<dd>(g, nd, x, is_j, out, env) : debye_above_precise(nu, x, is_j, out, env));
+         (g.below ? debye_below<dd>(g, nd, x, is_j, out, env) : x > nd && debye_above_precise(nu, x, is_j, out, env));
   }
   // Up to kRecurrenceMaxOrder the recurrences' last method follows; this
   // one answers there only where it is the sharper one.

@@ -177,7 +177,7 @@ td uniform_coef_td(const dd* c, const double* ratio, double az, double tol, cons
 //   J =  phi [Ai(t_A) nu^(-1/3) SA + Ai'(t_A) nu^(-5/3) SB],
 //   Y = -phi [Bi(t_A) nu^(-1/3) SA + Bi'(t_A) nu^(-5/3) SB],
 // t_A from make_geometry_precise (gt.ta, within gt.ta_rel), zeta = t_A
-// nu^(-2/3), phi = (4 |zeta| / q)^(1/4), SA = 1 + sum_{k=1..4} A_k nu^-2k,
+// nu^(-2/3), phi = (4 |zeta| / q)^(1/4) (2^(1/3) at x = nu), SA = 1 + sum_{k=1..4} A_k nu^-2k,
 // SB = sum_{k=0..4} B_k nu^-2k, each A_k, B_k to a tail below
 // kTolUniform of the sum's leading term after its factor nu^-2k, the
 // first omitted A_5, B_5 bounded by twice their value (the truncation
@@ -204,7 +204,8 @@ bool uniform_precise(const geometry_td& gt, bool below, double nd, bool is_j, bo
   td zeta = mul(mul(ta, n13), n13);
   const double zeta_rel = gt.ta_rel + 2 * kNRel + 0x1p-150;
   if (std::fabs(zeta.a) > kZetaMax || std::fabs(ta.a) > kAiryMaxArg) return false;
-  const td phi = root(root(div(mul(zeta, tdv(4.0)), gt.q)));
+  // At x = nu (q = 0: t_A = zeta = 0) phi is its limit 2^(1/3).
+  const td phi = gt.q.a == 0.0 ? cbrt_td(tdv(2.0)) : root(root(div(mul(zeta, tdv(4.0)), gt.q)));
   const double phi_rel = (zeta_rel + 0x1.1p-142) / 4 + 0x1.8p-144;
   if (!below) {
     ta = -ta;

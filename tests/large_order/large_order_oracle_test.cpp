@@ -516,11 +516,13 @@ TEST(LargeOrderOracle, LastDebyeTripleDouble) {
     const float xf = static_cast<float>(i % 2 ? x0 * std::exp(logr(rng)) : x0 * (1.0 + 0.01 * logr(rng)));
     const char fn = i % 4 < 2 ? 'j' : 'y';
     check_last(fn, nu, xf);
-    const auto [a, b] = next_zero_neighbours(fn, nu, xf, static_cast<float>(0.05 * std::sqrt((x0 - nu) * (x0 + nu)) / nu));
+    const float step = static_cast<float>(0.05 * std::sqrt((x0 - nu) * (x0 + nu)) / nu);
+    const auto [a, b] = next_zero_neighbours(fn, nu, xf, step);
     check_last(fn, nu, a);
     check_last(fn, nu, b);
   }
-  std::printf("    checked %d triple-double Debye answers: max observed/claimed %.3g, widest 2^%.1f of the envelope (beyond 2^-105 of the value)\n",
+  std::printf("    checked %d triple-double Debye answers: max observed/claimed %.3g, widest 2^%.1f of the envelope\n"
+              "    (beyond 2^-105 of the value)\n",
               checked, worst, std::log2(widest));
   EXPECT_GT(checked, 300);
 }
@@ -530,7 +532,7 @@ TEST(LargeOrderOracle, LastDebyeTripleDouble) {
 // truncation after A_4, B_4 (2 |A_5| nu^-10) is below 2^-120: the bound
 // holds and is within 2^-115 of the envelope (|value| below the turning
 // point, at least sqrt(2 / (pi x)) beyond it) plus 2^-105 of the value, at
-// random x of the band and at the binary32 neighbours of zeros there.
+// random x of the band, at x = nu and at the binary32 neighbours of zeros.
 TEST(LargeOrderOracle, LastUniformTripleDouble) {
   std::mt19937_64 rng(20261226);
   std::uniform_real_distribution<double> lognu(std::log(2000.0), std::log(30000.0));
@@ -540,7 +542,6 @@ TEST(LargeOrderOracle, LastUniformTripleDouble) {
   int checked = 0;
   const auto check_last = [&](char fn, std::uint32_t nu, float xf) {
     const double x = xf;
-    if (x == nu) return;
     const large_order::geometry g = large_order::make_geometry(nu, x);
     if (g.rho.hi >= (x < nu ? large_order::kRhoOverflowY - 1 : large_order::kRhoDebye)) return;
     ASSERT_TRUE(oracle_bessel_large(fn, nu, x, o.v));
@@ -563,12 +564,14 @@ TEST(LargeOrderOracle, LastUniformTripleDouble) {
     const float xf = static_cast<float>(nu + (-25.0 + 60.0 * uni(rng)) * c);
     const char fn = i % 2 ? 'j' : 'y';
     check_last(fn, nu, xf);
+    if (i < 8) check_last(fn, nu, static_cast<float>(nu));  // the turning point itself, t_A = 0
     if (!(xf > nu)) continue;
     const auto [a, b] = next_zero_neighbours(fn, nu, xf, static_cast<float>(0.3 * c));
     check_last(fn, nu, a);
     check_last(fn, nu, b);
   }
-  std::printf("    checked %d triple-double uniform answers: max observed/claimed %.3g, widest 2^%.1f of the envelope\n",
+  std::printf("    checked %d triple-double uniform answers: max observed/claimed %.3g, widest 2^%.1f of the "
+              "envelope\n",
               checked, worst, std::log2(widest));
   EXPECT_GT(checked, 60);
 }

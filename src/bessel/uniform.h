@@ -5,18 +5,23 @@
 // (bessel/large_order_tables.h).  eps = precision<T>::op is one operation's
 // relative error.  Truncation: the terms of the sums fall like nu^-2, so the
 // first omitted one, bounded by twice its leading coefficient scale, bounds
-// the rest.  Both this and the Maclaurin tails of A_k, B_k are empirical
-// bounds: the tails are 2 |c_N z^N| in binary64 and for A_K, B_K, which
-// holds on every tabulated coefficient for every cut (asserted by
-// tools/large_order/gen_tables.py: at most 0.872 of it), and in
-// double-double the first omitted term over 1 - r |z|, r the largest ratio
-// of consecutive coefficients over the rest of the table, which holds
-// within the table; beyond it the decay is assumed to continue.  The
-// sums' remainder, recovered exactly from J, Y and the Airy functions,
-// reaches at most 0.5 of its estimate, twice the first omitted term
-// (tests/large_order/uniform_remainder_test.cpp); and every answer is
-// checked against the oracle by tests/large_order and the oracle tier
-// (docs/accuracy.md, "What is proven").
+// the rest: an empirical bound.  The sums' remainder, recovered exactly from
+// J, Y and the Airy functions, reaches at most 0.5 of that estimate
+// (tests/large_order/uniform_remainder_test.cpp).  The Maclaurin tails of
+// A_k, B_k at |zeta| <= kZetaMax = 1/2: in binary64 (and for the first
+// omitted A_K, B_K) 2 |c_N z^N|, proven for every cut the library makes:
+// the coefficients below 80 exactly (the generator's arithmetic), beyond
+// them Cauchy's estimate |c_n| <= M_k / r^n on a disk |zeta| < r0 = 0.9279
+// where Arb bounds |A_k|, |B_k| by M_k (the image of a circle in w = 1 - z,
+// tools/large_order/uniform_circle.c); the sum of both is at most 0.708 of
+// the estimate (tools/large_order/verify_uniform_tails.py, run as a test).
+// In double-double the first omitted term over 1 - r |z|, r the largest
+// ratio of consecutive coefficients over the rest of the table: proven the
+// same way for the cuts N <= 10 (B_0) to N <= 18 (A_2) that script prints,
+// empirical beyond (where the terms beyond the table are assumed to keep
+// falling by r).  Every answer is checked against the oracle by
+// tests/large_order and the oracle tier (docs/accuracy.md, "What is
+// proven").
 #pragma once
 
 #include <array>
@@ -55,8 +60,8 @@ inline dd cbrt_t(dd a) noexcept {
 
 // sum_{n<N} c_n z^n with the table c of A_k or B_k, in binary64; rounding
 // 2N eps of the absolute sum (plus eps for binary64 coefficients), the tail
-// 2 |c_N z^N| (the coefficients shrink like 2.81^-n and |z| <= 1/2), and
-// the error of z through the absolute derivative.
+// 2 |c_N z^N| (proven for |z| <= 1/2 and the cuts the library makes, see
+// the header), and the error of z through the absolute derivative.
 template <class T>
 inline T uniform_coef(const dd* c, int N, T z, double z_abs_err, double& err) noexcept {
   static_assert(is_binary64<T>, "double-double: uniform_coef_dd");
@@ -161,8 +166,9 @@ inline double uniform_coef_fast(const dd* c, int N, double z, double z_abs_err, 
 // For each series of the tables and each n, an upper bound of the ratios
 // |c_(m+1) / c_m| for m >= n (the largest over the table from n on, 1.56
 // at most from n = 4 on, falling to about 0.2 at its end; beyond the table
-// the ratios are taken to stay below the last one, the same observed decay
-// the factor 2 above relies on).  With |zeta| <= 1/2 the terms from c_N on
+// the ratios are taken to stay below the last one: proven for the cuts
+// tools/large_order/verify_uniform_tails.py prints, N <= 10 to 18 by
+// series, an estimate beyond).  With |zeta| <= 1/2 the terms from c_N on
 // then fall at least by ratio_bound[N] |zeta| < 0.78, and the tail of the
 // series is below its first term over 1 - ratio_bound[N] |zeta|.
 using uniform_ratios = std::array<std::array<double, kUniformDegree>, kUniformTerms>;
@@ -220,9 +226,9 @@ inline constexpr uniform_fast_tables kUniformFast{};
 
 // 2 sum_n |c_n| kZetaMax^n (1 + 2^-40) over the table's degrees of one A_k
 // or B_k: twice a bound of |A_k(zeta)|, |B_k(zeta)| for |zeta| <= kZetaMax
-// as the Maclaurin tails are bounded in uniform_coef (the coefficients
-// beyond the table add less than 0.5^40 of the sum), the factor 2 covering
-// the further terms of the sum over k as there.
+// (the coefficients beyond the table add less than 10^-10 of the sum:
+// proven by tools/large_order/verify_uniform_tails.py), the factor 2
+// covering the further terms of the sum over k as for the sums' estimate.
 constexpr double uniform_coef_cap(const dd* c) noexcept {
   double s = 0.0, p = 1.0;
   for (int n = 0; n < kUniformDegree; ++n, p *= kZetaMax) s += (c[n].hi < 0 ? -c[n].hi : c[n].hi) * p;

@@ -298,8 +298,9 @@ assert abs(B[0][0] - two_cbrt_pow(1) / 70) < Decimal(10) ** -40
 
 
 # The library bounds the tail of a series cut at N (sum_{n>=N} c_n zeta^n,
-# |zeta| <= kZetaMax = 1/2) by 2 |c_N zeta^N| (uniform_coef): an estimate,
-# not a proof (the coefficients beyond the table are not bounded).  Checked
+# |zeta| <= kZetaMax = 1/2) by 2 |c_N zeta^N| (uniform_coef); the
+# coefficients beyond the table are bounded by Cauchy's estimate in
+# tools/large_order/verify_uniform_tails.py, which proves it.  Checked
 # here on the tabulated ones for every cut the library makes (N = 4..NT-1
 # for A_k, B_k with k < KA; N = 12 for A_KA, B_KA, the first omitted terms):
 # sum_{N<n<NT} |c_n / c_N| 2^-(n-N) <= 1.  Largest: 0.872 (A_4, N = 5); the

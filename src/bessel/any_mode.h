@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "bessel/huge_x.h"
+#include "bessel/methods.h"
 #include "bessel/per_order.h"
 #include "bessel/tiny_x.h"
 #include "fp/bounded.h"
@@ -20,12 +21,14 @@ namespace besself::detail {
 inline bool j_any_mode(std::uint32_t nu, double x, bounded<double>& out) noexcept {
   if (x <= kTinyMaxX) return j_tiny(nu, x, out);
   if (x >= kHugeMinX) return hankel_huge(nu, x, false, out);
+  if (nu >= kAsymptoticMinOrder) return j_large_any_mode(nu, x, out);
   return j_per_order(nu, x, out);
 }
 
 inline bool y_any_mode(std::uint32_t nu, double x, bounded<double>& out) noexcept {
   if (x <= kTinyMaxX) return y_tiny(nu, x, out);
   if (x >= kHugeMinX) return hankel_huge(nu, x, true, out);
+  if (nu >= kAsymptoticMinOrder) return y_large_any_mode(nu, x, out);
   return y_per_order(nu, x, out);
 }
 

@@ -278,8 +278,11 @@ inline double debye_above_remainder(double v1, double vk) noexcept {
 // Debye 10.19.6 in binary64 where few terms suffice: x > nu, x < 2^24,
 // T <= 2 and w = 1/(nu T^3) (T <= 1) or 1/(nu T) (T > 1) at most 2^-7.68;
 // the phase from a table and integer arithmetic, error about 2^-46 of the
-// envelope at nu = 10^6 (bessel/debye_fast.cpp).  False outside that domain.
-bool debye_above_fast(std::uint32_t nu, double x, bool is_j, bounded<double>& out, double& env) noexcept;
+// envelope at nu = 10^6 (bessel/debye_fast.cpp).  The bound holds in every
+// rounding mode, and no flag but inexact is raised; it is below 2^-44 of
+// the envelope up to nu = 2^10, and R's part of it (nu (T - c)^2 2^-47)
+// takes it to about 2^-40 at nu = 2^24.  False outside that domain.
+bool debye_above_fast(std::uint32_t nu, double x, bool is_j, bounded<double>& out) noexcept;
 
 // Debye 10.19.6, x > nu: U_k(i cot beta) = i^k V_k with V_k > 0, and
 //   V_k / nu^k = (-1)^k w^k D_k(-T^2),  w = 1/(nu T^3)     (T <= 1),

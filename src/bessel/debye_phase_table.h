@@ -3,8 +3,7 @@
 // The fast Debye phase's table (bessel/debye_fast.cpp), c_i = i/128, i = 0..256:
 // kPhaseAlpha: (c - atan c) 2/pi, 96 bits truncated, most significant word first;
 // kPhaseSlope: (2/pi) c^2 / (1 + c^2) = F1 + F2, F1 with 26 significant bits;
-// kPhaseInv: 1 / (1 + c^2).  kSinQuarter, kCosQuarter: Taylor coefficients of
-// sin(pi/2 r) / r and cos(pi/2 r) - 1 in r^2.
+// kPhaseInv: 1 / (1 + c^2).
 #pragma once
 
 #include <cstdint>
@@ -789,28 +788,6 @@ inline constexpr double kPhaseInv[kPhasePoints] = {
     0x1.9ec3a9452602cp-3,
     0x1.9c2bc91ec386ap-3,
     0x1.999999999999ap-3,
-};
-inline constexpr double kSinQuarter[9] = {
-    0x1.921fb54442d18p+0,
-    -0x1.4abbce625be53p-1,
-    0x1.466bc6775aae2p-4,
-    -0x1.32d2cce62bd86p-8,
-    0x1.50783487ee782p-13,
-    -0x1.e3074fde8871fp-19,
-    0x1.e8f434d018d63p-25,
-    -0x1.6fadb9f155744p-31,
-    0x1.aaec32af93359p-38,
-};
-inline constexpr double kCosQuarter[9] = {
-    -0x1.3bd3cc9be45dep+0,
-    0x1.03c1f081b5ac4p-2,
-    -0x1.55d3c7e3cbffap-6,
-    0x1.e1f506891babbp-11,
-    -0x1.a6d1f2a204a8cp-16,
-    0x1.f9d38a3763cc3p-22,
-    -0x1.b6e24f44b128fp-28,
-    0x1.20c62c2f2d7f5p-34,
-    -0x1.2a0c591af8314p-41,
 };
 
 }  // namespace besself::detail::large_order

@@ -22,16 +22,16 @@ namespace large_order {
 namespace {
 
 // Whether rho > cut for x < nu, from binary64 estimates: nu t^3 / 3 is a
-// lower bound (atanh t - t = t^3/3 + t^5/5 + ...), tried first; for t > 1/2
-// then nu (log((1 + t) nu/x) - t) with a relative error below 2^-40
-// (cancellation at most 12).  Rounding errors stay far below the margin of
-// 1/2 used by the caller.
+// lower bound (atanh t - t = t^3/3 + t^5/5 + ...), tried first as
+// m^3 > 9 cut^2 nu^4 with m = nu^2 - x^2 = nu^2 t^2 (no division, no root:
+// the common case); for t > 1/2 then nu (log((1 + t) nu/x) - t) with a
+// relative error below 2^-40 (cancellation at most 12).  Rounding errors
+// (a few dozen 2^-52, in any mode) stay far below the margin of 1/2 used by
+// the caller.
 bool rho_below_exceeds(double nd, double x, double cut) noexcept {
-  constexpr double kThird = 1.0 / 3.0;  // folded here, not at run time (-frounding-math)
-  const double inv = 1.0 / nd;
-  const double q = ((nd - x) * inv) * ((nd + x) * inv);
-  const double t = std::sqrt(q);
-  if (nd * t * q * kThird > cut) return true;
+  const double m = (nd - x) * (nd + x), n2 = nd * nd;
+  if (m * m * m > 9.0 * (cut * cut) * (n2 * n2)) return true;
+  const double t = std::sqrt(m / n2);
   if (t <= 0.5) return false;
   return nd * (log((1.0 + t) * nd / x) - t) * (1.0 - 0x1p-40) > cut;
 }
@@ -51,7 +51,7 @@ template <class T>
 [[gnu::noinline]] bool evaluate(std::uint32_t nu, double x, bool is_j, bounded<T>& out, double& env) noexcept {
   const double nd = nu;
   const double rho_cut = is_j ? kRhoUnderflowJ : kRhoOverflowY;
-  // large() has made this test already on the binary64 path.
+  // On the binary64 path any_mode() has made this test already.
   if (!is_binary64<T> && x < nd && rho_below_exceeds(nd, x, rho_cut + 0.5)) return early_return<T>(is_j, out, env);
   geometry g;
   if constexpr (is_binary64<T>) {
@@ -83,17 +83,33 @@ template <class T>
   return g.q.hi != 0.0 && g.rho.hi < rho_debye && debye();
 }
 
+// The part of the fast methods whose bounds hold in every rounding mode,
+// which the driver runs first (bessel/any_mode.h): the early returns below
+// the turning point (exact answers; the test's roundings stay far below its
+// margin in any mode) and the binary64 Debye sums with the table-driven
+// phase above it.
+bool any_mode(std::uint32_t nu, double x, bool is_j, bounded<double>& out) noexcept {
+  const double nd = nu;
+  if (x < nd) {
+    double env;
+    return rho_below_exceeds(nd, x, (is_j ? kRhoUnderflowJ : kRhoOverflowY) + 0.5) &&
+           early_return<double>(is_j, out, env);
+  }
+  return debye_above_fast(nu, x, is_j, out);
+}
+
 template <class T>
 bool large(std::uint32_t nu, double x, bool is_j, bounded<T>& out) noexcept {
   double env = 0.0;
   bool ok;
   if constexpr (is_binary64<T>) {
-    // The common cases first: the early returns below the turning point,
-    // and the binary64 Debye sums with the table-driven phase above it.
-    const double nd = nu;
-    if (x < nd && rho_below_exceeds(nd, x, (is_j ? kRhoUnderflowJ : kRhoOverflowY) + 0.5))
-      return early_return<T>(is_j, out, env);
-    ok = (x > nd && debye_above_fast(nu, x, is_j, out, env)) || evaluate<T>(nu, x, is_j, out, env);
+    // From kAsymptoticMinOrder on the driver has tried any_mode() first
+    // (and where it declined, so would the same tests here); the smaller
+    // orders come here only above 2 nu (kernels/evaluate.h, debye_first).
+    // The fast Debye bound is useful at these orders (below 2^-44 of the
+    // envelope).
+    if (nu < kAsymptoticMinOrder && debye_above_fast(nu, x, is_j, out)) return true;
+    ok = evaluate<T>(nu, x, is_j, out, env);
   } else {
     ok = evaluate<T>(nu, x, is_j, out, env);
   }
@@ -155,6 +171,13 @@ bool j_large_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept {
 }
 bool y_large_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept {
   return large_order::last(nu, x, false, out);
+}
+
+bool j_large_any_mode(std::uint32_t nu, double x, bounded<double>& out) noexcept {
+  return large_order::any_mode(nu, x, true, out);
+}
+bool y_large_any_mode(std::uint32_t nu, double x, bounded<double>& out) noexcept {
+  return large_order::any_mode(nu, x, false, out);
 }
 
 template <class T>

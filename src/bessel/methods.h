@@ -50,6 +50,13 @@ template <class T>
 bool j_large(std::uint32_t nu, double x, bounded<T>& out) noexcept;
 template <class T>
 bool y_large(std::uint32_t nu, double x, bounded<T>& out) noexcept;
+// Their part whose bound holds in every rounding mode and which raises no
+// flag but inexact (the driver runs it first, bessel/any_mode.h): the early
+// returns below the turning point and the binary64 Debye 10.19.6 above it
+// (bessel/debye_fast.cpp), false elsewhere.  From kAsymptoticMinOrder on,
+// j_large<double> and y_large<double> leave these to it.
+bool j_large_any_mode(std::uint32_t nu, double x, bounded<double>& out) noexcept;
+bool y_large_any_mode(std::uint32_t nu, double x, bounded<double>& out) noexcept;
 
 // The last methods, after every other one, for any nu >= kAsymptoticMinOrder:
 // Debye's 10.19.6 with the phase in triple-double (x > nu, rho >=

@@ -76,6 +76,32 @@ void check_tiny_huge(char fn, const mpfr_t o, double v, std::uint32_t nu, double
   }
 }
 
+// The any-mode part in the three directed modes: its bound must hold there
+// too, the early answers must be the same, and nothing but inexact may be
+// raised (it runs in the caller's environment).
+void check_any_mode(char fn, std::uint32_t nu, double x, const mpfr_t o, const bounded<double>& nearest,
+                    ratios& r) {
+  for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    SCOPED_TRACE(testing::Message() << fn << " nu=" << nu << " x=" << std::hexfloat << x << " mode=" << mode);
+    bounded<double> a;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::fesetround(mode);
+    const bool ok = fn == 'j' ? j_large_any_mode(nu, x, a) : y_large_any_mode(nu, x, a);
+    std::fesetround(FE_TONEAREST);
+    const int raised = std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(raised, 0);
+    if (nearest.err == 0.0) {
+      EXPECT_EQ(a.v, nearest.v);
+      EXPECT_EQ(a.err, 0.0);
+    } else {
+      const double q = ratio(o, a.v, 0.0, a.err);
+      EXPECT_LE(q, 1.0) << "any-mode v=" << a.v << " err=" << a.err;
+      r.fast = std::fmax(r.fast, q);
+    }
+  }
+}
+
 // Orders above 3 10^4 use the integral oracle (the recurrences cost O(nu)).
 void check(char fn, std::uint32_t nu, float xf, ratios& r) {
   const double x = xf;
@@ -85,7 +111,9 @@ void check(char fn, std::uint32_t nu, float xf, ratios& r) {
   ASSERT_TRUE(ok_oracle) << fn << " nu=" << nu << " x=" << x;
   bounded<double> f;
   bounded<dd> s;
-  const bool okf = fn == 'j' ? j_large<double>(nu, x, f) : y_large<double>(nu, x, f);
+  // The fast methods as the driver runs them: the any-mode part first.
+  const bool any = fn == 'j' ? j_large_any_mode(nu, x, f) : y_large_any_mode(nu, x, f);
+  const bool okf = any || (fn == 'j' ? j_large<double>(nu, x, f) : y_large<double>(nu, x, f));
   const bool oks = fn == 'j' ? j_large<dd>(nu, x, s) : y_large<dd>(nu, x, s);
   if (nu > kRecurrenceMaxOrder) {
     EXPECT_TRUE(okf) << fn << " nu=" << nu << " x=" << x;
@@ -107,6 +135,7 @@ void check(char fn, std::uint32_t nu, float xf, ratios& r) {
       EXPECT_LE(s.err, 0x1p-75 * env) << "slow bound too wide: " << s.err;
     }
   }
+  if (any) check_any_mode(fn, nu, x, o.v, f, r);
   if (okf) {
     if (f.err == 0.0) {
       check_tiny_huge(fn, o.v, f.v, nu, x);

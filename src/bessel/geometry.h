@@ -28,12 +28,6 @@ struct geometry {
   bool quarter = false;
   dd big_b;
   double big_b_err = 0;
-  // The Airy argument t_A = +-(3 rho / 2)^(2/3) of the uniform expansion,
-  // when the geometry provides it (make_geometry_precise; otherwise the
-  // expansion forms it from rho), with its relative error bound.
-  bool ta_valid = false;
-  dd ta;
-  double ta_rel = 0;
 };
 
 geometry make_geometry(std::uint32_t nu, double x) noexcept;
@@ -49,12 +43,12 @@ bool make_geometry_above_fast(std::uint32_t nu, double x, geometry& g) noexcept;
 // The last method's geometry (precise_geometry.cpp): q, t and rho formed in
 // triple-double and rounded once, rho to within 2^-104 |rho| + 2^-130 nu
 // (make_geometry: about nu 2^-100 from its closed forms, 2^-98 |rho| from
-// its series), and t_A (ta_valid) to within 2^-105 plus (2/3) of rho's
-// relative error.  For x < nu with rho <= kRhoOverflowY and for x > nu
-// with rho < kRhoDebye (x + B cancels into rho; the bound is absolute).
-// *p receives the triple-double q (within 2^-142.9), rho and t_A (within
-// ta_rel, about 2^-147 plus (2/3) of rho's relative error) before their
-// rounding, for the last method's uniform expansion.
+// its series).  For x < nu with rho <= kRhoOverflowY and for x > nu with
+// rho < kRhoDebye (x + B cancels into rho; the bound is absolute).  *p
+// receives the triple-double q (within 2^-142.9) and rho before their
+// rounding, and the Airy argument t_A = (3 rho / 2)^(2/3) (within ta_rel,
+// about 2^-147 plus (2/3) of rho's relative error), for the last method's
+// uniform expansion.
 struct geometry_td {
   td q, rho, ta;
   double ta_rel = 0;

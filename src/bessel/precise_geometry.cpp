@@ -143,8 +143,7 @@ td cbrt_td(const td& a) noexcept {
 // relative errors of them).  t_A = (3 rho / 2)^(2/3): 3 rho / 2 (2^-151),
 // cbrt_td (2^-148.5), its square (2^-151): the triple-double t_A within
 // 2^-147 + (2/3) of rho's relative error (before rho's rounding to
-// double-double), the double-double one 2^-106 more.  The triple-double
-// q (2^-142.9), rho and t_A go to *p.
+// double-double).  The triple-double q (2^-142.9), rho and t_A go to *p.
 geometry make_geometry_precise(std::uint32_t nu, double x, geometry_td& p) noexcept {
   geometry g;
   const double nd = nu;
@@ -193,9 +192,6 @@ geometry make_geometry_precise(std::uint32_t nu, double x, geometry_td& p) noexc
   p.rho = rho;
   p.ta = mul(yn, yn);
   p.ta_rel = (0x1p-147 + (2.0 / 3.0) * (rho_rel + rho_abs / std::fabs(rho.a))) * (1 + 0x1p-40);
-  g.ta = to_dd(p.ta);
-  g.ta_rel = 0x1p-105 + (2.0 / 3.0) * g.rho_err / std::fabs(g.rho.hi);
-  g.ta_valid = true;
   return g;
 }
 

@@ -260,11 +260,10 @@ bool airy_argument_of(const geometry& g, const T& n13, double n_rel, airy_argume
     // an error delta in t_A moves it by |t_A|^(1/2) delta = (3/2) rho times
     // the relative error, so t_A is formed in double-double in both
     // precisions (cube root 2^-99, square 5u^2) and rounded once.
-    // (make_geometry_precise supplies a t_A of its own, within g.ta_rel.)
     const double rho_rel = g.rho_err / std::fabs(g.rho.hi);
-    const dd cb = g.ta_valid ? dd(0.0) : cbrt_t(g.rho * 1.5);
-    a.ta = narrow<T>(g.ta_valid ? g.ta : cb * cb);
-    const double ta_rel = (g.ta_valid ? g.ta_rel : (2.0 / 3.0) * rho_rel + 2 * 0x1p-99 + 0x1p-100) + precision<T>::conv;
+    const dd cb = cbrt_t(g.rho * 1.5);
+    a.ta = narrow<T>(cb * cb);
+    const double ta_rel = (2.0 / 3.0) * rho_rel + 2 * 0x1p-99 + 0x1p-100 + precision<T>::conv;
     a.zeta = a.ta * n13 * n13;
     const double zeta_rel = ta_rel + 2 * n_rel + 2 * eps;
     if (std::fabs(leading(a.zeta)) > kZetaMax) return false;

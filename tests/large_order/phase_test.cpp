@@ -109,9 +109,8 @@ double abs_error(const mpfr_t exact, dd v) {
 // for q <= 1/16, atanh below and x + B above the turning point beyond it),
 // from nu = 50 to 2^31 - 1 wherever it serves (rho up to the early returns
 // below, up to Debye's threshold above): rho and t_A within their bounds,
-// those bounds near 2^-104 relative whatever nu (before the rounding to
-// double-double t_A within 2^-125), and below the double-double
-// geometry's once that one has grown with nu.
+// rho's bound near 2^-104 relative whatever nu, t_A's below 2^-125, and
+// rho's below the double-double geometry's once that one has grown with nu.
 TEST(PreciseGeometry, RhoAndAiryArgumentWithinTheirBoundsAtEveryOrder) {
   const std::uint32_t orders[] = {50, 333, 1000, 4321, 20000, 123457, 10000000, 2147483647u};
   const double offsets[] = {-0.9, -0.5, -0.3, -0.2, -0.06, -0.03, -1e-3, -1e-5, -1e-8,
@@ -135,16 +134,13 @@ TEST(PreciseGeometry, RhoAndAiryArgumentWithinTheirBoundsAtEveryOrder) {
       std::snprintf(where, sizeof where, "nu %u, x %a: rho %.4g, bounds 2^%.1f, plain 2^%.1f", nu, x, g.rho.hi,
                     std::log2(g.rho_err), std::log2(plain.rho_err));
       SCOPED_TRACE(where);
-      ASSERT_TRUE(g.ta_valid);
       EXPECT_LE(abs_error(rho, g.rho), g.rho_err);
-      EXPECT_LE(abs_error(ta, g.ta), g.ta_rel * g.ta.hi);
-      // The triple-double t_A before its rounding, within its own bound.
+      // The triple-double t_A, within its own bound.
       mpfr_sub_d(ta, ta, gt.ta.a, MPFR_RNDN);
       mpfr_sub_d(ta, ta, gt.ta.b, MPFR_RNDN);
       EXPECT_LE(abs_error(ta, {gt.ta.c, 0.0}), gt.ta_rel * gt.ta.a);
       EXPECT_LE(gt.ta_rel, 0x1p-125);
       EXPECT_LE(g.rho_err, 0x1p-103 * g.rho.hi + 0x1p-130 * nu);
-      EXPECT_LE(g.ta_rel, 0x1p-103);
       if (plain.rho_err > 0x1p-95 * plain.rho.hi) {
         EXPECT_LT(g.rho_err, plain.rho_err);
       }

@@ -12,7 +12,7 @@
 // stays undecided.  Here every term is formed in triple-double (2^-150 per
 // operation), the coefficients of D_1..D_3 (the terms above 2^-26) are
 // exact to 2^-158, those of D_4..D_20 (kDebyeD) to 2^-106 of terms below
-// 2^-31, and D_21..D_25 (binary64) to 2^-53 of terms below 2^-107: the sum
+// 2^-31, and D_21..D_25 (binary32) to 2^-24 of terms below 2^-107: the sum
 // errs by about 2^-135, the truncation (Olver's bound, proven) reaches
 // 2^-118 at rho = kRhoDebye (25 terms, V_25 near 2^-120) and less beyond,
 // and the phase adds 2^-136.4 nu + 2^-142 (debye_phase_td).
@@ -39,7 +39,7 @@ constexpr double kTolPrecise = 0x1p-120;
 
 // d[k][i] (large_order_tables.h's layout) in triple-double, and its
 // relative error bound: exact to three words for k <= kDebyeTdTerms, a
-// double-double below kDebyeHighFirst, binary64 beyond.
+// double-double below kDebyeHighFirst, binary32 beyond.
 td debye_coef(int k, int i, double& rel) noexcept {
   if (k <= kDebyeTdTerms) {
     rel = 0x1p-158;
@@ -49,7 +49,7 @@ td debye_coef(int k, int i, double& rel) noexcept {
     rel = 0x1p-106;
     return to_td(kDebyeD[kDebyeOffset[k] + i]);
   }
-  rel = 0x1p-53;
+  rel = 0x1p-24;
   return tdv(kDebyeDHigh[kDebyeHighOffset[k - kDebyeHighFirst] + i]);
 }
 

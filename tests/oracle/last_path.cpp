@@ -82,6 +82,25 @@ constexpr hard_case kCases[] = {
     {"below, series", 'j', 1000000, 999000.0f},
     {"below, series", 'y', 2147483647, 2147463680.0f},
     {"below, widest", 'j', 991, 0x1.dfbbfap+9f},
+    // The smallest margins once the large-order last method's sums and Airy
+    // functions are triple-double as well (`--force`, 20 000 inputs per
+    // region, the neighbours of 200 zeros per function), and the turning
+    // point x = n itself, which that method now covers.
+    {"above, triple-double sums", 'j', 1722815299, 0x1.9ac128p+30f},
+    {"above, triple-double sums", 'y', 440234984, 0x1.a3d74ep+28f},
+    {"band, triple-double sums", 'j', 653853931, 0x1.37c642p+29f},
+    {"band, triple-double sums", 'y', 1071361845, 0x1.fedc1p+29f},
+    {"zeros 2000, triple-double sums", 'y', 2000, 0x1.ac3dcap+11f},
+    {"zeros 20000, triple-double sums", 'j', 20000, 0x1.ad14dep+14f},
+    {"zeros 20000, triple-double sums", 'y', 20000, 0x1.46e986p+14f},
+    {"zeros 1e4, triple-double sums", 'j', 10000, 0x1.4a9702p+13f},
+    {"zeros 1e6, triple-double sums", 'j', 1000000, 0x1.e9d09ap+19f},
+    {"zeros 1e6, triple-double sums", 'y', 1000000, 0x1.e9a52cp+19f},
+    {"zeros 1e8, triple-double sums", 'j', 100000000, 0x1.7d8c86p+26f},
+    {"zeros 2^31-1, triple-double sums", 'j', 2147483647, 0x1.0356d6p+31f},
+    {"zeros 2^31-1, triple-double sums", 'y', 2147483647, 0x1.00fb38p+31f},
+    {"x = n", 'j', 20000, 20000.0f},
+    {"x = n", 'y', 1048576, 1048576.0f},
     // Orders up to 1000, where the last method is the triple-double one
     // (bessel/small_last.cpp): the smallest double-double margins next to
     // the zeros (`--region zeros-small --count 300 --force`, before that

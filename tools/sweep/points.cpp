@@ -19,7 +19,9 @@
 // CROSS=1 also checks every ball-decided value against evaluate; PLANT=1
 // moves the reference of every x whose bit pattern is divisible by 997 up
 // by one ulp (a planted fault the comparison must report).  Prints each
-// misrounded value and a TOTAL line of misrounded/checked per mode.
+// misrounded value and a TOTAL line of misrounded/checked per mode.  FLAGS=1
+// also checks each call's side effects (side_effects.h; every 8th call
+// starts with all flags raised) and prints every fault.
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -37,6 +39,7 @@
 
 #include "besself_internal.h"
 #include "oracle.h"
+#include "side_effects.h"
 #include "zeros.h"
 
 namespace {
@@ -95,7 +98,8 @@ int main(int argc, char** argv) {
   xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
   const unsigned T = std::getenv("THREADS") ? std::atoi(std::getenv("THREADS")) : 2;
   std::atomic<std::size_t> next{0};
-  std::atomic<long> count[4] = {}, bad[4] = {}, undecided{0};
+  std::atomic<long> count[4] = {}, bad[4] = {}, undecided{0}, flag_bad{0};
+  const bool check_flags = std::getenv("FLAGS") != nullptr;
   std::mutex mu;
   auto t0 = std::chrono::steady_clock::now();
   auto work = [&] {
@@ -133,9 +137,15 @@ int main(int argc, char** argv) {
         mpfr_clears(xm, lo, hi, nullptr);
       }
       for (int m = 0; m < 4; ++m) {
-        std::fesetround(kModes[m]);
-        const float got = fn == 'j' ? __ieee754_jnf(n, x) : __ieee754_ynf(n, x);
-        std::fesetround(FE_TONEAREST);
+        const besself::sweep::checked_call call =
+            besself::sweep::call_kernel(fn, n, x, kModes[m], check_flags, check_flags && (i + m) % 8 == 0);
+        const float got = call.value;
+        if (call.fault) {
+          ++flag_bad;
+          std::lock_guard<std::mutex> l(mu);
+          std::printf("FLAGS %c n=%d x=%a mode %c: %s (flags 0x%x)\n", fn, n, static_cast<double>(x), kName[m],
+                      call.fault, call.raised);
+        }
         std::optional<besself::oracle::result> r;
         if (have[m]) {
           r = besself::oracle::result{};
@@ -176,6 +186,8 @@ int main(int argc, char** argv) {
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("TOTAL %s %c n=%d points=%zu", what, fn, n, xs.size());
   for (int m = 0; m < 4; ++m) std::printf(" %c:%ld/%ld", kName[m], bad[m].load(), count[m].load());
-  std::printf(" undecided=%ld wall=%.1fs\n", undecided.load(), s);
+  std::printf(" undecided=%ld", undecided.load());
+  if (check_flags) std::printf(" flag-faults=%ld", flag_bad.load());
+  std::printf(" wall=%.1fs\n", s);
   return 0;
 }

@@ -29,7 +29,7 @@
 // --flags also checks the kernels' side effects on every call: the caller's
 // rounding mode is left as it was, flags raised before the call stay raised
 // (every 8th call starts with all of them raised), and the flags the call
-// raises are those of its returned value (flag_fault below).
+// raises are those of its returned value (side_effects.h).
 // Prints a progress line on stderr (unless --quiet) and a summary
 // (Markdown) per binade and mode on stdout.
 #include <atomic>
@@ -53,6 +53,7 @@
 #include "mpfr_number.h"
 #include "oracle.h"
 #include "reference.h"
+#include "side_effects.h"
 #include "splitmix64.h"
 
 using namespace besself::sweep;
@@ -156,58 +157,23 @@ struct shared_state {
   std::vector<std::string> failures;  // first few, for the report
 };
 
-constexpr int kAllFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW | FE_INEXACT;
-
-// What is wrong with the flags `raised` by a call that returned r in mode m
-// (x finite and non-zero), or nullptr.  A non-special result is never a
-// binary32 value, so inexact is always raised; Y below zero raises invalid
-// alone.  Overflow exactly when r is infinite, underflow exactly when |r| is
-// below 2^-126; at |r| = FLT_MAX rounded towards zero and at |r| = 2^-126
-// the exact value decides (tests/oracle/flags.cpp does), so either is taken.
-const char* flag_fault(char fn, float x, int m, float r, int raised) {
-  if (fn == 'y' && x < 0) return raised == FE_INVALID ? nullptr : "Y below zero: not invalid alone";
-  if (!(raised & FE_INEXACT)) return "inexact missing";
-  if (raised & (FE_INVALID | FE_DIVBYZERO)) return "invalid or divide-by-zero raised";
-  const float a = std::fabs(r);
-  const bool toward_zero = kModes[m] == FE_TOWARDZERO || (kModes[m] == FE_DOWNWARD && r > 0) ||
-                           (kModes[m] == FE_UPWARD && r < 0);
-  const bool over = raised & FE_OVERFLOW, under = raised & FE_UNDERFLOW;
-  if (!(a == std::numeric_limits<float>::max() && toward_zero) && over != std::isinf(a)) return "overflow flag wrong";
-  if (a != std::numeric_limits<float>::min() && under != (a < std::numeric_limits<float>::min()))
-    return "underflow flag wrong";
-  return nullptr;
-}
-
-// The kernels' value, in mode m; with --flags, its side effects checked.
-// The sweep runs to nearest between calls.
+// The kernels' value, in mode m; with --flags, its side effects checked
+// (every 8th call starts with all flags raised).
 float kernel(const options& o, shared_state& sh, char fn, int n, float x, int m) {
-  if (m == 0 && !o.flags) return fn == 'j' ? __ieee754_jnf(n, x) : __ieee754_ynf(n, x);
-  std::fesetround(kModes[m]);
   const bool preset = o.flags && sh.calls.fetch_add(1, std::memory_order_relaxed) % 8 == 0;
-  if (o.flags) {
-    std::feclearexcept(FE_ALL_EXCEPT);
-    if (preset) std::feraiseexcept(kAllFlags);
-  }
-  const float r = fn == 'j' ? __ieee754_jnf(n, x) : __ieee754_ynf(n, x);
-  if (o.flags) {
-    const int raised = std::fetestexcept(kAllFlags);
-    const char* fault = std::fegetround() != kModes[m] ? "rounding mode changed"
-                        : preset                      ? (raised == kAllFlags ? nullptr : "earlier flags lost")
-                                                      : flag_fault(fn, x, m, r, raised);
-    if (fault) {
-      sh.flag_bad.fetch_add(1, std::memory_order_relaxed);
-      std::lock_guard<std::mutex> lock(sh.mu);
-      if (sh.failures.size() < 100) {
-        char buf[200];
-        std::snprintf(buf, sizeof buf, "%c n=%d x=%a (0x%08x) mode %c: %s (flags 0x%x, value %a)", fn, n,
-                      static_cast<double>(x), std::bit_cast<std::uint32_t>(x), kModeName[m], fault, raised,
-                      static_cast<double>(r));
-        sh.failures.push_back(buf);
-      }
+  const checked_call c = call_kernel(fn, n, x, kModes[m], o.flags, preset);
+  if (c.fault) {
+    sh.flag_bad.fetch_add(1, std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lock(sh.mu);
+    if (sh.failures.size() < 100) {
+      char buf[200];
+      std::snprintf(buf, sizeof buf, "%c n=%d x=%a (0x%08x) mode %c: %s (flags 0x%x, value %a)", fn, n,
+                    static_cast<double>(x), std::bit_cast<std::uint32_t>(x), kModeName[m], c.fault, c.raised,
+                    static_cast<double>(c.value));
+      sh.failures.push_back(buf);
     }
   }
-  std::fesetround(FE_TONEAREST);
-  return r;
+  return c.value;
 }
 
 // The sign between C_n(sx |x|) and C_|n|(|x|): (-1)^n for n < 0 and for

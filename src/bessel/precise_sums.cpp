@@ -69,6 +69,18 @@ td debye_poly_abs(int k, const td& y, bool rev, double& c_rel) noexcept {
   return r.a < 0 ? -r : r;
 }
 
+// v rounded to double-double, and the rounding's error bound: the leading
+// pair summed exactly (two_sum), the low word and the third summed once
+// (2^-53 of that sum, round-to-nearest), then an exact fast_two_sum.  Where
+// v lies within half a binary64 ulp of a binary64 number B (a rounding
+// boundary, say), the leading word is B and the bound 2^-53 of |v - B|.
+dd to_dd_bounded(const td& v, double& err) noexcept {
+  const dd r = two_sum(v.a, v.b);
+  const double l = r.lo + v.c;
+  err = 0x1p-53 * std::fabs(l);
+  return fast_two_sum(r.hi, l);
+}
+
 }  // namespace
 
 // As debye_above (debye.h): V_k / nu^k = w^k |D_k(-T^2)|, w = 1/(nu T^3)
@@ -96,8 +108,8 @@ td debye_poly_abs(int k, const td& y, bool rev, double& c_rel) noexcept {
 //  - A: 2/pi from kInvPiTd (2^-158), the division by s 2^-143 + 2^-143.9,
 //    the root half of that plus 2^-144: below 2^-142.4; the product by A
 //    2^-151.  Both relative to the result: (2^-142.4 + 2^-151) |A S|.
-//  - the rounding to double-double: the two leading words summed exactly,
-//    the low word with the third rounded once, 2^-53 (|b| + |c|).
+//  - the rounding to double-double (to_dd_bounded): 2^-53 of the low words
+//    sum, which next to a rounding boundary is 2^-53 of the distance to it.
 bool debye_above_precise(std::uint32_t nu, double x, bool is_j, bounded<dd>& out, double& env) noexcept {
   constexpr double kGeomRel = 0x1p-140;
   const double nd = nu;
@@ -135,12 +147,11 @@ bool debye_above_precise(std::uint32_t nu, double x, bool is_j, bounded<dd>& out
   const double err_s = err + pq * (ph.err + 0x1p-150);
   const td amp = root(div(mul(tdv(2.0), to_td(kInvPiTd)), bb.s));
   const td v = mul(amp, sum);
-  out.v = to_dd(v);
+  double e_dd;
+  out.v = to_dd_bounded(v, e_dd);
   const double aa = magnitude(amp);
   env = aa * pq;
-  out.err = (aa * err_s * (1 + 0x1p-141) + magnitude(v) * (0x1.8p-143 + 0x1p-151) +
-             0x1p-53 * (std::fabs(v.b) + std::fabs(v.c))) *
-            (1 + 0x1p-40);
+  out.err = (aa * err_s * (1 + 0x1p-141) + magnitude(v) * (0x1.8p-143 + 0x1p-151) + e_dd) * (1 + 0x1p-40);
   return true;
 }
 
@@ -193,7 +204,7 @@ td uniform_coef_td(const dd* c, const double* ratio, double az, double tol, cons
 //    y'' = t y.
 //  - the combination: four products and a sum (2^-149 of the body), the
 //    factor phi (its error and the product: relative to the result), and
-//    the rounding to double-double (2^-53 of the low words).
+//    the rounding to double-double (to_dd_bounded).
 bool uniform_precise(const geometry_td& gt, bool below, double nd, bool is_j, bounded<dd>& out,
                      double& env) noexcept {
   constexpr double kNRel = 0x1p-142;
@@ -258,13 +269,14 @@ bool uniform_precise(const geometry_td& gt, bool below, double nd, bool is_j, bo
   const td body_v = add(mul(mul(y0.v, n13), sa), mul(mul(y1.v, n53), sb));
   td r = mul(body_v, phi);
   if (!is_j) r = -r;
-  out.v = to_dd(r);
+  double e_dd;
+  out.v = to_dd_bounded(r, e_dd);
   const double an13 = magnitude(n13), an53 = magnitude(n53);
   const double asa = magnitude(sa), asb = magnitude(sb), aphi = magnitude(phi);
   const double body = an13 * ay0 * asa + an53 * ay1 * asb;
   out.err = (aphi * (an13 * (ay0 * sa_err + e0 * (asa + sa_err)) + an53 * (ay1 * sb_err + e1 * (asb + sb_err)) +
                      body * (kNRel + 0x1p-149)) +
-             magnitude(r) * (phi_rel + 0x1p-151) + 0x1p-53 * (std::fabs(r.b) + std::fabs(r.c))) *
+             magnitude(r) * (phi_rel + 0x1p-151) + e_dd) *
             (1 + 0x1p-40);
   double env_airy = ay0;
   if (ta.a < 0) {

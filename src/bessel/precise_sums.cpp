@@ -108,7 +108,7 @@ dd to_dd_bounded(const td& v, double& err) noexcept {
 //  - A: 2/pi from kInvPiTd (2^-158), the division by s 2^-143 + 2^-143.9,
 //    the root half of that plus 2^-144: below 2^-142.4; the product by A
 //    2^-151.  Both relative to the result: (2^-142.4 + 2^-151) |A S|.
-//  - the rounding to double-double (to_dd_bounded): 2^-53 of the low words
+//  - the rounding to double-double (to_dd_bounded): 2^-53 of the low words'
 //    sum, which next to a rounding boundary is 2^-53 of the distance to it.
 bool debye_above_precise(std::uint32_t nu, double x, bool is_j, bounded<dd>& out, double& env) noexcept {
   constexpr double kGeomRel = 0x1p-140;

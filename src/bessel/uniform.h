@@ -15,11 +15,13 @@
 // where Arb bounds |A_k|, |B_k| by M_k (the image of a circle in w = 1 - z,
 // tools/large_order/uniform_circle.c); the sum of both is at most 0.708 of
 // the estimate (tools/large_order/verify_uniform_tails.py, run as a test).
-// In double-double the first omitted term over 1 - r |z|, r the largest
-// ratio of consecutive coefficients over the rest of the table: proven the
-// same way for the cuts N <= 10 (B_0) to N <= 18 (A_2) that script prints,
-// empirical beyond (where the terms beyond the table are assumed to keep
-// falling by r).  Every answer is checked against the oracle by
+// In double-double (and triple-double, precise_sums.cpp) the first omitted
+// term over 1 - r |z|, r the largest ratio of consecutive coefficients over
+// the rest of the table (the last three at least, uniform_ratio_bounds):
+// proven the same way for every cut from 4 to 39, with the coefficients
+// exact to 128 terms (the same script with 128, by hand: 3 minutes; the
+// test's 80 terms cover the cuts up to 10 to 18 by series).  Every answer
+// is checked against the oracle by
 // tests/large_order and the oracle tier (docs/accuracy.md, "What is
 // proven").
 #pragma once
@@ -166,9 +168,8 @@ inline double uniform_coef_fast(const dd* c, int N, double z, double z_abs_err, 
 // For each series of the tables and each n, an upper bound of the ratios
 // |c_(m+1) / c_m| for m >= n (the largest over the table from n on, 1.56
 // at most from n = 4 on, falling to about 0.2 at its end; beyond the table
-// the ratios are taken to stay below the last one: proven for the cuts
-// tools/large_order/verify_uniform_tails.py prints, N <= 10 to 18 by
-// series, an estimate beyond).  With |zeta| <= 1/2 the terms from c_N on
+// the ratios stay below the largest of the last three: proven by
+// tools/large_order/verify_uniform_tails.py with 128 exact coefficients).  With |zeta| <= 1/2 the terms from c_N on
 // then fall at least by ratio_bound[N] |zeta| < 0.78, and the tail of the
 // series is below its first term over 1 - ratio_bound[N] |zeta|.
 using uniform_ratios = std::array<std::array<double, kUniformDegree>, kUniformTerms>;
@@ -182,7 +183,11 @@ constexpr uniform_ratios uniform_ratio_bounds(const dd (&c)[kUniformTerms][kUnif
       if (a != 0.0 && b / a * (1 + 0x1p-40) > m) m = b / a * (1 + 0x1p-40);
       r[k][n] = m;
     }
-    r[k][kUniformDegree - 1] = r[k][kUniformDegree - 2];
+    // The ratios repeat with period 3 (the three nearest singularities have
+    // one modulus, (3 pi/2)^(2/3)) and their maxima fall slowly: the last
+    // entries take the largest of the last three ratios, not of fewer,
+    // which the ratios beyond the table would exceed.
+    for (int n = kUniformDegree - 3; n < kUniformDegree; ++n) r[k][n] = r[k][kUniformDegree - 4];
   }
   return r;
 }

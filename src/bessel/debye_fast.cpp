@@ -104,8 +104,8 @@ bool debye_above_fast(std::uint32_t nu, double x, bool is_j, bounded<double>& ou
   const double w = inv_sh * (rev ? 1.0 : it2);
   if (!(w <= kMaxW)) return false;
   double pm1 = 0.0, nq = 0.0, v1;
-  const double z = rev ? w : -w;
-  const double vk = add_terms<1>(kHorner.c[rev], z, rev ? -it2 : -(t * t), 1.0, pm1, nq, v1);
+  const double vk = rev ? add_terms<1>(kHorner.c[1], w, -it2, 1.0, pm1, nq, v1)
+                        : add_terms<1>(kHorner.c[0], -w, -(t * t), 1.0, pm1, nq, v1);
   const double trunc = debye_above_remainder(v1 * (1 + 0x1p-44), vk * (1 + 0x1p-44));
 
   // The phase.  i = round(128 t) (truncating conversion of a positive

@@ -63,8 +63,7 @@ static_assert(kSumErr < 0x1p-55);
 // The coefficients of D_k, k <= kMaxTerm, in Horner order both ways, as
 // binary64 (kDebyeD's high parts): kHorner[0] for D_k(y), from d[k][k] down
 // to d[k][0], kHorner[1] for the reversed form sum_i d[k][i] y^(k-i), from
-// d[k][0] up; row k starts at horner_row(k).  One code path serves both
-// (the orientation is data, not a branch).
+// d[k][0] up; row k starts at horner_row(k).
 constexpr int horner_row(int k) { return (k - 1) * (k + 2) / 2; }
 struct horner_table {
   double c[2][horner_row(kMaxTerm + 1)];
@@ -138,14 +137,19 @@ inline double sqrt_low(double s2, double sh, double inv_sh) noexcept {
 }
 
 // nu f(c_i) 2/pi modulo 4 in units of 2^-62 (a 64-bit word wraps at four
-// quarter turns): alpha = sum A_j 2^-32j + delta, 0 <= delta < 2^-96; the
-// three shifted products drop less than one unit each and nu delta < 2^-72:
-// the result is below the true value by less than 3 units (integers only:
-// the same in every mode).
+// quarter turns): alpha = H 2^-64 + L 2^-96 + delta, 0 <= delta < 2^-96;
+// nu H 2^-2 and nu L 2^-34 drop less than one unit each (nu H is exact in
+// 128 bits, or in three 32-bit products) and nu delta < 2^-72: the result
+// is below the true value by less than 3 units (integers only: the same in
+// every mode and on every platform).
 inline std::uint64_t phase_of_point(std::uint32_t nu, int i) noexcept {
-  const std::uint64_t n64 = nu;
-  const std::uint32_t* alpha = kPhaseAlpha[i];
-  return ((n64 * alpha[0]) << 30) + ((n64 * alpha[1]) >> 2) + ((n64 * alpha[2]) >> 34);
+  const std::uint64_t n64 = nu, hi = kPhaseAlphaHi[i];
+#if defined(__SIZEOF_INT128__)
+  const std::uint64_t top = static_cast<std::uint64_t>((static_cast<unsigned __int128>(n64) * hi) >> 2);
+#else
+  const std::uint64_t top = ((n64 * (hi >> 32)) << 30) + ((n64 * (hi & 0xffffffffu)) >> 2);
+#endif
+  return top + ((n64 * kPhaseAlphaLo[i]) >> 34);
 }
 
 // One quarter turn, and half of one, in the units of phase_of_point.

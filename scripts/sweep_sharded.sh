@@ -9,7 +9,10 @@
 #   --shards N          split the sweep into N shards (default 64)
 #   --only A-B          run shards A to B only (default 1-N); other machines
 #                       or later runs can do the rest into the same directory
-#   --jobs J            shards running at once on each host (default 2)
+#   --jobs J            shards running at once on each host (default 2); a
+#                       file name instead of a number: its content, read
+#                       again as each shard ends (GNU parallel's procfile),
+#                       so a running sweep can be slowed or sped up
 #   --sshloginfile F    run on the hosts of F (GNU parallel's format, ':' is
 #                       this machine).  Each host runs the same sweep binary
 #                       at the same path from the same directory (a shared

@@ -28,6 +28,7 @@
 #include "bessel/uniform.h"
 #include "fp/constants.h"
 #include "fp/td.h"
+#include "fp/ziv_probe.h"
 
 namespace besself::detail::large_order {
 namespace {
@@ -78,6 +79,7 @@ dd to_dd_bounded(const td& v, double& err) noexcept {
   const dd r = two_sum(v.a, v.b);
   const double l = r.lo + v.c;
   err = 0x1p-53 * std::fabs(l);
+  probe_result_rounding(err * (1 + 0x1p-40));
   return fast_two_sum(r.hi, l);
 }
 

@@ -76,6 +76,7 @@ inline double low(const td& v) noexcept { return std::fabs(v.a) * (1.0 - 0x1p-50
 // at most 2^-53 of the result's low word, and an exact fast_two_sum.
 bounded<dd> to_result(const bounded<td>& r) noexcept {
   const dd v = to_dd(r.v);
+  probe_result_rounding(std::fabs(v.lo) * 0x1p-52);
   return {v, r.err * kSlack + std::fabs(v.lo) * 0x1p-52};
 }
 

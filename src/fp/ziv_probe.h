@@ -21,22 +21,34 @@ struct ziv_record {
   dd v;                  // the last enclosure tried: centre and radius
   double err = 0.0;
   bool last_method = false;  // the last method (bessel/methods.h) answered
+  // The part of err that rounds a last method's triple-double result to the
+  // double-double v (0 for the other methods): it can leave a call
+  // undecided only next to a rounding boundary, where it is 2^-53 of the
+  // distance to it.
+  double rounding = 0.0;
 };
 inline thread_local ziv_record ziv_last;
+inline thread_local double ziv_pending_rounding = 0.0;
 // With ziv_force set, every enclosure counts as undecided until the last
 // method that applies, which then runs on every input (the fast path's
 // result is never taken): for measuring the slow methods' margins.
 inline thread_local bool ziv_force = false;
 inline bool probe_forced() noexcept { return ziv_force; }
-inline void probe_begin() noexcept { ziv_last = ziv_record{}; }
+inline void probe_begin() noexcept {
+  ziv_last = ziv_record{};
+  ziv_pending_rounding = 0.0;
+}
 inline void probe_enclosure(dd v, double err) noexcept {
   ziv_last.v = v;
   ziv_last.err = err;
+  ziv_last.rounding = ziv_pending_rounding;
+  ziv_pending_rounding = 0.0;
   ziv_last.decided_by = -1;
   ++ziv_last.stages;
 }
 inline void probe_decided() noexcept { ziv_last.decided_by = ziv_last.stages - 1; }
 inline void probe_last_method() noexcept { ziv_last.last_method = true; }
+inline void probe_result_rounding(double e) noexcept { ziv_pending_rounding = e; }
 #else
 inline void probe_begin() noexcept {}
 template <class V>
@@ -44,6 +56,7 @@ inline void probe_enclosure(V, double) noexcept {}
 inline void probe_decided() noexcept {}
 inline constexpr bool probe_forced() noexcept { return false; }
 inline void probe_last_method() noexcept {}
+inline void probe_result_rounding(double) noexcept {}
 #endif
 
 }  // namespace besself::detail

@@ -100,6 +100,7 @@ struct outcome {
   double margin;  // boundary distance / err of the last enclosure (inf when err = 0)
   bool last_method;  // the last method ran and answered
   double chance;  // 2 err / (boundary spacing): the chance that an enclosure this wide straddles a boundary
+  double chance_core;  // the same without the last methods' rounding to double-double (ziv_record::rounding)
   float value;
 };
 
@@ -119,7 +120,7 @@ outcome call(const input& in, int mode, bool force) {
   if (o.stages == 0) {  // an exact early answer (special argument, underflow, overflow)
     o.decided = true;
     o.margin = INFINITY;
-    o.chance = 0;
+    o.chance = o.chance_core = 0;
     return o;
   }
   const double d = boundary_distance(ziv_last.v, kModes[mode]);
@@ -127,6 +128,7 @@ outcome call(const input& in, int mode, bool force) {
   // Rounding boundaries are one binary32 ulp apart in every mode.
   const double spacing = std::ldexp(1.0, std::max(std::ilogb(ziv_last.v.hi) - 23, -149));
   o.chance = std::min(1.0, 2 * ziv_last.err / spacing);
+  o.chance_core = std::min(1.0, 2 * std::max(0.0, ziv_last.err - ziv_last.rounding) / spacing);
   return o;
 }
 
@@ -205,6 +207,7 @@ struct tally {
   input worst{};  // where the margin is smallest
   int worst_mode = 0;
   double chance = 0;  // sum of the calls' chances: the expected number of undecided ones
+  double chance_core = 0;  // the same for chance_core
   long below[4] = {0, 0, 0, 0};  // margins below 2^16, 2^24, 2^32, 2^40
 };
 
@@ -336,6 +339,7 @@ void run_region(const std::string& name, const options& opt, std::vector<hard>& 
             tl.worst_mode = mode;
           }
           tl.chance += o.chance;
+          tl.chance_core += o.chance_core;
           for (int k = 0; k < 4; ++k)
             if (o.margin < std::ldexp(1.0, 16 + 8 * k)) ++tl.below[k];
         }
@@ -373,6 +377,7 @@ void run_region(const std::string& name, const options& opt, std::vector<hard>& 
         t[f].worst_mode = local[f].worst_mode;
       }
       t[f].chance += local[f].chance;
+      t[f].chance_core += local[f].chance_core;
       for (int k = 0; k < 4; ++k) t[f].below[k] += local[f].below[k];
     }
     hards.insert(hards.end(), mine.begin(), mine.end());
@@ -383,9 +388,11 @@ void run_region(const std::string& name, const options& opt, std::vector<hard>& 
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   for (int f = 0; f < 2; ++f) {
     std::printf("%-14s %cnf calls %8ld slow %7ld last method %ld undecided %ld (best guess wrong %ld) judged %ld (wrong %ld) "
-                "min margin 2^%.1f (n %ld x %a mode %c)  expected undecided per call 2^%.1f  margins < 2^16,24,32,40: %ld %ld %ld %ld  (inputs %.1f s, total %.1f s)\n",
+                "min margin 2^%.1f (n %ld x %a mode %c)  expected undecided per call 2^%.1f (without the last methods' "
+                "rounding to double-double 2^%.1f)  margins < 2^16,24,32,40: %ld %ld %ld %ld  (inputs %.1f s, total %.1f s)\n",
                 name.c_str(), f ? 'y' : 'j', t[f].calls, t[f].slow, t[f].last, t[f].undecided, t[f].wrong, t[f].judged,
-                t[f].judged_wrong, std::log2(t[f].min_margin), t[f].worst.n, static_cast<double>(t[f].worst.x), kModeName[t[f].worst_mode], std::log2(t[f].chance / std::max(1L, t[f].calls)), t[f].below[0], t[f].below[1], t[f].below[2],
+                t[f].judged_wrong, std::log2(t[f].min_margin), t[f].worst.n, static_cast<double>(t[f].worst.x), kModeName[t[f].worst_mode], std::log2(t[f].chance / std::max(1L, t[f].calls)),
+                std::log2(t[f].chance_core / std::max(1L, t[f].calls)), t[f].below[0], t[f].below[1], t[f].below[2],
                 t[f].below[3], t_inputs, secs);
   }
   std::fflush(stdout);

@@ -143,21 +143,22 @@ inline bool debye_sum_declines(double wa, double y, bool one_sign, bool rev, dou
 // each p^(3n-2i) or p^(3n) (1 - p^-2)^i increases on [1, p] from 1 or 0,
 // so Var(U_n)/nu^n <= w^n sum_i |c_ni| y^i = m_n, the magnitude the sum
 // forms (w = 1/(nu t^3), y = q or s as below).  The normalisation:
-// |G S_n - 1| <= 3.3224 |U_n(1)|/nu^n for nu >= 50 and n <= 20 (Stirling's
-// series for ln G with its remainder bound, DLMF 5.11.1 and 5.11(ii), and
-// the Maclaurin series of exp(ln G) S_n, exactly:
-// tools/large_order/verify_debye_normalisation.py, run as a test), and
-// |U_n(1)|/nu^n <= m_n (the terms of S_n's polynomials at p = 1 are within
-// the absolute sums, t^-3n >= 1).  With the terms 0..k summed (n = k, e_k
-// minus the included term k), for bounds m1 >= m_1, mk >= m_k and
-// msum >= sum_s m_s >= |sum|: with delta = 3.3224 mk <= 2^-18,
-// |1/(G S_k) - 1| <= delta / (1 - delta) <= 3.33 mk, and with e^y <= 1 + 2y
-// (y = 2 m1 <= 1)
-//   |J - A sum| <= A mk ((3 + 8 m1)(1 + 2^-17) + 3.33 msum),
-// rounded up below.  nu >= kAsymptoticMinOrder = 50 (debye_below's callers).
-inline double debye_below_j_remainder(double m1, double mk, double msum) noexcept {
-  if (!(m1 <= 0.5 && mk <= 0x1p-20)) return HUGE_VAL;
-  return ((3.0 + 8.0 * m1) * (1 + 0x1p-16) + 3.34 * msum) * mk * (1 + 0x1p-50);
+// |G S_n - 1| <= C |U_n(1)|/nu^n for n <= 20 with C = 3.3224 for nu >= 50
+// and C = 13.481 for nu >= 11 (Stirling's series for ln G with its
+// remainder bound, DLMF 5.11.1 and 5.11(ii), and the Maclaurin series of
+// exp(ln G) S_n, exactly: tools/large_order/verify_debye_normalisation.py,
+// run as a test for both), and |U_n(1)|/nu^n <= m_n (the terms of S_n's
+// polynomials at p = 1 are within the absolute sums, t^-3n >= 1).  With
+// the terms 0..k summed (n = k, e_k minus the included term k), for bounds
+// m1 >= m_1, mk >= m_k and msum >= sum_s m_s >= |sum|: with delta =
+// C mk <= 2^-16, |1/(G S_k) - 1| <= delta / (1 - delta) <= c mk, c = 3.33
+// or 13.49, and with e^y <= 1 + 2y (y = 2 m1 <= 1)
+//   |J - A sum| <= A mk ((3 + 8 m1)(1 + 2^-16) + c msum),
+// rounded up below.  Below order 11 there is no bound (no caller).
+inline double debye_below_j_remainder(double m1, double mk, double msum, double nd) noexcept {
+  if (!(m1 <= 0.5 && mk <= 0x1p-20 && nd >= 11.0)) return HUGE_VAL;
+  const double c = nd >= 50.0 ? 3.34 : 13.5;
+  return ((3.0 + 8.0 * m1) * (1 + 0x1p-16) + c * msum) * mk * (1 + 0x1p-50);
 }
 
 // Debye 10.19.3, x < nu: with w = 1/(nu t^3) and q = t^2,
@@ -224,7 +225,7 @@ bool debye_below(const geometry& g, double nd, double x, bool is_j, bounded<T>& 
   }
   if (k == kDebyeTerms) --k;
   if (k > 1 && 3 * m > m_prev) return false;  // the rule Y's estimate was checked with
-  err += (k + 1) * eps * m_sum + (is_j ? debye_below_j_remainder(m1, m_true, m_sum * (1 + 0x1p-40)) : m);
+  err += (k + 1) * eps * m_sum + (is_j ? debye_below_j_remainder(m1, m_true, m_sum * (1 + 0x1p-40), nd) : m);
 
   // Prefactor: exp errs by eps_elem plus the absolute error of rho; the
   // square root by half the relative error of its argument plus eps.

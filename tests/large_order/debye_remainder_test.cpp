@@ -210,7 +210,9 @@ double x_at_rho(double nu, double rho) {
 
 TEST(DebyeRemainder, BelowTheTurningPoint) {
   static const debye_polys U;
-  const std::uint32_t orders[] = {50, 70, 137, 250, 400, 1000, 3000, 20000};
+  // Orders 11 and 25: J's bound holds with its constant for nu < 50 (the
+  // library's Debye sums below the turning point serve nu >= 50 today).
+  const std::uint32_t orders[] = {11, 25, 50, 70, 137, 250, 400, 1000, 3000, 20000};
   const double rhos[] = {3, 5, 8, 12, 15, 20, 30, 40, 50, 65, 80, 95, 105, 112};
   const double tols[] = {0x1p-50, 0x1p-108};
   double worst = 0.0, worst_j = 0.0;
@@ -299,13 +301,15 @@ TEST(DebyeRemainder, BelowTheTurningPoint) {
         SCOPED_TRACE(where);
         mpfr_sub(e.v, jn.v, sj.v, MPFR_RNDN);
         const double ej = up(e.v);
-        const double bound_j = debye_below_j_remainder(m1, m, m_sum);
+        const double bound_j = debye_below_j_remainder(m1, m, m_sum, nu);
         EXPECT_LE(ej, bound_j);
         worst_j = std::max(worst_j, ej / bound_j);
         mpfr_sub(e.v, yn.v, sy.v, MPFR_RNDN);
         const double ey = up(e.v);
-        EXPECT_LE(ey, m);
-        worst = std::max(worst, ey / m);
+        if (nu >= besself::detail::kAsymptoticMinOrder) {
+          EXPECT_LE(ey, m);
+          worst = std::max(worst, ey / m);
+        }
         ++checked;
       }
     }

@@ -8,7 +8,7 @@ A = e^(nu (tanh alpha - alpha)) / sqrt(2 pi nu tanh alpha), p = coth alpha,
 where eps_n is the Liouville-Green error normalised at x = 0 (p = 1),
 S_n(nu) = sum_{s<n} U_s(1)/nu^s and G(nu) = Gamma(nu + 1) / ((nu/e)^nu
 sqrt(2 pi nu)) (the limit x -> 0, where J_nu(x) ~ (x/2)^nu / Gamma(nu + 1)).
-This proves, for every nu >= NU_MIN and 1 <= n <= 20,
+This proves, for every nu >= NU_MIN (50 unless given) and 1 <= n <= 20,
 
     |G(nu) S_n(nu) - 1| <= C |U_n(1)| / nu^n,
 
@@ -24,16 +24,16 @@ and prints C.  Steps, with t = 1/nu:
   - G S_n - 1 = e^R Q + (e^R - 1), and every piece over t^n increases with
     t: its largest value is at t = 1/NU_MIN.
 
-    /usr/bin/python3 tools/large_order/verify_debye_normalisation.py [C_USED]
+    /usr/bin/python3 tools/large_order/verify_debye_normalisation.py [C_USED [NU_MIN]]
 
-With C_USED (the constant debye.h's bound rests on, 3.3224) it fails unless
-C <= C_USED.
+With C_USED (the constant debye.h's bound rests on: 3.3224 for nu >= 50,
+13.481 for nu >= 11) it fails unless C <= C_USED.
 """
 from fractions import Fraction as F
 import math
 import sys
 
-NU_MIN = 50   # kAsymptoticMinOrder: Debye's expansions serve nu >= 50
+NU_MIN = int(sys.argv[2]) if len(sys.argv) > 2 else 50  # kAsymptoticMinOrder
 N_MAX = 20    # kDebyeTerms - 1
 ORDER = 60    # exact Maclaurin coefficients of Q
 J_STIRLING = 12

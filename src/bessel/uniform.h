@@ -33,6 +33,7 @@
 #include "bessel/geometry.h"
 #include "bessel/large_order.h"
 #include "bessel/large_order_tables.h"
+#include "bessel/turning_table.h"
 #include "bessel/methods.h"
 #include "elementary/elementary.h"
 #include "fp/bounded.h"
@@ -364,6 +365,69 @@ uniform_sums<T> uniform_sums_of(double nd, const T& zeta, double zeta_err) noexc
   s.sa = {sa, sa_err};
   s.sb = {sb, sb_err};
   return s;
+}
+
+// Binary64 sums from the piecewise polynomials of turning_table.h, for
+// nu >= kTurningSumsMinOrder and zeta in [kTurningZetaMin, kTurningZetaMax]
+// (false elsewhere): SA = 1 + sum_{k=1..5} A_k nu^-2k and SB = sum_{k=0..5}
+// B_k nu^-2k, each A_k, B_k by Horner in w = zeta - centre.  Errors (the
+// generator's per-piece bounds, which assume nu >= 11): the fits and their
+// Horner roundings nu^-2 err_a (err_b for SB), the error of zeta through
+// the derivative bounds der_a, der_b (w's own rounding adds 2^-54, |w| <
+// 1/2), the first omitted terms kTurningCapA6 nu^-12 and kTurningCapB6
+// nu^-12 (twice the largest |A_6|, |B_6| on the pieces: the estimate of
+// the truncation that uniform_remainder_test checks), and the sum over k
+// by Horner in nu^-2: ten roundings and the relative error 2u of nu^-2
+// through sum k |A_k| nu^-2k, below 24 u of the absolute sum.
+inline constexpr double kTurningSumsMinOrder = 11.0;
+
+// The polynomials of one piece in turn, Deg[I] + 1 coefficients each.
+template <const int* Deg, int I, int N>
+[[gnu::always_inline]] inline void turning_polys(const double* c, double w, double* out) noexcept {
+  if constexpr (I < N) {
+    constexpr int d = Deg[I];
+    double r = c[d];
+    for (int m = d; m-- > 0;) r = r * w + c[m];
+    out[I] = r;
+    // One polynomial after the other: interleaved, the compiler loads all
+    // coefficients ahead and spills them.
+    asm volatile("" ::: "memory");
+    turning_polys<Deg, I + 1, N>(c + d + 1, w, out);
+  }
+}
+
+inline bool turning_sums(double nd, double zeta, double zeta_err, uniform_sums<double>& s) noexcept {
+  constexpr double u = precision<double>::op;
+  constexpr double inv_width = 1.0 / kTurningWidth;
+  const double pos = (zeta - kTurningZetaMin) * inv_width;
+  if (!(nd >= kTurningSumsMinOrder && pos >= 0.0 && pos < kTurningPieces)) return false;
+  // pos is rounded: next to a boundary it may name the neighbour, whose fit
+  // reaches 2^-6 past it.
+  const turning_piece& p = kTurning[static_cast<int>(pos)];
+  const double w = zeta - p.centre;
+  const double dz = zeta_err + 0x1p-54;
+  double a[5], b[6];
+  turning_polys<kTurningDegA, 0, 5>(p.c, w, a);
+  constexpr int nb0 = kTurningDegA[0] + kTurningDegA[1] + kTurningDegA[2] + kTurningDegA[3] + kTurningDegA[4] + 5;
+  turning_polys<kTurningDegB, 0, 6>(p.c + nb0, w, b);
+  const double p2 = 1.0 / (nd * nd);
+  double sa = a[4], aa = std::fabs(a[4]);
+  for (int k = 3; k >= 0; --k) {
+    sa = sa * p2 + a[k];
+    aa = aa * p2 + std::fabs(a[k]);
+  }
+  sa = 1.0 + sa * p2;
+  aa = 1.0 + aa * p2;
+  double sb = b[5], ab = std::fabs(b[5]);
+  for (int k = 4; k >= 0; --k) {
+    sb = sb * p2 + b[k];
+    ab = ab * p2 + std::fabs(b[k]);
+  }
+  const double p4 = p2 * p2, p12 = p4 * p4 * p4;
+  s.inv2 = p2;
+  s.sa = {sa, (p2 * (p.err_a + p.der_a * dz) + kTurningCapA6 * p12 + 24 * u * aa) * (1 + 0x1p-40)};
+  s.sb = {sb, (p.err_b + p.der_b * dz + kTurningCapB6 * p12 + 24 * u * ab) * (1 + 0x1p-40)};
+  return true;
 }
 
 // Olver 10.20.4-5 with zeta = t_A / nu^(2/3), t_A = +-(3 rho / 2)^(2/3):

@@ -9,34 +9,38 @@
 #include "bessel/any_mode.h"
 #include "bessel/hankel.h"
 #include "bessel/methods.h"
+#include "bessel/turning.h"
+#include "bessel/turning_table.h"
 #include "fp/constants.h"
 #include "fp/ziv.h"
 
 namespace besself::detail {
 
-// Orders from kDebyeMinOrder up to kAsymptoticMinOrder take the large-order
-// fast methods first where Debye's 10.19.6 answers, x > nu with
-// rho = nu (T - atan T) >= 30.5 (T = sqrt((x/nu)^2 - 1), large_order.h),
-// and below Hankel's direct threshold (which answers above it at less
-// cost): the a-priori test keeps the expansions from running only to
-// decline.  A lower bound of rho decides it: atan T = pi/2 - atan(1/T) <=
-// pi/2 - 1/T + 1/(3 T^3), so rho >= nu (T + 1/T - 1/(3 T^3) - pi/2); the
-// margin 0.5 over the methods' own threshold 30 covers the roundings here
-// (relative 2^-50 on terms below 2^5 nu) and in the methods' geometry.
 inline constexpr std::uint32_t kDebyeMinOrder = 11;
-inline bool debye_first(std::uint32_t nu, double x) noexcept {
-  if (nu < kDebyeMinOrder || nu >= kAsymptoticMinOrder) return false;
+
+// Orders kDebyeMinOrder up to kAsymptoticMinOrder take the asymptotic fast
+// methods first between the power series and Hankel's direct threshold:
+// the uniform expansion of bessel/turning.h over the turning region (rho
+// <= 30.5), beyond it the large-order methods (Debye's expansions, early
+// returns); the recurrences, whose length grows with nu, remain only for
+// what they decline.  The power series come first where they apply
+// (x^2 <= 16 (nu + 1) and x <= 0.9 nu for J, x^2 <= nu - 1 for Y:
+// power_series.h): they are cheaper there.
+// Below the turning method's range (kTurningXRange: Y next to its power
+// series, where rho > 30.5 or zeta > 1) the recurrences come first, as
+// cheap there as Debye's expansions would be.
+inline bool turning_first(std::uint32_t nu, double x, bool is_y) noexcept {
+  if (nu < kDebyeMinOrder || nu >= kAsymptoticMinOrder || x >= hankel_direct_min_x<double>(nu)) return false;
+  if (!(x > large_order::kTurningXRange[nu - kDebyeMinOrder][0])) return false;
   const double nd = nu;
-  if (!(x > 2.0 * nd) || x >= hankel_direct_min_x<double>(nu)) return false;
-  const double r = x / nd, t = std::sqrt(r * r - 1.0);
-  return t + 1.0 / t - 1.0 / (3.0 * t * t * t) - kPiOver2Up >= 30.5 / nd;
+  return is_y ? x * x > nd - 1.0 : x * x > 16.0 * (nd + 1.0) || x > 0.9 * nd;
 }
 
 // C_nu(x), or -C_nu(x) when negative, correctly rounded in the caller's mode
 // (nu >= 0, finite x > 0), from the methods of C (bessel/methods.h).
 //
 // Fast path: the large-order expansions from kAsymptoticMinOrder on where
-// they answer (and for smaller orders where debye_first says Debye's will),
+// they answer (and for smaller orders where turning_first says so),
 // else the recurrences (which cover every x up to
 // kRecurrenceMaxOrder; above it the expansions always answer).  Slow paths in
 // turn: the expansions where they reach double-double accuracy (cheap), then
@@ -47,10 +51,14 @@ template <method<double> AnyMode, method<double> LargeFast, method<double> Small
           method<dd> SmallSlow, method<dd> LargeLast, method<dd> SmallLast>
 inline float evaluate(std::uint32_t nu, double x, bool negative) noexcept {
   const bool large = nu >= kAsymptoticMinOrder, small = nu <= kRecurrenceMaxOrder;
+  // The kernels' lists differ in their recurrences only: J's or Y's.
+  constexpr bool is_y = SmallFast != &j_small<double>;
   return ziv_round(
       negative, [=](bounded<double>& a) { return AnyMode(nu, x, a); },
       [=](bounded<double>& a) {
-        return ((large || debye_first(nu, x)) && LargeFast(nu, x, a)) || SmallFast(nu, x, a);
+        if (large) return LargeFast(nu, x, a) || SmallFast(nu, x, a);
+        return (turning_first(nu, x, is_y) && (turning_fast(nu, x, is_y, a) || LargeFast(nu, x, a))) ||
+               SmallFast(nu, x, a);
       },
       [=](bounded<dd>& a) { return large && LargeSlow(nu, x, a); },
       [=](bounded<dd>& a) { return small && SmallSlow(nu, x, a); },

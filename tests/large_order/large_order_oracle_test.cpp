@@ -22,6 +22,8 @@
 #include "bessel/geometry.h"
 #include "bessel/large_order.h"
 #include "bessel/methods.h"
+#include "bessel/turning.h"
+#include "bessel/turning_table.h"
 #include "integral.h"
 #include "kernels/evaluate.h"
 #include "mpfr_number.h"
@@ -32,12 +34,13 @@ namespace {
 using namespace besself::detail;
 
 struct ratios {
-  double fast = 0, slow = 0, last = 0;
-  int n_fast = 0, n_slow = 0, n_last = 0, tiny_huge = 0;
+  double fast = 0, slow = 0, last = 0, turning = 0;
+  int n_fast = 0, n_slow = 0, n_last = 0, tiny_huge = 0, n_turning = 0;
   ~ratios() {
     std::printf("    checked %d fast, %d slow, %d last answers (%d tiny/huge); max observed/claimed: fast %.3g, slow %.3g, "
                 "last %.3g\n",
                 n_fast, n_slow, n_last, tiny_huge, fast, slow, last);
+    if (n_turning) std::printf("    %d turning-region answers, max observed/claimed %.3g\n", n_turning, turning);
   }
 };
 
@@ -147,6 +150,14 @@ void check(char fn, std::uint32_t nu, float xf, ratios& r) {
       ++r.n_fast;
     }
   }
+  // The turning region's uniform expansion of orders 11-49.
+  bounded<double> tf;
+  if (nu >= kTurningMinOrder && nu <= kTurningMaxOrder && turning_fast(nu, x, fn == 'y', tf)) {
+    const double q = ratio(o.v, tf.v, 0.0, tf.err);
+    EXPECT_LE(q, 1.0) << "turning v=" << tf.v << " err=" << tf.err;
+    r.turning = std::fmax(r.turning, q);
+    ++r.n_turning;
+  }
   // The last method, where it applies, must hold its bound as well, and
   // be useful (within 2^-90 of the envelope) above order 1000.
   bounded<dd> l;
@@ -206,27 +217,129 @@ TEST(LargeOrderOracle, RandomAcrossRegions) {
   });
 }
 
-// Orders 11-49 above the turning point, where the kernels try Debye's
-// 10.19.6 first (debye_first): the bounds hold, and wherever the a-priori
-// test says so the fast method answers rather than declining.
-TEST(LargeOrderOracle, SmallOrdersDebyeFirst) {
+// Orders 11-49 between the power series and Hankel's direct threshold,
+// where the kernels take the large-order fast methods first
+// (turning_first: Debye's expansions, and the uniform expansion with the
+// piecewise coefficients over the turning region): the bounds hold, and
+// wherever the kernels try the fast method it answers rather than
+// declining to a recurrence.  x log-uniform from sqrt(nu) to the
+// threshold, and at each order the binary32 neighbours of nu, of the
+// turning_first edges and of rho = 30 on both sides (Debye's switch).
+TEST(LargeOrderOracle, SmallOrdersTurningRegion) {
   std::mt19937_64 rng(20261225);
   std::uniform_int_distribution<std::uint32_t> order(kDebyeMinOrder, kAsymptoticMinOrder - 1);
   std::uniform_real_distribution<double> uni(0.0, 1.0);
   ratios r;
-  int chosen = 0;
-  for (int i = 0; i < 150; ++i) {
-    const std::uint32_t nu = order(rng);
-    const double hi = hankel_direct_min_x<double>(nu) / nu;
-    const float x = static_cast<float>(nu * std::exp(std::log(2.0) + uni(rng) * std::log(hi / 2.0)));
+  int tried = 0;
+  auto fast_answers = [&](std::uint32_t nu, float x) {
     check_both(nu, x, r);
-    if (!debye_first(nu, x)) continue;
-    ++chosen;
     bounded<double> f;
-    EXPECT_TRUE(j_large<double>(nu, x, f)) << "J nu=" << nu << " x=" << x;
-    EXPECT_TRUE(y_large<double>(nu, x, f)) << "Y nu=" << nu << " x=" << x;
+    for (bool y : {false, true}) {
+      if (!turning_first(nu, x, y)) continue;
+      ++tried;
+      const bool ok = turning_fast(nu, x, y, f) || (y ? y_large<double>(nu, x, f) : j_large<double>(nu, x, f));
+      EXPECT_TRUE(ok) << (y ? "Y" : "J") << " nu=" << nu << " x=" << std::hexfloat << x;
+    }
+  };
+  for (int i = 0; i < 300; ++i) {
+    const std::uint32_t nu = order(rng);
+    const double lo = std::sqrt(static_cast<double>(nu)), hi = hankel_direct_min_x<double>(nu);
+    fast_answers(nu, static_cast<float>(lo * std::exp(uni(rng) * std::log(hi / lo))));
   }
-  EXPECT_GT(chosen, 50);
+  for (std::uint32_t nu : {11u, 12u, 16u, 23u, 30u, 41u, 49u}) {
+    const double nd = nu;
+    // rho = nu (T - atan T) = 30 above and nu (atanh t - t) = 30 below, by
+    // bisection in x.
+    auto x_at_rho = [nd](bool below) {
+      double lo = below ? 0.01 : nd, hi = below ? nd : 50 * nd;
+      for (int k = 0; k < 200; ++k) {
+        const double mid = 0.5 * (lo + hi), z = mid / nd;
+        const double s = std::sqrt(std::fabs((1 - z) * (1 + z)));
+        const double rho = nd * (below ? std::atanh(s) - s : s - std::atan(s));
+        ((rho > 30.0) == below ? lo : hi) = mid;
+      }
+      return 0.5 * (lo + hi);
+    };
+    for (double c : {nd, std::sqrt(nd - 1.0), 4.0 * std::sqrt(nd + 1.0), 0.9 * nd, x_at_rho(true), x_at_rho(false)}) {
+      float x = static_cast<float>(c);
+      for (int k = 0; k < 2; ++k) x = std::nextafter(x, 0.0f);
+      for (int k = 0; k < 5; ++k, x = std::nextafter(x, INFINITY)) fast_answers(nu, x);
+    }
+  }
+  EXPECT_GT(tried, 400);
+}
+
+// The kernels in all four rounding modes against the oracle, next to the
+// turning method's edges (rho = 30.5 on both sides, where it hands over to
+// Debye's expansions; x = nu; the power series' edges) and next to the
+// first three zeros of J_nu and Y_nu (in the turning region for these
+// orders; there the uniform expansion's error is relative to the
+// envelope), for a few orders 11-49.
+TEST(LargeOrderOracle, SmallOrdersTurningRegionRounding) {
+  const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+  const mpfr_rnd_t rnds[] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
+  Mp o(160);
+  int checked = 0;
+  const auto check_modes = [&](char fn, std::uint32_t nu, float xf) {
+    ASSERT_TRUE(oracle_bessel_large(fn, nu, xf, o.v));
+    for (int m = 0; m < 4; ++m) {
+      std::fesetround(modes[m]);
+      const float got = fn == 'j' ? __ieee754_jnf(static_cast<int>(nu), xf) : __ieee754_ynf(static_cast<int>(nu), xf);
+      std::fesetround(FE_TONEAREST);
+      EXPECT_EQ(got, mpfr_get_flt(o.v, rnds[m])) << fn << " nu=" << nu << " x=" << std::hexfloat << xf << " mode " << m;
+      ++checked;
+    }
+  };
+  for (std::uint32_t nu : {11u, 17u, 29u, 49u}) {
+    const double nd = nu;
+    const float* range = large_order::kTurningXRange[nu - kTurningMinOrder];
+    for (double c : {double{range[0]}, double{range[1]}, nd, std::sqrt(nd - 1.0), 4.0 * std::sqrt(nd + 1.0), 0.9 * nd}) {
+      float x = static_cast<float>(c);
+      for (int k = 0; k < 2; ++k) x = std::nextafter(x, 0.0f);
+      for (int k = 0; k < 5; ++k, x = std::nextafter(x, INFINITY)) {
+        check_modes('j', nu, x);
+        check_modes('y', nu, x);
+      }
+    }
+    for (char fn : {'j', 'y'}) {
+      const auto value = [&](float x) {
+        return fn == 'j' ? __ieee754_jnf(static_cast<int>(nu), x) : __ieee754_ynf(static_cast<int>(nu), x);
+      };
+      float xf = static_cast<float>(nd);
+      for (int zero = 0; zero < 3; ++zero) {
+        // The next sign change, by steps of 1/16 then binary32 by binary32.
+        const bool positive = value(xf) > 0;
+        while ((value(xf + 0.0625f) > 0) == positive) xf += 0.0625f;
+        while ((value(std::nextafter(xf, INFINITY)) > 0) == positive) xf = std::nextafter(xf, INFINITY);
+        float x = xf;
+        for (int k = 0; k < 3; ++k) x = std::nextafter(x, 0.0f);
+        for (int k = 0; k < 7; ++k, x = std::nextafter(x, INFINITY)) check_modes(fn, nu, x);
+        xf = std::nextafter(xf, INFINITY);
+        xf = std::nextafter(xf, INFINITY);
+      }
+    }
+  }
+  std::printf("    %d results in the four modes\n", checked);
+}
+
+// nu^(-1/3), nu^(-2/3), nu^(-5/3) of the turning method within their
+// stated bound.
+TEST(LargeOrderOracle, TurningPowersOfTheOrder) {
+  Mp e(200), d(200);
+  for (std::uint32_t nu = kTurningMinOrder; nu <= kTurningMaxOrder; ++nu) {
+    const turning_powers pw = turning_powers_of(nu);
+    const double got[3] = {pw.n13, pw.n23, pw.n53};
+    const long num[3] = {-1, -2, -5};
+    for (int i = 0; i < 3; ++i) {
+      mpfr_set_ui(e.v, nu, MPFR_RNDN);
+      mpfr_set_si(d.v, num[i], MPFR_RNDN);
+      mpfr_div_ui(d.v, d.v, 3, MPFR_RNDN);
+      mpfr_pow(e.v, e.v, d.v, MPFR_RNDN);
+      mpfr_sub_d(d.v, e.v, got[i], MPFR_RNDN);
+      mpfr_div(d.v, d.v, e.v, MPFR_RNDN);
+      EXPECT_LE(std::fabs(mpfr_get_d(d.v, MPFR_RNDN)), kTurningPowerRel) << "nu " << nu << " power " << num[i] << "/3";
+    }
+  }
 }
 
 // Consecutive binary32 values around the first zeros of J_nu and Y_nu

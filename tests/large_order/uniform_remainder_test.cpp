@@ -25,6 +25,8 @@
 #include <cstdio>
 
 #include "bessel/large_order_tables.h"
+#include "bessel/turning_table.h"
+#include "bessel/uniform.h"
 #include "mpfr_number.h"
 #include "oracle.h"
 
@@ -87,6 +89,68 @@ void airy_at(const mpfr_t t, mpfr_t ai, mpfr_t aip, mpfr_t bi, mpfr_t bip) {
   arb_clear(z), arb_clear(a), arb_clear(ap), arb_clear(b), arb_clear(bp);
 }
 
+// zeta(x/nu) and the two sums SA, SB recovered from J, Y (the oracle) and
+// Ai, Ai', Bi, Bi' (Arb) at t = nu^(2/3) zeta.
+struct exact_sums {
+  Mp zeta, sa, sb;
+};
+void recover_sums(std::uint32_t nu, double x, exact_sums& out) {
+  Mp n, xx, z2, r, zeta, phi, t, w, ai, aip, bi, bip, jn, yn;
+  mpfr_set_ui(n.v, nu, MPFR_RNDN);
+  mpfr_set_d(xx.v, x, MPFR_RNDN);
+  mpfr_div(z2.v, xx.v, n.v, MPFR_RNDN);
+  mpfr_sqr(z2.v, z2.v, MPFR_RNDN);
+  mpfr_ui_sub(z2.v, 1, z2.v, MPFR_RNDN);  // 1 - z^2
+  const bool below = mpfr_sgn(z2.v) > 0;
+  // (2/3) |zeta|^(3/2) = atanh s - s or s - atan s, s = sqrt|1 - z^2|.
+  mpfr_abs(w.v, z2.v, MPFR_RNDN);
+  mpfr_sqrt(w.v, w.v, MPFR_RNDN);
+  if (below) {
+    mpfr_atanh(r.v, w.v, MPFR_RNDN);
+    mpfr_sub(r.v, r.v, w.v, MPFR_RNDN);
+  } else {
+    mpfr_atan(r.v, w.v, MPFR_RNDN);
+    mpfr_sub(r.v, w.v, r.v, MPFR_RNDN);
+  }
+  mpfr_mul_d(r.v, r.v, 1.5, MPFR_RNDN);
+  mpfr_cbrt(zeta.v, r.v, MPFR_RNDN);
+  mpfr_sqr(zeta.v, zeta.v, MPFR_RNDN);
+  if (!below) mpfr_neg(zeta.v, zeta.v, MPFR_RNDN);
+  // phi = (4 zeta / (1 - z^2))^(1/4).
+  mpfr_mul_ui(phi.v, zeta.v, 4, MPFR_RNDN);
+  mpfr_div(phi.v, phi.v, z2.v, MPFR_RNDN);
+  mpfr_sqrt(phi.v, phi.v, MPFR_RNDN);
+  mpfr_sqrt(phi.v, phi.v, MPFR_RNDN);
+  // t = nu^(2/3) zeta.
+  mpfr_cbrt(w.v, n.v, MPFR_RNDN);
+  mpfr_sqr(w.v, w.v, MPFR_RNDN);
+  mpfr_mul(t.v, zeta.v, w.v, MPFR_RNDN);
+  airy_at(t.v, ai.v, aip.v, bi.v, bip.v);
+  oracle_bessel('j', nu, xx.v, jn.v);
+  oracle_bessel('y', nu, xx.v, yn.v);
+  mpfr_div(jn.v, jn.v, phi.v, MPFR_RNDN);
+  mpfr_div(yn.v, yn.v, phi.v, MPFR_RNDN);
+  mpfr_neg(yn.v, yn.v, MPFR_RNDN);
+  // a = pi (j Bi' - y Ai') = nu^-1/3 SA, b = pi (y Ai - j Bi) = nu^-5/3 SB.
+  Mp sa, sb, u, pi;
+  mpfr_const_pi(pi.v, MPFR_RNDN);
+  mpfr_mul(sa.v, jn.v, bip.v, MPFR_RNDN);
+  mpfr_mul(u.v, yn.v, aip.v, MPFR_RNDN);
+  mpfr_sub(sa.v, sa.v, u.v, MPFR_RNDN);
+  mpfr_mul(sa.v, sa.v, pi.v, MPFR_RNDN);
+  mpfr_mul(sb.v, yn.v, ai.v, MPFR_RNDN);
+  mpfr_mul(u.v, jn.v, bi.v, MPFR_RNDN);
+  mpfr_sub(sb.v, sb.v, u.v, MPFR_RNDN);
+  mpfr_mul(sb.v, sb.v, pi.v, MPFR_RNDN);
+  mpfr_cbrt(w.v, n.v, MPFR_RNDN);  // nu^(1/3)
+  mpfr_mul(sa.v, sa.v, w.v, MPFR_RNDN);
+  mpfr_pow_ui(u.v, w.v, 5, MPFR_RNDN);
+  mpfr_mul(sb.v, sb.v, u.v, MPFR_RNDN);
+  mpfr_set(out.zeta.v, zeta.v, MPFR_RNDN);
+  mpfr_set(out.sa.v, sa.v, MPFR_RNDN);
+  mpfr_set(out.sb.v, sb.v, MPFR_RNDN);
+}
+
 TEST(UniformRemainder, TwiceTheFirstOmittedTerm) {
   const std::uint32_t orders[] = {50, 137, 400, 1000, 20000};
   const double ts[] = {-32, -16, -4, -1, -0.25, 0.25, 1, 4, 16, 32};
@@ -101,57 +165,13 @@ TEST(UniformRemainder, TwiceTheFirstOmittedTerm) {
       if (std::fabs(tt) / n23 > 0.5) continue;
       const double x = x_at_zeta(nu, tt / n23);
       if (!(x != nu)) continue;
-      Mp n, xx, z2, r, zeta, phi, t, w, ai, aip, bi, bip, jn, yn;
+      exact_sums ex;
+      recover_sums(nu, x, ex);
+      const auto& zeta = ex.zeta;
+      const auto& sa = ex.sa;
+      const auto& sb = ex.sb;
+      Mp n;
       mpfr_set_ui(n.v, nu, MPFR_RNDN);
-      mpfr_set_d(xx.v, x, MPFR_RNDN);
-      mpfr_div(z2.v, xx.v, n.v, MPFR_RNDN);
-      mpfr_sqr(z2.v, z2.v, MPFR_RNDN);
-      mpfr_ui_sub(z2.v, 1, z2.v, MPFR_RNDN);  // 1 - z^2
-      const bool below = mpfr_sgn(z2.v) > 0;
-      // (2/3) |zeta|^(3/2) = atanh s - s or s - atan s, s = sqrt|1 - z^2|.
-      mpfr_abs(w.v, z2.v, MPFR_RNDN);
-      mpfr_sqrt(w.v, w.v, MPFR_RNDN);
-      if (below) {
-        mpfr_atanh(r.v, w.v, MPFR_RNDN);
-        mpfr_sub(r.v, r.v, w.v, MPFR_RNDN);
-      } else {
-        mpfr_atan(r.v, w.v, MPFR_RNDN);
-        mpfr_sub(r.v, w.v, r.v, MPFR_RNDN);
-      }
-      mpfr_mul_d(r.v, r.v, 1.5, MPFR_RNDN);
-      mpfr_cbrt(zeta.v, r.v, MPFR_RNDN);
-      mpfr_sqr(zeta.v, zeta.v, MPFR_RNDN);
-      if (!below) mpfr_neg(zeta.v, zeta.v, MPFR_RNDN);
-      // phi = (4 zeta / (1 - z^2))^(1/4).
-      mpfr_mul_ui(phi.v, zeta.v, 4, MPFR_RNDN);
-      mpfr_div(phi.v, phi.v, z2.v, MPFR_RNDN);
-      mpfr_sqrt(phi.v, phi.v, MPFR_RNDN);
-      mpfr_sqrt(phi.v, phi.v, MPFR_RNDN);
-      // t = nu^(2/3) zeta.
-      mpfr_cbrt(w.v, n.v, MPFR_RNDN);
-      mpfr_sqr(w.v, w.v, MPFR_RNDN);
-      mpfr_mul(t.v, zeta.v, w.v, MPFR_RNDN);
-      airy_at(t.v, ai.v, aip.v, bi.v, bip.v);
-      oracle_bessel('j', nu, xx.v, jn.v);
-      oracle_bessel('y', nu, xx.v, yn.v);
-      mpfr_div(jn.v, jn.v, phi.v, MPFR_RNDN);
-      mpfr_div(yn.v, yn.v, phi.v, MPFR_RNDN);
-      mpfr_neg(yn.v, yn.v, MPFR_RNDN);
-      // a = pi (j Bi' - y Ai') = nu^-1/3 SA, b = pi (y Ai - j Bi) = nu^-5/3 SB.
-      Mp sa, sb, u, pi;
-      mpfr_const_pi(pi.v, MPFR_RNDN);
-      mpfr_mul(sa.v, jn.v, bip.v, MPFR_RNDN);
-      mpfr_mul(u.v, yn.v, aip.v, MPFR_RNDN);
-      mpfr_sub(sa.v, sa.v, u.v, MPFR_RNDN);
-      mpfr_mul(sa.v, sa.v, pi.v, MPFR_RNDN);
-      mpfr_mul(sb.v, yn.v, ai.v, MPFR_RNDN);
-      mpfr_mul(u.v, jn.v, bi.v, MPFR_RNDN);
-      mpfr_sub(sb.v, sb.v, u.v, MPFR_RNDN);
-      mpfr_mul(sb.v, sb.v, pi.v, MPFR_RNDN);
-      mpfr_cbrt(w.v, n.v, MPFR_RNDN);  // nu^(1/3)
-      mpfr_mul(sa.v, sa.v, w.v, MPFR_RNDN);
-      mpfr_pow_ui(u.v, w.v, 5, MPFR_RNDN);
-      mpfr_mul(sb.v, sb.v, u.v, MPFR_RNDN);
       // nu^-2
       Mp inv2;
       mpfr_sqr(inv2.v, n.v, MPFR_RNDN);
@@ -208,6 +228,49 @@ TEST(UniformRemainder, FirstOmittedTermsDoNotVanish) {
       EXPECT_GT(lo, hi / 10) << "K " << K;
     }
   }
+}
+
+// The binary64 sums from the piecewise coefficients (turning_sums), whose
+// bounds gather the fits' checked errors, their roundings and the
+// truncation estimate 2 max|A_6|, 2 max|B_6| nu^-12: against the exact SA,
+// SB at orders from 11 (where the truncation weighs most) over the whole
+// table, t = nu^(2/3) zeta up to +-12.8 where the kernels use it, the
+// piece boundaries included (zeta = kTurningZetaMin + i/4 covers them).
+TEST(UniformRemainder, TurningSumsWithinTheirBound) {
+  const std::uint32_t orders[] = {11, 12, 14, 19, 26, 37, 49, 50, 90};
+  double worst_a = 0.0, worst_b = 0.0;
+  int checked = 0;
+  for (std::uint32_t nu : orders) {
+    const double n23 = std::cbrt(static_cast<double>(nu) * nu);
+    for (int i = 0; i <= 4 * (kTurningZetaMax - kTurningZetaMin); ++i) {
+      for (double off : {-0x1p-20, 0x1p-7, 0.1}) {
+        const double z0 = kTurningZetaMin + i / 4.0 + off;
+        if (!(z0 > kTurningZetaMin && z0 < kTurningZetaMax) || std::fabs(z0 * n23) > 12.8 || std::fabs(z0) < 0x1p-12)
+          continue;
+        const double x = x_at_zeta(nu, z0);
+        if (!(x != nu)) continue;
+        exact_sums ex;
+        recover_sums(nu, x, ex);
+        // zeta rounded to binary64, with its rounding as the input's error.
+        const double zd = mpfr_get_d(ex.zeta.v, MPFR_RNDN);
+        Mp d;
+        mpfr_sub_d(d.v, ex.zeta.v, zd, MPFR_RNDN);
+        uniform_sums<double> s;
+        ASSERT_TRUE(turning_sums(nu, zd, up(d.v), s)) << "nu " << nu << ", zeta " << zd;
+        char where[128];
+        std::snprintf(where, sizeof where, "nu %u, x %a, zeta %g", nu, x, zd);
+        SCOPED_TRACE(where);
+        mpfr_sub_d(d.v, ex.sa.v, s.sa.v, MPFR_RNDN);
+        EXPECT_LE(up(d.v), s.sa.err);
+        worst_a = std::max(worst_a, up(d.v) / s.sa.err);
+        mpfr_sub_d(d.v, ex.sb.v, s.sb.v, MPFR_RNDN);
+        EXPECT_LE(up(d.v), s.sb.err);
+        worst_b = std::max(worst_b, up(d.v) / s.sb.err);
+        ++checked;
+      }
+    }
+  }
+  std::printf("    %d points; worst error / bound: SA %.3g, SB %.3g\n", checked, worst_a, worst_b);
 }
 
 }  // namespace

@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: MIT
+// Olver's uniform expansion for orders 11-49 over their turning region, in
+// binary64 (round-to-nearest, u = 2^-53; elementary functions within elem
+// = 2^-51):
+//   J =  phi [Ai(t) nu^(-1/3) SA + Ai'(t) nu^(-5/3) SB],
+//   Y = -phi [Bi(t) nu^(-1/3) SA + Bi'(t) nu^(-5/3) SB],
+// t = nu^(2/3) zeta = +-(3 rho / 2)^(2/3), phi = (4 zeta / (1 - (x/nu)^2))^(1/4)
+// (DLMF 10.20.2-5), SA, SB from turning_sums (bessel/uniform.h), the Airy
+// pair from airy_pair_fast below.  The region: rho <= kTurningMaxRho, where
+// |t| <= (3/2 30.5)^(2/3) = 12.79 stays inside airy_pair_fast's range and
+// zeta = t / nu^(2/3) >= -2.59 inside the table above x = nu.  Below it
+// the table stops at zeta = 1 (rho = (2/3) nu zeta^(3/2) = 2 nu / 3
+// there) and the method declines beyond: a thin band of Y just above its
+// power series at the smaller orders (x < 3.9 at nu = 11) keeps its
+// recurrence.
+//
+// The Airy functions' argument carries an absolute error dt, which moves
+// them by |y'| dt and |y''| dt = |t y| dt; dt = |t| (2/3) (relative error
+// of rho) plus the cube root's: for rho from its series near x = nu the
+// relative error stays at a few u, so dt shrinks with |t|, and beyond the
+// closed forms' absolute error of rho (cancellation at most a factor 50)
+// gives dt <= 2^-44 at worst.
+#include "bessel/turning.h"
+
+#include <cmath>
+
+#include "bessel/airy_table.h"
+#include "bessel/large_order_tables.h"
+#include "bessel/geometry.h"
+#include "bessel/turning_table.h"
+#include "bessel/uniform.h"
+#include "elementary/elementary.h"
+#include "fp/constants.h"
+#include "fp/precision.h"
+
+namespace besself::detail {
+namespace {
+
+using large_order::uniform_sums;
+
+constexpr double u = precision<double>::u;
+constexpr double elem = precision<double>::elem;
+
+// Up to here the expansion answers (rho = 30.5 is also where Debye's
+// expansions start for these orders: large_order.h's kRhoDebyeFast).
+constexpr double kTurningMaxRho = 30.5;
+
+// The Airy pair the method needs: y, y' = Ai, Ai' (bi false) or Bi, Bi'
+// at |t| <= 13 (false beyond), by a Taylor expansion from the centres of
+// airy_table.h with a fixed number of terms and bounds from a comparison
+// argument instead of airy.cpp's running absolute sums (cheaper, a little
+// wider).
+struct airy_fast_pair {
+  double v = 0, dv = 0;      // y(t), y'(t)
+  double err = 0, derr = 0;  // their bounds, t taken as exact
+};
+
+// y(c + h) = sum_{k <= K} a_k h^k, K = 15, |h| <= 1/8, |c| <= 13, the
+// coefficients formed first (a_{k+2} = (c a_k + a_{k-1}) / ((k+1)(k+2)),
+// airy.h) and summed by Horner: the rounding budget of airy.cpp's
+// airy_taylor, (2k + 4) u ab_k for a_k and 2K more roundings in the sum,
+// so (4K + 4) u of sum ab_k |h|^k, and the same with k ab_k |h|^(k-1) for
+// y'.  The absolute sums without running them: with ab_k the recurrence
+// on A0 >= |a_0|, A1 >= |a_1| and |c|, Y(r) = sum ab_k r^k solves Y'' =
+// (|c| + r) Y, Y(0) = A0, Y'(0) = A1, so on 0 <= r <= R, with kappa^2 =
+// |c| + R, Y'' <= kappa^2 Y, and D = Z - Y for Z = A0 cosh(kappa r) + A1
+// sinh(kappa r) / kappa has D(0) = D'(0) = 0 and D'' >= kappa^2 D: D and
+// D' stay >= 0 (a standard comparison), Y <= Z and Y' <= Z'.  At R = 1/8
+// (kappa <= 3.63): sum ab_k |h|^k <= 1.106 A0 + 0.13 A1 and sum k ab_k
+// |h|^(k-1) <= 1.74 A0 + 1.106 A1.  At R = 2 (kappa <= 3.88), ab_k 2^k <=
+// Y(2) <= 1220 A0 + 316 A1 =: C, so the tail beyond K is below C sum_{k >
+// K} 16^-k < 1.07 C 2^-64 for the value and below 8 C sum_{k > K} k 16^-k
+// < 137.2 C 2^-64 <= 9 (K + 1) C 2^-64 for the derivative.  The table
+// entries' high words are within 1.01 u of the functions at c
+// (airy_table.h); A0, A1 cover that.
+bool airy_pair_fast(double t, bool bi, airy_fast_pair& out) noexcept {
+  constexpr int K = 15;
+  constexpr double u = precision<double>::u;
+  if (!(std::fabs(t) <= 13.0)) return false;
+  const int i = static_cast<int>(std::nearbyint((t - large_order::kAiryTableMin) * (1.0 / large_order::kAiryTableStep)));
+  const double c = large_order::kAiryTableMin + large_order::kAiryTableStep * i;  // exact
+  const double h = t - c;                               // exact (Sterbenz, or c = 0)
+  const int f = bi ? 2 : 0;
+  double a[K + 1];
+  a[0] = large_order::kAiryTable[i][f].hi;
+  a[1] = large_order::kAiryTable[i][f + 1].hi;
+  a[2] = c * a[0] * large_order::kRecipPair[0].hi;
+#pragma GCC unroll 1
+  for (int k = 1; k + 2 <= K; ++k) a[k + 2] = (c * a[k] + a[k - 1]) * large_order::kRecipPair[k].hi;
+  double y = a[K], dy = K * a[K];
+#pragma GCC unroll 1
+  for (int k = K; k-- > 1;) {
+    y = y * h + a[k];
+    dy = dy * h + k * a[k];
+  }
+  y = y * h + a[0];
+  const double A0 = std::fabs(a[0]) * (1 + 0x1.1p-52), A1 = std::fabs(a[1]) * (1 + 0x1.1p-52);
+  const double C = 1220.0 * A0 + 316.0 * A1;
+  out.v = y;
+  out.dv = dy;
+  out.err = ((4 * K + 4) * u * (1.106 * A0 + 0.13 * A1) + 1.07 * 0x1p-64 * C) * (1 + 0x1p-40);
+  out.derr = ((4 * K + 4) * u * (1.74 * A0 + 1.106 * A1) + 9 * (K + 1) * 0x1p-64 * C) * (1 + 0x1p-40);
+  return true;
+}
+
+
+
+}  // namespace
+
+bool turning_fast(std::uint32_t nu, double x, bool is_y, bounded<double>& out) noexcept {
+  // Outside the x where rho = 30.5 (rounded outward: the test of rho below
+  // decides next to them) the method declines before any work.
+  const float* range = large_order::kTurningXRange[nu - kTurningMinOrder];
+  if (!(x > range[0] && x < range[1])) return false;
+  const double nd = nu;
+  // rho and q = |1 - (x/nu)^2| from the binary64 geometry: below x = nu,
+  // and above it for q <= 1/16, rho <= 8; beyond, rho = nu (T - atan T)
+  // here, T = sqrt(q) (x - nu and x + nu exact): T within 2.5 u plus q's
+  // error/2, atan within elem and T's error, the difference and the product
+  // two roundings; T - atan T >= T^3 / 3 / (1 + T^2) > T / 50 for T >= 1/4,
+  // so its absolute error (elem + 8 u) T covers all but the roundings.
+  large_order::geometry g;
+  double rho, rho_err, q, q_rel;
+  if (large_order::make_geometry_fast(nu, x, g)) {
+    rho = g.rho.hi;
+    rho_err = g.rho_err;
+    q = g.q.hi;
+    q_rel = g.q_rel;
+  } else {
+    if (g.below) return false;  // not for these orders (make_geometry_fast)
+    q = ((x - nd) / nd) * ((x + nd) / nd);
+    q_rel = 6 * u;
+    const double T = std::sqrt(q);
+    rho = (T - atan(T)) * nd;
+    rho_err = (nd * (elem + 8 * u + q_rel) * T + 2 * u * rho) * (1 + 0x1p-40);
+  }
+  if (!(rho <= kTurningMaxRho)) return false;
+  const turning_powers pw = turning_powers_of(nu);
+  const double n13 = pw.n13, n23 = pw.n23, n53 = pw.n53;
+  double ta = 0.0, zeta = 0.0, phi = kCbrt2.hi, ta_err = 0.0, zeta_err = 0.0, phi_rel = u;
+  if (q != 0.0) {
+    // |t| = c^2, c = (3 rho / 2)^(1/3) within 2^-50 (cbrt_t) and a third of
+    // rho's relative error; zeta = |t| nu^(-2/3).
+    const double rho_rel = rho_err / rho;
+    const double c = large_order::cbrt_t(1.5 * rho);
+    const double ta_rel = (2.0 / 3.0) * rho_rel + 2 * 0x1p-50 + 3 * u;
+    ta = c * c;
+    zeta = ta * n23;
+    const double zeta_rel = ta_rel + kTurningPowerRel + u;
+    // phi^4 = 4 zeta / q (below) or 4 |zeta| / T^2 (above).
+    phi = std::sqrt(std::sqrt(zeta * 4.0 / q));
+    phi_rel = (zeta_rel + q_rel + 2 * u) / 4 + 2 * u;
+    if (!g.below) {
+      ta = -ta;
+      zeta = -zeta;
+    }
+    ta_err = std::fabs(ta) * ta_rel;
+    zeta_err = std::fabs(zeta) * zeta_rel;
+  }
+  uniform_sums<double> s;
+  airy_fast_pair ai;
+  if (!large_order::turning_sums(nd, zeta, zeta_err, s) || !airy_pair_fast(ta, is_y, ai)) return false;
+  // The error of t enters through y' (values) and y'' = t y (derivatives).
+  const double ay0 = std::fabs(ai.v), ay1 = std::fabs(ai.dv);
+  const double e0 = ai.err + (ay1 + ai.derr) * ta_err * 1.01;
+  const double e1 = ai.derr + (std::fabs(ta) + ta_err) * (ay0 + ai.err) * ta_err * 1.01;
+  const double r = (ai.v * n13 * s.sa.v + ai.dv * n53 * s.sb.v) * phi;
+  out.v = is_y ? -r : r;
+  const double asa = std::fabs(s.sa.v), asb = std::fabs(s.sb.v);
+  const double body = n13 * ay0 * asa + n53 * ay1 * asb;
+  // Roundings: two products and the sum inside, the factor phi; the powers
+  // of nu within kTurningPowerRel.
+  out.err = phi *
+            (n13 * (ay0 * s.sa.err + e0 * (asa + s.sa.err)) + n53 * (ay1 * s.sb.err + e1 * (asb + s.sb.err)) +
+             body * (phi_rel + kTurningPowerRel + 6 * u)) *
+            (1 + 0x1p-40);
+  return true;
+}
+
+}  // namespace besself::detail

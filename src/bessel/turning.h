@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+// The fast method of orders 11-49 in their turning region: Olver's uniform
+// expansion (DLMF 10.20.4-5) in binary64 with the piecewise coefficients of
+// bessel/turning_table.h, for rho <= kTurningMaxRho (|t_A| <= 12.8) on
+// both sides of x = nu, where Debye's expansions do not reach and only the
+// recurrences, whose length grows with nu, answered before
+// (bessel/turning.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "fp/bounded.h"
+
+namespace besself::detail {
+
+inline constexpr std::uint32_t kTurningMinOrder = 11, kTurningMaxOrder = 49;
+
+// nu^(-1/3) for the orders of the method, formed at compile time by
+// Newton's iteration for nu^(1/3) run to its fixed point and one quotient;
+// turning_powers_of gives nu^(-1/3), nu^(-2/3), nu^(-5/3) from it, each
+// within kTurningPowerRel relative (checked against MPFR by
+// tests/large_order/large_order_oracle_test.cpp).
+struct turning_cbrt_table {
+  double n13[kTurningMaxOrder - kTurningMinOrder + 1]{};
+  constexpr turning_cbrt_table() {
+    for (std::uint32_t n = kTurningMinOrder; n <= kTurningMaxOrder; ++n) {
+      const double nd = n;
+      double y = 3.0;
+      for (int k = 0; k < 60; ++k) y = y - (y * y * y - nd) / (3.0 * y * y);
+      n13[n - kTurningMinOrder] = 1.0 / y;
+    }
+  }
+};
+inline constexpr turning_cbrt_table kTurningCbrt{};
+inline constexpr double kTurningPowerRel = 0x1p-49;
+struct turning_powers {
+  double n13, n23, n53;
+};
+inline turning_powers turning_powers_of(std::uint32_t nu) noexcept {
+  const double n13 = kTurningCbrt.n13[nu - kTurningMinOrder], n23 = n13 * n13;
+  return {n13, n23, n23 * n23 * n13};
+}
+
+// J_nu(x) (y false) or Y_nu(x) for kTurningMinOrder <= nu <=
+// kTurningMaxOrder and finite x > 0, round-to-nearest, with a rigorous
+// bound (but for the uniform expansion's truncation estimate and the
+// coefficient fits' checked errors: turning_table.h); false outside the
+// turning region.
+bool turning_fast(std::uint32_t nu, double x, bool y, bounded<double>& out) noexcept;
+
+}  // namespace besself::detail

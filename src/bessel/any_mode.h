@@ -4,8 +4,8 @@
 // whatever its mode (fp/ziv.h): the leading power-series terms for tiny x
 // (bessel/tiny_x.h), Hankel's expansion after the binary32 reduction for
 // huge x (bessel/huge_x.h), and in between the per-order tables of small
-// orders (bessel/per_order.h: orders 2-5 below 32, next to every zero below
-// 96 of orders 0-20).  False where none applies.
+// orders (bessel/per_order.h: orders 0-5 on [1/2, 32), next to every zero
+// below 96 of orders 0-20).  False where none applies.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // J_0, J_1, Y_0, Y_1 in binary64 for 0 < x < 32 (bessel/bessel01.h).
 //
-// Error budgets in units of u = 2^-53 (round-to-nearest: every operation's
-// result r satisfies |exact op - r| <= u |r|).  Every bound below is a sum
+// Error budgets of the small-x series in units of u = 2^-53
+// (round-to-nearest: every operation's result r satisfies
+// |exact op - r| <= u |r|); the pieces' bounds are the generator's, with
+// 2^-52 per operation, valid in every rounding mode (bessel/table_piece.h).  Every bound below is a sum
 // of products of non-negative terms in which each term passes through at
 // most 12 roundings (constant folding included), so the computed bound is
 // at least (1 + u)^-12 times the exact expression; the final factor
@@ -12,6 +14,7 @@
 #include <cmath>
 
 #include "bessel/bessel01_table.h"
+#include "bessel/table_piece.h"
 #include "elementary/elementary.h"
 #include "fp/bits.h"
 #include "fp/constants.h"
@@ -94,32 +97,11 @@ bessel01 small_x(double x) noexcept {
   return out;
 }
 
-// One table polynomial: the evaluation order the generator's bounds assume.
-// On midpoint pieces c_lo = 0 and x - c_hi is exact (c_hi is a multiple of
-// 2^-5 within 1/4 of x); on pieces centred at a zero x - c_hi is exact by
-// Sterbenz's lemma (c_hi/2 <= x <= 2 c_hi) and d errs by u |d|, which the
-// generator's e1 accounts for.
-inline bounded<double> piece(const tbl::poly& p, double x) noexcept {
-  const double d = (x - p.c_hi) - p.c_lo;
-  double r = p.k[tbl::kDegree];
-#pragma GCC unroll 16
-  for (int i = tbl::kDegree - 1; i >= 1; --i) r = r * d + p.k[i];
-  const double s = p.k[0] + (p.k0_lo + r * d);
-  // m = at_zero ? d : 1 by arithmetic, exact for z in {0, 1}: a branch
-  // would be unpredictable, as the pieces alternate between the two kinds.
-  const double z = static_cast<double>(p.at_zero);
-  const double m = d * z + (1.0 - z);
-  return {m * s, p.e0 + p.e1 * std::fabs(d)};
-}
+// The pieces of 1/2 <= x < 32 (bessel/table_piece.h: the index, and the
+// evaluation order the generator's bounds assume).
+inline const tbl::poly (&pieces_of(double x) noexcept)[4] { return tbl::kPoly[table_piece_index(x)]; }
 
-// The piece of 1/2 <= x < 32.  [1/2, 4): eight per octave, indexed by the
-// exponent and the first three fraction bits (bits 63-49 of the binary64
-// value); then width 1/2 (x - 4 and the product are exact).
-inline const tbl::poly (&pieces_of(double x) noexcept)[4] {
-  constexpr int kFirst = static_cast<int>(0x3FE0000000000000ull >> 49);  // 0.5
-  const int i = x < 4.0 ? static_cast<int>(to_bits(x) >> 49) - kFirst : 24 + static_cast<int>((x - 4.0) * 2.0);
-  return tbl::kPoly[i];
-}
+inline bounded<double> piece(const tbl::poly& p, double x) noexcept { return table_piece<tbl::kDegree>(p, x); }
 
 }  // namespace
 

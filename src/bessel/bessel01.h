@@ -18,8 +18,9 @@
 //
 // Measured against MPFR (tests/bessel01): every |exact - v| below err
 // (largest ratio 0.91), and err, in units of the envelope M = sqrt(J^2 +
-// Y^2) of the same order: at most 2^-51.7 M (2.5u, u = 2^-53) from 1/2 on;
-// next to every zero err/|value| <= 2^-51.3 (3.3u); below 1/2, J_0 within
+// Y^2) of the same order: at most 2^-50.2 M from 1/2 on (u = 2^-52 per
+// operation there, any rounding mode), next to every zero err/|value| <=
+// 2^-50.2; below 1/2 (u = 2^-53, round-to-nearest), J_0 within
 // 2^-52.9 M, J_1 within 2^-51.9 |J_1| (relative down to x = 2^-149), Y_1
 // within 2^-50.8 |Y_1|, Y_0 within 2^-49.8 M, the library log's 2^-51
 // bound dominating.  Cost (x86-64, shared machine): ~31 ns for the four
@@ -30,7 +31,9 @@
 // Domain: x a binary32 value (24 significant bits: x^2 and x - c are then
 // exact in binary64) with 0 < x < kBessel01MaxX, subnormal x included (J_1
 // is then ~x/2 with a relative bound, Y_1 ~ -2/(pi x) < 2^149 in
-// magnitude).  Round-to-nearest (the kernels' fp_env_guard).
+// magnitude).  The bounds from 1/2 on hold in every rounding mode (u =
+// 2^-52 per operation: bessel/per_order.h runs these pieces unswitched);
+// those below 1/2 assume round-to-nearest (the kernels' fp_env_guard).
 #pragma once
 
 #include "fp/bounded.h"

@@ -26,25 +26,25 @@ struct poly {
 inline constexpr poly kPoly[kPieces][4] = {
   {
     // J0 on [0.5, 0.5625): centred at the midpoint, degree 7, fit error 1.57e-19, envelope 1.013
-    {0x1.1p-1, 0x0p+0, 0x1.13b79d53cbdcp-58, 0x1.ed6b19e46f81ap-54, 0x0p+0,
+    {0x1.1p-1, 0x0p+0, 0x1.13b79d53cbdcp-58, 0x1.f8ea29683fb5fp-53, 0x0p+0,
      {0x1.dc81da8d8b5f1p-1, -0x1.068437c2b1c39p-2, -0x1.cadda67f6dc35p-3, 0x1.05780dd5d09c7p-5
       , 0x1.c5052f474969p-7, -0x1.5beda8b2c9751p-10, -0x1.9015713d33ecdp-12, 0x1.ccf729e427cdep-16
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // J1 on [0.5, 0.5625): centred at the midpoint, degree 7, fit error 5.2e-20, envelope 1.421
-    {0x1.1p-1, 0x0p+0, 0x1.c6a8efc0ecc29p-56, 0x1.402a89b1e715ep-55, 0x0p+0,
+    {0x1.1p-1, 0x0p+0, 0x1.c6a8efc0ecc29p-56, 0x1.6a8f1c2fbf4d2p-54, 0x0p+0,
      {0x1.068437c2b1c39p-2, 0x1.cadda67f6dc67p-2, -0x1.883414c0c0e89p-4, -0x1.c5052f4b2fcaep-5
       , 0x1.b2e91894d09b8p-8, 0x1.2c126b7e780b2p-9, -0x1.956aab5b8a70bp-13, -0x1.8edc0cd5b89ecp-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [0.5, 0.5625): centred at the midpoint, degree 10, fit error 1.73e-18, envelope 1.013
-    {0x1.1p-1, 0x0p+0, 0x1.f8f3e445b8384p-56, 0x1.319efe05fb61cp-54, 0x0p+0,
+    {0x1.1p-1, 0x0p+0, 0x1.f8f3e445b8384p-56, 0x1.71d901b6a6d7dp-53, 0x0p+0,
      {-0x1.994d75f242705p-2, 0x1.65d008bf7d244p+0, -0x1.1d9a1d413c8a4p+0, 0x1.4ade86db7dc2dp+0
       , -0x1.f36fd3e8a3bep+0, 0x1.7d3705453ebd8p+1, -0x1.2c052e49b09e1p+2, 0x1.e51d226ca172p+2
       , -0x1.90068ca971562p+3, 0x1.518e0bdf9af8ep+4, -0x1.1e8fd62b0ec39p+5, 0x0p+0},
      false},
     // Y1 on [0.5, 0.5625): centred at the midpoint, degree 11, fit error 1.51e-18, envelope 1.421
-    {0x1.1p-1, 0x0p+0, 0x1.37dda96f9c5c7p-54, 0x1.b7092f9b5109bp-53, 0x0p+0,
+    {0x1.1p-1, 0x0p+0, 0x1.37dda96f9c5c7p-54, 0x1.ecd8834960465p-52, 0x0p+0,
      {-0x1.65d008bf7d242p+0, 0x1.1d9a1d413c88ap+1, -0x1.f04dca494f396p+1, 0x1.f36fd3e8e5418p+2
       , -0x1.dc84c5e3ecb74p+3, 0x1.c207c3fb86408p+4, -0x1.a87bc2f9c3134p+5, 0x1.9009e7343b4c5p+6
       , -0x1.78cd6f75b10a7p+7, 0x1.62ce36d5cf244p+8, -0x1.5199317e7b911p+9, 0x1.405536b5905f1p+10},
@@ -52,25 +52,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [0.5625, 0.625): centred at the midpoint, degree 7, fit error 1.24e-19, envelope 0.967
-    {0x1.3p-1, 0x0p+0, -0x1.5ebdc56b90ebdp-55, 0x1.e6645e03fec22p-54, 0x0p+0,
+    {0x1.3p-1, 0x0p+0, -0x1.5ebdc56b90ebdp-55, 0x1.f34d81a720068p-53, 0x0p+0,
      {0x1.d3dc0de6e752cp-1, -0x1.22cc820c0d14fp-2, -0x1.bdf3e27624643p-3, 0x1.2157c65d79a54p-5
       , 0x1.b6b4635154525p-7, -0x1.80d286c096dd4p-10, -0x1.82bdb27bf0438p-12, 0x1.fe8ed6ee67556p-16
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // J1 on [0.5625, 0.625): centred at the midpoint, degree 7, fit error 1.29e-19, envelope 1.303
-    {0x1.3p-1, 0x0p+0, 0x1.4feeb503002c7p-56, 0x1.5b86af1d03f8fp-55, 0x0p+0,
+    {0x1.3p-1, 0x0p+0, 0x1.4feeb503002c7p-56, 0x1.844fe150d3b96p-54, 0x0p+0,
      {0x1.22cc820c0d14fp-2, 0x1.bdf3e27624673p-2, -0x1.b203a98c3c5f8p-4, -0x1.b6b4635514695p-5
       , 0x1.e1072ca86f495p-8, 0x1.221085b70f10ep-9, -0x1.c044ddb915d2fp-13, -0x1.7fc603d14bcd1p-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [0.5625, 0.625): centred at the midpoint, degree 10, fit error 5.83e-19, envelope 0.967
-    {0x1.3p-1, 0x0p+0, 0x1.a74442dc0871p-59, 0x1.f1e2b0a099972p-55, 0x0p+0,
+    {0x1.3p-1, 0x0p+0, 0x1.a74442dc0871p-59, 0x1.359107706a78p-53, 0x0p+0,
      {-0x1.440444c1f7473p-2, 0x1.458dd64d3abb1p+0, -0x1.d34c21d850e35p-1, 0x1.cda48e649e9b3p-1
       , -0x1.3dc8f21bb5957p+0, 0x1.b44ed9ec6ac7bp+0, -0x1.335d251c7cd74p+1, 0x1.bce295fe52df1p+1
       , -0x1.4857f59436a36p+2, 0x1.ef1031ad420b6p+2, -0x1.7803da49bbe2p+3, 0x0p+0},
      false},
     // Y1 on [0.5625, 0.625): centred at the midpoint, degree 11, fit error 4.27e-19, envelope 1.303
-    {0x1.3p-1, 0x0p+0, 0x1.6dba0fa76997fp-54, 0x1.8556fb82282e2p-53, 0x0p+0,
+    {0x1.3p-1, 0x0p+0, 0x1.6dba0fa76997fp-54, 0x1.b20c59e41e63cp-52, 0x0p+0,
      {-0x1.458dd64d3abb1p+0, 0x1.d34c21d850e28p+0, -0x1.5a3b6acb7b426p+1, 0x1.3dc8f21bc6407p+2
       , -0x1.10b1480514a45p+3, 0x1.cd0bb6ec7cb6fp+3, -0x1.8547851e9d38ap+4, 0x1.4859afad84f2cp+5
       , -0x1.14c859e86b4edp+6, 0x1.d282f0e7e7bf9p+6, -0x1.8c50c470ce867p+7, 0x1.4b4e9cbc6e86p+8},
@@ -78,25 +78,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [0.625, 0.6875): centred at the midpoint, degree 7, fit error 1.63e-19, envelope 0.9269
-    {0x1.5p-1, 0x0p+0, -0x1.5feece60a6494p-56, 0x1.dec684942267fp-54, 0x0p+0,
+    {0x1.5p-1, 0x0p+0, -0x1.5feece60a6494p-56, 0x1.ece5485d2321dp-53, 0x0p+0,
      {0x1.ca5755044aa03p-1, -0x1.3e3bd9886b9d4p-2, -0x1.afc12dcafd727p-3, 0x1.3c470cd122b72p-5
       , 0x1.a6f91cff84e67p-7, -0x1.a4674eb6f496cp-10, -0x1.7415550f1f24bp-12, 0x1.1901f12874fe2p-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // J1 on [0.625, 0.6875): centred at the midpoint, degree 7, fit error 1.28e-19, envelope 1.208
-    {0x1.5p-1, 0x0p+0, -0x1.e62a8395b0986p-56, 0x1.75270eb76ad22p-55, 0x0p+0,
+    {0x1.5p-1, 0x0p+0, -0x1.e62a8395b0986p-56, 0x1.9c935566c8c96p-54, 0x0p+0,
      {0x1.3e3bd9886b9d4p-2, 0x1.afc12dcafd756p-2, -0x1.da6a9339ab86dp-4, -0x1.a6f91d0329a78p-5
       , 0x1.06c08e24ef325p-7, 0x1.17122d47cbc0bp-9, -0x1.e98c22e101b8ap-13, -0x1.72c89dc5b1d3cp-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [0.625, 0.6875): centred at the midpoint, degree 10, fit error 2.02e-19, envelope 0.9269
-    {0x1.5p-1, 0x0p+0, -0x1.02d21936d03acp-57, 0x1.921b81cb9d5dp-55, 0x0p+0,
+    {0x1.5p-1, 0x0p+0, -0x1.02d21936d03acp-57, 0x1.0162f1a0bfaf5p-53, 0x0p+0,
      {-0x1.ec248b7fb3d6ap-3, 0x1.2ac5cdcf89a08p+0, -0x1.89c13a76f39e9p-1, 0x1.4ba940a978d4ap-1
       , -0x1.a61b70275e3f5p-1, 0x1.07fe375fe6242p+0, -0x1.509e05714dbf6p+0, 0x1.b907eea2ce7eep+0
       , -0x1.269afd4badf14p+1, 0x1.919df63c3d9bcp+1, -0x1.13ebeeeda33fap+2, 0x0p+0},
      false},
     // Y1 on [0.625, 0.6875): centred at the midpoint, degree 10, fit error 2.85e-18, envelope 1.208
-    {0x1.5p-1, 0x0p+0, 0x1.397daf12d72c6p-54, 0x1.65b107513eacep-53, 0x0p+0,
+    {0x1.5p-1, 0x0p+0, 0x1.397daf12d72c6p-54, 0x1.88522464be85ap-52, 0x0p+0,
      {-0x1.2ac5cdcf89a08p+0, 0x1.89c13a76f39e9p+0, -0x1.f17de0fe3974ap+0, 0x1.a61b70275e33p+1
       , -0x1.49fdc5121d499p+2, 0x1.f8ed082ab4a3cp+2, -0x1.81e7dd041b755p+3, 0x1.269afbc43be15p+4
       , -0x1.c17b3cb41fef3p+4, 0x1.58e8bb836bd82p+5, -0x1.073cf529d733p+6, 0x0p+0},
@@ -104,25 +104,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [0.6875, 0.75): centred at the midpoint, degree 7, fit error 4.91e-20, envelope 0.8914
-    {0x1.7p-1, 0x0p+0, 0x1.c8b4a9902a1b4p-57, 0x1.d58d5c2951fa4p-54, 0x0p+0,
+    {0x1.7p-1, 0x0p+0, 0x1.c8b4a9902a1b4p-57, 0x1.e53159b962a95p-53, 0x0p+0,
      {0x1.bffac8c234526p-1, -0x1.58be0c26bbd02p-2, -0x1.a0515416ddc34p-3, 0x1.562fa5d5a3ab7p-5
       , 0x1.95e1193de5ea1p-7, -0x1.c68cf9874d4e4p-10, -0x1.642987987b0a3p-12, 0x1.2e7ccb65c3082p-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // J1 on [0.6875, 0.75): centred at the midpoint, degree 7, fit error 8.6e-20, envelope 1.129
-    {0x1.7p-1, 0x0p+0, -0x1.af0550bd95618p-59, 0x1.8d54162ae0a7ep-55, 0x0p+0,
+    {0x1.7p-1, 0x0p+0, -0x1.af0550bd95618p-59, 0x1.b375785aa2b82p-54, 0x0p+0,
      {0x1.58be0c26bbd02p-2, 0x1.a0515416ddc6p-2, -0x1.00a3bc603a475p-3, -0x1.95e1194158575p-5
       , 0x1.1c181b9ded001p-7, 0x1.0b2138163a86ap-9, -0x1.088dbe670b152p-12, -0x1.62032f3f5a402p-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [0.6875, 0.75): centred at the midpoint, degree 9, fit error 3.17e-18, envelope 0.8914
-    {0x1.7p-1, 0x0p+0, -0x1.d5cb380a69d99p-57, 0x1.5998ea5634c4bp-55, 0x0p+0,
+    {0x1.7p-1, 0x0p+0, -0x1.d5cb380a69d99p-57, 0x1.b3ccf6fe5a968p-54, 0x0p+0,
      {-0x1.5c9bdd59aade3p-3, 0x1.13eb29592edccp+0, -0x1.544f86350b80dp-1, 0x1.e7c6099ceff9dp-2
       , -0x1.221ccae1d3cb6p-1, 0x1.4e63220498973p-1, -0x1.8555724fe466p-1, 0x1.d1f273fc0a5d2p-1
       , -0x1.1d61274e09d99p+0, 0x1.618daacb1c414p+0, 0x0p+0, 0x0p+0},
      false},
     // Y1 on [0.6875, 0.75): centred at the midpoint, degree 10, fit error 9.57e-19, envelope 1.129
-    {0x1.7p-1, 0x0p+0, -0x1.20bf2101c7bp-56, 0x1.42f4fe0a22ab4p-53, 0x0p+0,
+    {0x1.7p-1, 0x0p+0, -0x1.20bf2101c7bp-56, 0x1.627d85bd80505p-52, 0x0p+0,
      {-0x1.13eb29592edccp+0, 0x1.544f86350bd77p+0, -0x1.6dd48735b46d2p+0, 0x1.221ccad6ff65dp+1
       , -0x1.a1fbea737e24fp+1, 0x1.240070b5bd6fbp+2, -0x1.97b4b74d5a862p+2, 0x1.1c4be1aa9a64ap+3
       , -0x1.8c21f1967b2c3p+3, 0x1.1547c1a032105p+4, -0x1.82722d170de85p+4, 0x0p+0},
@@ -130,25 +130,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [0.75, 0.8125): centred at the midpoint, degree 7, fit error 1.32e-19, envelope 0.8596
-    {0x1.9p-1, 0x0p+0, -0x1.73b80a7366a2cp-56, 0x1.cc5c87f51e793p-54, 0x0p+0,
+    {0x1.9p-1, 0x0p+0, -0x1.73b80a7366a2cp-56, 0x1.dd05da8ef860fp-53, 0x0p+0,
      {0x1.b4ce2084c2561p-1, -0x1.723facc9a93cfp-2, -0x1.8fb1266dcac1ep-3, 0x1.6efc3b6922e9ap-5
       , 0x1.837b441fb96b9p-7, -0x1.e725ea39f7f2fp-10, -0x1.53089346015bap-12, 0x1.42e6473d5a213p-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // J1 on [0.75, 0.8125): centred at the midpoint, degree 7, fit error 1.47e-19, envelope 1.063
-    {0x1.9p-1, 0x0p+0, 0x1.7d1055ac95a01p-56, 0x1.a54d036186cc7p-55, 0x0p+0,
+    {0x1.9p-1, 0x0p+0, 0x1.7d1055ac95a01p-56, 0x1.c98e3d1f2b02bp-54, 0x0p+0,
      {0x1.723facc9a93cfp-2, 0x1.8fb1266dcac48p-2, -0x1.133d2c8edd889p-3, -0x1.837b4423024cfp-5
       , 0x1.3077b4c898693p-7, 0x1.fc90cf0ebf6a8p-10, -0x1.1b67c0d92d983p-12, -0x1.50fe3971e7f3fp-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [0.75, 0.8125): centred at the midpoint, degree 9, fit error 1.34e-18, envelope 0.8596
-    {0x1.9p-1, 0x0p+0, 0x1.2533af5bd38aep-59, 0x1.f7b3c34df3098p-56, 0x0p+0,
+    {0x1.9p-1, 0x0p+0, 0x1.2533af5bd38aep-59, 0x1.56d2c54165efdp-54, 0x0p+0,
      {-0x1.af7d911061c7ep-4, 0x1.ffe5856f033b2p-1, -0x1.2ca549218b2b8p-1, 0x1.6d7b87db16dcdp-2
       , -0x1.99f5d1e1db323p-2, 0x1.b801fee34ae8p-2, -0x1.d744c49b9e679p-2, 0x1.0388756a362ccp-1
       , -0x1.246fce2c67f77p-1, 0x1.4d73cb3265798p-1, 0x0p+0, 0x0p+0},
      false},
     // Y1 on [0.75, 0.8125): centred at the midpoint, degree 10, fit error 3.52e-19, envelope 1.063
-    {0x1.9p-1, 0x0p+0, 0x1.1dad576a41a7p-59, 0x1.280d6f6b3269ap-53, 0x0p+0,
+    {0x1.9p-1, 0x0p+0, 0x1.1dad576a41a7p-59, 0x1.446146fa26367p-52, 0x0p+0,
      {-0x1.ffe5856f033b2p-1, 0x1.2ca549218b511p+0, -0x1.121ca5e45196fp+0, 0x1.99f5d1d87674ap+0
       , -0x1.13013f441ed6dp+1, 0x1.6173e2600394ep+1, -0x1.c62f53779dda1p+1, 0x1.237f4371baefbp+2
       , -0x1.75c5c5e28dd98p+2, 0x1.e11ed78fce867p+2, -0x1.346d7327e3511p+3, 0x0p+0},
@@ -156,25 +156,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [0.8125, 0.875): centred at the midpoint, degree 7, fit error 1.07e-19, envelope 0.831
-    {0x1.bp-1, 0x0p+0, 0x1.7886c48f01ca8p-57, 0x1.c1d37db2aa975p-54, 0x0p+0,
+    {0x1.bp-1, 0x0p+0, 0x1.7886c48f01ca8p-57, 0x1.d3b5355a95d9ep-53, 0x0p+0,
      {0x1.a8d9abcf9ed3fp-1, -0x1.8aae2346f5664p-2, -0x1.7dee702eb2819p-3, 0x1.86986f6b82893p-5
       , 0x1.6fd7ab77491fep-7, -0x1.030af36dc9aedp-9, -0x1.40c1db35297c3p-12, 0x1.5910ee4fa234cp-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // J1 on [0.8125, 0.875): centred at the midpoint, degree 7, fit error 5.78e-20, envelope 1.007
-    {0x1.bp-1, 0x0p+0, -0x1.2615dd5fccb38p-56, 0x1.baac49953cf7cp-55, 0x0p+0,
+    {0x1.bp-1, 0x0p+0, -0x1.2615dd5fccb38p-56, 0x1.dda3c2702a5f7p-54, 0x0p+0,
      {0x1.8aae2346f5664p-2, 0x1.7dee702eb2841p-2, -0x1.24f253909f512p-3, -0x1.6fd7ab7a65841p-5
       , 0x1.43cdae7082fd9p-7, 0x1.e1268239f192ep-10, -0x1.2d4339a294b88p-12, -0x1.3d57244e19a2p-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [0.8125, 0.875): centred at its zero, degree 10, fit error 6.17e-19, envelope 0.8101
-    {0x1.c982eb8d417eap-1, 0x1.ea9d270347f83p-56, -0x1.2aefb931fe328p-58, 0x1.07fd1dccd812cp-112, 0x1.783bd7684f074p-52,
+    {0x1.c982eb8d417eap-1, 0x1.ea9d270347f83p-56, -0x1.2aefb931fe328p-58, 0x1.07fd1dccd812cp-112, 0x1.8795a97fafbb1p-51,
      {0x1.c24371844b83p-1, -0x1.f7e38a46e2508p-2, 0x1.c3b13381251e3p-3, -0x1.cf18e917fc746p-3
       , 0x1.c067a4ebaaf7p-3, -0x1.a3a120bb77454p-3, 0x1.93674842144ffp-3, -0x1.961095e658edep-3
       , 0x1.4979e53bb702dp-3, -0x1.51d1c8fd92fd8p-2, 0x0p+0, 0x0p+0},
      true},
     // Y1 on [0.8125, 0.875): centred at the midpoint, degree 10, fit error 3.47e-19, envelope 1.007
-    {0x1.bp-1, 0x0p+0, -0x1.5c4dd017b9da6p-55, 0x1.1212a58e80957p-53, 0x0p+0,
+    {0x1.bp-1, 0x0p+0, -0x1.5c4dd017b9da6p-55, 0x1.2b777bf088d7cp-52, 0x0p+0,
      {-0x1.dc45d11631c36p-1, 0x1.0eb2ac5287872p+0, -0x1.a131401bae34fp-1, 0x1.282ff68573bfap+0
       , -0x1.75c1db0809cc5p+0, 0x1.bca4d41320979p+0, -0x1.08939eb22cc24p+1, 0x1.3a9b1cce236eap+1
       , -0x1.75a129cdb6cc1p+1, 0x1.bcec0266c8531p+1, -0x1.083c0a4ef3edep+2, 0x0p+0},
@@ -182,25 +182,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [0.875, 0.9375): centred at the midpoint, degree 7, fit error 5.69e-20, envelope 0.8051
-    {0x1.dp-1, 0x0p+0, -0x1.84f6b977bddacp-57, 0x1.b65c4b04eb2d4p-54, 0x0p+0,
+    {0x1.dp-1, 0x0p+0, -0x1.84f6b977bddacp-57, 0x1.c9777ab42d976p-53, 0x0p+0,
      {0x1.9c264b60d1249p-1, -0x1.a1f7bbacf537p-2, -0x1.6b17eaf9f4cc5p-3, 0x1.9cf0ed4820fc4p-5
       , 0x1.5b07706a345a4p-7, -0x1.11a10a1b4e93p-9, -0x1.2d65cd7faa64cp-12, 0x1.6bc9684b622e7p-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // J1 on [0.875, 0.9375): centred at the midpoint, degree 7, fit error 8.51e-20, envelope 0.9583
-    {0x1.dp-1, 0x0p+0, -0x1.b6ef8684a0918p-58, 0x1.cfd77726e747bp-55, 0x0p+0,
+    {0x1.dp-1, 0x0p+0, -0x1.b6ef8684a0918p-58, 0x1.f0e24b77249f8p-54, 0x0p+0,
      {0x1.a1f7bbacf537p-2, 0x1.6b17eaf9f4ceap-2, -0x1.35b4b1f617c64p-3, -0x1.5b07706d1966ep-5
       , 0x1.56094bf1bb3bp-7, 0x1.c41c2df6db2ffp-10, -0x1.3e1032f777041p-12, -0x1.28a5a1e7cf1d4p-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [0.875, 0.9375): centred at its zero, degree 10, fit error 3.74e-19, envelope 0.8101
-    {0x1.c982eb8d417eap-1, 0x1.ea9d270347f83p-56, -0x1.2523b06712f48p-56, 0x1.07fd1dccd812cp-112, 0x1.5b3bb01a9e685p-52,
+    {0x1.c982eb8d417eap-1, 0x1.ea9d270347f83p-56, -0x1.2523b06712f48p-56, 0x1.07fd1dccd812cp-112, 0x1.631ca128773fbp-51,
      {0x1.c24371844b88ap-1, -0x1.f7e38a46d7104p-2, 0x1.c3b1338af4005p-3, -0x1.cf18e6a4a32dfp-3
       , 0x1.c06808677be03p-3, -0x1.a396a8f46d6eep-3, 0x1.94250d6b11fafp-3, -0x1.8d36136a4ecaep-3
       , 0x1.8a47e621cc2b5p-3, -0x1.5fef9f22deeacp-3, 0x0p+0, 0x0p+0},
      true},
     // Y1 on [0.875, 0.9375): centred at the midpoint, degree 9, fit error 3.35e-18, envelope 0.9583
-    {0x1.dp-1, 0x0p+0, -0x1.a4c48fabef81cp-56, 0x1.05a9bf26e4196p-53, 0x0p+0,
+    {0x1.dp-1, 0x0p+0, -0x1.a4c48fabef81cp-56, 0x1.1958c8133d406p-52, 0x0p+0,
      {-0x1.bbee5e955e541p-1, 0x1.ef8560c567d62p-1, -0x1.41b0b00145c5cp-1, 0x1.b3aaaa34dcc5bp-1
       , -0x1.05234e8ec2194p+0, 0x1.2117c1d8a6105p+0, -0x1.404f058d4df1dp+0, 0x1.62cb001bd83e9p+0
       , -0x1.899889e356198p+0, 0x1.b35ef9a7ba71fp+0, 0x0p+0, 0x0p+0},
@@ -208,25 +208,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [0.9375, 1): centred at the midpoint, degree 7, fit error 8.46e-20, envelope 0.7814
-    {0x1.fp-1, 0x0p+0, -0x1.c86d639cdc888p-57, 0x1.aa77c65105f21p-54, 0x0p+0,
+    {0x1.fp-1, 0x0p+0, -0x1.c86d639cdc888p-57, 0x1.be907733d950bp-53, 0x0p+0,
      {0x1.8ebd69d476a55p-1, -0x1.b80bb4c0f4a87p-2, -0x1.573d31d97d1ebp-3, 0x1.b1f37ab18174cp-5
       , 0x1.451cb80f7441p-7, -0x1.1f48a3d04c085p-9, -0x1.1905c7be9b708p-12, 0x1.7cd7df512c374p-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // J1 on [0.9375, 1): centred at the midpoint, degree 7, fit error 1.18e-19, envelope 0.9159
-    {0x1.fp-1, 0x0p+0, 0x1.c097876d1d724p-57, 0x1.e3b9fee742f05p-55, 0x0p+0,
+    {0x1.fp-1, 0x0p+0, 0x1.c097876d1d724p-57, 0x1.015cd4d2bfa39p-53, 0x0p+0,
      {0x1.b80bb4c0f4a87p-2, 0x1.573d31d97d20ep-2, -0x1.45769c0523103p-3, -0x1.451cb8122c2e8p-5
       , 0x1.671ace2ccc177p-7, 0x1.a58bec693b816p-10, -0x1.4dbfb4439e517p-12, -0x1.152463c6ca345p-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [0.9375, 1): centred at the midpoint, degree 9, fit error 2.58e-19, envelope 0.7814
-    {0x1.fp-1, 0x0p+0, 0x1.ae20dead80458p-61, 0x1.53f5e69d0a5ep-56, 0x0p+0,
+    {0x1.fp-1, 0x0p+0, 0x1.ae20dead80458p-61, 0x1.e95ab5add1fffp-55, 0x0p+0,
      {0x1.03bf67d087059p-4, 0x1.9e1e67092de92p-1, -0x1.cbf225c9bc1b3p-2, 0x1.4e9ee924201d2p-3
       , -0x1.44e5638d74439p-3, 0x1.2b0c6acc517e2p-3, -0x1.01edfb44cfe5p-3, 0x1.ca273a870bf95p-4
       , -0x1.a0811a211bda6p-4, 0x1.815befaaa5d03p-4, 0x0p+0, 0x0p+0},
      false},
     // Y1 on [0.9375, 1): centred at the midpoint, degree 9, fit error 1.71e-18, envelope 0.9159
-    {0x1.fp-1, 0x0p+0, 0x1.204e9f12b9d6ep-55, 0x1.e10b752039cafp-54, 0x0p+0,
+    {0x1.fp-1, 0x0p+0, 0x1.204e9f12b9d6ep-55, 0x1.045cd15294bb5p-52, 0x0p+0,
      {-0x1.9e1e67092de92p-1, 0x1.cbf225c9bc23fp-1, -0x1.f5ee5db63437dp-2, 0x1.44e5638b4525p-1
       , -0x1.75cf8556f95e3p-1, 0x1.82e51d916be6p-1, -0x1.90e35f41f0f0ap-1, 0x1.9fa1b84adc751p-1
       , -0x1.af53e4eb0b7e2p-1, 0x1.bea1ed932d2c8p-1, 0x0p+0, 0x0p+0},
@@ -234,25 +234,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [1, 1.125): centred at the midpoint, degree 8, fit error 3.49e-20, envelope 0.7494
-    {0x1.1p+0, 0x0p+0, 0x1.361d6a9d944b8p-56, 0x1.b3c9e1a25dcfdp-54, 0x0p+0,
+    {0x1.1p+0, 0x0p+0, 0x1.361d6a9d944b8p-56, 0x1.de9c6116e7586p-53, 0x0p+0,
      {0x1.79619cb2c1ca7p-1, -0x1.d6c2f3100822ep-2, -0x1.37b163b0c737dp-3, 0x1.ced12d79d19a2p-5
       , 0x1.2254fd2561d4cp-7, -0x1.31eb67e0c5bc2p-9, -0x1.f170e1ed78a52p-13, 0x1.95c2a618a0667p-15
       , 0x1.e63cc3ebd30fbp-19, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // J1 on [1, 1.125): centred at the midpoint, degree 8, fit error 1.46e-19, envelope 0.8614
-    {0x1.1p+0, 0x0p+0, 0x1.6d3093320458cp-58, 0x1.1258c2099002cp-54, 0x0p+0,
+    {0x1.1p+0, 0x0p+0, 0x1.6d3093320458cp-58, 0x1.2ddf1228597c3p-53, 0x0p+0,
      {0x1.d6c2f3100822ep-2, 0x1.37b163b0c737dp-2, -0x1.5b1ce21b5da58p-3, -0x1.2254fd25621d3p-5
       , 0x1.7e664203a5aa7p-7, 0x1.7514a98f94bfcp-10, -0x1.631445c73a988p-12, -0x1.e6424d9b82653p-16
       , 0x1.6bf7c8d18513fp-18, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [1, 1.125): centred at the midpoint, degree 10, fit error 1.85e-18, envelope 0.7494
-    {0x1.1p+0, 0x0p+0, 0x1.af694337a9ep-58, 0x1.5317ff036d8bbp-55, 0x0p+0,
+    {0x1.1p+0, 0x0p+0, 0x1.af694337a9ep-58, 0x1.d0071666466dep-54, 0x0p+0,
      {0x1.155604f3706c8p-3, 0x1.74f694515335ap-1, -0x1.a45bb27a579a5p-2, 0x1.d6b99942ed0cbp-4
       , -0x1.aa2c5689a06d8p-4, 0x1.78792dbf73d39p-4, -0x1.27d5d5faf8151p-4, 0x1.de7a03f3884d6p-5
       , -0x1.8c1fcd4772bbap-5, 0x1.4f1f3a6357897p-5, -0x1.1ceb0782d7ff4p-5, 0x0p+0},
      false},
     // Y1 on [1, 1.125): centred at the midpoint, degree 11, fit error 7.73e-19, envelope 0.8614
-    {0x1.1p+0, 0x0p+0, -0x1.1c7c59b3a350ap-56, 0x1.e635ac7ec648cp-54, 0x0p+0,
+    {0x1.1p+0, 0x0p+0, -0x1.1c7c59b3a350ap-56, 0x1.1a566ea2377a8p-52, 0x0p+0,
      {-0x1.74f6945153357p-1, 0x1.a45bb27a5798cp-1, -0x1.610b32f246537p-2, 0x1.aa2c5689e00ep-2
       , -0x1.d69778734c761p-2, 0x1.bbc0bf8e5f9d9p-2, -0x1.a2ad16926409cp-2, 0x1.8c2315ca7cf74p-2
       , -0x1.760b55d78f37ep-2, 0x1.60d0770e5dfafp-2, -0x1.500a6d372d8a9p-2, 0x1.3af1e1dff5fd2p-2},
@@ -260,25 +260,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [1.125, 1.25): centred at the midpoint, degree 8, fit error 2.46e-19, envelope 0.7123
-    {0x1.3p+0, 0x0p+0, 0x1.430e3bbe93718p-57, 0x1.9ac9dfc5f807bp-54, 0x0p+0,
+    {0x1.3p+0, 0x0p+0, 0x1.430e3bbe93718p-57, 0x1.c8b07ebf45dd9p-53, 0x0p+0,
      {0x1.5acc78d152363p-1, -0x1.faf18278f5adep-2, -0x1.0ab29eb60b6e2p-3, 0x1.f00c73568bea1p-5
       , 0x1.e1a4312fef596p-8, -0x1.471b692a0d78dp-9, -0x1.958ec274e0331p-13, 0x1.b13a1f014a51ap-15
       , 0x1.881597beccb9cp-19, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // J1 on [1.125, 1.25): centred at the midpoint, degree 8, fit error 2.14e-19, envelope 0.8016
-    {0x1.3p+0, 0x0p+0, 0x1.e32b87aa195cp-56, 0x1.1f14bffc38ffap-54, 0x0p+0,
+    {0x1.3p+0, 0x0p+0, 0x1.e32b87aa195cp-56, 0x1.36228f88fd2a5p-53, 0x0p+0,
      {0x1.faf18278f5adep-2, 0x1.0ab29eb60b6e2p-2, -0x1.74095680ea421p-3, -0x1.e1a4312ff0387p-6
       , 0x1.98e243c8d8feep-7, 0x1.302b120504bcep-10, -0x1.7b20fdd40cf68p-12, -0x1.881e1c89f63ebp-16
       , 0x1.8440cc4940795p-18, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [1.125, 1.25): centred at the midpoint, degree 10, fit error 5.66e-19, envelope 0.7123
-    {0x1.3p+0, 0x0p+0, 0x1.49a53e7af917p-57, 0x1.8549e6e83ec6ap-55, 0x0p+0,
+    {0x1.3p+0, 0x0p+0, 0x1.49a53e7af917p-57, 0x1.f5d8d61789f21p-54, 0x0p+0,
      {0x1.c318256dabd86p-3, 0x1.42cfd119b24cap-1, -0x1.809d7612bdbdcp-2, 0x1.32a8898635605p-4
       , -0x1.ed6737d03d44p-5, 0x1.af4962f23b03dp-5, -0x1.2f6d2bb2ab588p-5, 0x1.b5458c3fa167fp-6
       , -0x1.4454f98c1a827p-6, 0x1.ea97be8e46425p-7, -0x1.75558840bcccep-7, 0x0p+0},
      false},
     // Y1 on [1.125, 1.25): centred at the midpoint, degree 10, fit error 4.84e-18, envelope 0.8016
-    {0x1.3p+0, 0x0p+0, 0x1.977bca9dd566fp-55, 0x1.bc42352ddbfddp-54, 0x0p+0,
+    {0x1.3p+0, 0x0p+0, 0x1.977bca9dd566fp-55, 0x1.fa2287865d80bp-53, 0x0p+0,
      {-0x1.42cfd119b24cap-1, 0x1.809d7612bdbddp-1, -0x1.cbfcce4958f02p-3, 0x1.ed6737d03a06dp-3
       , -0x1.0d8ddda82d81ap-2, 0x1.c723c198335f8p-3, -0x1.7e9e1d88cb5dap-3, 0x1.4454e82c58858p-3
       , -0x1.12456ebc4f6cap-3, 0x1.d2bb82748c3b4p-4, -0x1.8a4fca314103fp-4, 0x0p+0},
@@ -286,25 +286,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [1.25, 1.375): centred at the midpoint, degree 7, fit error 4.23e-18, envelope 0.6801
-    {0x1.5p+0, 0x0p+0, 0x1.cb2b94424fb56p-55, 0x1.906219953363cp-54, 0x0p+0,
+    {0x1.5p+0, 0x0p+0, 0x1.cb2b94424fb56p-55, 0x1.b8218f8690b06p-53, 0x0p+0,
      {0x1.3a22680ed725p-1, -0x1.0ca8c29d6120bp-1, -0x1.b5c442ee033cap-4, 0x1.057304ea626abp-4
       , 0x1.78af3d4e2320cp-8, -0x1.57db5b0e49436p-9, -0x1.344867de20ad3p-13, 0x1.c6a2d4be6e687p-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // J1 on [1.25, 1.375): centred at the midpoint, degree 8, fit error 1.27e-19, envelope 0.7527
-    {0x1.5p+0, 0x0p+0, 0x1.8c693dd448186p-55, 0x1.27da16589d689p-54, 0x0p+0,
+    {0x1.5p+0, 0x0p+0, 0x1.8c693dd448186p-55, 0x1.3a8c493c3091p-53, 0x0p+0,
      {0x1.0ca8c29d6120bp-1, 0x1.b5c442ee03ceep-3, -0x1.882c875f95b2dp-3, -0x1.78af3d7bd99d7p-6
       , 0x1.add2324b63f6fp-7, 0x1.ce7a52efa07bfp-11, -0x1.8de06b8168496p-12, -0x1.249d5e12c2612p-16
       , 0x1.96f1d17602237p-18, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [1.25, 1.375): centred at the midpoint, degree 10, fit error 3.28e-19, envelope 0.6801
-    {0x1.5p+0, 0x0p+0, -0x1.447bcaad3838p-63, 0x1.b6d69002b9a2fp-55, 0x0p+0,
+    {0x1.5p+0, 0x0p+0, -0x1.447bcaad3838p-63, 0x1.0bb3cc72f61efp-53, 0x0p+0,
      {0x1.2c606e86c3694p-2, 0x1.145210baf11adp-1, -0x1.68b7e27c7aedcp-2, 0x1.a7c6caab14da5p-5
       , -0x1.1a62c11decbabp-5, 0x1.04dd7ec0c5aaap-5, -0x1.4df4f4ac3c641p-6, 0x1.afd496da868b4p-7
       , -0x1.2227c5abc435dp-7, 0x1.8d47d813480a2p-8, -0x1.118c4c8ec34efp-8, 0x0p+0},
      false},
     // Y1 on [1.25, 1.375): centred at the midpoint, degree 10, fit error 1.52e-18, envelope 0.7527
-    {0x1.5p+0, 0x0p+0, 0x1.cef8a513b8c9p-55, 0x1.77867f563d05bp-54, 0x0p+0,
+    {0x1.5p+0, 0x0p+0, 0x1.cef8a513b8c9p-55, 0x1.b84ac5081d631p-53, 0x0p+0,
      {-0x1.145210baf11adp-1, 0x1.68b7e27c7aedcp-1, -0x1.3dd5180054e2fp-3, 0x1.1a62c11decc58p-3
       , -0x1.4614de4622dd6p-3, 0x1.f4ef6f021efa8p-4, -0x1.79db0041e59efp-4, 0x1.2227c5c6612d2p-4
       , -0x1.bc8be90cb12e6p-5, 0x1.55ef7e999941dp-5, -0x1.0566f3b5d0276p-5, 0x0p+0},
@@ -312,25 +312,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [1.375, 1.5): centred at the midpoint, degree 7, fit error 2.99e-18, envelope 0.6518
-    {0x1.7p+0, 0x0p+0, -0x1.36e9499ca38fcp-56, 0x1.6b6dd88a0b16fp-54, 0x0p+0,
+    {0x1.7p+0, 0x0p+0, -0x1.36e9499ca38fcp-56, 0x1.987fa6c54ddccp-53, 0x0p+0,
      {0x1.17c2f12b9b74fp-1, -0x1.18c941bfc4f4fp-1, -0x1.51ba5ba3f05c3p-4, 0x1.0f8524537ff66p-4
       , 0x1.0b3757ce46781p-8, -0x1.63f30fa3eb3p-9, -0x1.9e1e87dc5619p-14, 0x1.d5b19fce9e398p-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // J1 on [1.375, 1.5): centred at the midpoint, degree 8, fit error 1.25e-20, envelope 0.7118
-    {0x1.7p+0, 0x0p+0, -0x1.bd29577fc9271p-55, 0x1.2d2b4b4d66fd7p-54, 0x0p+0,
+    {0x1.7p+0, 0x0p+0, -0x1.bd29577fc9271p-55, 0x1.3b6242658f076p-53, 0x0p+0,
      {0x1.18c941bfc4f5p-1, 0x1.51ba5ba3f0bacp-3, -0x1.9747b67d42d45p-3, -0x1.0b3757ebd4037p-6
       , 0x1.bcefd42c6d06ap-7, 0x1.369fc3a90c14fp-11, -0x1.9b11085127d8p-12, -0x1.7a4e511c98229p-17
       , 0x1.a3ebeee0d05bcp-18, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [1.375, 1.5): centred at the midpoint, degree 9, fit error 3.12e-18, envelope 0.6518
-    {0x1.7p+0, 0x0p+0, 0x1.fe3e5ba2aa48p-60, 0x1.fa3f0f840d579p-55, 0x0p+0,
+    {0x1.7p+0, 0x0p+0, 0x1.fe3e5ba2aa48p-60, 0x1.1edacd3c170d8p-53, 0x0p+0,
      {0x1.6bea9735dc296p-2, 0x1.d0b48611cee91p-2, -0x1.57984295fe3afp-2, 0x1.3da245042f65fp-5
       , -0x1.30593b712537dp-6, 0x1.48d4c70ae2079p-6, -0x1.866c6923620bcp-7, 0x1.c671c2722f2aep-8
       , -0x1.1815b3a72d019p-8, 0x1.5cf805e5f3307p-9, 0x0p+0, 0x0p+0},
      false},
     // Y1 on [1.375, 1.5): centred at the midpoint, degree 10, fit error 5.91e-19, envelope 0.7118
-    {0x1.7p+0, 0x0p+0, -0x1.6bc47e36fdac4p-58, 0x1.4274694c958f8p-54, 0x0p+0,
+    {0x1.7p+0, 0x0p+0, -0x1.6bc47e36fdac4p-58, 0x1.81fda36f0ed99p-53, 0x0p+0,
      {-0x1.d0b48611cee91p-2, 0x1.57984295fe65dp-1, -0x1.dc73678648588p-4, 0x1.30593b5bb4c26p-4
       , -0x1.9b09f8b9ab4bdp-4, 0x1.24d1a8e76ca6p-4, -0x1.8da420d30ec7ap-5, 0x1.1703405b8588bp-5
       , -0x1.86f6a633edcefp-6, 0x1.127560f8a0d9bp-6, -0x1.7f364aba88dbcp-7, 0x0p+0},
@@ -338,25 +338,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [1.5, 1.625): centred at the midpoint, degree 7, fit error 1.39e-18, envelope 0.6268
-    {0x1.9p+0, 0x0p+0, -0x1.88d81a0317e48p-58, 0x1.42b5954d52c1bp-54, 0x0p+0,
+    {0x1.9p+0, 0x0p+0, -0x1.88d81a0317e48p-58, 0x1.7556bec3a660cp-53, 0x0p+0,
      {0x1.e824056833087p-2, -0x1.21bc0fd368ed2p-1, -0x1.d51f20c2899fdp-5, 0x1.161e64e04deb2p-4
       , 0x1.356f636bf3cfbp-9, -0x1.6b3b00a49bbdfp-9, -0x1.9d03551346a75p-15, 0x1.de3a8c653d3dp-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // J1 on [1.5, 1.625): centred at the midpoint, degree 8, fit error 3.14e-20, envelope 0.677
-    {0x1.9p+0, 0x0p+0, 0x1.84ed5483282c8p-55, 0x1.2fbcda7e553e7p-54, 0x0p+0,
+    {0x1.9p+0, 0x0p+0, 0x1.84ed5483282c8p-55, 0x1.3909781ed8df4p-53, 0x0p+0,
      {0x1.21bc0fd368ed2p-1, 0x1.d51f20c289f2ep-4, -0x1.a12d975076ef7p-3, -0x1.356f6385ed643p-7
       , 0x1.c609c147e9a15p-7, 0x1.35ca4b7a49a03p-12, -0x1.a28591d71b6e7p-12, -0x1.4cb34efe0776cp-18
       , 0x1.aae5366240796p-18, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [1.5, 1.625): centred at the midpoint, degree 9, fit error 1.34e-18, envelope 0.6268
-    {0x1.9p+0, 0x0p+0, 0x1.74dc6a0e97672p-56, 0x1.04d7949d41b57p-54, 0x0p+0,
+    {0x1.9p+0, 0x0p+0, 0x1.74dc6a0e97672p-56, 0x1.22e31dd17bc6fp-53, 0x0p+0,
      {0x1.a0b596fb54de3p-2, 0x1.7c8ac2d80ef5fp-2, -0x1.4a20cc66a4e8bp-2, 0x1.07db20942f13bp-5
       , -0x1.13b85fd92e919p-7, 0x1.aa72e14236959p-7, -0x1.e186f36ad387ep-8, 0x1.f87ec9daa5115p-9
       , -0x1.1dbe068b571a8p-9, 0x1.48552ffc57d7bp-10, 0x0p+0, 0x0p+0},
      false},
     // Y1 on [1.5, 1.625): centred at the midpoint, degree 10, fit error 2.2e-19, envelope 0.677
-    {0x1.9p+0, 0x0p+0, -0x1.a84c3804262ep-61, 0x1.13044cf276b57p-54, 0x0p+0,
+    {0x1.9p+0, 0x0p+0, -0x1.a84c3804262ep-61, 0x1.50cc85023f627p-53, 0x0p+0,
      {-0x1.7c8ac2d80ef5fp-2, 0x1.4a20cc66a4fb4p-1, -0x1.8bc8b0de47464p-4, 0x1.13b85fc69e2cap-5
       , -0x1.0a87ccc0a1b8dp-4, 0x1.692584886f2a7p-5, -0x1.b96f6e134dc47p-6, 0x1.1cd06728d9a4fp-6
       , -0x1.700e5ad007cd1p-7, 0x1.db3e465f43e7ep-8, -0x1.3168d051a78a2p-8, 0x0p+0},
@@ -364,25 +364,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [1.625, 1.75): centred at the midpoint, degree 7, fit error 5.51e-19, envelope 0.6044
-    {0x1.bp+0, 0x0p+0, -0x1.8aec180eb6dd8p-58, 0x1.1bbcd9cd76d09p-54, 0x0p+0,
+    {0x1.bp+0, 0x0p+0, -0x1.8aec180eb6dd8p-58, 0x1.519524f61db6fp-53, 0x0p+0,
      {0x1.9eed56add19adp-2, -0x1.276d65a325ed2p-1, -0x1.0329fd9ede904p-5, 0x1.192c975ee7c4ap-4
       , 0x1.45a94d92bca9cp-11, -0x1.6d9cd63c44fddp-9, 0x1.b0705b54a9985p-21, 0x1.e0177299de586p-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // J1 on [1.625, 1.75): centred at the midpoint, degree 8, fit error 2.86e-20, envelope 0.6469
-    {0x1.bp+0, 0x0p+0, 0x1.3f7bae8ea2503p-55, 0x1.2ed8f08dbeefap-54, 0x0p+0,
+    {0x1.bp+0, 0x0p+0, 0x1.3f7bae8ea2503p-55, 0x1.341c2e1e54482p-53, 0x0p+0,
      {0x1.276d65a325ed2p-1, 0x1.0329fd9ede78cp-4, -0x1.a5c2e30e5d697p-3, -0x1.45a94d7531856p-9
       , 0x1.c9040c3825883p-7, -0x1.44e29744af2abp-18, -0x1.a425acd69278fp-12, 0x1.7c7d4641c2a68p-20
       , 0x1.abc27be19444ap-18, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [1.625, 1.75): centred at the midpoint, degree 9, fit error 7.75e-19, envelope 0.6044
-    {0x1.bp+0, 0x0p+0, -0x1.f989aa8c11012p-57, 0x1.0d6431652c06ap-54, 0x0p+0,
+    {0x1.bp+0, 0x0p+0, -0x1.f989aa8c11012p-57, 0x1.253ae93d69d09p-53, 0x0p+0,
      {0x1.cb2e78ddb0b81p-2, 0x1.2b80f32114332p-2, -0x1.3e5525a80db7fp-2, 0x1.e7e134e7ce516p-6
       , -0x1.d096fb2059294p-10, 0x1.1891daf089a34p-7, -0x1.37c839924817dp-8, 0x1.2548fe0ea7166p-9
       , -0x1.327cfec84a3bdp-10, 0x1.483244832729bp-11, 0x0p+0, 0x0p+0},
      false},
     // Y1 on [1.625, 1.75): centred at the midpoint, degree 9, fit error 3.61e-18, envelope 0.6469
-    {0x1.bp+0, 0x0p+0, 0x1.f6d599937ab7fp-56, 0x1.ee2aabf692c77p-55, 0x0p+0,
+    {0x1.bp+0, 0x0p+0, 0x1.f6d599937ab7fp-56, 0x1.2acbc9cd70199p-53, 0x0p+0,
      {-0x1.2b80f32114332p-2, 0x1.3e5525a80dc08p-1, -0x1.6de8e7adde42p-4, 0x1.d096fadbcc678p-8
       , -0x1.5eb6518997db6p-5, 0x1.d3ac9e5be11fcp-6, -0x1.00a0526c5f066p-6, 0x1.31a184bb63953p-7
       , -0x1.7044b56e9e68cp-8, 0x1.b7022894cf1c7p-9, 0x0p+0, 0x0p+0},
@@ -390,25 +390,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [1.75, 1.875): centred at the midpoint, degree 7, fit error 1.77e-18, envelope 0.5842
-    {0x1.dp+0, 0x0p+0, 0x1.0850363527d66p-56, 0x1.f9dce710190e4p-55, 0x0p+0,
+    {0x1.dp+0, 0x0p+0, 0x1.0850363527d66p-56, 0x1.30a0fed0ca3c4p-53, 0x0p+0,
      {0x1.54b3925081212p-2, -0x1.29d41a148b9f5p-1, -0x1.8204c2d0c2c96p-8, 0x1.18a9c83d6e2dp-4
       , -0x1.251c7f880913bp-10, -0x1.6b13b10f3165ep-9, 0x1.a93a97b61bdafp-15, 0x1.db4ab1b3be487p-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // J1 on [1.75, 1.875): centred at the midpoint, degree 8, fit error 7.69e-21, envelope 0.6206
-    {0x1.dp+0, 0x0p+0, 0x1.7c818c161de28p-57, 0x1.2c46544f3ad17p-54, 0x0p+0,
+    {0x1.dp+0, 0x0p+0, 0x1.7c818c161de28p-57, 0x1.2e35e40a96537p-53, 0x0p+0,
      {0x1.29d41a148b9f5p-1, 0x1.8204c2d0beb82p-7, -0x1.a4feac5c26069p-3, 0x1.251c7fd965124p-8
       , 0x1.c5d89d91995f6p-7, -0x1.3ef8264823f3fp-12, -0x1.9fee380b9995cp-12, 0x1.046482564c34dp-17
       , 0x1.a69703b861ccap-18, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [1.75, 1.875): centred at the midpoint, degree 9, fit error 3.48e-19, envelope 0.5842
-    {0x1.dp+0, 0x0p+0, -0x1.8017ad58cb47ap-57, 0x1.11f589c5861d1p-54, 0x0p+0,
+    {0x1.dp+0, 0x0p+0, -0x1.8017ad58cb47ap-57, 0x1.238b333a96bcep-53, 0x0p+0,
      {0x1.ebb4750df5f29p-2, 0x1.bab0f046907d7p-3, -0x1.32e9ce6d6729bp-2, 0x1.ec850737797f9p-6
       , 0x1.54b35adf65a1p-9, 0x1.702aeebbf6828p-8, -0x1.a65d1812a24f9p-9, 0x1.6376953a800cep-10
       , -0x1.56e3fa7904995p-11, 0x1.5616b8d9b5619p-12, 0x0p+0, 0x0p+0},
      false},
     // Y1 on [1.75, 1.875): centred at the midpoint, degree 9, fit error 1.83e-18, envelope 0.6206
-    {0x1.dp+0, 0x0p+0, -0x1.51ef73d675316p-57, 0x1.89cf397ad2d6p-55, 0x0p+0,
+    {0x1.dp+0, 0x0p+0, -0x1.51ef73d675316p-57, 0x1.f5333c493da8p-54, 0x0p+0,
      {-0x1.bab0f046907d7p-3, 0x1.32e9ce6d672dep-1, -0x1.7163c56999edap-4, -0x1.54b35af022a9bp-7
       , -0x1.cc35aa82f850ep-6, 0x1.3cc5f52edfe4fp-6, -0x1.3707729c8a708p-7, 0x1.560df67a1cfdfp-8
       , -0x1.81823b03f615p-9, 0x1.abe10fc70f725p-10, 0x0p+0, 0x0p+0},
@@ -416,25 +416,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [1.875, 2): centred at the midpoint, degree 7, fit error 3.52e-18, envelope 0.5659
-    {0x1.fp+0, 0x0p+0, -0x1.4499e13b2ec66p-57, 0x1.bfac04612acddp-55, 0x0p+0,
+    {0x1.fp+0, 0x0p+0, -0x1.4499e13b2ec66p-57, 0x1.0f792c2c81c5ep-53, 0x0p+0,
      {0x1.0a4968bdeb3dcp-2, -0x1.28f1b3ff8a915p-1, 0x1.41e3d2d30c05ap-6, 0x1.149c4bb6e5f29p-4
       , -0x1.736a833d860adp-9, -0x1.63ac32f7dfe6fp-9, 0x1.a24b8f3a91e89p-14, 0x1.cfe968c927994p-15
       , 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // J1 on [1.875, 2): centred at the midpoint, degree 8, fit error 3.4e-20, envelope 0.5973
-    {0x1.fp+0, 0x0p+0, -0x1.3bc5ec176385ep-55, 0x1.2d5551940d084p-54, 0x0p+0,
+    {0x1.fp+0, 0x0p+0, -0x1.3bc5ec176385ep-55, 0x1.31c16c560ab83p-53, 0x0p+0,
      {0x1.28f1b3ff8a915p-1, -0x1.41e3d2d30ddabp-5, -0x1.9eea719257de4p-3, 0x1.736a8386d1d92p-7
       , 0x1.bc973fa0bc48bp-7, -0x1.39c3aa1cfb51dp-11, -0x1.95f14ee348da2p-12, 0x1.d521088f62d2ep-17
       , 0x1.9b6e1d93d773p-18, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [1.875, 2): centred at the midpoint, degree 9, fit error 2.22e-19, envelope 0.5659
-    {0x1.fp+0, 0x0p+0, 0x1.39eb169490138p-55, 0x1.137c9d6f80ac2p-54, 0x0p+0,
+    {0x1.fp+0, 0x0p+0, 0x1.39eb169490138p-55, 0x1.1e662ac1ce6a5p-53, 0x0p+0,
      {0x1.0151bb27f901ep-1, 0x1.242cc3fb9820dp-3, -0x1.2704ed37eb98ap-2, 0x1.07272444d0da3p-5
       , 0x1.6460b2676afbcp-8, 0x1.d5b19fdabceb3p-9, -0x1.2a36fca7ec867p-9, 0x1.bff1c761a0b05p-11
       , -0x1.8d7bd81dd5b5cp-12, 0x1.779a5e2644a2p-13, 0x0p+0, 0x0p+0},
      false},
     // Y1 on [1.875, 2): centred at the midpoint, degree 9, fit error 1.02e-18, envelope 0.5973
-    {0x1.fp+0, 0x0p+0, 0x1.9424c86f75794p-57, 0x1.314a51e63b9d9p-55, 0x0p+0,
+    {0x1.fp+0, 0x0p+0, 0x1.9424c86f75794p-57, 0x1.9bffa3dc45554p-54, 0x0p+0,
      {-0x1.242cc3fb9820dp-3, 0x1.2704ed37eb9acp-1, -0x1.8abab6673ab22p-4, -0x1.6460b26bae16fp-6
       , -0x1.258f03cc69e7fp-6, 0x1.bf529ed2b37a9p-7, -0x1.87f44a05e66c8p-8, 0x1.8ca148eddaff1p-9
       , -0x1.a50373f53e865p-10, 0x1.b53f39c65c4cp-11, 0x0p+0, 0x0p+0},
@@ -442,25 +442,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [2, 2.25): centred at the midpoint, degree 9, fit error 5.47e-19, envelope 0.5413
-    {0x1.1p+1, 0x0p+0, -0x1.705b2e9e2d409p-57, 0x1.c7a85b0f5f378p-55, 0x0p+0,
+    {0x1.1p+1, 0x0p+0, -0x1.705b2e9e2d409p-57, 0x1.50224dfc3a5f2p-53, 0x0p+0,
      {0x1.382ee4d39f511p-3, -0x1.2192718f2904cp-1, 0x1.d1c98782c531fp-5, 0x1.080fbda24560bp-4
       , -0x1.5c284f30e62b1p-8, -0x1.4fb623d2bdee9p-9, 0x1.650448de549dp-13, 0x1.b2da97339d152p-15
       , -0x1.7ff492e6a965cp-19, -0x1.590039351641bp-21, 0x0p+0, 0x0p+0},
      false},
     // J1 on [2, 2.25): centred at the midpoint, degree 9, fit error 1.07e-19, envelope 0.5669
-    {0x1.1p+1, 0x0p+0, -0x1.2080267ab979ap-55, 0x1.3c22762184168p-54, 0x0p+0,
+    {0x1.1p+1, 0x0p+0, -0x1.2080267ab979ap-55, 0x1.4f8d886c7205dp-53, 0x0p+0,
      {0x1.2192718f2904cp-1, -0x1.d1c98782c5338p-4, -0x1.8c179c73678f3p-3, 0x1.5c284f30ff342p-6
       , 0x1.a3a3acbd483f9p-7, -0x1.0bc3384bb1feep-10, -0x1.7c7ebd9f1edabp-12, 0x1.801cafa376d84p-16
       , 0x1.7fb2c2d1acf4cp-18, -0x1.4105b37fc7eefp-22, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [2, 2.25): centred at the midpoint, degree 10, fit error 1.64e-18, envelope 0.5413
-    {0x1.1p+1, 0x0p+0, -0x1.db3c63760857dp-55, 0x1.1f3fbb5259b9ap-54, 0x0p+0,
+    {0x1.1p+1, 0x0p+0, -0x1.db3c63760857dp-55, 0x1.2723470284061p-53, 0x0p+0,
      {0x1.09f0f995cb215p-1, 0x1.38ba68ddbc79ep-5, -0x1.1323a25105617p-2, 0x1.30b19d037cdf4p-5
       , 0x1.fcfc806fed77bp-8, 0x1.93534f6e4c3cap-10, -0x1.7af9dcee05977p-10, 0x1.e1c9cce6d15bbp-12
       , -0x1.71bcc7bdca767p-13, 0x1.44c31af9049ebp-14, -0x1.1741ead65be9ep-15, 0x0p+0},
      false},
     // Y1 on [2, 2.25): centred at its zero, degree 12, fit error 1.45e-19, envelope 0.5564
-    {0x1.193bed4dff243p+1, -0x1.bd1e50d219bfdp-55, -0x1.4a40308567246p-56, 0x1.ff11d8363598dp-115, 0x1.b857344d5f789p-53,
+    {0x1.193bed4dff243p+1, -0x1.bd1e50d219bfdp-55, -0x1.4a40308567246p-56, 0x1.ff11d8363598dp-115, 0x1.c8df97eb32282p-52,
      {0x1.0aa48442f014bp-1, -0x1.e56f82217b8f1p-4, -0x1.0d2af4e93234cp-5, -0x1.3a6dec372da27p-8
       , 0x1.e671c7d073354p-8, -0x1.5429dc4b89c5fp-9, 0x1.17ab50753e225p-10, -0x1.0b2d57218162ap-11
       , 0x1.ee8f7fa3a2227p-13, -0x1.c6df833543dc5p-14, 0x1.7a8215a6627a2p-15, -0x1.1b6fe48e95ed9p-15},
@@ -468,25 +468,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [2.25, 2.5): centred at its zero, degree 9, fit error 1.31e-18, envelope 0.5099
-    {0x1.33d152e971b4p+1, -0x1.0f539d7da258ep-53, -0x1.b650b4bcde587p-55, 0x1.72154d4f681p-108, 0x1.ad8f4dabab6aap-53,
+    {0x1.33d152e971b4p+1, -0x1.0f539d7da258ep-53, -0x1.b650b4bcde587p-55, 0x1.72154d4f681p-108, 0x1.b77b6bed0058cp-52,
      {-0x1.09cdb3655128p-1, 0x1.ba1deea029497p-4, 0x1.cfae864368f1bp-5, -0x1.1bb1cbe1a9795p-7
       , -0x1.1f992593decb2p-9, 0x1.15382c04aa254p-12, 0x1.6ed43401d877cp-15, -0x1.232950efbbbfcp-18
       , -0x1.23035941af2cep-21, 0x0p+0, 0x0p+0, 0x0p+0},
      true},
     // J1 on [2.25, 2.5): centred at the midpoint, degree 9, fit error 1.97e-19, envelope 0.5329
-    {0x1.3p+1, 0x0p+0, 0x1.f252efbb37d38p-57, 0x1.3fdc420d5d907p-54, 0x0p+0,
+    {0x1.3p+1, 0x0p+0, 0x1.f252efbb37d38p-57, 0x1.614c5e5ea104fp-53, 0x0p+0,
      {0x1.0d05b61537fabp-1, -0x1.a52f89d39766p-3, -0x1.61fc8d8652ed3p-3, 0x1.10dba85f14bdcp-5
       , 0x1.6f1d469826b71p-7, -0x1.914d1a8d3d466p-10, -0x1.4872601912e5p-12, 0x1.197fc8c05a2ecp-15
       , 0x1.48336e046d5d2p-18, -0x1.d243e98fed5a9p-22, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [2.25, 2.5): centred at the midpoint, degree 10, fit error 4.91e-19, envelope 0.513
-    {0x1.3p+1, 0x0p+0, 0x1.dd8033b743464p-55, 0x1.1bc614f7977bap-54, 0x0p+0,
+    {0x1.3p+1, 0x0p+0, 0x1.dd8033b743464p-55, 0x1.2f7fa85acca4ap-53, 0x0p+0,
      {0x1.068b13f5a6b1p-1, -0x1.6b450e1e688ebp-4, -0x1.e6d8fe030c7bap-3, 0x1.74f0bf26a534dp-5
       , 0x1.18049b163148dp-7, -0x1.3ad367f7a90a5p-13, -0x1.c8b7fe837816dp-11, 0x1.e7270e5405e2cp-13
       , -0x1.20f8fdcf2a96ep-14, 0x1.d2f7f61d9a735p-16, -0x1.6d233340cfb0ep-17, 0x0p+0},
      false},
     // Y1 on [2.25, 2.5): centred at its zero, degree 12, fit error 2.67e-20, envelope 0.5564
-    {0x1.193bed4dff243p+1, -0x1.bd1e50d219bfdp-55, 0x1.3bbcb041414e9p-55, 0x1.ff11d8363598dp-115, 0x1.a0c4b92765b17p-53,
+    {0x1.193bed4dff243p+1, -0x1.bd1e50d219bfdp-55, 0x1.3bbcb041414e9p-55, 0x1.ff11d8363598dp-115, 0x1.bdda6d6e02d7ep-52,
      {0x1.0aa48442f0145p-1, -0x1.e56f82217a871p-4, -0x1.0d2af4e98944cp-5, -0x1.3a6debf3fff34p-8
       , 0x1.e671c3970ceb2p-8, -0x1.54297e837fa8p-9, 0x1.17a586ca9ec56p-10, -0x1.0aec8174ff581p-11
       , 0x1.ea8e3c5d84814p-13, -0x1.aca7e49dd724bp-14, 0x1.42725cb97c77dp-15, -0x1.2aa80ad041aa8p-17},
@@ -494,25 +494,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [2.5, 2.75): centred at its zero, degree 9, fit error 1.55e-18, envelope 0.5099
-    {0x1.33d152e971b4p+1, -0x1.0f539d7da258ep-53, 0x1.63425eb7d5453p-55, 0x1.72154d4f681p-108, 0x1.a3b74857299afp-53,
+    {0x1.33d152e971b4p+1, -0x1.0f539d7da258ep-53, 0x1.63425eb7d5453p-55, 0x1.72154d4f681p-108, 0x1.c216d26ef964ep-52,
      {-0x1.09cdb36551186p-1, 0x1.ba1deea01101dp-4, 0x1.cfae864779777p-5, -0x1.1bb1cca764a58p-7
       , -0x1.1f990e0e0d484p-9, 0x1.15348acbc58bap-12, 0x1.6f30be561025dp-15, -0x1.28fe0e191d86ep-18
       , -0x1.d0d60759b54c3p-22, 0x0p+0, 0x0p+0, 0x0p+0},
      true},
     // J1 on [2.5, 2.75): centred at the midpoint, degree 9, fit error 1.04e-19, envelope 0.5045
-    {0x1.5p+1, 0x0p+0, -0x1.3ac486361e5d6p-57, 0x1.34ad43264e241p-54, 0x0p+0,
+    {0x1.5p+1, 0x0p+0, -0x1.3ac486361e5d6p-57, 0x1.667bb1de430d3p-53, 0x0p+0,
      {0x1.dae913f18f66dp-2, -0x1.24028161073fdp-2, -0x1.26bf5505d7076p-3, 0x1.64095ad1d407bp-5
       , 0x1.276e93bd5d763p-7, -0x1.ffdc0a5ad463ep-10, -0x1.0286db54d6e4dp-12, 0x1.62b08d918cd4dp-15
       , 0x1.fcbe536695ff9p-19, -0x1.22a7502d5d38ap-21, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [2.5, 2.75): centred at the midpoint, degree 10, fit error 2.99e-19, envelope 0.4887
-    {0x1.5p+1, 0x0p+0, -0x1.01e99cf878b9p-59, 0x1.25018c6ac76d5p-54, 0x0p+0,
+    {0x1.5p+1, 0x0p+0, -0x1.01e99cf878b9p-59, 0x1.43e428cbfef2cp-53, 0x0p+0,
      {0x1.e7ee30648a72bp-2, -0x1.967fbde1e26fcp-3, -0x1.9a808621225d7p-3, 0x1.b82dfa74eca0ap-5
       , 0x1.f57fa91623141p-8, -0x1.3acb87dc0d5c6p-10, -0x1.2398ac2db8045p-11, 0x1.27427c52ba1edp-13
       , -0x1.e3ad629b4ddafp-16, 0x1.6ac3684fde93ep-17, -0x1.0b6f84e183b63p-18, 0x0p+0},
      false},
     // Y1 on [2.5, 2.75): centred at the midpoint, degree 10, fit error 7.21e-19, envelope 0.5045
-    {0x1.5p+1, 0x0p+0, -0x1.564615cddfe3p-58, 0x1.9a1525070dc01p-55, 0x0p+0,
+    {0x1.5p+1, 0x0p+0, -0x1.564615cddfe3p-58, 0x1.13214d889f1e4p-53, 0x0p+0,
      {0x1.967fbde1e26fdp-3, 0x1.9a808621225d7p-2, -0x1.4a227bd7b216bp-3, -0x1.f57fa91623697p-6
       , 0x1.897e69fc00c84p-8, 0x1.b5650248717d2p-9, -0x1.025aa68584b19p-10, 0x1.e3ad47bdacc7bp-13
       , -0x1.95c810ae119efp-14, 0x1.4e59d1a8c31fcp-15, -0x1.fee9a0c5d1bcap-17, 0x0p+0},
@@ -520,25 +520,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [2.75, 3): centred at the midpoint, degree 9, fit error 4.64e-19, envelope 0.4675
-    {0x1.7p+1, 0x0p+0, 0x1.62216816310bfp-57, 0x1.9f7c903e32226p-55, 0x0p+0,
+    {0x1.7p+1, 0x0p+0, 0x1.62216816310bfp-57, 0x1.12cb69a995f93p-53, 0x0p+0,
      {-0x1.b7f15ff27299ep-3, -0x1.896d353f52f9p-2, 0x1.64d0c27e8dcf4p-3, 0x1.27a010ba834d7p-5
       , -0x1.a350a807b6d44p-7, -0x1.4ddef1746240bp-10, 0x1.8ba41981480c9p-12, 0x1.8f6f93cf34f2ap-16
       , -0x1.9765d1ff13003p-18, -0x1.2210816c82a37p-22, 0x0p+0, 0x0p+0},
      false},
     // J1 on [2.75, 3): centred at the midpoint, degree 9, fit error 9.11e-20, envelope 0.4803
-    {0x1.7p+1, 0x0p+0, 0x1.b23c007bb1481p-56, 0x1.1ca30b261266cp-54, 0x0p+0,
+    {0x1.7p+1, 0x0p+0, 0x1.b23c007bb1481p-56, 0x1.5bbc50a1cd523p-53, 0x0p+0,
      {0x1.896d353f52f9p-2, -0x1.64d0c27e8dd01p-2, -0x1.bb701917c5b79p-4, 0x1.a350a807d0c71p-5
       , 0x1.a156ade0bee8ep-8, -0x1.28bb14d44fedap-9, -0x1.5d826bf91427p-13, 0x1.978f3e8ab5718p-15
       , 0x1.4cfbe1ecbe2b5p-19, -0x1.4b2c678375001p-21, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [2.75, 3): centred at the midpoint, degree 9, fit error 3.01e-18, envelope 0.4675
-    {0x1.7p+1, 0x0p+0, -0x1.4c6cd29d6bcep-60, 0x1.29c8f1e4699c1p-54, 0x0p+0,
+    {0x1.7p+1, 0x0p+0, -0x1.4c6cd29d6bcep-60, 0x1.54fa9c10bbd98p-53, 0x0p+0,
      {0x1.a92dca3034579p-2, -0x1.27187e118f03ap-2, -0x1.428971d10da58p-3, 0x1.ef70ef411ada9p-5
       , 0x1.758edf8cfe883p-8, -0x1.ea7f405ec275fp-10, -0x1.6dcd1c96f18bbp-12, 0x1.a918dee68802p-14
       , -0x1.b61febe4256f9p-17, 0x1.21b871ba5892ap-18, 0x0p+0, 0x0p+0},
      false},
     // Y1 on [2.75, 3): centred at the midpoint, degree 10, fit error 2.35e-19, envelope 0.4803
-    {0x1.7p+1, 0x0p+0, 0x1.2167b1e7bebcp-60, 0x1.c4d36a3b8110cp-55, 0x0p+0,
+    {0x1.7p+1, 0x0p+0, 0x1.2167b1e7bebcp-60, 0x1.188258b59171fp-53, 0x0p+0,
      {0x1.27187e118f03ap-2, 0x1.428971d10dba8p-2, -0x1.7394b370d4459p-3, -0x1.758edf923dc77p-6
       , 0x1.328f8841347e6p-7, 0x1.125a0181062b7p-9, -0x1.73f6141f83afep-11, 0x1.b406e435787f1p-14
       , -0x1.444859076784bp-15, 0x1.0c7aa685f4776p-16, -0x1.775476c658c0cp-18, 0x0p+0},
@@ -546,25 +546,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [3, 3.25): centred at the midpoint, degree 9, fit error 4.87e-19, envelope 0.4488
-    {0x1.9p+1, 0x0p+0, -0x1.87e025937f7eap-57, 0x1.c6094125484bdp-55, 0x0p+0,
+    {0x1.9p+1, 0x0p+0, -0x1.87e025937f7eap-57, 0x1.137cbb739635ep-53, 0x0p+0,
      {-0x1.32a70ee3cd6f5p-2, -0x1.2a22db050a95dp-2, 0x1.920e5f3755f05p-3, 0x1.7287e20affe4fp-6
       , -0x1.cb85265179bc5p-7, -0x1.657a1148d1a3cp-11, 0x1.abdc2b7ea561fp-12, 0x1.767a25d4d3161p-17
       , -0x1.b50b62728ee96p-18, -0x1.0400e6e3bc29bp-23, 0x0p+0, 0x0p+0},
      false},
     // J1 on [3, 3.25): centred at the midpoint, degree 9, fit error 1.83e-19, envelope 0.4593
-    {0x1.9p+1, 0x0p+0, -0x1.c6a3e027b0889p-56, 0x1.f2b8599d74ac4p-55, 0x0p+0,
+    {0x1.9p+1, 0x0p+0, -0x1.c6a3e027b0889p-56, 0x1.4200332f9dea1p-53, 0x0p+0,
      {0x1.2a22db050a95dp-2, -0x1.920e5f3755f13p-2, -0x1.15e5e9883f1f2p-4, 0x1.cb8526519597ep-5
       , 0x1.bed8957b0f1ccp-9, -0x1.40e52271fddd1p-9, -0x1.47a938ceccc29p-14, 0x1.b537cf2af353ep-15
       , 0x1.168e5c31fe127p-20, -0x1.632284cc165cp-21, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [3, 3.25): centred at the midpoint, degree 9, fit error 1.37e-18, envelope 0.4488
-    {0x1.9p+1, 0x0p+0, 0x1.bd02b54782914p-57, 0x1.0aaca67e9874ep-54, 0x0p+0,
+    {0x1.9p+1, 0x0p+0, 0x1.bd02b54782914p-57, 0x1.4808b62be26f3p-53, 0x0p+0,
      {0x1.56506de081a74p-2, -0x1.6bcae39fcec6p-2, -0x1.c3cd16dfdb0fbp-4, 0x1.09e2b4f9c250fp-4
       , 0x1.948c07d50bea8p-9, -0x1.29a8a5269e30ap-9, -0x1.8dd62ce33bd59p-13, 0x1.5a657bc708e38p-14
       , -0x1.c775b0335b387p-18, 0x1.b5b82d17898f4p-20, 0x0p+0, 0x0p+0},
      false},
     // Y1 on [3, 3.25): centred at the midpoint, degree 10, fit error 1.72e-19, envelope 0.4593
-    {0x1.9p+1, 0x0p+0, 0x1.d46775891fd88p-57, 0x1.d83320b998ba5p-55, 0x0p+0,
+    {0x1.9p+1, 0x0p+0, 0x1.d46775891fd88p-57, 0x1.0fd4cfab791bep-53, 0x0p+0,
      {0x1.6bcae39fcec6p-2, 0x1.c3cd16dfdb21cp-3, -0x1.8ed40f76a3bap-3, -0x1.948c07d98f06fp-7
       , 0x1.7412ce76ab6edp-7, 0x1.2a60c78d9346bp-10, -0x1.2f190774880ebp-11, 0x1.c5a7ef0ff49dcp-15
       , -0x1.e8e5f8919acap-17, 0x1.cdae264d00502p-18, -0x1.2ec700da6c5ebp-19, 0x0p+0},
@@ -572,25 +572,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [3.25, 3.5): centred at the midpoint, degree 8, fit error 1.5e-18, envelope 0.4322
-    {0x1.bp+1, 0x0p+0, -0x1.4334dcef3dfdbp-56, 0x1.d8b6669953f4fp-55, 0x0p+0,
+    {0x1.bp+1, 0x0p+0, -0x1.4334dcef3dfdbp-56, 0x1.06ab7b27a73c5p-53, 0x0p+0,
      {-0x1.705132d1d9be6p-2, -0x1.846094a41de3cp-3, 0x1.a9dac41992507p-3, 0x1.0fcb4afc57bbp-7
       , -0x1.dac592b732273p-7, -0x1.fe9881cc978edp-15, 0x1.b4482cf4dfe18p-12, -0x1.0ce5beeda40dp-19
       , -0x1.b9ea7c17c8c1dp-18, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // J1 on [3.25, 3.5): centred at the midpoint, degree 9, fit error 6.46e-20, envelope 0.441
-    {0x1.bp+1, 0x0p+0, 0x1.13ae74c2dae6cp-57, 0x1.96ef7a7899c9dp-55, 0x0p+0,
+    {0x1.bp+1, 0x0p+0, 0x1.13ae74c2dae6cp-57, 0x1.1a340644b3c21p-53, 0x0p+0,
      {0x1.846094a41de38p-3, -0x1.a9dac4199251ep-2, -0x1.97b0f07a70b17p-6, 0x1.dac592b75948ep-5
       , 0x1.3f1f49fe14e7fp-12, -0x1.473623f702798p-9, 0x1.d6fcf1b315f23p-17, 0x1.ba1b6ecf2fa37p-15
       , -0x1.e9cf419c31cc5p-22, -0x1.633fe80ff73e7p-21, 0x0p+0, 0x0p+0},
      false},
     // Y0 on [3.25, 3.5): centred at the midpoint, degree 9, fit error 7.18e-19, envelope 0.4322
-    {0x1.bp+1, 0x0p+0, -0x1.5959a4465ee3p-61, 0x1.c5e605cfdcca6p-55, 0x0p+0,
+    {0x1.bp+1, 0x0p+0, -0x1.5959a4465ee3p-61, 0x1.2b98954a37b85p-53, 0x0p+0,
      {0x1.eab5e99e09dc8p-3, -0x1.97a7366a44aep-2, -0x1.f246d51cf1ab6p-5, 0x1.10841bee3e333p-4
       , 0x1.db984966f096dp-14, -0x1.4170468da4ff9p-9, -0x1.d0685d65d2529p-15, 0x1.2c85b00ae3c34p-14
       , -0x1.364ae78ce7996p-18, 0x1.e7fe4ceb8cf1cp-22, 0x0p+0, 0x0p+0},
      false},
     // Y1 on [3.25, 3.5): centred at the midpoint, degree 9, fit error 1.82e-18, envelope 0.441
-    {0x1.bp+1, 0x0p+0, 0x1.c6b09b3670864p-57, 0x1.e068477e7b717p-55, 0x0p+0,
+    {0x1.bp+1, 0x0p+0, 0x1.c6b09b3670864p-57, 0x1.009b2b5b7a34p-53, 0x0p+0,
      {0x1.97a7366a44aep-2, 0x1.f246d51cf1bb6p-4, -0x1.98c629e55d7fap-3, -0x1.db9849a6f2ac6p-12
       , 0x1.91cc583502d9bp-7, 0x1.5c4e8942a4c15p-12, -0x1.06f514354d846p-11, 0x1.357e101c573c3p-15
       , -0x1.10c79d0144698p-18, 0x1.99b01f371c794p-19, 0x0p+0, 0x0p+0},
@@ -598,25 +598,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [3.5, 3.75): centred at the midpoint, degree 9, fit error 1.19e-19, envelope 0.4173
-    {0x1.dp+1, 0x0p+0, -0x1.1dd2402699706p-56, 0x1.b99acd4b919d9p-55, 0x0p+0,
+    {0x1.dp+1, 0x0p+0, -0x1.1dd2402699706p-56, 0x1.deaef9c3c4adap-54, 0x0p+0,
      {-0x1.937b4938aa87p-2, -0x1.5c3bdf0d15d26p-4, 0x1.ab7f6a4265689p-3, -0x1.8ff80367c69aap-8
       , -0x1.d093ee9abb402p-7, 0x1.22eb35c7b24bep-11, 0x1.a4a3d08eb51ap-12, -0x1.f56de7497e8bfp-17
       , -0x1.a5ef060b7f955p-18, 0x1.c8c72a9f9df3ap-23, 0x0p+0, 0x0p+0},
      false},
     // J1 on [3.5, 3.75): centred at its zero, degree 9, fit error 6.46e-19, envelope 0.4125
-    {0x1.ea75575af6f09p+1, -0x1.60155a9d1b256p-53, 0x1.5ae4afffb634bp-56, 0x1.98c248492ffe2p-109, 0x1.4ce3a3b4d4a92p-53,
+    {0x1.ea75575af6f09p+1, -0x1.60155a9d1b256p-53, 0x1.5ae4afffb634bp-56, 0x1.98c248492ffe2p-109, 0x1.536625a900028p-52,
      {-0x1.9c6cf582cbfecp-2, 0x1.ae8a39f50f22dp-5, 0x1.b589d1d8ff22bp-5, -0x1.53754536f0543p-8
       , -0x1.24b3482b975e9p-9, 0x1.6e499a2bf3f53p-13, 0x1.837bd9df5a0c6p-15, -0x1.9cc0bf6c6ee02p-19
       , -0x1.4ec5f95ef4bdep-21, 0x0p+0, 0x0p+0, 0x0p+0},
      true},
     // Y0 on [3.5, 3.75): centred at the midpoint, degree 8, fit error 2.13e-18, envelope 0.4173
-    {0x1.dp+1, 0x0p+0, -0x1.5dafe6ee8effep-57, 0x1.74f42d779b24p-55, 0x0p+0,
+    {0x1.dp+1, 0x0p+0, -0x1.5dafe6ee8effep-57, 0x1.04e5a4fa38dffp-53, 0x0p+0,
      {0x1.193934128ebedp-3, -0x1.aa1032ea7109p-2, -0x1.713b820e18f13p-7, 0x1.0aabb05448b68p-4
       , -0x1.84c343f449e15p-9, -0x1.408174b9f1f1cp-9, 0x1.056d9df2819e7p-14, 0x1.081485c5da702p-14
       , -0x1.1ea152ee1e0f9p-18, 0x0p+0, 0x0p+0, 0x0p+0},
      false},
     // Y1 on [3.5, 3.75): centred at the midpoint, degree 9, fit error 8.78e-19, envelope 0.4247
-    {0x1.dp+1, 0x0p+0, -0x1.16562d0148a98p-58, 0x1.c4a104a7ad7f7p-55, 0x0p+0,
+    {0x1.dp+1, 0x0p+0, -0x1.16562d0148a98p-58, 0x1.cf80e7f24172p-54, 0x0p+0,
      {0x1.aa1032ea71092p-2, 0x1.713b820e191d9p-6, -0x1.9001887e6fd7ep-3, 0x1.84c343f319ec4p-7
       , 0x1.90a1d22ecb704p-7, -0x1.882449e140a63p-12, -0x1.ce2824f4bcea9p-12, 0x1.1e41b73b13bf2p-15
       , 0x1.3b51baff4a1f3p-21, 0x1.5b7336546cdf2p-20, 0x0p+0, 0x0p+0},
@@ -624,25 +624,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [3.75, 4): centred at the midpoint, degree 9, fit error 1.08e-19, envelope 0.4038
-    {0x1.fp+1, 0x0p+0, -0x1.129a596a429ap-61, 0x1.ae32e1b4bbddep-55, 0x0p+0,
+    {0x1.fp+1, 0x0p+0, -0x1.129a596a429ap-61, 0x1.bac3a8ccaa72fp-54, 0x0p+0,
      {-0x1.9c0a65186bbbp-2, 0x1.1c011f1f5d985p-6, 0x1.9775bb4d97a33p-3, -0x1.4495913cce90bp-6
       , -0x1.add97e099b7adp-7, 0x1.28a580f68bf29p-10, 0x1.7e05b1f4311d4p-12, -0x1.c3cc55ad89c68p-16
       , -0x1.7a56021e26b55p-18, 0x1.8442f187c9b42p-22, 0x0p+0, 0x0p+0},
      false},
     // J1 on [3.75, 4): centred at its zero, degree 9, fit error 1.04e-18, envelope 0.4125
-    {0x1.ea75575af6f09p+1, -0x1.60155a9d1b256p-53, 0x1.2bb0157091ceep-57, 0x1.98c248492ffe2p-109, 0x1.40ba12d2b1be9p-53,
+    {0x1.ea75575af6f09p+1, -0x1.60155a9d1b256p-53, 0x1.2bb0157091ceep-57, 0x1.98c248492ffe2p-109, 0x1.471af458be8dfp-52,
      {-0x1.9c6cf582cbf7fp-2, 0x1.ae8a39f51ad0fp-5, 0x1.b589d1da1390cp-5, -0x1.537544c347177p-8
       , -0x1.24b34098c0759p-9, 0x1.6e4c2fdb73ac5p-13, 0x1.83a0275f3aa13p-15, -0x1.97c111cb370c5p-19
       , -0x1.2c632444c125p-21, 0x0p+0, 0x0p+0, 0x0p+0},
      true},
     // Y0 on [3.75, 4): centred at its zero, degree 9, fit error 1.17e-18, envelope 0.3996
-    {0x1.fa9534d98569cp+1, -0x1.f06ae7804384ep-54, -0x1.8cec30597e6c8p-58, 0x1.4f0ebe64752c8p-110, 0x1.46dc549befc91p-53,
+    {0x1.fa9534d98569cp+1, -0x1.f06ae7804384ep-54, -0x1.8cec30597e6c8p-58, 0x1.4f0ebe64752c8p-110, 0x1.4b00120987481p-52,
      {-0x1.9c34256a12a0cp-2, 0x1.a09c9290367fep-5, 0x1.df6d59bf50e37p-5, -0x1.c116fdc5c726ep-8
       , -0x1.1e32bc51c8f39p-9, 0x1.99827d44e056dp-13, 0x1.ab2e4dea06142p-15, -0x1.47e435b42a13bp-18
       , -0x1.21f75b9b6a572p-22, 0x0p+0, 0x0p+0, 0x0p+0},
      true},
     // Y1 on [3.75, 4): centred at the midpoint, degree 9, fit error 5.46e-19, envelope 0.4101
-    {0x1.fp+1, 0x0p+0, -0x1.5be18bc5a6954p-56, 0x1.c7d30e387783p-55, 0x0p+0,
+    {0x1.fp+1, 0x0p+0, -0x1.5be18bc5a6954p-56, 0x1.e5cc93117e344p-54, 0x0p+0,
      {0x1.a392128ee4f97p-2, -0x1.277f1ee9ae1cep-4, -0x1.749064928a035p-3, 0x1.84b04c13695ddp-6
       , 0x1.74654e0886403p-7, -0x1.0353688c79623p-10, -0x1.8d03f5bcf56bbp-12, 0x1.3a4ef6eaa7156p-15
       , 0x1.42306b2532239p-19, 0x1.b7bb6172ceff1p-22, 0x0p+0, 0x0p+0},
@@ -650,25 +650,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [4, 4.5): centred at the midpoint, degree 10, fit error 1.12e-18, envelope 0.3858
-    {0x1.1p+2, 0x0p+0, 0x1.9556fed598216p-56, 0x1.076cce738d3e4p-54, 0x0p+0,
+    {0x1.1p+2, 0x0p+0, 0x1.9556fed598216p-56, 0x1.431120c9d37c5p-53, 0x0p+0,
      {-0x1.7a0f812c83da7p-2, 0x1.3e92ac250af97p-3, 0x1.5494d6555562bp-3, -0x1.33790cf4f9ebdp-5
       , -0x1.510368c169f11p-7, 0x1.e6955da062a73p-10, 0x1.1e86819837fe8p-12, -0x1.5daff484befc4p-15
       , -0x1.12e28f0c53b5dp-18, 0x1.22ee9e8918a2ap-21, 0x1.537bba4376f5p-25, 0x0p+0},
      false},
     // J1 on [4, 4.5): centred at its zero, degree 11, fit error 8.3e-20, envelope 0.4125
-    {0x1.ea75575af6f09p+1, -0x1.60155a9d1b256p-53, 0x1.625a270f11ee8p-57, 0x1.98c248492ffe2p-109, 0x1.56e7c9435beb1p-53,
+    {0x1.ea75575af6f09p+1, -0x1.60155a9d1b256p-53, 0x1.625a270f11ee8p-57, 0x1.98c248492ffe2p-109, 0x1.7e73404cd17c5p-52,
      {-0x1.9c6cf582cc008p-2, 0x1.ae8a39f523919p-5, 0x1.b589d1d9949bap-5, -0x1.537544a18b91ep-8
       , -0x1.24b3420c63438p-9, 0x1.6e4c849c199b3p-13, 0x1.839cdaacd6c5ap-15, -0x1.973157a7538a2p-19
       , -0x1.358a50c326ad5p-21, 0x1.311aab8e49ba9p-25, 0x1.cc8efa77bcad1p-29, 0x0p+0},
      true},
     // Y0 on [4, 4.5): centred at its zero, degree 11, fit error 4.43e-19, envelope 0.3996
-    {0x1.fa9534d98569cp+1, -0x1.f06ae7804384ep-54, -0x1.74145084d34bap-56, 0x1.4f0ebe64752c8p-110, 0x1.53ab6de78b723p-53,
+    {0x1.fa9534d98569cp+1, -0x1.f06ae7804384ep-54, -0x1.74145084d34bap-56, 0x1.4f0ebe64752c8p-110, 0x1.717567934bd25p-52,
      {-0x1.9c34256a12a0ep-2, 0x1.a09c929036d16p-5, 0x1.df6d59bf47386p-5, -0x1.c116fdc097cbap-8
       , -0x1.1e32bcb438ad4p-9, 0x1.99829ffd52c6ep-13, 0x1.ab29400da68adp-15, -0x1.481eacba07069p-18
       , -0x1.43c47c541aa31p-22, -0x1.84eba964fbb7fp-27, 0x1.68bb76c8df425p-27, 0x0p+0},
      true},
     // Y1 on [4, 4.5): centred at the midpoint, degree 11, fit error 1.56e-19, envelope 0.3909
-    {0x1.1p+2, 0x0p+0, 0x1.f2805e4db25bdp-56, 0x1.13a62644992c2p-54, 0x0p+0,
+    {0x1.1p+2, 0x0p+0, 0x1.f2805e4db25bdp-56, 0x1.51a4c4df9a7c5p-53, 0x0p+0,
      {0x1.6f2caf14a1daap-2, -0x1.91ff71b9d57eap-3, -0x1.2b8d7c8c3e3a3p-3, 0x1.3f8be4c0bdb69p-5
       , 0x1.1fd45499498d9p-7, -0x1.c39db7d21c87p-10, -0x1.1af7932efd8c1p-12, 0x1.7d6023eacc022p-15
       , 0x1.587d64f2cadc4p-19, -0x1.e88e1f2548cb2p-23, -0x1.d5ff8105a5a47p-24, 0x1.77232ba9fadffp-26},
@@ -676,25 +676,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [4.5, 5): centred at the midpoint, degree 10, fit error 1.92e-18, envelope 0.3651
-    {0x1.3p+2, 0x0p+0, 0x1.be4bfb33925ep-56, 0x1.197e1458612f8p-54, 0x0p+0,
+    {0x1.3p+2, 0x0p+0, 0x1.be4bfb33925ep-56, 0x1.7683f92a77a2fp-53, 0x0p+0,
      {-0x1.053e64ea6a671p-2, 0x1.2820958a7f423p-2, 0x1.8dcd6272187c4p-4, -0x1.b12b29806dfe5p-5
       , -0x1.3bbc8af43568ap-8, 0x1.3ee444637c08p-9, 0x1.b7ab5b287bcb5p-14, -0x1.ba078ccb1a03fp-15
       , -0x1.600ded4ec2d1cp-20, 0x1.6797fc70f7ed6p-21, 0x1.707d6d3c326f7p-27, 0x0p+0},
      false},
     // J1 on [4.5, 5): centred at the midpoint, degree 10, fit error 2.2e-19, envelope 0.369
-    {0x1.3p+2, 0x0p+0, -0x1.a3bff65236877p-56, 0x1.dd30eafbe6897p-55, 0x0p+0,
+    {0x1.3p+2, 0x0p+0, -0x1.a3bff65236877p-56, 0x1.2f7a6d81a9c3ep-53, 0x0p+0,
      {-0x1.2820958a7f424p-2, -0x1.8dcd6272187c4p-3, 0x1.44e05f205310dp-3, 0x1.3bbc8af435699p-6
       , -0x1.8e9d55815223p-7, -0x1.49c0845e667b2p-11, 0x1.82c6b9b0eacf1p-12, 0x1.600ded8bef982p-17
       , -0x1.9523a34888dd4p-18, -0x1.cc9dbd36d2948p-24, 0x1.0a3b9f2e5d678p-24, 0x0p+0},
      false},
     // Y0 on [4.5, 5): centred at the midpoint, degree 10, fit error 7.51e-19, envelope 0.3651
-    {0x1.3p+2, 0x0p+0, 0x1.778e19d24ddb8p-57, 0x1.e9c9cfac5cebp-55, 0x0p+0,
+    {0x1.3p+2, 0x0p+0, 0x1.778e19d24ddb8p-57, 0x1.380540814acf7p-53, 0x0p+0,
      {-0x1.0b8088882f8c8p-2, -0x1.d5743acb30f05p-3, 0x1.3ceb15752739ep-3, 0x1.a446f7b8654d8p-6
       , -0x1.a780127976eb2p-7, -0x1.813baf507196bp-11, 0x1.8e25a6a737a55p-12, 0x1.cdb3b679df5b4p-17
       , -0x1.b7c003a1c838fp-18, -0x1.409059712944ep-24, 0x1.d5b23af3a5724p-25, 0x0p+0},
      false},
     // Y1 on [4.5, 5): centred at the midpoint, degree 10, fit error 2.56e-18, envelope 0.369
-    {0x1.3p+2, 0x0p+0, -0x1.c8a09b2578e75p-57, 0x1.1ad3c06a674a7p-54, 0x0p+0,
+    {0x1.3p+2, 0x0p+0, -0x1.c8a09b2578e75p-57, 0x1.80c4fe0850446p-53, 0x0p+0,
      {0x1.d5743acb30f06p-3, -0x1.3ceb15752739ep-2, -0x1.3b3539ca4c593p-4, 0x1.a780127976ed5p-5
       , 0x1.e18a9b2c613fap-9, -0x1.2a9c3cfd73c29p-9, -0x1.93fd74ed5da39p-14, 0x1.b7c003db1493cp-15
       , 0x1.6adb08ec4a589p-21, -0x1.258fccc12e081p-21, -0x1.032335d1971f1p-25, 0x0p+0},
@@ -702,25 +702,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [5, 5.5): centred at its zero, degree 11, fit error 3.81e-20, envelope 0.3389
-    {0x1.6148f5b2c2e45p+2, 0x1.75054cd60a517p-54, -0x1.e7ac10c11406p-57, 0x1.98f5885d6d12p-114, 0x1.1148e091bb05fp-53,
+    {0x1.6148f5b2c2e45p+2, 0x1.75054cd60a517p-54, -0x1.e7ac10c11406p-57, 0x1.98f5885d6d12p-114, 0x1.115851876a43ep-52,
      {0x1.5c6e60a097823p-2, -0x1.f8f72e7a8491p-6, -0x1.b2150cb41ec9bp-5, 0x1.2f7ffe8ffcb1dp-8
       , 0x1.27e31fe5bb2d4p-9, -0x1.6f6421293a7c9p-13, -0x1.863f6eabafd78p-15, 0x1.ad6fbe4c3c985p-19
       , 0x1.329eff1f87808p-21, -0x1.34034a973e826p-25, -0x1.6cbe960af6eacp-28, 0x0p+0},
      true},
     // J1 on [5, 5.5): centred at the midpoint, degree 10, fit error 4.71e-19, envelope 0.3505
-    {0x1.5p+2, 0x0p+0, -0x1.642c10692f377p-56, 0x1.9f73cbc1a321cp-55, 0x0p+0,
+    {0x1.5p+2, 0x0p+0, -0x1.642c10692f377p-56, 0x1.c7e74c00cc1c7p-54, 0x0p+0,
      {-0x1.614b582aa567fp-2, -0x1.c0551ba8a6009p-6, 0x1.59d04cbc160fbp-3, -0x1.7551d8fb2cc52p-8
       , -0x1.942e74e704706p-7, 0x1.00f33d2101518p-11, 0x1.7ca59542051b6p-12, -0x1.cb41da88fb8p-17
       , -0x1.86955f6599b0dp-18, 0x1.af487c64b7d1fp-23, 0x1.f99ba9125c7c3p-25, 0x0p+0},
      false},
     // Y0 on [5, 5.5): centred at the midpoint, degree 10, fit error 3.16e-19, envelope 0.3475
-    {0x1.5p+2, 0x0p+0, 0x1.1b3d68ea28329p-56, 0x1.a6175b197f213p-55, 0x0p+0,
+    {0x1.5p+2, 0x0p+0, 0x1.1b3d68ea28329p-56, 0x1.ea4f21e4800adp-54, 0x0p+0,
      {-0x1.56cfd7f1be688p-2, -0x1.fac3ebf84801ep-5, 0x1.62e0b2e55e993p-3, -0x1.17656da71471fp-10
       , -0x1.b40169452b845p-7, 0x1.c379487e4e33ap-12, 0x1.90817d7b03756p-12, -0x1.9b9ccd283fef6p-17
       , -0x1.a2cbc68e51fcp-18, 0x1.d086a3bde0384p-23, 0x1.f2cd9e78230c5p-25, 0x0p+0},
      false},
     // Y1 on [5, 5.5): centred at its zero, degree 11, fit error 1.59e-19, envelope 0.3445
-    {0x1.5b7fe4e87b02ep+2, 0x1.dfe7bac228e8cp-52, 0x1.b8078e120beffp-56, 0x1.74f116db65a98p-110, 0x1.11a2ee38e893fp-53,
+    {0x1.5b7fe4e87b02ep+2, 0x1.dfe7bac228e8cp-52, 0x1.b8078e120beffp-56, 0x1.74f116db65a98p-110, 0x1.126dc895f0058p-52,
      {-0x1.5c7c556f0c19ap-2, 0x1.00b9f8571ca2p-5, 0x1.a15d92dfe3e37p-5, -0x1.10a329e2c3554p-8
       , -0x1.1be6db994863fp-9, 0x1.337c7e16f52d5p-13, 0x1.85b9455d4eceep-15, -0x1.805f2931ee1e8p-19
       , -0x1.25364700ee697p-21, 0x1.c19984c8ca689p-26, 0x1.b731b68a75ed1p-28, 0x0p+0},
@@ -728,25 +728,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [5.5, 6): centred at its zero, degree 11, fit error 7.92e-20, envelope 0.3389
-    {0x1.6148f5b2c2e45p+2, 0x1.75054cd60a517p-54, -0x1.afc58bad2bf9cp-57, 0x1.98f5885d6d12p-114, 0x1.19d103f04b17ap-53,
+    {0x1.6148f5b2c2e45p+2, 0x1.75054cd60a517p-54, -0x1.afc58bad2bf9cp-57, 0x1.98f5885d6d12p-114, 0x1.2b7a44d5f1d05p-52,
      {0x1.5c6e60a097823p-2, -0x1.f8f72e7a848dep-6, -0x1.b2150cb41e8bdp-5, 0x1.2f7ffe9020b11p-8
       , 0x1.27e31feab605ap-9, -0x1.6f642017ca204p-13, -0x1.863f30179fed8p-15, 0x1.ad714c2260f0cp-19
       , 0x1.332da088d1e31p-21, -0x1.34dbded8f6ef3p-25, -0x1.0e6464c74dbd5p-28, 0x0p+0},
      true},
     // J1 on [5.5, 6): centred at the midpoint, degree 10, fit error 1.27e-18, envelope 0.3346
-    {0x1.7p+2, 0x0p+0, 0x1.3ae8549d6154cp-57, 0x1.c5cf233219c62p-55, 0x0p+0,
+    {0x1.7p+2, 0x0p+0, 0x1.3ae8549d6154cp-57, 0x1.1521b79068da8p-53, 0x0p+0,
      {-0x1.45933fd0b40b2p-2, 0x1.0cd74d6d33ba3p-3, 0x1.2459b6e90fb9bp-3, -0x1.cf386999d7e89p-6
       , -0x1.4230bd8f1a25p-7, 0x1.80f9e65801357p-10, 0x1.22afe42dffaddp-12, -0x1.1fe8248ce1f0fp-15
       , -0x1.20b9efc10aa15p-18, 0x1.ecca5986910a2p-22, 0x1.6c5b18eb942adp-25, 0x0p+0},
      false},
     // Y0 on [5.5, 6): centred at the midpoint, degree 10, fit error 9.13e-19, envelope 0.3321
-    {0x1.7p+2, 0x0p+0, 0x1.262e51ba8b5c4p-57, 0x1.af787c74f175fp-55, 0x0p+0,
+    {0x1.7p+2, 0x0p+0, 0x1.262e51ba8b5c4p-57, 0x1.079ee0b6ee7ep-53, 0x0p+0,
      {-0x1.4b17de4be5046p-2, 0x1.aaaf889b4c107p-4, 0x1.388aabd5d6945p-3, -0x1.a4cce4fbd5246p-6
       , -0x1.646b4633eb0cep-7, 0x1.817a4a7f97371p-10, 0x1.38d687ec1dcaap-12, -0x1.20f3b04c71894p-15
       , -0x1.383a44cd036c1p-18, 0x1.ff788d20bde93p-22, 0x1.75e89605a8d3dp-25, 0x0p+0},
      false},
     // Y1 on [5.5, 6): centred at its zero, degree 11, fit error 9.34e-20, envelope 0.3445
-    {0x1.5b7fe4e87b02ep+2, 0x1.dfe7bac228e8cp-52, -0x1.f188d19d1eb6ap-57, 0x1.74f116db65a98p-110, 0x1.1d6928777f9c6p-53,
+    {0x1.5b7fe4e87b02ep+2, 0x1.dfe7bac228e8cp-52, -0x1.f188d19d1eb6ap-57, 0x1.74f116db65a98p-110, 0x1.33bc42a2325cdp-52,
      {-0x1.5c7c556f0c19cp-2, 0x1.00b9f8571ceb5p-5, 0x1.a15d92dfdd291p-5, -0x1.10a329dff97b6p-8
       , -0x1.1be6dbc797032p-9, 0x1.337c8e24fd402p-13, 0x1.85b84f1a1a303p-15, -0x1.803ac234ae1fep-19
       , -0x1.266a0369a760ep-21, 0x1.db26293048d3cp-26, 0x1.2226c4545c69ep-28, 0x0p+0},
@@ -754,25 +754,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [6, 6.5): centred at the midpoint, degree 10, fit error 5.51e-19, envelope 0.3187
-    {0x1.9p+2, 0x0p+0, -0x1.158a63b635c1ap-57, 0x1.b1c5b5fe7d422p-55, 0x0p+0,
+    {0x1.9p+2, 0x0p+0, -0x1.158a63b635c1ap-57, 0x1.1beb95ed817adp-53, 0x0p+0,
      {0x1.b4688ec8898c4p-3, 0x1.c4094eb49a82ep-3, -0x1.fcbbf789461bfp-4, -0x1.dec1731e7447bp-6
       , 0x1.659f837d25c45p-7, 0x1.1545398e82f94p-10, -0x1.6ded4afbc127cp-12, -0x1.3d1818440f51ap-16
       , 0x1.88f89a1adba89p-18, 0x1.b81223d6a2a56p-23, -0x1.05a767cc39b17p-24, 0x0p+0},
      false},
     // J1 on [6, 6.5): centred at the midpoint, degree 10, fit error 1.26e-18, envelope 0.3206
-    {0x1.9p+2, 0x0p+0, 0x1.a819cb29bca06p-58, 0x1.e1090bd2187ecp-55, 0x0p+0,
+    {0x1.9p+2, 0x0p+0, 0x1.a819cb29bca06p-58, 0x1.40d741aeca583p-53, 0x0p+0,
      {-0x1.c4094eb49a82fp-3, 0x1.fcbbf789461bfp-3, 0x1.67111656d7862p-4, -0x1.659f837d25c33p-5
       , -0x1.5a9687f4d6a4ep-8, 0x1.1271f83cc8f62p-9, 0x1.157525af97773p-13, -0x1.88f899dd712c3p-15
       , -0x1.efb847870a75fp-20, 0x1.4710b3eb4c905p-21, 0x1.1cbbd61b7ddaep-26, 0x0p+0},
      false},
     // Y0 on [6, 6.5): centred at the midpoint, degree 10, fit error 1.41e-18, envelope 0.3187
-    {0x1.9p+2, 0x0p+0, 0x1.720f18a7ca74p-59, 0x1.e153f7a65a4cep-55, 0x0p+0,
+    {0x1.9p+2, 0x0p+0, 0x1.720f18a7ca74p-59, 0x1.39068a1b740a1p-53, 0x0p+0,
      {-0x1.e53e6b7171fc2p-3, 0x1.dc5802afa2aadp-3, 0x1.990760c5fbcc4p-4, -0x1.61100af99f99dp-5
       , -0x1.99abef1b97f35p-8, 0x1.1a9d5c4ed6f19p-9, 0x1.3c1eb4ee50a5dp-13, -0x1.944d18daf4f46p-15
       , -0x1.1a7e6ac7c329p-19, 0x1.53c24fa024424p-21, 0x1.31769ac0a9e94p-26, 0x0p+0},
      false},
     // Y1 on [6, 6.5): centred at the midpoint, degree 10, fit error 3.93e-19, envelope 0.3206
-    {0x1.9p+2, 0x0p+0, -0x1.5fb236ea6424ap-58, 0x1.ae21802e4181bp-55, 0x0p+0,
+    {0x1.9p+2, 0x0p+0, -0x1.5fb236ea6424ap-58, 0x1.11d9e35dbf103p-53, 0x0p+0,
      {-0x1.dc5802afa2aafp-3, -0x1.990760c5fbcc4p-3, 0x1.08cc083b382ecp-3, 0x1.99abef1b97f38p-6
       , -0x1.6144b366f0941p-7, -0x1.da2e0f6579607p-11, 0x1.61c39175af8f9p-12, 0x1.1a7e6ac505395p-16
       , -0x1.7ec7d993c9798p-18, -0x1.7dd428d1c8951p-23, 0x1.f31acf38e6606p-25, 0x0p+0},
@@ -780,25 +780,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [6.5, 7): centred at the midpoint, degree 10, fit error 3e-19, envelope 0.3067
-    {0x1.bp+2, 0x0p+0, -0x1.dafe8572c466ap-56, 0x1.7b0251b802283p-55, 0x0p+0,
+    {0x1.bp+2, 0x0p+0, -0x1.dafe8572c466ap-56, 0x1.cab20ebc95c25p-54, 0x0p+0,
      {0x1.28675c56eb554p-2, 0x1.49008b7cb882ep-4, -0x1.3496c9cd50fb3p-3, -0x1.726fbaa8b30c8p-8
       , 0x1.8f89ac6d9f129p-7, -0x1.84a8eb0e31941p-15, -0x1.86e820c94e7f1p-12, 0x1.6caad220a8819p-18
       , 0x1.97b433d0c2918p-18, -0x1.d0e24fac6d98cp-24, -0x1.09dbac4b6faefp-24, 0x0p+0},
      false},
     // J1 on [6.5, 7): centred at its zero, degree 11, fit error 2.65e-20, envelope 0.3024
-    {0x1.c0ff5f3b4725p+2, -0x1.b226d9d243827p-54, 0x1.a346710f376e2p-56, 0x1.7c731cd03e92bp-111, 0x1.df53a6bb56ff1p-54,
+    {0x1.c0ff5f3b4725p+2, -0x1.b226d9d243827p-54, 0x1.a346710f376e2p-56, 0x1.7c731cd03e92bp-111, 0x1.db306f33c24dcp-53,
      {0x1.33518b3874e8ap-2, -0x1.5e70dc60362d6p-6, -0x1.80c83bdeee7b5p-5, 0x1.9a4b292e103c7p-9
       , 0x1.13fbc7d4461eap-9, -0x1.07358ce9f330ap-13, -0x1.796a8dbd7884fp-15, 0x1.4250585b0aa44p-19
       , 0x1.2ff5e4743545cp-21, -0x1.dd8f8fe8cead6p-26, -0x1.641a54fea254ap-28, 0x0p+0},
      true},
     // Y0 on [6.5, 7): centred at its zero, degree 11, fit error 2.48e-20, envelope 0.2994
-    {0x1.c581dc4e72103p+2, -0x1.9774a495f56cfp-54, -0x1.afb99d5e973e4p-58, 0x1.0157107fe304fp-114, 0x1.e67bf56c9c601p-54,
+    {0x1.c581dc4e72103p+2, -0x1.9774a495f56cfp-54, -0x1.afb99d5e973e4p-58, 0x1.0157107fe304fp-114, 0x1.e45ab43b92796p-53,
      {0x1.334cca0697a59p-2, -0x1.5aef611fc52a5p-6, -0x1.8969c64cc2d06p-5, 0x1.b2f14a929cbcfp-9
       , 0x1.1d35e84abb171p-9, -0x1.26dd78cfd4bbp-13, -0x1.817848f456dddp-15, 0x1.6a8285affc52ep-19
       , 0x1.343f44173c44ep-21, -0x1.11c4612633c16p-25, -0x1.6edb4f6d28076p-28, 0x0p+0},
      true},
     // Y1 on [6.5, 7): centred at the midpoint, degree 10, fit error 2.73e-19, envelope 0.3083
-    {0x1.bp+2, 0x0p+0, -0x1.30460660f9ad8p-56, 0x1.773fb751713a2p-55, 0x0p+0,
+    {0x1.bp+2, 0x0p+0, -0x1.30460660f9ad8p-56, 0x1.b531ac01244eep-54, 0x0p+0,
      {-0x1.30d7a2a1e29f4p-2, -0x1.d53e7491d95f9p-5, 0x1.32d7652c1847ap-3, 0x1.0ce92fbc3402cp-9
       , -0x1.80529c7953edep-7, 0x1.458e0b4b2a31fp-13, 0x1.748cab46e13e4p-12, -0x1.c0c07f794ad2dp-18
       , -0x1.87712b68e137ep-18, 0x1.048ed03fe73bp-23, 0x1.fbaf96fede952p-25, 0x0p+0},
@@ -806,25 +806,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [7, 7.5): centred at the midpoint, degree 10, fit error 8.35e-19, envelope 0.296
-    {0x1.dp+2, 0x0p+0, 0x1.ca729f6b00274p-56, 0x1.79b675f2ec32fp-55, 0x0p+0,
+    {0x1.dp+2, 0x0p+0, 0x1.ca729f6b00274p-56, 0x1.bceb6e7cb9423p-54, 0x0p+0,
      {0x1.2b013ddfbec0bp-2, -0x1.18e920168c56ep-4, -0x1.21517a8f84f2ap-3, 0x1.22207637f6f16p-6
       , 0x1.5f8ff4e4ee719p-7, -0x1.1f0c445e88195p-10, -0x1.4864f8126953p-12, 0x1.d378e7a1559f8p-16
       , 0x1.4aa06dbbd0942p-18, -0x1.a3442c502e0b8p-22, -0x1.a36b3d70e8e96p-25, 0x0p+0},
      false},
     // J1 on [7, 7.5): centred at its zero, degree 11, fit error 9.02e-20, envelope 0.3024
-    {0x1.c0ff5f3b4725p+2, -0x1.b226d9d243827p-54, 0x1.ae38b4a24b8aep-56, 0x1.7c731cd03e92bp-111, 0x1.eec786d1e66e9p-54,
+    {0x1.c0ff5f3b4725p+2, -0x1.b226d9d243827p-54, 0x1.ae38b4a24b8aep-56, 0x1.7c731cd03e92bp-111, 0x1.04fcbc585c66dp-52,
      {0x1.33518b3874e8ap-2, -0x1.5e70dc60362bep-6, -0x1.80c83bdeee583p-5, 0x1.9a4b292e30d4fp-9
       , 0x1.13fbc7d7c4a82p-9, -0x1.07358c983429ap-13, -0x1.796a5dfa2283ep-15, 0x1.424fa0fe50453p-19
       , 0x1.30665352cd786p-21, -0x1.e1209d3943e8dp-26, -0x1.18f944ab2bf9p-28, 0x0p+0},
      true},
     // Y0 on [7, 7.5): centred at its zero, degree 11, fit error 8.56e-20, envelope 0.2994
-    {0x1.c581dc4e72103p+2, -0x1.9774a495f56cfp-54, -0x1.8e77d182eacb4p-56, 0x1.0157107fe304fp-114, 0x1.e914bc2c4ca6fp-54,
+    {0x1.c581dc4e72103p+2, -0x1.9774a495f56cfp-54, -0x1.8e77d182eacb4p-56, 0x1.0157107fe304fp-114, 0x1.fee7da811497cp-53,
      {0x1.334cca0697a5bp-2, -0x1.5aef611fc4d57p-6, -0x1.8969c64cbf443p-5, 0x1.b2f14a9552084p-9
       , 0x1.1d35e85fd051ep-9, -0x1.26dd71da4a191p-13, -0x1.8177e49dd1ac5p-15, 0x1.6a916b2c6b8f7p-19
       , 0x1.34bbb248827bcp-21, -0x1.0d2068e3fe32bp-25, -0x1.243808278d57ap-28, 0x0p+0},
      true},
     // Y1 on [7, 7.5): centred at the midpoint, degree 10, fit error 8.43e-19, envelope 0.2974
-    {0x1.dp+2, 0x0p+0, 0x1.69949e7eadb86p-57, 0x1.7fbe01f82bca8p-55, 0x0p+0,
+    {0x1.dp+2, 0x0p+0, 0x1.69949e7eadb86p-57, 0x1.d16e1f587f17p-54, 0x0p+0,
      {-0x1.284ad730f7a36p-2, 0x1.69cf713b612fbp-4, 0x1.162dde69a685p-3, -0x1.4a3376782434ap-6
       , -0x1.49b872b4a5fedp-7, 0x1.2c91fc091c50fp-10, 0x1.3352c0cf9a83ep-12, -0x1.d6f41d8ae7ba7p-16
       , -0x1.387fa49e94ba6p-18, 0x1.a2a70960ab9dbp-22, 0x1.8cf755a111558p-25, 0x0p+0},
@@ -832,25 +832,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [7.5, 8): centred at the midpoint, degree 10, fit error 1.25e-18, envelope 0.2863
-    {0x1.fp+2, 0x0p+0, 0x1.f999a69b466d3p-57, 0x1.a9df1fe65f7b5p-55, 0x0p+0,
+    {0x1.fp+2, 0x0p+0, 0x1.f999a69b466d3p-57, 0x1.0e0c377b1e5a7p-53, 0x0p+0,
      {0x1.cd47850686e28p-3, -0x1.8866f09a3fa9fp-3, -0x1.9aa5978744dd1p-4, 0x1.2492045c82412p-5
       , 0x1.c80b08eee2be5p-8, -0x1.e6db5bc43d05ap-10, -0x1.85c9502658d7dp-13, 0x1.6c0b13375be2dp-15
       , 0x1.6a32ef202a32bp-19, -0x1.367ae2351c1c7p-21, -0x1.abfadbeca0bep-26, 0x0p+0},
      false},
     // J1 on [7.5, 8): centred at the midpoint, degree 10, fit error 4.64e-19, envelope 0.2875
-    {0x1.fp+2, 0x0p+0, 0x1.cf35b211205dap-57, 0x1.8869912840672p-55, 0x0p+0,
+    {0x1.fp+2, 0x0p+0, 0x1.cf35b211205dap-57, 0x1.01e07a601c93ep-53, 0x0p+0,
      {0x1.8866f09a3faap-3, 0x1.9aa5978744dd1p-3, -0x1.b6db068ac428ep-4, -0x1.c80b08eee2bdcp-6
       , 0x1.3049195e79a3p-7, 0x1.2456fc1cbe7fdp-10, -0x1.3e89c9ff32279p-12, -0x1.6a32eeff53564p-16
       , 0x1.5dce088028039p-18, 0x1.0b7c7c924ad27p-22, -0x1.da32aabdc7e44p-25, 0x0p+0},
      false},
     // Y0 on [7.5, 8): centred at the midpoint, degree 10, fit error 5.69e-19, envelope 0.2863
-    {0x1.fp+2, 0x0p+0, -0x1.4318db13db9f3p-57, 0x1.88f689681e3ecp-55, 0x0p+0,
+    {0x1.fp+2, 0x0p+0, -0x1.4318db13db9f3p-57, 0x1.07c70189d65fp-53, 0x0p+0,
      {0x1.6a065356b65adp-3, 0x1.b6f3d0c4914fp-3, -0x1.a2a9ea25c0d88p-4, -0x1.f77f52c0725b3p-6
       , 0x1.2d0aa3b97fff1p-7, 0x1.47103cb32f7a4p-10, -0x1.432fb281c7b6bp-12, -0x1.900106ee5dac4p-16
       , 0x1.65148df144f69p-18, 0x1.24fc7950f72c4p-22, -0x1.e60ddaebdbb79p-25, 0x0p+0},
      false},
     // Y1 on [7.5, 8): centred at the midpoint, degree 10, fit error 1.18e-18, envelope 0.2875
-    {0x1.fp+2, 0x0p+0, -0x1.83f192a5e2ed4p-57, 0x1.ac24716d3f98cp-55, 0x0p+0,
+    {0x1.fp+2, 0x0p+0, -0x1.83f192a5e2ed4p-57, 0x1.15485c17f5bb3p-53, 0x0p+0,
      {-0x1.b6f3d0c4914fp-3, 0x1.a2a9ea25c0d88p-3, 0x1.799f7e10560ap-4, -0x1.2d0aa3b97ffb7p-5
       , -0x1.98d44be2e5a5bp-8, 0x1.e4c78bc2808c2p-10, 0x1.5e00fa1082037p-13, -0x1.65148d5963211p-15
       , -0x1.4a07487ab4b3fp-19, 0x1.2fc75f1a3c854p-21, 0x1.882707ffce172p-26, 0x0p+0},
@@ -858,25 +858,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [8, 8.5): centred at its zero, degree 11, fit error 1.43e-20, envelope 0.271
-    {0x1.14eb56cccdecap+3, -0x1.51970714c7c25p-52, 0x1.6f5f3224c20bcp-56, 0x1.585413869d0eep-109, 0x1.c0106f73912f2p-54,
+    {0x1.14eb56cccdecap+3, -0x1.51970714c7c25p-52, 0x1.6f5f3224c20bcp-56, 0x1.585413869d0eep-109, 0x1.c38cc7e942cdcp-53,
      {-0x1.15f7977a772c3p-2, 0x1.00f7fcf1863bcp-6, 0x1.68b984ec76fe5p-5, -0x1.48e635f64b9c5p-9
       , -0x1.0e0d5ff947bf7p-9, 0x1.d79625869672ep-14, 0x1.78017753f06eap-15, -0x1.330ca1d05928ap-19
       , -0x1.306017780c13bp-21, 0x1.df76adb846ecap-26, 0x1.6ebf96bb07c79p-28, 0x0p+0},
      true},
     // J1 on [8, 8.5): centred at the midpoint, degree 10, fit error 1.68e-19, envelope 0.2785
-    {0x1.08p+3, 0x0p+0, 0x1.24d5c71e34cfp-57, 0x1.58041cb3b123ap-55, 0x0p+0,
+    {0x1.08p+3, 0x0p+0, 0x1.24d5c71e34cfp-57, 0x1.a3f74d07597c6p-54, 0x0p+0,
      {0x1.0c7f1682d0c36p-2, 0x1.3d223afb96fb7p-4, -0x1.12296512be4a1p-3, -0x1.dc9192b03bf93p-8
       , 0x1.63fdce52bfd75p-7, 0x1.0d7f881bfb057p-13, -0x1.658bfc239d524p-12, 0x1.5b8f1f35a630cp-21
       , 0x1.7d94ab3de453bp-18, -0x1.693ee561cddcap-25, -0x1.fa7976e8393eap-25, 0x0p+0},
      false},
     // Y0 on [8, 8.5): centred at the midpoint, degree 10, fit error 1.65e-19, envelope 0.2775
-    {0x1.08p+3, 0x0p+0, 0x1.e4441403b1f7p-60, 0x1.590c7f254a192p-55, 0x0p+0,
+    {0x1.08p+3, 0x0p+0, 0x1.e4441403b1f7p-60, 0x1.b1b46e259db2fp-54, 0x0p+0,
      {0x1.0545f025f1a8ap-2, 0x1.81005cff2680dp-4, -0x1.10f09da20a191p-3, -0x1.4958dc3e22712p-7
       , 0x1.6abfd1c152998p-7, 0x1.f08c59a3c18d6p-13, -0x1.716db399bff63p-12, -0x1.079ec8defb841p-20
       , 0x1.8accebe6b9457p-18, -0x1.d0061f07e945ap-26, -0x1.05fac26da2d31p-24, 0x0p+0},
      false},
     // Y1 on [8, 8.5): centred at its zero, degree 11, fit error 1.5e-20, envelope 0.2728
-    {0x1.13127ae6169b4p+3, 0x1.479cc068d9046p-52, 0x1.9a12c422862b5p-56, 0x1.dd9835e48d17ap-108, 0x1.b9c9b14f01ab5p-54,
+    {0x1.13127ae6169b4p+3, 0x1.479cc068d9046p-52, 0x1.9a12c422862b5p-56, 0x1.dd9835e48d17ap-108, 0x1.bb1a8ab2232d4p-53,
      {0x1.15f993fceab5ap-2, -0x1.02b3933cf26c2p-6, -0x1.6395dfe4a303dp-5, 0x1.3ced2a2c105dp-9
       , 0x1.07a678c46a092p-9, -0x1.b50d893fda7a6p-14, -0x1.6f7bf942afad8p-15, 0x1.176278e59ffb9p-19
       , 0x1.2b9b93d64e8b7p-21, -0x1.af08379a8511fp-26, -0x1.62d0480bd0b69p-28, 0x0p+0},
@@ -884,25 +884,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [8.5, 9): centred at its zero, degree 11, fit error 8.22e-20, envelope 0.271
-    {0x1.14eb56cccdecap+3, -0x1.51970714c7c25p-52, 0x1.0a73155159d1ap-56, 0x1.585413869d0eep-109, 0x1.b34ff8707d21ap-54,
+    {0x1.14eb56cccdecap+3, -0x1.51970714c7c25p-52, 0x1.0a73155159d1ap-56, 0x1.585413869d0eep-109, 0x1.c0ede314e49fcp-53,
      {-0x1.15f7977a772d4p-2, 0x1.00f7fcf183e0dp-6, 0x1.68b984ec64945p-5, -0x1.48e63600d85f3p-9
       , -0x1.0e0d603860b49p-9, 0x1.d796052b952f9p-14, 0x1.7800bca251f7ep-15, -0x1.3324a99643c7p-19
       , -0x1.30e91d1e968f9p-21, 0x1.d058cf0fad172p-26, 0x1.346cd61e820cp-28, 0x0p+0},
      true},
     // J1 on [8.5, 9): centred at the midpoint, degree 10, fit error 6.89e-19, envelope 0.2704
-    {0x1.18p+3, 0x0p+0, 0x1.b61f7cbef81dp-60, 0x1.55a3e1bddb033p-55, 0x0p+0,
+    {0x1.18p+3, 0x0p+0, 0x1.b61f7cbef81dp-60, 0x1.8e8df17f7f947p-54, 0x0p+0,
      {0x1.11a191235bceep-2, -0x1.cec00388dae5bp-5, -0x1.07724a700a5e4p-3, 0x1.c8a94c2192bb6p-7
       , 0x1.4583d237d818bp-7, -0x1.beb5d7ba48cc2p-11, -0x1.3ab27b1caba0ap-12, 0x1.7396b3c79e689p-16
       , 0x1.45ecaa92e893ep-18, -0x1.552959a3c5924p-22, -0x1.a64b44971b55bp-25, 0x0p+0},
      false},
     // Y0 on [8.5, 9): centred at the midpoint, degree 10, fit error 6.97e-19, envelope 0.2695
-    {0x1.18p+3, 0x0p+0, 0x1.1a0aa0b9997fdp-56, 0x1.4fd6f39e4a8e4p-55, 0x0p+0,
+    {0x1.18p+3, 0x0p+0, 0x1.1a0aa0b9997fdp-56, 0x1.7d65ac9e745cap-54, 0x0p+0,
      {0x1.12b46f41edfb5p-2, -0x1.52193e4ea63d9p-5, -0x1.0ddff5ae8534fp-3, 0x1.82f341fbcf506p-7
       , 0x1.538bc0a2e792bp-7, -0x1.9b7a9f7af1b41p-11, -0x1.4af9f701cb8ap-12, 0x1.67352e6093a2bp-16
       , 0x1.561043a45d9edp-18, -0x1.50c8576b7a655p-22, -0x1.b9e1dd6694f71p-25, 0x0p+0},
      false},
     // Y1 on [8.5, 9): centred at its zero, degree 11, fit error 8.2e-20, envelope 0.2728
-    {0x1.13127ae6169b4p+3, 0x1.479cc068d9046p-52, 0x1.1bcc3f856c88ap-57, 0x1.dd9835e48d17ap-108, 0x1.b7cb3fe01ac5bp-54,
+    {0x1.13127ae6169b4p+3, 0x1.479cc068d9046p-52, 0x1.1bcc3f856c88ap-57, 0x1.dd9835e48d17ap-108, 0x1.c8bf31e522f85p-53,
      {0x1.15f993fceab5cp-2, -0x1.02b3933cf21b1p-6, -0x1.6395dfe49fcc8p-5, 0x1.3ced2a2e68a6dp-9
       , 0x1.07a678d5f727ap-9, -0x1.b50d7e0db758ep-14, -0x1.6f7bab0efd354p-15, 0x1.176dfe9ccbeb9p-19
       , 0x1.2bf8db3b867a6p-21, -0x1.a803fe3e3e6cep-26, -0x1.287dbe338af6p-28, 0x0p+0},
@@ -910,25 +910,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [9, 9.5): centred at the midpoint, degree 10, fit error 6.71e-19, envelope 0.2622
-    {0x1.28p+3, 0x0p+0, -0x1.ffd88f9b855p-64, 0x1.68b1d2e1b052ep-55, 0x0p+0,
+    {0x1.28p+3, 0x0p+0, -0x1.ffd88f9b855p-64, 0x1.ef2ad6ba042edp-54, 0x0p+0,
      {-0x1.2de7876eefbcp-3, -0x1.ac55143eb2686p-3, 0x1.5c35ea7ca2281p-4, 0x1.011f0a36e3e9cp-5
       , -0x1.fb943721cb6e5p-8, -0x1.6442db8639fd3p-10, 0x1.187db96ef277bp-12, 0x1.cd7a15889cd58p-16
       , -0x1.3f1b4c314c204p-18, -0x1.5e5d01be95bcep-22, 0x1.ba72af6d5cf2fp-25, 0x0p+0},
      false},
     // J1 on [9, 9.5): centred at the midpoint, degree 10, fit error 1.11e-18, envelope 0.2629
-    {0x1.28p+3, 0x0p+0, -0x1.95be74ecadd5p-57, 0x1.82b2c8e959deap-55, 0x0p+0,
+    {0x1.28p+3, 0x0p+0, -0x1.95be74ecadd5p-57, 0x1.e6ce4bda1d2c4p-54, 0x0p+0,
      {0x1.ac55143eb2687p-3, -0x1.5c35ea7ca2281p-3, -0x1.81ae8f52563cap-4, 0x1.fb943721cb655p-6
       , 0x1.bd53926b8bd9ep-8, -0x1.a4bc962636f13p-10, -0x1.93caec1ea36e9p-13, 0x1.3f1b4b78853efp-15
       , 0x1.8aae894e8b0dcp-19, -0x1.14861ebe3ecb7p-21, -0x1.e5b51949792fep-26, 0x0p+0},
      false},
     // Y0 on [9, 9.5): centred at the midpoint, degree 10, fit error 1.16e-18, envelope 0.2622
-    {0x1.28p+3, 0x0p+0, 0x1.650dc3dbb71p-63, 0x1.7f61c9291a017p-55, 0x0p+0,
+    {0x1.28p+3, 0x0p+0, 0x1.650dc3dbb71p-63, 0x1.d99e604248486p-54, 0x0p+0,
      {0x1.bbf7d2d2c9bb8p-3, -0x1.4644ba7281406p-3, -0x1.98b21f88238afp-4, 0x1.e8d9f80dede5fp-6
       , 0x1.e070d11295763p-8, -0x1.9fe6a882f3267p-10, -0x1.b635b731bee16p-13, 0x1.410289516befcp-15
       , 0x1.aa0a7a32413fdp-19, -0x1.183eb9ec91658p-21, -0x1.048361caa6a78p-25, 0x0p+0},
      false},
     // Y1 on [9, 9.5): centred at the midpoint, degree 10, fit error 9.06e-19, envelope 0.2629
-    {0x1.28p+3, 0x0p+0, 0x1.231646c3bec79p-57, 0x1.6ca75db492ecp-55, 0x0p+0,
+    {0x1.28p+3, 0x0p+0, 0x1.231646c3bec79p-57, 0x1.e9a287a5aebedp-54, 0x0p+0,
      {0x1.4644ba7281407p-3, 0x1.98b21f88238afp-3, -0x1.6ea37a0a7320ap-4, -0x1.e070d11295812p-6
       , 0x1.03f0295554e19p-7, 0x1.48a849658b6f6p-10, -0x1.18e24f3328a7bp-12, -0x1.aa0a7bc6a7e09p-16
       , 0x1.3bbf75f7905d9p-18, 0x1.45a787f98ad64p-22, -0x1.b3acea9c10992p-25, 0x0p+0},
@@ -936,25 +936,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [9.5, 10): centred at the midpoint, degree 10, fit error 2.32e-19, envelope 0.2554
-    {0x1.38p+3, 0x0p+0, -0x1.3c2a9859c194bp-57, 0x1.475fc804b2f33p-55, 0x0p+0,
+    {0x1.38p+3, 0x0p+0, -0x1.3c2a9859c194bp-57, 0x1.9de76df4a9b26p-54, 0x0p+0,
      {-0x1.d1941ef58fb0ap-3, -0x1.ad6b22e4453abp-4, 0x1.e7999d776bdaep-4, 0x1.b12ca166b61aap-7
       , -0x1.49069ec49f278p-7, -0x1.d54e76fe24d79p-12, 0x1.57aebcf9a01e5p-12, 0x1.aafa6a8aaa1b7p-18
       , -0x1.78167a79804d5p-18, -0x1.7ccc0b3f29851p-25, 0x1.faef0003c5126p-25, 0x0p+0},
      false},
     // J1 on [9.5, 10): centred at its zero, degree 11, fit error 4.91e-21, envelope 0.2506
-    {0x1.458d0d0bdfc29p+3, 0x1.02610a51562b6p-51, -0x1.8bd13de413c8p-57, 0x1.2ac8a357e028ep-107, 0x1.9e758db7b10f9p-54,
+    {0x1.458d0d0bdfc29p+3, 0x1.02610a51562b6p-51, -0x1.8bd13de413c8p-57, 0x1.2ac8a357e028ep-107, 0x1.a4706ccd0391cp-53,
      {-0x1.ff654544ebcb4p-3, 0x1.9223ff2c0b457p-7, 0x1.4b0c5d5db4713p-5, -0x1.f91a9ed1751d4p-10
       , -0x1.f51c2430dc411p-10, 0x1.6b4cb2e0ec68ep-14, 0x1.63c5c5f52a612p-15, -0x1.e3522039ae3f1p-20
       , -0x1.2563da31c50d4p-21, 0x1.8034970e9ff11p-26, 0x1.5ce8ad720f669p-28, 0x0p+0},
      true},
     // Y0 on [9.5, 10): centred at its zero, degree 11, fit error 3.61e-21, envelope 0.2494
-    {0x1.471d735a47d58p+3, -0x1.cb49ff791c495p-51, 0x1.bed43ecdbd66ep-58, 0x1.ecc37c914e236p-107, 0x1.a366762d7b295p-54,
+    {0x1.471d735a47d58p+3, -0x1.cb49ff791c495p-51, 0x1.bed43ecdbd66ep-58, 0x1.ecc37c914e236p-107, 0x1.ab84917977018p-53,
      {-0x1.ff635cc72b985p-3, 0x1.90364520019fap-7, 0x1.4e667a717cb17p-5, -0x1.0325ee2f05cd3p-9
       , -0x1.fe23908f4391cp-10, 0x1.7f850285c398cp-14, 0x1.6afeaee648f11p-15, -0x1.03ec529356108p-19
       , -0x1.2a67fcef4b49cp-21, 0x1.a2d9308782dfap-26, 0x1.6697f661c2521p-28, 0x0p+0},
      true},
     // Y1 on [9.5, 10): centred at the midpoint, degree 10, fit error 1.4e-18, envelope 0.256
-    {0x1.38p+3, 0x0p+0, -0x1.e5e1f0b122868p-57, 0x1.4ba3a38355822p-55, 0x0p+0,
+    {0x1.38p+3, 0x0p+0, -0x1.e5e1f0b122868p-57, 0x1.9a382e19f3f32p-54, 0x0p+0,
      {0x1.de5dc883c1275p-3, 0x1.7a4e3049deb5ap-4, -0x1.ecbc07d46bc88p-4, -0x1.69c861a05f724p-7
       , 0x1.46cb86ff821b6p-7, 0x1.70ca4f8cfcf0ep-12, -0x1.50ee732634cfcp-12, -0x1.3790080809143p-18
       , 0x1.6e960bf6dd2d5p-18, 0x1.d5a9f4f89926fp-26, -0x1.ed5cf1df72e3fp-25, 0x0p+0},
@@ -962,25 +962,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [10, 10.5): centred at the midpoint, degree 10, fit error 5.47e-19, envelope 0.2491
-    {0x1.48p+3, 0x0p+0, 0x1.01463335f24ccp-59, 0x1.2d4f3df0e6bf3p-55, 0x0p+0,
+    {0x1.48p+3, 0x0p+0, 0x1.01463335f24ccp-59, 0x1.495583c4d17cdp-54, 0x0p+0,
      {-0x1.fde7037d4eb7cp-3, 0x1.37a192cb1388dp-6, 0x1.fa1a1dcc006e3p-4, -0x1.d51d42b2679ddp-8
       , -0x1.454e48e26ec66p-7, 0x1.15e04798248fp-11, 0x1.46380cf1abe14p-12, -0x1.054c3fd5b712ap-16
       , -0x1.59901922d4dedp-18, 0x1.02addc4861e2dp-22, 0x1.c5d9780ef837ep-25, 0x0p+0},
      false},
     // J1 on [10, 10.5): centred at its zero, degree 11, fit error 4.82e-20, envelope 0.2506
-    {0x1.458d0d0bdfc29p+3, 0x1.02610a51562b6p-51, -0x1.065406b4b8ffap-58, 0x1.2ac8a357e028ep-107, 0x1.8dcb30800ad78p-54,
+    {0x1.458d0d0bdfc29p+3, 0x1.02610a51562b6p-51, -0x1.065406b4b8ffap-58, 0x1.2ac8a357e028ep-107, 0x1.9849853ffcd2p-53,
      {-0x1.ff654544ebcd1p-3, 0x1.9223ff2c0785cp-7, 0x1.4b0c5d5da678bp-5, -0x1.f91a9ee0d3539p-10
       , -0x1.f51c2489bb61cp-10, 0x1.6b4c9ca61648fp-14, 0x1.63c5474a8c93p-15, -0x1.e3728efc69528p-20
       , -0x1.25c009972037ap-21, 0x1.75111a570ee27p-26, 0x1.33335a191ea23p-28, 0x0p+0},
      true},
     // Y0 on [10, 10.5): centred at its zero, degree 11, fit error 5.52e-20, envelope 0.2494
-    {0x1.471d735a47d58p+3, -0x1.cb49ff791c495p-51, 0x1.20419a3aef847p-57, 0x1.ecc37c914e236p-107, 0x1.8acf2302fe7b8p-54,
+    {0x1.471d735a47d58p+3, -0x1.cb49ff791c495p-51, 0x1.20419a3aef847p-57, 0x1.ecc37c914e236p-107, 0x1.9322f2f36c66p-53,
      {-0x1.ff635cc72b9f1p-3, 0x1.9036451ff57c5p-7, 0x1.4e667a71556a9p-5, -0x1.0325ee41e8fbep-9
       , -0x1.fe23914fb16b9p-10, 0x1.7f84d7c3ad403p-14, 0x1.6afdd548007dbp-15, -0x1.040531b2cd38fp-19
       , -0x1.2ae97cf86c1f1p-21, 0x1.9385db58197c6p-26, 0x1.3dfcc5b4ce26dp-28, 0x0p+0},
      true},
     // Y1 on [10, 10.5): centred at the midpoint, degree 10, fit error 5.54e-19, envelope 0.2497
-    {0x1.48p+3, 0x0p+0, -0x1.06ad823e3fce3p-57, 0x1.330f03fa4ee7ep-55, 0x0p+0,
+    {0x1.48p+3, 0x0p+0, -0x1.06ad823e3fce3p-57, 0x1.58311613570ddp-54, 0x0p+0,
      {0x1.fdd02daa966ebp-3, -0x1.fee009cb66b7ap-6, -0x1.f2bb047363da2p-4, 0x1.2646b29e97732p-7
       , 0x1.3c3cce65cb7fep-7, -0x1.39db4fa33e02ep-11, -0x1.3a5c09b6919adp-12, 0x1.1682463cce3ebp-16
       , 0x1.4c3c1e4f2499p-18, -0x1.0b3e707ee094bp-22, -0x1.b4d88f810dd8p-25, 0x0p+0},
@@ -988,25 +988,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [10.5, 11): centred at the midpoint, degree 10, fit error 1.01e-18, envelope 0.2432
-    {0x1.58p+3, 0x0p+0, -0x1.14612aec63024p-58, 0x1.5bbf6153f2f48p-55, 0x0p+0,
+    {0x1.58p+3, 0x0p+0, -0x1.14612aec63024p-58, 0x1.ab53945b01c85p-54, 0x0p+0,
      {-0x1.ae38e9a654137p-3, 0x1.0f4c7c30f592fp-3, 0x1.94fc37663d3b5p-4, -0x1.98d50d6bb6615p-6
       , -0x1.ed2fbe3adde95p-8, 0x1.6152307839521p-10, 0x1.d5378adbd4897p-13, -0x1.170773b2b6371p-15
       , -0x1.d95bf780c23bcp-19, 0x1.f2059c11ec9efp-22, 0x1.29787e49f1ba2p-25, 0x0p+0},
      false},
     // J1 on [10.5, 11): centred at the midpoint, degree 10, fit error 7.48e-19, envelope 0.2437
-    {0x1.58p+3, 0x0p+0, 0x1.a625ba82b7742p-57, 0x1.4fb23a46db4c3p-55, 0x0p+0,
+    {0x1.58p+3, 0x0p+0, 0x1.a625ba82b7742p-57, 0x1.cfb261d199c09p-54, 0x0p+0,
      {-0x1.0f4c7c30f5931p-3, -0x1.94fc37663d3b5p-3, 0x1.329fca10c9846p-4, 0x1.ed2fbe3addda7p-6
       , -0x1.b9a6bc9d103cdp-8, -0x1.5fe9a8248a365p-10, 0x1.e84d35b73d85fp-13, 0x1.d95bf53556078p-16
       , -0x1.189213d100156p-18, -0x1.73d1b7f9a36c2p-22, 0x1.89b5e94a48a9cp-25, 0x0p+0},
      false},
     // Y0 on [10.5, 11): centred at the midpoint, degree 10, fit error 1.03e-18, envelope 0.2432
-    {0x1.58p+3, 0x0p+0, 0x1.00bd0de02d5e5p-58, 0x1.4fb542e74e6abp-55, 0x0p+0,
+    {0x1.58p+3, 0x0p+0, 0x1.00bd0de02d5e5p-58, 0x1.d4a23528fbe11p-54, 0x0p+0,
      {-0x1.f620035c26cbfp-4, -0x1.a307670ebede5p-3, 0x1.220abddf134afp-4, 0x1.02f2bc249d679p-5
       , -0x1.ab4e823049862p-8, -0x1.7574f7562bf03p-10, 0x1.e1d7a0c07d1a4p-13, 0x1.f8012537f0789p-16
       , -0x1.189edac3968b1p-18, -0x1.8aec2128e2b76p-22, 0x1.8cab8b4afdbe5p-25, 0x0p+0},
      false},
     // Y1 on [10.5, 11): centred at the midpoint, degree 10, fit error 1e-18, envelope 0.2437
-    {0x1.58p+3, 0x0p+0, 0x1.ffeaeeb314b87p-57, 0x1.5fe5d52699576p-55, 0x0p+0,
+    {0x1.58p+3, 0x0p+0, 0x1.ffeaeeb314b87p-57, 0x1.afd2ab03a1c24p-54, 0x0p+0,
      {0x1.a307670ebede6p-3, -0x1.220abddf134afp-3, -0x1.846c1a36ecb62p-4, 0x1.ab4e8230497e2p-6
       , 0x1.d2d23530f6b42p-8, -0x1.6961b8902e62ep-10, -0x1.b90120c29b55ap-13, 0x1.189eda1c2daa9p-15
       , 0x1.bceaa1b3ef0a3p-19, -0x1.efd397705a98bp-22, -0x1.188e9ab75ba67p-25, 0x0p+0},
@@ -1014,25 +1014,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [11, 11.5): centred at the midpoint, degree 10, fit error 1.48e-18, envelope 0.2378
-    {0x1.68p+3, 0x0p+0, 0x1.4729a4f05c35p-60, 0x1.5b226c0bb76ccp-55, 0x0p+0,
+    {0x1.68p+3, 0x0p+0, 0x1.4729a4f05c35p-60, 0x1.e625166f2b4bdp-54, 0x0p+0,
      {-0x1.f66a95eaa961fp-4, 0x1.acb2ae05bd70dp-3, 0x1.aa3410944ed0bp-5, -0x1.282b31fa4836bp-5
       , -0x1.c797aac32ee2dp-9, 0x1.de0cbc56449e8p-10, 0x1.70afcdc2736e3p-14, -0x1.66b2e96e11624p-15
       , -0x1.319d2578107c1p-20, 0x1.34687f82973f4p-21, 0x1.30012f68440b3p-27, 0x0p+0},
      false},
     // J1 on [11, 11.5): centred at the midpoint, degree 10, fit error 1.57e-19, envelope 0.2382
-    {0x1.68p+3, 0x0p+0, -0x1.dcc7951c9b56ap-58, 0x1.34c3f6b8fbc49p-55, 0x0p+0,
+    {0x1.68p+3, 0x0p+0, -0x1.dcc7951c9b56ap-58, 0x1.8606fb32eb1adp-54, 0x0p+0,
      {-0x1.acb2ae05bd70fp-3, -0x1.aa3410944ed0bp-4, 0x1.bc40caf76d463p-4, 0x1.c797aac32edabp-7
       , -0x1.2ac7f5ba2ed74p-7, -0x1.1483da51a8342p-11, 0x1.39dca6e46957p-12, 0x1.319d24390d989p-17
       , -0x1.5b7c6bc9f538ap-18, -0x1.7bfc2b7cedfe1p-24, 0x1.da377476db86fp-25, 0x0p+0},
      false},
     // Y0 on [11, 11.5): centred at the midpoint, degree 10, fit error 1.76e-19, envelope 0.2378
-    {0x1.68p+3, 0x0p+0, -0x1.c93f85b864d7p-60, 0x1.394be6e17f6cep-55, 0x0p+0,
+    {0x1.68p+3, 0x0p+0, -0x1.c93f85b864d7p-60, 0x1.8c2432fa818c8p-54, 0x0p+0,
      {-0x1.a125c719a0328p-3, -0x1.d1e5fb1f8028ep-4, 0x1.b5daaa705beffp-4, 0x1.00403f61e84fcp-6
       , -0x1.2a75f5a00c0e5p-7, -0x1.3f828713d5799p-11, 0x1.3d19a5ae35368p-12, 0x1.68930ef6113b3p-17
       , -0x1.6192a79aa1337p-18, -0x1.c81a85be025fp-24, 0x1.e405307640f21p-25, 0x0p+0},
      false},
     // Y1 on [11, 11.5): centred at its zero, degree 11, fit error 5.02e-21, envelope 0.2331
-    {0x1.77f9138d43206p+3, 0x1.0fc786ce0608p-55, 0x1.4ae66dc574ep-61, 0x1.1ff2527e22718p-112, 0x1.88e71996391e8p-54,
+    {0x1.77f9138d43206p+3, 0x1.0fc786ce0608p-55, 0x1.4ae66dc574ep-61, 0x1.1ff2527e22718p-112, 0x1.9310bfc59f225p-53,
      {-0x1.dc14ea14e8a38p-3, 0x1.4429fef5b0cd3p-7, 0x1.367d7d60834c1p-5, -0x1.9d6eb2c1aa8b2p-10
       , -0x1.dc4f991d94247p-10, 0x1.315ec51a07ed4p-14, 0x1.5718472ad97d3p-15, -0x1.a286109efd8f3p-20
       , -0x1.1e495220cff49p-21, 0x1.53324f391629dp-26, 0x1.5267eef6ff8ap-28, 0x0p+0},
@@ -1040,25 +1040,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [11.5, 12): centred at its zero, degree 11, fit error 5.29e-20, envelope 0.2323
-    {0x1.79544008272b6p+3, 0x1.444fd5821d5b1p-52, -0x1.6a56a4f81cc9ep-58, 0x1.dacee875dbfe4p-108, 0x1.6b968601bcc6ap-54,
+    {0x1.79544008272b6p+3, 0x1.444fd5821d5b1p-52, -0x1.6a56a4f81cc9ep-58, 0x1.dacee875dbfe4p-108, 0x1.70545eaa96ddp-53,
      {0x1.dc13e66ac2e77p-3, -0x1.42ff0cdc58463p-7, -0x1.38d1dd8992e0ap-5, 0x1.a55e9b346ecfep-10
       , 0x1.e2e16f97d748ap-10, -0x1.3dfc378248f1ep-14, -0x1.5ce7f4c49a70ap-15, 0x1.bb1785478127dp-20
       , 0x1.2347e53228472p-21, -0x1.60ea7b460ec2ap-26, -0x1.41cccc0b6f879p-28, 0x0p+0},
      true},
     // J1 on [11.5, 12): centred at the midpoint, degree 10, fit error 4.27e-19, envelope 0.2331
-    {0x1.78p+3, 0x0p+0, 0x1.9ed1bd820f9c1p-57, 0x1.154ff3dec3131p-55, 0x0p+0,
+    {0x1.78p+3, 0x0p+0, 0x1.9ed1bd820f9c1p-57, 0x1.29fdb2b1de125p-54, 0x0p+0,
      {-0x1.dd595affc0c0dp-3, 0x1.4d296ffc1ad6bp-7, 0x1.d81e9271768d1p-4, -0x1.409a11f604a45p-8
       , -0x1.30a5de6cb4374p-7, 0x1.906a7427e53cep-12, 0x1.3511ecb86578ep-12, -0x1.843c9286fef5bp-17
       , -0x1.4c93a952c2775p-18, 0x1.8b17330af354p-23, 0x1.bb5b0adeb8e42p-25, 0x0p+0},
      false},
     // Y0 on [11.5, 12): centred at the midpoint, degree 10, fit error 4.1e-19, envelope 0.2327
-    {0x1.78p+3, 0x0p+0, 0x1.ca1c5c38bf7b9p-57, 0x1.0fc350af51577p-55, 0x0p+0,
+    {0x1.78p+3, 0x0p+0, 0x1.ca1c5c38bf7b9p-57, 0x1.1ce36718802e9p-54, 0x0p+0,
      {-0x1.dc14def042a97p-3, 0x1.9c02f640d9a76p-13, 0x1.dc0c1aca5711ap-4, -0x1.b46ac71ea93b8p-9
       , -0x1.367247f554d17p-7, 0x1.4c5b242cfa79dp-12, 0x1.3d79da7e71e88p-12, -0x1.5e274e0883fddp-17
       , -0x1.57014f6d8710dp-18, 0x1.74675ca92da5ep-23, 0x1.c9a5768b4cbedp-25, 0x0p+0},
      false},
     // Y1 on [11.5, 12): centred at its zero, degree 11, fit error 5.64e-20, envelope 0.2331
-    {0x1.77f9138d43206p+3, 0x1.0fc786ce0608p-55, 0x1.4d602b8b1e788p-58, 0x1.1ff2527e22718p-112, 0x1.6d8889aa7a4abp-54,
+    {0x1.77f9138d43206p+3, 0x1.0fc786ce0608p-55, 0x1.4d602b8b1e788p-58, 0x1.1ff2527e22718p-112, 0x1.73abc3645f7e7p-53,
      {-0x1.dc14ea14e89f9p-3, 0x1.4429fef5b5fbcp-7, 0x1.367d7d608e4bap-5, -0x1.9d6eb2bc49337p-10
       , -0x1.dc4f991b3d29fp-10, 0x1.315ec049e2b0dp-14, 0x1.5718149de24c6p-15, -0x1.a29760c059274p-20
       , -0x1.1e862b2eb0242p-21, 0x1.4a03d0cc79598p-26, 0x1.388913b427aa8p-28, 0x0p+0},
@@ -1066,25 +1066,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [12, 12.5): centred at its zero, degree 11, fit error 6.97e-20, envelope 0.2323
-    {0x1.79544008272b6p+3, 0x1.444fd5821d5b1p-52, 0x1.c8231778dca64p-58, 0x1.dacee875dbfe4p-108, 0x1.8cc9ad8dd5057p-54,
+    {0x1.79544008272b6p+3, 0x1.444fd5821d5b1p-52, 0x1.c8231778dca64p-58, 0x1.dacee875dbfe4p-108, 0x1.ab58986d7a516p-53,
      {0x1.dc13e66ac3183p-3, -0x1.42ff0cdcaf44p-7, -0x1.38d1dd887e68dp-5, 0x1.a55e9a321f4e1p-10
       , 0x1.e2e174851e1acp-10, -0x1.3dfd3f7e9c38cp-14, -0x1.5ce31fe916816p-15, 0x1.ba1a97df00eafp-20
       , 0x1.257bddc139ca1p-21, -0x1.94023c6ebb46ep-26, -0x1.d679bd05e1866p-29, 0x0p+0},
      true},
     // J1 on [12, 12.5): centred at the midpoint, degree 10, fit error 8.81e-19, envelope 0.2282
-    {0x1.88p+3, 0x0p+0, 0x1.4feb8f3923f68p-57, 0x1.418b62090ab1fp-55, 0x0p+0,
+    {0x1.88p+3, 0x0p+0, 0x1.4feb8f3923f68p-57, 0x1.8bbfd1cb9526p-54, 0x0p+0,
      {-0x1.9a54e00165848p-3, 0x1.e067997a614f4p-4, 0x1.83fd20f6f453dp-4, -0x1.65a2d9923e844p-6
       , -0x1.def8ffb5551afp-8, 0x1.335f3571b4da2p-10, 0x1.d1e083ec9b28cp-13, -0x1.e6a276ce5b17ep-16
       , -0x1.e245702cf238bp-19, 0x1.b5c2f6688e86ap-22, 0x1.3669599ec7d68p-25, 0x0p+0},
      false},
     // Y0 on [12, 12.5): centred at the midpoint, degree 10, fit error 1.03e-18, envelope 0.2279
-    {0x1.88p+3, 0x0p+0, 0x1.8a94b064ad0fp-60, 0x1.3e72c895a688dp-55, 0x0p+0,
+    {0x1.88p+3, 0x0p+0, 0x1.8a94b064ad0fp-60, 0x1.8771cb6eb6f01p-54, 0x0p+0,
      {-0x1.a268e41542a8dp-3, 0x1.bfda5436a988bp-4, 0x1.90214922b3e71p-4, -0x1.542168b4ff782p-6
       , -0x1.f2f48fbb43a69p-8, 0x1.29eb847d583a8p-10, 0x1.e88d8ae4d6012p-13, -0x1.df2ed1bf9b77fp-16
       , -0x1.fae175562370bp-19, 0x1.b3e3e1eabf871p-22, 0x1.45e9ef164fe8fp-25, 0x0p+0},
      false},
     // Y1 on [12, 12.5): centred at the midpoint, degree 10, fit error 8.08e-19, envelope 0.2282
-    {0x1.88p+3, 0x0p+0, -0x1.262e5ce7ab8dp-59, 0x1.37b6d73edf02ap-55, 0x0p+0,
+    {0x1.88p+3, 0x0p+0, -0x1.262e5ce7ab8dp-59, 0x1.b8cb394e43de5p-54, 0x0p+0,
      {-0x1.bfda5436a988ep-4, -0x1.90214922b3e71p-3, 0x1.fe321d0f80941p-5, 0x1.f2f48fbb43a76p-6
       , -0x1.746665a2e59b7p-8, -0x1.6e6a282ba34efp-10, 0x1.a3491e9b9367ap-13, 0x1.fae17560b864bp-16
       , -0x1.eb2707fa526cp-19, -0x1.976473cd6680bp-22, 0x1.5e56a276406edp-25, 0x0p+0},
@@ -1092,25 +1092,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [12.5, 13): centred at the midpoint, degree 10, fit error 2.94e-19, envelope 0.2234
-    {0x1.98p+3, 0x0p+0, -0x1.e98b35420bab1p-57, 0x1.2e08b6d8d7b91p-55, 0x0p+0,
+    {0x1.98p+3, 0x0p+0, -0x1.e98b35420bab1p-57, 0x1.7cc38434f1a54p-54, 0x0p+0,
      {0x1.768c70c99295bp-3, 0x1.f058eb8c324f9p-4, -0x1.8a0360ed302a4p-4, -0x1.1fa8a1f09f0a5p-6
       , 0x1.0e909b036a46fp-7, 0x1.82683fc7ba675p-11, -0x1.22fb6d6e2c5e7p-12, -0x1.e03703d8d51f2p-17
       , 0x1.4930ccffc9729p-18, 0x1.553353b25267dp-23, -0x1.c8d3374b87acdp-25, 0x0p+0},
      false},
     // J1 on [12.5, 13): centred at the midpoint, degree 10, fit error 1.13e-18, envelope 0.2237
-    {0x1.98p+3, 0x0p+0, 0x1.a1cd521779765p-58, 0x1.44ec45533739dp-55, 0x0p+0,
+    {0x1.98p+3, 0x0p+0, 0x1.a1cd521779765p-58, 0x1.c48bac2d7653dp-54, 0x0p+0,
      {-0x1.f058eb8c324fap-4, 0x1.8a0360ed302a4p-3, 0x1.af7cf2e8eee65p-5, -0x1.0e909b036a434p-5
       , -0x1.e3024fbd12aefp-9, 0x1.b479242516d99p-10, 0x1.a4303a15b3a61p-14, -0x1.4930cc65a5321p-15
       , -0x1.8051737d92367p-20, 0x1.1d82b426e326ep-21, 0x1.b0b2119b0ab47p-27, 0x0p+0},
      false},
     // Y0 on [12.5, 13): centred at the midpoint, degree 10, fit error 1.26e-18, envelope 0.2234
-    {0x1.98p+3, 0x0p+0, -0x1.010efb613cb78p-60, 0x1.486d93ec0376ap-55, 0x0p+0,
+    {0x1.98p+3, 0x0p+0, -0x1.010efb613cb78p-60, 0x1.c31588d19437dp-54, 0x0p+0,
      {-0x1.06a3be5972b0dp-3, 0x1.811e337e20d85p-3, 0x1.d0de5b86035dcp-5, -0x1.0b51c2cee2527p-5
       , -0x1.08a99f24c4978p-8, 0x1.b3ccb78360f75p-10, 0x1.d2b2e9a36d059p-14, -0x1.4b865acd08f01p-15
       , -0x1.ae53a4e275fc8p-20, 0x1.212cd5ef7044p-21, 0x1.e669cc42e1cc2p-27, 0x0p+0},
      false},
     // Y1 on [12.5, 13): centred at the midpoint, degree 10, fit error 2.42e-19, envelope 0.2237
-    {0x1.98p+3, 0x0p+0, 0x1.c8b5b9b7daa38p-60, 0x1.2ac1f1ccb5761p-55, 0x0p+0,
+    {0x1.98p+3, 0x0p+0, 0x1.c8b5b9b7daa38p-60, 0x1.78a20cac080a2p-54, 0x0p+0,
      {-0x1.811e337e20d87p-3, -0x1.d0de5b86035dcp-4, 0x1.90faa43654596p-4, 0x1.08a99f24c496bp-6
       , -0x1.105ff2b610239p-7, -0x1.5e062f3a8769dp-11, 0x1.2215a86afe53cp-12, 0x1.ae53a4961b0ccp-17
       , -0x1.45d1cac7b8fd2p-18, -0x1.300174ee39b01p-23, 0x1.c239129593c17p-25, 0x0p+0},
@@ -1118,25 +1118,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [13, 13.5): centred at the midpoint, degree 10, fit error 3.28e-19, envelope 0.2191
-    {0x1.a8p+3, 0x0p+0, 0x1.76b568e77c3f6p-58, 0x1.067314f95672dp-55, 0x0p+0,
+    {0x1.a8p+3, 0x0p+0, 0x1.76b568e77c3f6p-58, 0x1.1f55220eb11ccp-54, 0x0p+0,
      {0x1.bdfbee86e5bbap-3, 0x1.08225d2664f86p-6, -0x1.c079d74138cc6p-4, 0x1.5ba8053a21d1fp-14
       , 0x1.2781fdb9b33ccp-7, -0x1.1c16b51b9d43bp-13, -0x1.327e4b96d16a1p-12, 0x1.8dde589d7ca76p-18
       , 0x1.50414f59e2b51p-18, -0x1.e08a54c121d7ep-24, -0x1.c6df0b95f559bp-25, 0x0p+0},
      false},
     // J1 on [13, 13.5): centred at its zero, degree 11, fit error 3.58e-20, envelope 0.2188
-    {0x1.aa5baf310e5a2p+3, 0x1.2bce7fd18e693p-52, 0x1.c887978cef8c2p-57, 0x1.f1c7715e05a46p-109, 0x1.55362e4237b4dp-54,
+    {0x1.aa5baf310e5a2p+3, 0x1.2bce7fd18e693p-52, 0x1.c887978cef8c2p-57, 0x1.f1c7715e05a46p-109, 0x1.572fb76dd82d1p-53,
      {0x1.bf3337873a7d8p-3, -0x1.0c83a2d7add33p-7, -0x1.251858011816ap-5, 0x1.59eb160bf78dcp-10
       , 0x1.c5bce33af2c1fp-10, -0x1.0413e3098a742p-14, -0x1.4a6704dbf2b97p-15, 0x1.6c4408573b69fp-20
       , 0x1.16ac9e61bcdcp-21, -0x1.25bb47ac88b13p-26, -0x1.399af5e423756p-28, 0x0p+0},
      true},
     // Y0 on [13, 13.5): centred at its zero, degree 11, fit error 3.58e-20, envelope 0.2182
-    {0x1.ab8e1c4a1e74ap+3, -0x1.7df81de86f24dp-51, 0x1.0f7d1e39d0ae8p-59, 0x1.721653823e136p-107, 0x1.56de18fdd3dcbp-54,
+    {0x1.ab8e1c4a1e74ap+3, -0x1.7df81de86f24dp-51, 0x1.0f7d1e39d0ae8p-59, 0x1.721653823e136p-107, 0x1.570f61cb55d7dp-53,
      {0x1.bf32a27594007p-3, -0x1.0bc2d84e65214p-7, -0x1.26cab38a8b363p-5, 0x1.5f03e47165e0dp-10
       , 0x1.caaa76e342cf2p-10, -0x1.0c5f18c5b5f44p-14, -0x1.4f0af7a1245dap-15, 0x1.7d1e4b44d058p-20
       , 0x1.1acfddf86e26dp-21, -0x1.36f69f0c146c3p-26, -0x1.4176c7a46eeeep-28, 0x0p+0},
      true},
     // Y1 on [13, 13.5): centred at the midpoint, degree 10, fit error 3.09e-19, envelope 0.2194
-    {0x1.a8p+3, 0x0p+0, 0x1.b7507fd935508p-59, 0x1.0307aa54f9712p-55, 0x0p+0,
+    {0x1.a8p+3, 0x0p+0, 0x1.b7507fd935508p-59, 0x1.1587eab37556bp-54, 0x0p+0,
      {-0x1.c02cd075e5b22p-3, -0x1.fed226cb2b73dp-8, 0x1.bed3b80e843d3p-4, -0x1.768812029b3a2p-10
       , -0x1.23f11c29b307dp-7, 0x1.98e018899ff9fp-13, 0x1.2cafbb6f4262bp-12, -0x1.daa14524b1894p-18
       , -0x1.4864775f1253fp-18, 0x1.09db247e30c2dp-23, 0x1.bb5502f59e72p-25, 0x0p+0},
@@ -1144,25 +1144,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [13.5, 14): centred at the midpoint, degree 10, fit error 7.91e-19, envelope 0.2151
-    {0x1.b8p+3, 0x0p+0, 0x1.624caa5d39b67p-57, 0x1.2211dfe372fdcp-55, 0x0p+0,
+    {0x1.b8p+3, 0x0p+0, 0x1.624caa5d39b67p-57, 0x1.663b3f3324baap-54, 0x0p+0,
      {0x1.979735b3a7e3p-3, -0x1.6c1ccb08ba3adp-4, -0x1.8a59a7563f5e8p-4, 0x1.17b29f7fb0ddep-6
       , 0x1.f4154c20202f5p-8, -0x1.f0baf45ccf1d1p-11, -0x1.f3cb2dac165c7p-13, 0x1.9606c560071d9p-16
       , 0x1.08d12ecba5a1fp-18, -0x1.77c015c0cdb58p-22, -0x1.5b12cd8de6314p-25, 0x0p+0},
      false},
     // J1 on [13.5, 14): centred at its zero, degree 11, fit error 6.14e-20, envelope 0.2188
-    {0x1.aa5baf310e5a2p+3, 0x1.2bce7fd18e693p-52, -0x1.aa3b2be4a4ccfp-57, 0x1.f1c7715e05a46p-109, 0x1.720fb49f57eb7p-54,
+    {0x1.aa5baf310e5a2p+3, 0x1.2bce7fd18e693p-52, -0x1.aa3b2be4a4ccfp-57, 0x1.f1c7715e05a46p-109, 0x1.8b72d221fd5fcp-53,
      {0x1.bf3337873a8ddp-3, -0x1.0c83a2d7ce16cp-7, -0x1.25185800a67dbp-5, 0x1.59eb1596e12dcp-10
       , 0x1.c5bce5af07f3ep-10, -0x1.041472dd65424p-14, -0x1.4a642654baa0fp-15, 0x1.6ba0c81c98128p-20
       , 0x1.18361e4b40f09p-21, -0x1.4bb58272a9af2p-26, -0x1.e14a4d9b45a3bp-29, 0x0p+0},
      true},
     // Y0 on [13.5, 14): centred at its zero, degree 11, fit error 6.14e-20, envelope 0.2182
-    {0x1.ab8e1c4a1e74ap+3, -0x1.7df81de86f24dp-51, -0x1.a6b551447dfc5p-57, 0x1.721653823e136p-107, 0x1.6fabcec832befp-54,
+    {0x1.ab8e1c4a1e74ap+3, -0x1.7df81de86f24dp-51, -0x1.a6b551447dfc5p-57, 0x1.721653823e136p-107, 0x1.86ceccdcd4bb2p-53,
      {0x1.bf32a2759405p-3, -0x1.0bc2d84e6f8edp-7, -0x1.26cab38a60f3ep-5, 0x1.5f03e43f9d925p-10
       , 0x1.caaa781271bdfp-10, -0x1.0c5f67166ce23p-14, -0x1.4f09373f2cba1p-15, 0x1.7caef4acb238dp-20
       , 0x1.1bfb137b06c82p-21, -0x1.5613b74f9f7eap-26, -0x1.f2fd183d42808p-29, 0x0p+0},
      true},
     // Y1 on [13.5, 14): centred at the midpoint, degree 10, fit error 9.47e-19, envelope 0.2154
-    {0x1.b8p+3, 0x0p+0, -0x1.ff220d55c4782p-58, 0x1.280a2fb5ac0eap-55, 0x0p+0,
+    {0x1.b8p+3, 0x0p+0, -0x1.ff220d55c4782p-58, 0x1.6c2682c72eebcp-54, 0x0p+0,
      {-0x1.91c9b4018b02dp-3, 0x1.88bb0f50424a5p-4, 0x1.8161b253ebe53p-4, -0x1.28024cd30c1ddp-6
       , -0x1.e4dadcc07f2d7p-8, 0x1.024553ab1b69p-10, 0x1.e1ba4081655cbp-13, -0x1.9fea45900c699p-16
       , -0x1.fce9d1f27e65fp-19, 0x1.7c768370cd6a1p-22, 0x1.4d4785e96652fp-25, 0x0p+0},
@@ -1170,25 +1170,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [14, 14.5): centred at the midpoint, degree 10, fit error 1.09e-18, envelope 0.2113
-    {0x1.c8p+3, 0x0p+0, 0x1.3f7286059de98p-58, 0x1.37ae26ef0258cp-55, 0x0p+0,
+    {0x1.c8p+3, 0x0p+0, 0x1.3f7286059de98p-58, 0x1.a3985926f7918p-54, 0x0p+0,
      {0x1.108c44e12e11ep-3, -0x1.59e34a5e9afe6p-3, -0x1.f08cd9255cd79p-5, 0x1.e224a0f04e526p-6
       , 0x1.2641d81ef1887p-8, -0x1.8c0a4f395c758p-10, -0x1.10f40ce112486p-13, 0x1.307c3ff67d47fp-15
       , 0x1.0ae74d63e8c4dp-19, -0x1.0cbbe385d7fe1p-21, -0x1.41711005bc1e2p-26, 0x0p+0},
      false},
     // J1 on [14, 14.5): centred at the midpoint, degree 10, fit error 3.73e-19, envelope 0.2116
-    {0x1.c8p+3, 0x0p+0, 0x1.c6c79b3566d87p-57, 0x1.217a294ce8f17p-55, 0x0p+0,
+    {0x1.c8p+3, 0x0p+0, 0x1.c6c79b3566d87p-57, 0x1.6bcf760a870bdp-54, 0x0p+0,
      {0x1.59e34a5e9afe7p-3, 0x1.f08cd9255cd79p-4, -0x1.699b78b43b781p-4, -0x1.2641d81ef188ep-6
       , 0x1.ef0ce30eb247fp-8, 0x1.996e13519ee22p-11, -0x1.0a6cceb6b327p-12, -0x1.0ae74d6c22edcp-16
       , 0x1.2ec98aea02de5p-18, 0x1.91cd6b942398ap-23, -0x1.a713fd3a24b24p-25, 0x0p+0},
      false},
     // Y0 on [14, 14.5): centred at the midpoint, degree 10, fit error 5.24e-19, envelope 0.2113
-    {0x1.c8p+3, 0x0p+0, -0x1.c2227f424098p-59, 0x1.248c3ff1dfd99p-55, 0x0p+0,
+    {0x1.c8p+3, 0x0p+0, -0x1.c2227f424098p-59, 0x1.6edd9884b4082p-54, 0x0p+0,
      {0x1.50218927cad45p-3, 0x1.04ef4657ae5fep-3, -0x1.6271344466c9p-4, -0x1.39090e80c9e27p-6
       , 0x1.e9a972f89e2cp-8, 0x1.b82058718f12fp-11, -0x1.09c4192ab3bebp-12, -0x1.21015ad0977d6p-16
       , 0x1.301e8d0690f03p-18, 0x1.b4a456dde9f3cp-23, -0x1.aafb2fc8c22ebp-25, 0x0p+0},
      false},
     // Y1 on [14, 14.5): centred at the midpoint, degree 10, fit error 1.13e-18, envelope 0.2116
-    {0x1.c8p+3, 0x0p+0, 0x1.e1a5bca07f238p-58, 0x1.36fc1b0bdc162p-55, 0x0p+0,
+    {0x1.c8p+3, 0x0p+0, 0x1.e1a5bca07f238p-58, 0x1.a6b6422703a02p-54, 0x0p+0,
      {-0x1.04ef4657ae5ffp-3, 0x1.6271344466c9p-3, 0x1.d58d95c12f73cp-5, -0x1.e9a972f89e1abp-6
       , -0x1.13143749b5c6cp-8, 0x1.8ea625bfa9a2ap-10, 0x1.f9c280a608f6p-14, -0x1.301e8babe4bbp-15
       , -0x1.ebe215253c792p-20, 0x1.0ada16d28200fp-21, 0x1.279a8fbb4ed0ap-26, 0x0p+0},
@@ -1196,25 +1196,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [14.5, 15): centred at its zero, degree 11, fit error 2.17e-20, envelope 0.2064
-    {0x1.ddca13ef271d2p+3, -0x1.9796609364e85p-51, 0x1.1e6660195d09p-60, 0x1.4cea008bee5c6p-108, 0x1.47e3e699a0cdbp-54,
+    {0x1.ddca13ef271d2p+3, -0x1.9796609364e85p-51, 0x1.1e6660195d09p-60, 0x1.4cea008bee5c6p-108, 0x1.49bd01aadceb1p-53,
      {-0x1.a701d0f9675p-3, 0x1.c54b930fef893p-8, 0x1.17798aa09f122p-5, -0x1.2a2151407e7c7p-10
       , -0x1.b541f829cc4efp-10, 0x1.cc0bda1b8e615p-15, 0x1.41f3b130ce32ep-15, -0x1.4b2220baf4b45p-20
       , -0x1.121bbc9791be9p-21, 0x1.141c16f22153ep-26, 0x1.3dc78fa91a063p-28, 0x0p+0},
      true},
     // J1 on [14.5, 15): centred at the midpoint, degree 10, fit error 1.98e-19, envelope 0.2079
-    {0x1.d8p+3, 0x0p+0, 0x1.378bbc97389bap-57, 0x1.f5ea1e7b28743p-56, 0x0p+0,
+    {0x1.d8p+3, 0x0p+0, 0x1.378bbc97389bap-57, 0x1.19493b153b012p-54, 0x0p+0,
      {0x1.a53c38f376833p-3, 0x1.8027662087f64p-6, -0x1.a68dfc1c3e90dp-4, -0x1.99710141584b9p-10
       , 0x1.16a96eab6ad04p-7, -0x1.0df43ed809ea7p-15, -0x1.2253399b12c7bp-12, 0x1.9b53dfc0c7cf5p-19
       , 0x1.40e81bd66fcfcp-18, -0x1.26e9e003ea9c8p-24, -0x1.b5f911b0f796fp-25, 0x0p+0},
      false},
     // Y0 on [14.5, 15): centred at the midpoint, degree 10, fit error 1.8e-19, envelope 0.2077
-    {0x1.d8p+3, 0x0p+0, 0x1.24902e56bed96p-57, 0x1.f9f300ffa962cp-56, 0x0p+0,
+    {0x1.d8p+3, 0x0p+0, 0x1.24902e56bed96p-57, 0x1.20d16e11c93fap-54, 0x0p+0,
      {0x1.a26754213e5bap-3, 0x1.f3a212a97c54cp-6, -0x1.a6a34745644afp-4, -0x1.657aa4e0df421p-9
       , 0x1.18a83db15f5e2p-7, 0x1.6a60897613eb3p-16, -0x1.262f31b38b5dap-12, 0x1.078c80ffe435ep-19
       , 0x1.46a36885a3f86p-18, -0x1.e38ccd4238f0fp-25, -0x1.bf0dac2fa7e7ap-25, 0x0p+0},
      false},
     // Y1 on [14.5, 15): centred at its zero, degree 11, fit error 2.72e-20, envelope 0.2069
-    {0x1.dcb7d88de848bp+3, -0x1.5e091a50f8e05p-51, 0x1.7c358e0c3042p-58, 0x1.749e893324ea5p-110, 0x1.4621a2a6f1e34p-54,
+    {0x1.dcb7d88de848bp+3, -0x1.5e091a50f8e05p-51, 0x1.7c358e0c3042p-58, 0x1.749e893324ea5p-110, 0x1.475314f919259p-53,
      {0x1.a7022be084d99p-3, -0x1.c650b6b831099p-8, -0x1.163191c30aa64p-5, 0x1.26b045287d42ep-10
       , 0x1.b17602840b314p-10, -0x1.c0a9ced9c186ap-15, -0x1.3e398c8e2d7p-15, 0x1.3f35b58ee1a54p-20
       , 0x1.0e980b8fa181ap-21, -0x1.06f934e1f2d7bp-26, -0x1.371d3f9b3b04fp-28, 0x0p+0},
@@ -1222,25 +1222,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [15, 15.5): centred at its zero, degree 11, fit error 5.32e-20, envelope 0.2064
-    {0x1.ddca13ef271d2p+3, -0x1.9796609364e85p-51, 0x1.e1207d9b0fp-58, 0x1.4cea008bee5c6p-108, 0x1.56eee881c4a38p-54,
+    {0x1.ddca13ef271d2p+3, -0x1.9796609364e85p-51, 0x1.e1207d9b0fp-58, 0x1.4cea008bee5c6p-108, 0x1.684c18e2fc9e3p-53,
      {-0x1.a701d0f967503p-3, 0x1.c54b930ff0beep-8, 0x1.17798aa09b807p-5, -0x1.2a21513a8ea79p-10
       , -0x1.b541f85b5a592p-10, 0x1.cc0bfc698630bp-15, 0x1.41f32fb818d19p-15, -0x1.4afa0d15851b1p-20
       , -0x1.12af1775ad16ep-21, 0x1.243da0c8e7c91p-26, 0x1.03afef9ba35aep-28, 0x0p+0},
      true},
     // J1 on [15, 15.5): centred at the midpoint, degree 10, fit error 6.68e-19, envelope 0.2045
-    {0x1.e8p+3, 0x0p+0, -0x1.7420baec01b88p-59, 0x1.0d99dbdfd2773p-55, 0x0p+0,
+    {0x1.e8p+3, 0x0p+0, -0x1.7420baec01b88p-59, 0x1.4d9241e9c8f9ap-54, 0x0p+0,
      {0x1.891a7711e7e92p-3, -0x1.3a263087f9faep-4, -0x1.7d1cf3b1a9778p-4, 0x1.e150a218d31eap-7
       , 0x1.e63a376e2a94fp-8, -0x1.aadd88cbc72ep-11, -0x1.ead79d985e0eap-13, 0x1.5d83a9542f44bp-16
       , 0x1.0772b510dfb86p-18, -0x1.44fc3740eb032p-22, -0x1.5e170b7393695p-25, 0x0p+0},
      false},
     // Y0 on [15, 15.5): centred at the midpoint, degree 10, fit error 6.9e-19, envelope 0.2043
-    {0x1.e8p+3, 0x0p+0, -0x1.e4df7797d728bp-57, 0x1.094cd73cd20d1p-55, 0x0p+0,
+    {0x1.e8p+3, 0x0p+0, -0x1.e4df7797d728bp-57, 0x1.4867b1d90e1d1p-54, 0x0p+0,
      {0x1.8d310a1f04f56p-3, -0x1.20c0a911bd5f4p-4, -0x1.83b9694c9a072p-4, 0x1.c325905f5fe1bp-7
       , 0x1.f1d63373491a9p-8, -0x1.9720e686549d9p-11, -0x1.f925b123ffc78p-13, 0x1.525a2bd6ef25p-16
       , 0x1.1005aa3ea2c53p-18, -0x1.3e6284fae3699p-22, -0x1.6a034532a59eap-25, 0x0p+0},
      false},
     // Y1 on [15, 15.5): centred at its zero, degree 11, fit error 5.36e-20, envelope 0.2069
-    {0x1.dcb7d88de848bp+3, -0x1.5e091a50f8e05p-51, -0x1.8623ef168685p-58, 0x1.749e893324ea5p-110, 0x1.59053eeb6b05cp-54,
+    {0x1.dcb7d88de848bp+3, -0x1.5e091a50f8e05p-51, -0x1.8623ef168685p-58, 0x1.749e893324ea5p-110, 0x1.6c170e72d069fp-53,
      {0x1.a7022be084da8p-3, -0x1.c650b6b83613bp-8, -0x1.163191c2fe8ecp-5, 0x1.26b04517d0d9bp-10
       , 0x1.b17602f9a9d8ap-10, -0x1.c0aa149758cffp-15, -0x1.3e38a9d8b2acfp-15, 0x1.3ef66fd885c49p-20
       , 0x1.0f5a06e402f15p-21, -0x1.1c2f05eec5fddp-26, -0x1.f7a99443a9f13p-29, 0x0p+0},
@@ -1248,25 +1248,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [15.5, 16): centred at the midpoint, degree 10, fit error 4.85e-19, envelope 0.201
-    {0x1.f8p+3, 0x0p+0, 0x1.7cae075ba9adcp-58, 0x1.18f9db6b27079p-55, 0x0p+0,
+    {0x1.f8p+3, 0x0p+0, 0x1.7cae075ba9adcp-58, 0x1.67e82b168e2fbp-54, 0x0p+0,
      {-0x1.2cd5c0d8ca7cbp-3, -0x1.0f93e0e7310e5p-3, 0x1.3e13f7c2e5fb7p-4, 0x1.4db7710fef9dcp-6
       , -0x1.b9b00a65d8fe1p-8, -0x1.e3b7c3404e78cp-11, 0x1.e31a9feaeff29p-13, 0x1.4925fbaeb768p-16
       , -0x1.1700f7de571f1p-18, -0x1.0267f58ad160ap-22, 0x1.8b946514d14afp-25, 0x0p+0},
      false},
     // J1 on [15.5, 16): centred at the midpoint, degree 10, fit error 1.25e-18, envelope 0.2012
-    {0x1.f8p+3, 0x0p+0, -0x1.ca2ba67a84c22p-57, 0x1.2ac44824fbdbap-55, 0x0p+0,
+    {0x1.f8p+3, 0x0p+0, -0x1.ca2ba67a84c22p-57, 0x1.8b7996a613bf7p-54, 0x0p+0,
      {0x1.0f93e0e7310e6p-3, -0x1.3e13f7c2e5fb7p-3, -0x1.f4932997e804fp-5, 0x1.b9b00a65d9064p-6
       , 0x1.2e52da0b1f551p-8, -0x1.6a53f7f05fed2p-10, -0x1.20014f876b6bfp-13, 0x1.1700f86efe031p-15
       , 0x1.231a0c343f1fcp-19, -0x1.ee7bd24fffbc3p-22, -0x1.6be23fd286cf7p-26, 0x0p+0},
      false},
     // Y0 on [15.5, 16): centred at the midpoint, degree 10, fit error 1.31e-18, envelope 0.201
-    {0x1.f8p+3, 0x0p+0, -0x1.10e4b595dd44p-57, 0x1.2b85833b633e1p-55, 0x0p+0,
+    {0x1.f8p+3, 0x0p+0, -0x1.10e4b595dd44p-57, 0x1.8842d505b14d7p-54, 0x0p+0,
      {0x1.18fa4deef935p-3, -0x1.35e58d1b8307dp-3, -0x1.054d40e929c6cp-4, 0x1.b1a6927ba65fbp-6
       , 0x1.3e4581f1df317p-8, -0x1.667ecec5579c8p-10, -0x1.3138a69a075f8p-13, 0x1.15ff09180d5c7p-15
       , 0x1.35d275266750ap-19, -0x1.ef833e555a7bdp-22, -0x1.840b2d8c5af2ap-26, 0x0p+0},
      false},
     // Y1 on [15.5, 16): centred at the midpoint, degree 10, fit error 5.25e-19, envelope 0.2012
-    {0x1.f8p+3, 0x0p+0, -0x1.d8ec78186ed8p-60, 0x1.18839376972dp-55, 0x0p+0,
+    {0x1.f8p+3, 0x0p+0, -0x1.d8ec78186ed8p-60, 0x1.63024799bc18ep-54, 0x0p+0,
      {0x1.35e58d1b8307fp-3, 0x1.054d40e929c6cp-3, -0x1.453ceddcbd97ap-4, -0x1.3e4581f1df23bp-6
       , 0x1.c01e827ddccf8p-8, 0x1.c9d4f9e66e5f1p-11, -0x1.e67e7c7fc59b2p-13, -0x1.35d2730c1a05bp-16
       , 0x1.172a2f65281a7p-18, 0x1.e50504d25cdd2p-23, -0x1.89e199d9fd92ap-25, 0x0p+0},
@@ -1274,25 +1274,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [16, 16.5): centred at the midpoint, degree 10, fit error 1.14e-19, envelope 0.1979
-    {0x1.04p+4, 0x0p+0, 0x1.9d906b50d2b94p-59, 0x1.e8c99bb932b06p-56, 0x0p+0,
+    {0x1.04p+4, 0x0p+0, 0x1.9d906b50d2b94p-59, 0x1.21a4226f3827ap-54, 0x0p+0,
      {-0x1.889054e2ad0fep-3, -0x1.629bea96c6ddp-5, 0x1.8e04f21832172p-4, 0x1.5463b9ab97555p-8
       , -0x1.09ed6522b7fdbp-7, -0x1.4dc7fa53e73f9p-13, 0x1.190ae42e4c4eap-12, 0x1.9e2510f14a3d8p-20
       , -0x1.3b075cb05dd45p-18, 0x1.ac380b0c9eda2p-28, 0x1.b35a878ee47f9p-25, 0x0p+0},
      false},
     // J1 on [16, 16.5): centred at its zero, degree 11, fit error 1.46e-20, envelope 0.1967
-    {0x1.0787b360508c5p+4, -0x1.d2a68e88ab317p-50, 0x1.e98ada42140afp-57, 0x1.fc90cc02ca2ecp-107, 0x1.3a2ab4300ed64p-54,
+    {0x1.0787b360508c5p+4, -0x1.d2a68e88ab317p-50, 0x1.e98ada42140afp-57, 0x1.fc90cc02ca2ecp-107, 0x1.3d23eee435ebcp-53,
      {-0x1.925c6fca08f55p-3, 0x1.86dd32e059b0dp-8, 0x1.09463bbd0367ap-5, -0x1.fda0298c85b05p-11
       , -0x1.9f4be60729ebep-10, 0x1.8779920cbb3b6p-15, 0x1.32cb03f13a8cep-15, -0x1.19d6f1d279334p-20
       , -0x1.0694bc8967095p-21, 0x1.d938e5b5438c3p-27, 0x1.31efd3c4c575ep-28, 0x0p+0},
      true},
     // Y0 on [16, 16.5): centred at its zero, degree 11, fit error 9.63e-21, envelope 0.1964
-    {0x1.0803c74003214p+4, 0x1.25a237d12159bp-50, -0x1.5b16d25d264f1p-57, 0x1.af6e8b7cf0effp-107, 0x1.3bffc70fed263p-54,
+    {0x1.0803c74003214p+4, 0x1.25a237d12159bp-50, -0x1.5b16d25d264f1p-57, 0x1.af6e8b7cf0effp-107, 0x1.3fb5ed0504413p-53,
      {-0x1.925c35988ee29p-3, 0x1.8625493675924p-8, 0x1.0a4512039d6dcp-5, -0x1.013b38cfab259p-10
       , -0x1.a24a12151261fp-10, 0x1.8f9143256b6f8p-15, 0x1.35d18369cbb45p-15, -0x1.2280732461a61p-20
       , -0x1.098db94748bf8p-21, 0x1.ece7ed6ab4d2dp-27, 0x1.3717274449338p-28, 0x0p+0},
      true},
     // Y1 on [16, 16.5): centred at the midpoint, degree 10, fit error 1.18e-19, envelope 0.1981
-    {0x1.04p+4, 0x0p+0, 0x1.e085a981f17d2p-58, 0x1.e622d9d7ad014p-56, 0x0p+0,
+    {0x1.04p+4, 0x0p+0, 0x1.e085a981f17d2p-58, 0x1.1baf5f327ee65p-54, 0x0p+0,
      {0x1.8bd7e01612694p-3, 0x1.314064d4c23cap-5, -0x1.8f0a56f154e3ep-4, -0x1.11efb2dcb670ap-8
       , 0x1.091039bcb3357p-7, 0x1.d1175dfb81807p-14, -0x1.16a6af25c03aap-12, -0x1.11758200949aap-21
       , 0x1.37056f2e29df7p-18, -0x1.3db87ea6d382fp-26, -0x1.ac8b24ee2a442p-25, 0x0p+0},
@@ -1300,25 +1300,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [16.5, 17): centred at the midpoint, degree 10, fit error 6.47e-19, envelope 0.1949
-    {0x1.0cp+4, 0x0p+0, 0x1.27abfccf8a335p-57, 0x1.f50e1c9cdff68p-56, 0x0p+0,
+    {0x1.0cp+4, 0x0p+0, 0x1.27abfccf8a335p-57, 0x1.2cdfcae9b177fp-54, 0x0p+0,
      {-0x1.82d927edef389p-3, 0x1.b81a79aeebc0fp-5, 0x1.7c4791192ca83p-4, -0x1.60e60656bebbap-7
       , -0x1.ecf3ff0da6b21p-8, 0x1.455ec65dd8c7cp-11, 0x1.fa033c65c651ep-13, -0x1.13ab7e97df322p-16
       , -0x1.13f27a2761779p-18, 0x1.0814b2f72fa61p-22, 0x1.73d2c993883cap-25, 0x0p+0},
      false},
     // J1 on [16.5, 17): centred at its zero, degree 11, fit error 4.6e-20, envelope 0.1967
-    {0x1.0787b360508c5p+4, -0x1.d2a68e88ab317p-50, 0x1.454729ed40452p-57, 0x1.fc90cc02ca2ecp-107, 0x1.435f929ebcffap-54,
+    {0x1.0787b360508c5p+4, -0x1.d2a68e88ab317p-50, 0x1.454729ed40452p-57, 0x1.fc90cc02ca2ecp-107, 0x1.517ed220e6b85p-53,
      {-0x1.925c6fca08f55p-3, 0x1.86dd32e059cd1p-8, 0x1.09463bbd02eccp-5, -0x1.fda0298a4bedfp-11
       , -0x1.9f4be613b956cp-10, 0x1.87799c99d078cp-15, 0x1.32cace540d55ep-15, -0x1.19c55ae3fef37p-20
       , -0x1.06ee785975804p-21, 0x1.ec1808620e7c1p-27, 0x1.03a261f7e1d0ap-28, 0x0p+0},
      true},
     // Y0 on [16.5, 17): centred at its zero, degree 11, fit error 4.73e-20, envelope 0.1964
-    {0x1.0803c74003214p+4, 0x1.25a237d12159bp-50, -0x1.5ca724f9bff2fp-57, 0x1.af6e8b7cf0effp-107, 0x1.4189c0de66866p-54,
+    {0x1.0803c74003214p+4, 0x1.25a237d12159bp-50, -0x1.5ca724f9bff2fp-57, 0x1.af6e8b7cf0effp-107, 0x1.4e5ae42744189p-53,
      {-0x1.925c35988ee29p-3, 0x1.8625493675934p-8, 0x1.0a4512039d5bbp-5, -0x1.013b38cf7fc23p-10
       , -0x1.a24a121993235p-10, 0x1.8f91464b70a6dp-15, 0x1.35d164774f581p-15, -0x1.2278576260b6dp-20
       , -0x1.09d3da3b24acep-21, 0x1.f91dfd0417826p-27, 0x1.0a74364f98fcp-28, 0x0p+0},
      true},
     // Y1 on [16.5, 17): centred at the midpoint, degree 10, fit error 5.72e-19, envelope 0.1951
-    {0x1.0cp+4, 0x0p+0, 0x1.18147d21667bap-57, 0x1.f5f0d82777e13p-56, 0x0p+0,
+    {0x1.0cp+4, 0x0p+0, 0x1.18147d21667bap-57, 0x1.31c8caa5f124ap-54, 0x0p+0,
      {0x1.80156805c6ac8p-3, -0x1.e58010bafb98fp-5, -0x1.7777e7080a4b4p-4, 0x1.7cb3219bf2017p-7
       , 0x1.e427244a95146p-8, -0x1.58837b666c704p-11, -0x1.eec44aad29dbep-13, 0x1.1f6031ea02f84p-16
       , 0x1.0cf1be7088676p-18, -0x1.0fd8adb36b59dp-22, -0x1.69b599059a35bp-25, 0x0p+0},
@@ -1326,25 +1326,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [17, 17.5): centred at the midpoint, degree 10, fit error 9.04e-19, envelope 0.1921
-    {0x1.14p+4, 0x0p+0, -0x1.bf8c611ad576p-62, 0x1.1a3bf0e1d2344p-55, 0x0p+0,
+    {0x1.14p+4, 0x0p+0, -0x1.bf8c611ad576p-62, 0x1.6bbdefac12f2cp-54, 0x0p+0,
      {-0x1.1ff91af85ddadp-3, 0x1.1468220622f64p-3, 0x1.0ff31193d6433p-4, -0x1.8452f65882f76p-6
       , -0x1.51cb538ddb4d2p-8, 0x1.42dfba4b241fcp-10, 0x1.4b94b5eb263f7p-13, -0x1.f87296f4fb6dcp-16
       , -0x1.596019622ba1p-19, 0x1.c56018c561f29p-22, 0x1.bc34794def938p-26, 0x0p+0},
      false},
     // J1 on [17, 17.5): centred at the midpoint, degree 10, fit error 7.76e-19, envelope 0.1922
-    {0x1.14p+4, 0x0p+0, -0x1.95443fa8ab1a4p-57, 0x1.1072d338fd52ep-55, 0x0p+0,
+    {0x1.14p+4, 0x0p+0, -0x1.95443fa8ab1a4p-57, 0x1.5fd491f9a1d87p-54, 0x0p+0,
      {-0x1.1468220622f65p-3, -0x1.0ff31193d6433p-3, 0x1.233e38c262e28p-4, 0x1.51cb538ddb55ep-6
       , -0x1.9397a8e41c42bp-8, -0x1.f15f10e119678p-11, 0x1.b9646bc02f5f1p-13, 0x1.59601aa35576fp-16
       , -0x1.fed860531c618p-19, -0x1.15a369e5e2a62p-22, 0x1.6b7ed80c7a4bbp-25, 0x0p+0},
      false},
     // Y0 on [17, 17.5): centred at the midpoint, degree 10, fit error 7.39e-19, envelope 0.1921
-    {0x1.14p+4, 0x0p+0, -0x1.c2c9a61145294p-57, 0x1.104b6114a253cp-55, 0x0p+0,
+    {0x1.14p+4, 0x0p+0, -0x1.c2c9a61145294p-57, 0x1.63635584d19b7p-54, 0x0p+0,
      {-0x1.0bf465ee6fdf2p-3, -0x1.1855440021a7cp-3, 0x1.1c34b4138bcb2p-4, 0x1.5e8dbeab68486p-6
       , -0x1.8c920ceee1d9ep-8, -0x1.03993728a1d57p-10, 0x1.b4a124a8d5479p-13, 0x1.6a2367f5c75c9p-16
       , -0x1.fc5de0ff469b8p-19, -0x1.23e881477bf7ap-22, 0x1.6b89c9c52bcf8p-25, 0x0p+0},
      false},
     // Y1 on [17, 17.5): centred at the midpoint, degree 10, fit error 9.43e-19, envelope 0.1922
-    {0x1.14p+4, 0x0p+0, 0x1.62b44fb16f114p-59, 0x1.1af2c0b84f74ap-55, 0x0p+0,
+    {0x1.14p+4, 0x0p+0, 0x1.62b44fb16f114p-59, 0x1.6fbce3454bd64p-54, 0x0p+0,
      {0x1.1855440021a7dp-3, -0x1.1c34b4138bcb2p-3, -0x1.06ea4f008ea85p-4, 0x1.8c920ceee1d0cp-6
       , 0x1.447f84f6b141ap-8, -0x1.4778db7e6a621p-10, -0x1.3cdf130870a0ep-13, 0x1.fc5ddf879b533p-16
       , 0x1.48de620a6775ep-19, -0x1.c669109e644cap-22, -0x1.a646a4e6a314cp-26, 0x0p+0},
@@ -1352,25 +1352,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [17.5, 18): centred at its zero, degree 11, fit error 1.48e-21, envelope 0.1877
-    {0x1.212313f8a19f6p+4, -0x1.165fd108f46ffp-50, -0x1.76b233a7a624p-60, 0x1.23026374ef0f3p-107, 0x1.328a82b5baea3p-54,
+    {0x1.212313f8a19f6p+4, -0x1.165fd108f46ffp-50, -0x1.76b233a7a624p-60, 0x1.23026374ef0f3p-107, 0x1.3848c24e396d1p-53,
      {0x1.8077f56c9b782p-3, -0x1.5467eb535dfbfp-8, -0x1.fd7c3ad6f60bp-6, 0x1.c1b47c7fd7c89p-11
       , 0x1.9166c7d0602abp-10, -0x1.5f0155097dbfap-15, -0x1.2aa945ee9920bp-15, 0x1.0124e593f1a22p-20
       , 0x1.015e1387706dap-21, -0x1.b935c1d6e18b3p-27, -0x1.2e66078c36e4fp-28, 0x0p+0},
      true},
     // J1 on [17.5, 18): centred at the midpoint, degree 10, fit error 4.52e-20, envelope 0.1895
-    {0x1.1cp+4, 0x0p+0, -0x1.125b1c42631p-57, 0x1.d61acd3997a5cp-56, 0x0p+0,
+    {0x1.1cp+4, 0x0p+0, -0x1.125b1c42631p-57, 0x1.1cc431dbe9ef6p-54, 0x0p+0,
      {-0x1.738a404ad92a8p-3, -0x1.95f3cf587f725p-5, 0x1.781413a0aa6efp-4, 0x1.a98adee347157p-8
       , -0x1.f68aa40f501bdp-8, -0x1.f213fda2d0769p-13, 0x1.0a11d94331303p-12, 0x1.f0f1bfbf5d7d6p-19
       , -0x1.2b5eddcafbe49p-18, -0x1.cff20a3af74b2p-26, 0x1.9fcff30eae202p-25, 0x0p+0},
      false},
     // Y0 on [17.5, 18): centred at the midpoint, degree 10, fit error 4.78e-20, envelope 0.1893
-    {0x1.1cp+4, 0x0p+0, -0x1.da2679fbaffdp-58, 0x1.d79c29a108d4ep-56, 0x0p+0,
+    {0x1.1cp+4, 0x0p+0, -0x1.da2679fbaffdp-58, 0x1.217315ddc55a7p-54, 0x0p+0,
      {-0x1.6ff2f3d51d289p-3, -0x1.c0725245019dcp-5, 0x1.7643e2f689599p-4, 0x1.e3935fd7d04cfp-8
       , -0x1.f69c25f64ca3fp-8, -0x1.264ec519be576p-12, 0x1.0b588ef26ce9bp-12, 0x1.3898d26ae0a28p-18
       , -0x1.2dff859c61f13p-18, -0x1.4d64d64fd3204p-25, 0x1.a4ba946f8e279p-25, 0x0p+0},
      false},
     // Y1 on [17.5, 18): centred at its zero, degree 11, fit error 2.72e-21, envelope 0.1879
-    {0x1.20b1c695f1e3bp+4, -0x1.a1ee4c5487edep-50, -0x1.170b30c2075afp-57, 0x1.5d7ba138672e2p-108, 0x1.30a9a7aaeaabdp-54,
+    {0x1.20b1c695f1e3bp+4, -0x1.a1ee4c5487edep-50, -0x1.170b30c2075afp-57, 0x1.5d7ba138672e2p-108, 0x1.359fd50ac10a9p-53,
      {-0x1.80781c32422e7p-3, 0x1.54eda697a00f2p-8, 0x1.fbe6df8408741p-6, -0x1.be318d60c819cp-11
       , -0x1.8efee40744079p-10, 0x1.59145d12fc1cp-15, 0x1.282d2f2587b6ap-15, -0x1.f5651c54e1a36p-21
       , -0x1.fdafe54ad0d3cp-22, 0x1.aa8917d043518p-27, 0x1.2a6452ce42b9cp-28, 0x0p+0},
@@ -1378,25 +1378,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [18, 18.5): centred at its zero, degree 11, fit error 3.91e-20, envelope 0.1877
-    {0x1.212313f8a19f6p+4, -0x1.165fd108f46ffp-50, 0x1.a1dd3abac2478p-59, 0x1.23026374ef0f3p-107, 0x1.2ec251f66087p-54,
+    {0x1.212313f8a19f6p+4, -0x1.165fd108f46ffp-50, 0x1.a1dd3abac2478p-59, 0x1.23026374ef0f3p-107, 0x1.37fd2cdb0962dp-53,
      {0x1.8077f56c9b782p-3, -0x1.5467eb535deacp-8, -0x1.fd7c3ad6f59d2p-6, 0x1.c1b47c809e549p-11
       , 0x1.9166c7d3d205dp-10, -0x1.5f0152456b1f8p-15, -0x1.2aa938ac59b33p-15, 0x1.0127d99d99546p-20
       , 0x1.017f4a8da0267p-21, -0x1.ba2765e5c4d8dp-27, -0x1.0e75085d03e53p-28, 0x0p+0},
      true},
     // J1 on [18, 18.5): centred at the midpoint, degree 10, fit error 4.93e-19, envelope 0.1869
-    {0x1.24p+4, 0x0p+0, 0x1.95a40d5e5d1d2p-58, 0x1.d9e311b4bf299p-56, 0x0p+0,
+    {0x1.24p+4, 0x0p+0, 0x1.95a40d5e5d1d2p-58, 0x1.1792b3ebc97acp-54, 0x0p+0,
      {-0x1.7699c0ae4b789p-3, 0x1.627916b918f9p-5, 0x1.709ebdf72f85p-4, -0x1.206e0e0ed2dedp-7
       , -0x1.df4ed09262f79p-8, 0x1.0c7dfc87bd1edp-11, 0x1.ee8f241f840f2p-13, -0x1.ca85028bbcb4p-17
       , -0x1.0f9679f3e72e3p-18, 0x1.ba93d8b550c82p-23, 0x1.70ed3674d8cadp-25, 0x0p+0},
      false},
     // Y0 on [18, 18.5): centred at the midpoint, degree 10, fit error 4.67e-19, envelope 0.1867
-    {0x1.24p+4, 0x0p+0, -0x1.530507114e7d6p-58, 0x1.d67b0f2e890f3p-56, 0x0p+0,
+    {0x1.24p+4, 0x0p+0, -0x1.530507114e7d6p-58, 0x1.1242c199e26a3p-54, 0x0p+0,
      {-0x1.7852fc7697dc6p-3, 0x1.39ae4c8d350e6p-5, 0x1.7406f466a1a78p-4, -0x1.06da533adf39fp-7
       , -0x1.e5e3fa847b67ep-8, 0x1.f46cc455c15a6p-12, 0x1.f74efb0a635c6p-13, -0x1.b2ef3fdab3b93p-17
       , -0x1.153c75c822b14p-18, 0x1.a9c535cbbf92cp-23, 0x1.796560dde386bp-25, 0x0p+0},
      false},
     // Y1 on [18, 18.5): centred at its zero, degree 11, fit error 4.38e-20, envelope 0.1879
-    {0x1.20b1c695f1e3bp+4, -0x1.a1ee4c5487edep-50, -0x1.3efcaf9c7637ap-57, 0x1.5d7ba138672e2p-108, 0x1.3068800e037aap-54,
+    {0x1.20b1c695f1e3bp+4, -0x1.a1ee4c5487edep-50, -0x1.3efcaf9c7637ap-57, 0x1.5d7ba138672e2p-108, 0x1.3a9efd7050f6ap-53,
      {-0x1.80781c32422e7p-3, 0x1.54eda697a0099p-8, 0x1.fbe6df840849cp-6, -0x1.be318d612c1e2p-11
       , -0x1.8efee4095d58cp-10, 0x1.59145bcd8089dp-15, 0x1.282d2153cb39ap-15, -0x1.f564c0a9b946ep-21
       , -0x1.fdffc37dd376ap-22, 0x1.af4f6274fc4afp-27, 0x1.08994eadf41d6p-28, 0x0p+0},
@@ -1404,25 +1404,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [18.5, 19): centred at the midpoint, degree 10, fit error 8.83e-19, envelope 0.1842
-    {0x1.2cp+4, 0x0p+0, -0x1.caf4c7d1edee4p-60, 0x1.06a2c958eb439p-55, 0x0p+0,
+    {0x1.2cp+4, 0x0p+0, -0x1.caf4c7d1edee4p-60, 0x1.5da3f41c262e9p-54, 0x0p+0,
      {0x1.da03eafbc4b91p-4, 0x1.1f5d0781b49aap-3, -0x1.f8aadab7af06ep-5, -0x1.6c1e1bd77a07cp-6
       , 0x1.61d5940f9a563p-8, 0x1.11f8a89258e2bp-10, -0x1.87fa70c1fcc56p-13, -0x1.8526dcb9fc36p-16
       , 0x1.cbaa1b2f2f801p-19, 0x1.3fc5869461effp-22, -0x1.4b45e8cc5b3c9p-25, 0x0p+0},
      false},
     // J1 on [18.5, 19): centred at the midpoint, degree 10, fit error 9.7e-19, envelope 0.1844
-    {0x1.2cp+4, 0x0p+0, -0x1.1e9f8a1ecaab2p-57, 0x1.0e755948ea6b4p-55, 0x0p+0,
+    {0x1.2cp+4, 0x0p+0, -0x1.1e9f8a1ecaab2p-57, 0x1.56aa9f34c61acp-54, 0x0p+0,
      {-0x1.1f5d0781b49abp-3, 0x1.f8aadab7af06dp-4, 0x1.111694e19c09p-4, -0x1.61d5940f9a23cp-6
       , -0x1.5676d2bb5df55p-8, 0x1.25fbd490c48b6p-10, 0x1.54821c4373d15p-13, -0x1.cbaa172748936p-16
       , -0x1.6845a99829355p-19, 0x1.9e0fd1d3faf35p-22, 0x1.d7930be734978p-26, 0x0p+0},
      false},
     // Y0 on [18.5, 19): centred at the midpoint, degree 10, fit error 1.01e-18, envelope 0.1842
-    {0x1.2cp+4, 0x0p+0, -0x1.861959c177a95p-57, 0x1.0e015f4a4f1dap-55, 0x0p+0,
+    {0x1.2cp+4, 0x0p+0, -0x1.861959c177a95p-57, 0x1.52ce584d2441ap-54, 0x0p+0,
      {-0x1.259341acf825ep-3, 0x1.e9d454a922afp-4, 0x1.18835ab986954p-4, -0x1.599259b450a02p-6
       , -0x1.618eedca1920fp-8, 0x1.20ec796b83384p-10, 0x1.6109853e1d44p-13, -0x1.c670b821241fap-16
       , -0x1.76b28c5ff7ab8p-19, 0x1.9b8197d30b8cbp-22, 0x1.eb7632331eb6ap-26, 0x0p+0},
      false},
     // Y1 on [18.5, 19): centred at the midpoint, degree 10, fit error 6.47e-19, envelope 0.1844
-    {0x1.2cp+4, 0x0p+0, -0x1.c5a425520b4ap-61, 0x1.04c71848ff601p-55, 0x0p+0,
+    {0x1.2cp+4, 0x0p+0, -0x1.c5a425520b4ap-61, 0x1.59e84a518019p-54, 0x0p+0,
      {-0x1.e9d454a922af3p-4, -0x1.18835ab986954p-3, 0x1.032dc3473d212p-4, 0x1.618eedca19139p-6
       , -0x1.692797cc5493p-8, -0x1.08c723ee4963cp-10, 0x1.8da2c655d0224p-13, 0x1.76b28a5040fdp-16
       , -0x1.cfaea153b9431p-19, -0x1.332579402138p-22, 0x1.4c8712d937a9ep-25, 0x0p+0},
@@ -1430,25 +1430,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [19, 19.5): centred at the midpoint, degree 10, fit error 1.39e-19, envelope 0.1818
-    {0x1.34p+4, 0x0p+0, 0x1.f83948bd3271p-60, 0x1.ca7eca1981354p-56, 0x0p+0,
+    {0x1.34p+4, 0x0p+0, 0x1.f83948bd3271p-60, 0x1.20fd19b785189p-54, 0x0p+0,
      {0x1.5835bf09ecbcap-3, 0x1.0a5cf373db41p-4, -0x1.5f20e348c735fp-4, -0x1.318d1baa0a5d7p-7
       , 0x1.d987f51e39a75p-8, 0x1.977dfc7cb6cb9p-12, -0x1.fa84c1587c9d6p-13, -0x1.f2f80ffb83754p-18
       , 0x1.1fed41c09ffdap-18, 0x1.54afee24515d9p-24, -0x1.93ee3ed1872acp-25, 0x0p+0},
      false},
     // J1 on [19, 19.5): centred at its zero, degree 11, fit error 4.65e-21, envelope 0.1802
-    {0x1.39da8e7416ca4p+4, -0x1.21830197e9e86p-50, -0x1.1cbb02a775615p-57, 0x1.2a4f22f6360eep-109, 0x1.290cb56a12cdfp-54,
+    {0x1.39da8e7416ca4p+4, -0x1.21830197e9e86p-50, -0x1.1cbb02a775615p-57, 0x1.2a4f22f6360eep-109, 0x1.302c0892f6ee6p-53,
      {0x1.70c511227d5acp-3, -0x1.2ccb0e9755208p-8, -0x1.e7dc08e70cdbep-6, 0x1.8acdc5b25399bp-11
       , 0x1.8050372a1999dp-10, -0x1.32ee4a7136065p-15, -0x1.1e5d2506f50e7p-15, 0x1.c128e3198a256p-21
       , 0x1.ef06bb05b66c5p-22, -0x1.7fdfc9813732ep-27, -0x1.212157f02ccb9p-28, 0x0p+0},
      true},
     // Y0 on [19, 19.5): centred at its zero, degree 11, fit error 6.08e-21, envelope 0.18
-    {0x1.3a42cdf5febd7p+4, -0x1.8bf92d51fbaebp-50, -0x1.cef35fae72202p-58, 0x1.2c507d10ea44fp-106, 0x1.2ac1eef7e1ad3p-54,
+    {0x1.3a42cdf5febd7p+4, -0x1.8bf92d51fbaebp-50, -0x1.cef35fae72202p-58, 0x1.2c507d10ea44fp-106, 0x1.32b307fd9fe75p-53,
      {0x1.70c4f66cab485p-3, -0x1.2c6731071d1bp-8, -0x1.e924b85a11b33p-6, 0x1.8d6c365370b13p-11
       , 0x1.8247b03cfc65bp-10, -0x1.37611f08b4a05p-15, -0x1.206d95236198ep-15, 0x1.cafad4ea467f9p-21
       , 0x1.f35da865743b5p-22, -0x1.8a625a19e9c68p-27, -0x1.24168518a5338p-28, 0x0p+0},
      true},
     // Y1 on [19, 19.5): centred at the midpoint, degree 10, fit error 2.05e-19, envelope 0.1819
-    {0x1.34p+4, 0x0p+0, -0x1.d5e94538a3394p-57, 0x1.c9dcfcd84c0e5p-56, 0x0p+0,
+    {0x1.34p+4, 0x0p+0, -0x1.d5e94538a3394p-57, 0x1.1dad0393186ffp-54, 0x0p+0,
      {-0x1.5c0360a30a7cdp-3, -0x1.eff581746fa04p-5, 0x1.6183dbb04a0a9p-4, 0x1.1824aa47b2295p-7
       , -0x1.dab1f2eeaa62ep-8, -0x1.6f18c7af421c8p-12, 0x1.f9ac75110ff3cp-13, 0x1.b840414de979p-18
       , -0x1.1e664bca5991cp-18, -0x1.24c21ffa30d8ep-24, 0x1.9093a887f8db9p-25, 0x0p+0},
@@ -1456,25 +1456,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [19.5, 20): centred at the midpoint, degree 10, fit error 3.69e-19, envelope 0.1795
-    {0x1.3cp+4, 0x0p+0, 0x1.77d09ac8b2faap-58, 0x1.ba25c02c971b7p-56, 0x0p+0,
+    {0x1.3cp+4, 0x0p+0, 0x1.77d09ac8b2faap-58, 0x1.f27cbf14da721p-55, 0x0p+0,
      {0x1.6d76e72beea1fp-3, -0x1.8936869fe3d89p-6, -0x1.6af9cc653fd2cp-4, 0x1.677d1c9e0c8a6p-8
       , 0x1.dcf3e681885edp-8, -0x1.6975a7763014dp-12, -0x1.f1a97ec2272fep-13, 0x1.4693b20221dfep-17
       , 0x1.145b68ffc791p-18, -0x1.495ed54e38a3ap-23, -0x1.7b656c28a81d8p-25, 0x0p+0},
      false},
     // J1 on [19.5, 20): centred at its zero, degree 11, fit error 3.7e-20, envelope 0.1802
-    {0x1.39da8e7416ca4p+4, -0x1.21830197e9e86p-50, 0x1.2db2e2c58402fp-57, 0x1.2a4f22f6360eep-109, 0x1.1fc15d3393151p-54,
+    {0x1.39da8e7416ca4p+4, -0x1.21830197e9e86p-50, 0x1.2db2e2c58402fp-57, 0x1.2a4f22f6360eep-109, 0x1.26e6ed5860e11p-53,
      {0x1.70c511227d5aap-3, -0x1.2ccb0e97558d8p-8, -0x1.e7dc08e70e99bp-6, 0x1.8acdc5b0570c5p-11
       , 0x1.80503724b1466p-10, -0x1.32ee4c971a719p-15, -0x1.1e5d288df622p-15, 0x1.c129cd523c1ffp-21
       , 0x1.ef1d13f8576p-22, -0x1.7f2dd8694c052p-27, -0x1.0af5ae029f125p-28, 0x0p+0},
      true},
     // Y0 on [19.5, 20): centred at its zero, degree 11, fit error 3.11e-20, envelope 0.18
-    {0x1.3a42cdf5febd7p+4, -0x1.8bf92d51fbaebp-50, 0x1.5109afc9c3222p-57, 0x1.2c507d10ea44fp-106, 0x1.1e7a8396ca139p-54,
+    {0x1.3a42cdf5febd7p+4, -0x1.8bf92d51fbaebp-50, 0x1.5109afc9c3222p-57, 0x1.2c507d10ea44fp-106, 0x1.24e2b71b2eea7p-53,
      {0x1.70c4f66cab47fp-3, -0x1.2c6731071e936p-8, -0x1.e924b85a1736bp-6, 0x1.8d6c364d91d78p-11
       , 0x1.8247b02d72f12p-10, -0x1.37612595241dfp-15, -0x1.206da270f8c6p-15, 0x1.caf893bb28695p-21
       , 0x1.f368cac935047p-22, -0x1.886b7990bccafp-27, -0x1.0fe2f942976bap-28, 0x0p+0},
      true},
     // Y1 on [19.5, 20): centred at the midpoint, degree 10, fit error 4.24e-19, envelope 0.1796
-    {0x1.3cp+4, 0x0p+0, -0x1.e241292ae51e5p-57, 0x1.be8f174aa81a4p-56, 0x0p+0,
+    {0x1.3cp+4, 0x0p+0, -0x1.e241292ae51e5p-57, 0x1.fd2ba7c3ad6e9p-55, 0x0p+0,
      {-0x1.6c926315ee48dp-3, 0x1.d2d09179d85ebp-6, 0x1.68aec23942ff7p-4, -0x1.96824508d507cp-8
       , -0x1.d82543f668e83p-8, 0x1.8c06b8cea7b27p-12, 0x1.eaf62ebfd1867p-13, -0x1.5dc33bea48d91p-17
       , -0x1.0fddb8e71f37fp-18, 0x1.5abf1355fac8fp-23, 0x1.7472dbc763874p-25, 0x0p+0},
@@ -1482,25 +1482,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [20, 20.5): centred at the midpoint, degree 10, fit error 8.75e-19, envelope 0.1773
-    {0x1.44p+4, 0x0p+0, 0x1.16abde728a5e2p-57, 0x1.ff81506f39886p-56, 0x0p+0,
+    {0x1.44p+4, 0x0p+0, 0x1.16abde728a5e2p-57, 0x1.3a4eca2fedbefp-54, 0x0p+0,
      {0x1.29d2b1169c045p-3, -0x1.ae242cff0b1bbp-4, -0x1.1f33c619cb266p-4, 0x1.30f8d4fbffecdp-6
       , 0x1.6e13ccfe0bec2p-8, -0x1.00711ab593584p-10, -0x1.72508f78f18e6p-13, 0x1.95f9f4f0b9002p-16
       , 0x1.8ea973093afep-19, -0x1.723acd03a12ebp-22, -0x1.0955c35a67cbap-25, 0x0p+0},
      false},
     // J1 on [20, 20.5): centred at the midpoint, degree 10, fit error 7.08e-19, envelope 0.1774
-    {0x1.44p+4, 0x0p+0, -0x1.51a05e37cb009p-58, 0x1.f562949eba262p-56, 0x0p+0,
+    {0x1.44p+4, 0x0p+0, -0x1.51a05e37cb009p-58, 0x1.53e6ee433dbb6p-54, 0x0p+0,
      {0x1.ae242cff0b1bep-4, 0x1.1f33c619cb266p-3, -0x1.c9753f7a010ffp-5, -0x1.6e13ccfe0bdd1p-6
       , 0x1.408d61684c2cfp-8, 0x1.15bc6b9a5f007p-10, -0x1.633ad7e070bf8p-13, -0x1.8ea970b789209p-16
       , 0x1.a12cede37277fp-19, 0x1.4ba6419931a3fp-22, -0x1.2d693c0d77e72p-25, 0x0p+0},
      false},
     // Y0 on [20, 20.5): centred at the midpoint, degree 10, fit error 9.21e-19, envelope 0.1773
-    {0x1.44p+4, 0x0p+0, -0x1.3ef27b1559755p-58, 0x1.f7e56f81e6d1ep-56, 0x0p+0,
+    {0x1.44p+4, 0x0p+0, -0x1.3ef27b1559755p-58, 0x1.56a7b1104865ap-54, 0x0p+0,
      {0x1.9f511812aa249p-4, 0x1.24ca088ea8cdbp-3, -0x1.bc3bf627134eep-5, -0x1.76ceff27b543bp-6
       , 0x1.392072638807bp-8, 0x1.1d77107c07856p-10, -0x1.5d0297a010f55p-13, -0x1.9b0fc28c963cep-16
       , 0x1.9c1393b183d1p-19, 0x1.56bb13d29b656p-22, -0x1.2b22c7b652bffp-25, 0x0p+0},
      false},
     // Y1 on [20, 20.5): centred at the midpoint, degree 10, fit error 9.4e-19, envelope 0.1774
-    {0x1.44p+4, 0x0p+0, -0x1.636167656e8d8p-57, 0x1.018a72d35d101p-55, 0x0p+0,
+    {0x1.44p+4, 0x0p+0, -0x1.636167656e8d8p-57, 0x1.3e2ced142d864p-54, 0x0p+0,
      {-0x1.24ca088ea8cdcp-3, 0x1.bc3bf627134edp-4, 0x1.191b3f5dc87eep-4, -0x1.3920726387d72p-6
       , -0x1.64d4d49fcefa8p-8, 0x1.05c1f1b75e75ap-10, 0x1.67ade7930cb81p-13, -0x1.9c138ff415fc6p-16
       , -0x1.8225764a897afp-19, 0x1.75e487b86b4eep-22, 0x1.0085387bc344ep-25, 0x0p+0},
@@ -1508,25 +1508,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [20.5, 21): centred at its zero, degree 11, fit error 1.24e-20, envelope 0.1732
-    {0x1.5362dd173f792p+4, 0x1.1d2dfa1c3b5a8p-51, 0x1.a3b595e064592p-58, 0x1.59ec34ef259dep-108, 0x1.24039282825e5p-54,
+    {0x1.5362dd173f792p+4, 0x1.1d2dfa1c3b5a8p-51, 0x1.a3b595e064592p-58, 0x1.59ec34ef259dep-108, 0x1.2e4e00a47344p-53,
      {-0x1.62d93aa9d063ap-3, 0x1.0ba9ce8877524p-8, 0x1.d7073dae6770ep-6, -0x1.62813cc9ffb09p-11
       , -0x1.74a9497cacda1p-10, 0x1.16953359450cdp-15, 0x1.170a286edcd44p-15, -0x1.9cbf6a74d0dabp-21
       , -0x1.e5290a070e6cp-22, 0x1.5e4a483294f31p-27, 0x1.188ac8814e86p-28, 0x0p+0},
      true},
     // J1 on [20.5, 21): centred at the midpoint, degree 10, fit error 2.1e-19, envelope 0.1752
-    {0x1.4cp+4, 0x0p+0, 0x1.7204aa54fa5p-65, 0x1.c4d1989da965bp-56, 0x0p+0,
+    {0x1.4cp+4, 0x0p+0, 0x1.7204aa54fa5p-65, 0x1.1cb52b7d7a36ap-54, 0x0p+0,
      {0x1.450c7e67868cbp-3, 0x1.2044fc4bae5d8p-4, -0x1.4b3d7842fb5eap-4, -0x1.5432ee3666031p-7
       , 0x1.bea8a31a988a2p-8, 0x1.d859329191893p-12, -0x1.de3e426010fep-13, -0x1.32024c43c9bcdp-17
       , 0x1.106cb4debb4d4p-18, 0x1.c470ec9e416cep-24, -0x1.7f558de2a5becp-25, 0x0p+0},
      false},
     // Y0 on [20.5, 21): centred at the midpoint, degree 10, fit error 2.38e-19, envelope 0.1751
-    {0x1.4cp+4, 0x0p+0, -0x1.331d9e9eb327cp-59, 0x1.c98709644f5b2p-56, 0x0p+0,
+    {0x1.4cp+4, 0x0p+0, -0x1.331d9e9eb327cp-59, 0x1.1f95261d43b07p-54, 0x0p+0,
      {0x1.411b87988e2e4p-3, 0x1.3039cd56183a8p-4, -0x1.4870331916799p-4, -0x1.6a7bbca0d9322p-7
       , 0x1.bc929aeefed7bp-8, 0x1.fc557572931ep-12, -0x1.ddc6052b76ce4p-13, -0x1.4cb5d91daf6ap-17
       , 0x1.111343cf7e957p-18, 0x1.f1200b65f8d83p-24, -0x1.8154e0c46d121p-25, 0x0p+0},
      false},
     // Y1 on [20.5, 21): centred at its zero, degree 11, fit error 1.1e-20, envelope 0.1734
-    {0x1.53025492188cdp+4, 0x1.391b14410528fp-50, -0x1.a9dddeafd8118p-60, 0x1.8882316381576p-107, 0x1.227bfe31d1c33p-54,
+    {0x1.53025492188cdp+4, 0x1.391b14410528fp-50, -0x1.a9dddeafd8118p-60, 0x1.8882316381576p-107, 0x1.2bee881793531p-53,
      {0x1.62d94d97e85d3p-3, -0x1.0bf6148063533p-8, -0x1.d5f857a27bc3bp-6, 0x1.6081b0e064e48p-11
       , 0x1.7307b0a17612ep-10, -0x1.132be1b8470a8p-15, -0x1.154e795754471p-15, 0x1.951738b6e6e6ap-21
       , 0x1.e15d6851c92fbp-22, -0x1.574714d0caf76p-27, -0x1.1678723515554p-28, 0x0p+0},
@@ -1534,25 +1534,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [21, 21.5): centred at its zero, degree 11, fit error 2.81e-20, envelope 0.1732
-    {0x1.5362dd173f792p+4, 0x1.1d2dfa1c3b5a8p-51, -0x1.4368f65cd7a41p-57, 0x1.59ec34ef259dep-108, 0x1.108d4115e17fcp-54,
+    {0x1.5362dd173f792p+4, 0x1.1d2dfa1c3b5a8p-51, -0x1.4368f65cd7a41p-57, 0x1.59ec34ef259dep-108, 0x1.14c0caaca7e65p-53,
      {-0x1.62d93aa9d05bbp-3, 0x1.0ba9ce88929f2p-8, 0x1.d7073daebb025p-6, -0x1.62813c7f58a25p-11
       , -0x1.74a948d051fdcp-10, 0x1.1695765f8b165p-15, 0x1.170ab5d03f28ap-15, -0x1.9c8e3de696e55p-21
       , -0x1.e4d7248d88ec7p-22, 0x1.60b881f53b154p-27, 0x1.0f4da0ba3afe2p-28, 0x0p+0},
      true},
     // J1 on [21, 21.5): centred at the midpoint, degree 10, fit error 2.86e-19, envelope 0.1732
-    {0x1.54p+4, 0x0p+0, -0x1.acd32d9050e33p-57, 0x1.a250a9af07161p-56, 0x0p+0,
+    {0x1.54p+4, 0x0p+0, -0x1.acd32d9050e33p-57, 0x1.cc7bf4470a63fp-55, 0x0p+0,
      {0x1.61f278a413479p-3, -0x1.e40ff073c7acap-7, -0x1.5fbd574a42356p-4, 0x1.f10d2d2555bcbp-9
       , 0x1.cefc550620972p-8, -0x1.08ed270d45b12p-12, -0x1.e482cadad2e56p-13, 0x1.efdf007eaeff4p-18
       , 0x1.0e2696817232dp-18, -0x1.0027d1f573607p-23, -0x1.74b3e35a3bafep-25, 0x0p+0},
      false},
     // Y0 on [21, 21.5): centred at the midpoint, degree 10, fit error 2.71e-19, envelope 0.1731
-    {0x1.54p+4, 0x0p+0, -0x1.6c560ffb3b704p-58, 0x1.9e4a59d80fac6p-56, 0x0p+0,
+    {0x1.54p+4, 0x0p+0, -0x1.6c560ffb3b704p-58, 0x1.c26ca2128952p-55, 0x0p+0,
      {0x1.622b51b1b147ep-3, -0x1.5ee1c3ac655d1p-7, -0x1.6123202d6bb63p-4, 0x1.9aaa0d525ea17p-9
       , 0x1.d25ac7cf87d4ep-8, -0x1.d0ecd22672ccbp-13, -0x1.e984f95ec592fp-13, 0x1.c302e3d595171p-18
       , 0x1.11a7f951d104ap-18, -0x1.dd6876298915ap-24, -0x1.7a4ef845aacf2p-25, 0x0p+0},
      false},
     // Y1 on [21, 21.5): centred at its zero, degree 11, fit error 2.57e-20, envelope 0.1734
-    {0x1.53025492188cdp+4, 0x1.391b14410528fp-50, -0x1.d330cea17ad8dp-57, 0x1.8882316381576p-107, 0x1.117577363b71cp-54,
+    {0x1.53025492188cdp+4, 0x1.391b14410528fp-50, -0x1.d330cea17ad8dp-57, 0x1.8882316381576p-107, 0x1.163a6f7c5a741p-53,
      {0x1.62d94d97e859cp-3, -0x1.0bf614807033dp-8, -0x1.d5f857a2a6105p-6, 0x1.6081b0b7ff0f6p-11
       , 0x1.7307b03e22822p-10, -0x1.132c0aac4e625p-15, -0x1.154ed443a3e59p-15, 0x1.94f66ea066e44p-21
       , 0x1.e1259e9c94badp-22, -0x1.58befd11591d3p-27, -0x1.0b57a6ae596cap-28, 0x0p+0},
@@ -1560,25 +1560,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [21.5, 22): centred at the midpoint, degree 10, fit error 6.96e-19, envelope 0.1711
-    {0x1.5cp+4, 0x0p+0, 0x1.1effcb159d818p-60, 0x1.dd718a9218788p-56, 0x0p+0,
+    {0x1.5cp+4, 0x0p+0, 0x1.1effcb159d818p-60, 0x1.4db1e8ef2644p-54, 0x0p+0,
      {-0x1.6757c1652209cp-4, -0x1.28b454933161bp-3, 0x1.82a03edf8a9fep-5, 0x1.7eeb44bd93015p-6
       , -0x1.12308343dee59p-8, -0x1.266fa6d1c8b41p-10, 0x1.3399ca90836ffp-13, 0x1.ac868d7cae0cap-16
       , -0x1.6db0acd765f9fp-19, -0x1.696336563e89dp-22, 0x1.0b5bf1d7c32a7p-25, 0x0p+0},
      false},
     // J1 on [21.5, 22): centred at the midpoint, degree 10, fit error 8.71e-19, envelope 0.1712
-    {0x1.5cp+4, 0x0p+0, -0x1.c3163436cc52p-61, 0x1.e88c159bca6fcp-56, 0x0p+0,
+    {0x1.5cp+4, 0x0p+0, -0x1.c3163436cc52p-61, 0x1.2c228ba1637bfp-54, 0x0p+0,
      {0x1.28b454933161cp-3, -0x1.82a03edf8a9fdp-4, -0x1.1f30738e2ebbbp-4, 0x1.12308343deb5bp-6
       , 0x1.700b908acc34fp-8, -0x1.cd66afd771318p-11, -0x1.76f5d95ea8dd4p-13, 0x1.6db0a93912a3cp-16
       , 0x1.9728c7d07717bp-19, -0x1.4e2c4144111bfp-22, -0x1.11a6cee08e0fbp-25, 0x0p+0},
      false},
     // Y0 on [21.5, 22): centred at the midpoint, degree 10, fit error 6.95e-19, envelope 0.1711
-    {0x1.5cp+4, 0x0p+0, -0x1.285f246835805p-57, 0x1.e259c9f1093ecp-56, 0x0p+0,
+    {0x1.5cp+4, 0x0p+0, -0x1.285f246835805p-57, 0x1.29a31529cf52ep-54, 0x0p+0,
      {0x1.2cc0dfc10214fp-3, -0x1.75420718a50dap-4, -0x1.242c3acf277b9p-4, 0x1.0a393c047dd9ap-6
       , 0x1.77b9940e3aa38p-8, -0x1.c28b0d62eda4p-11, -0x1.7ff2fd8d1f39ap-13, 0x1.670668218f32dp-16
       , 0x1.a1f214faf97f7p-19, -0x1.49b841badf2e8p-22, -0x1.19677362f1d91p-25, 0x0p+0},
      false},
     // Y1 on [21.5, 22): centred at the midpoint, degree 10, fit error 1.01e-18, envelope 0.1712
-    {0x1.5cp+4, 0x0p+0, 0x1.5dc955051701ap-59, 0x1.e55174b459ae4p-56, 0x0p+0,
+    {0x1.5cp+4, 0x0p+0, 0x1.5dc955051701ap-59, 0x1.4e1992efee523p-54, 0x0p+0,
      {0x1.75420718a50dcp-4, 0x1.242c3acf277b8p-3, -0x1.8f55da06bdc74p-5, -0x1.77b9940e3a44p-6
       , 0x1.1996e8627bb03p-8, 0x1.1ff63e288652ap-10, -0x1.3a25b8cb0ddp-13, -0x1.a1f20dd8e4304p-16
       , 0x1.738797f976184p-19, 0x1.5fb4397745555p-22, -0x1.0e5cefe010b87p-25, 0x0p+0},
@@ -1586,25 +1586,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [22, 22.5): centred at the midpoint, degree 10, fit error 2.86e-19, envelope 0.1691
-    {0x1.64p+4, 0x0p+0, 0x1.196b7a034e41p-58, 0x1.c623c854d297bp-56, 0x0p+0,
+    {0x1.64p+4, 0x0p+0, 0x1.196b7a034e41p-58, 0x1.1cfe8e0803a55p-54, 0x0p+0,
      {-0x1.2a7a8c584c4d4p-3, -0x1.522e68df95103p-4, 0x1.32140a63133f2p-4, 0x1.9d50647807233p-7
       , -0x1.9fb3e426949dp-8, -0x1.2b1e6a519913bp-11, 0x1.c09972d2b308cp-13, 0x1.970da52d333eep-17
       , -0x1.01a128e678dd9p-18, -0x1.3ec7debf425dep-23, 0x1.6d71a96380c03p-25, 0x0p+0},
      false},
     // J1 on [22, 22.5): centred at the midpoint, degree 10, fit error 1.04e-18, envelope 0.1692
-    {0x1.64p+4, 0x0p+0, -0x1.c35fddbaeb0b4p-60, 0x1.e4db64b36ec02p-56, 0x0p+0,
+    {0x1.64p+4, 0x0p+0, -0x1.c35fddbaeb0b4p-60, 0x1.559fc0a54191ep-54, 0x0p+0,
      {0x1.522e68df95104p-4, -0x1.32140a63133f2p-3, -0x1.35fc4b5a05c3ep-5, 0x1.9fb3e426949fdp-6
       , 0x1.75e604e9d2b1fp-9, -0x1.5073161e13fefp-10, -0x1.642c08f112117p-14, 0x1.01a129101f1cbp-15
       , 0x1.671e2b64f1aa5p-20, -0x1.c8ceb3f0c06d1p-22, -0x1.bcff4cdec0959p-27, 0x0p+0},
      false},
     // Y0 on [22, 22.5): centred at the midpoint, degree 10, fit error 9.62e-19, envelope 0.1691
-    {0x1.64p+4, 0x0p+0, -0x1.52323bf157789p-58, 0x1.e622f7729f88cp-56, 0x0p+0,
+    {0x1.64p+4, 0x0p+0, -0x1.52323bf157789p-58, 0x1.54d46a758ed26p-54, 0x0p+0,
      {0x1.5f8038189bd9ap-4, -0x1.2e80551eeac8dp-3, -0x1.444f4a551c519p-5, 0x1.9c3ccc7a4968bp-6
       , 0x1.89c1ea14cbe8ap-9, -0x1.4ec8b3a74e9fdp-10, -0x1.797d6bdc81af2p-14, 0x1.0130cfd593169p-15
       , 0x1.7ee56303d8127p-20, -0x1.c9635d26e94f2p-22, -0x1.dd0a2407ca484p-27, 0x0p+0},
      false},
     // Y1 on [22, 22.5): centred at the midpoint, degree 10, fit error 2.68e-19, envelope 0.1692
-    {0x1.64p+4, 0x0p+0, 0x1.f0772b8db771cp-59, 0x1.c2b5cfba06e6fp-56, 0x0p+0,
+    {0x1.64p+4, 0x0p+0, 0x1.f0772b8db771cp-59, 0x1.1ae1fdb81cd4ep-54, 0x0p+0,
      {0x1.2e80551eeac8ep-3, 0x1.444f4a551c519p-4, -0x1.352d995bb7a7fp-4, -0x1.89c1ea14cbe86p-7
       , 0x1.a27ae09705c9p-8, 0x1.1b1e10e55eb77p-11, -0x1.c2159272a1882p-13, -0x1.7ee562ecfa9e8p-17
       , 0x1.01ad391222498p-18, 0x1.2a261d6bf08b3p-23, -0x1.6c8554daf2f04p-25, 0x0p+0},
@@ -1612,25 +1612,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [22.5, 23): centred at the midpoint, degree 10, fit error 1.87e-19, envelope 0.1673
-    {0x1.6cp+4, 0x0p+0, 0x1.5f0f9a73de646p-58, 0x1.869bca672a65ep-56, 0x0p+0,
+    {0x1.6cp+4, 0x0p+0, 0x1.5f0f9a73de646p-58, 0x1.9cda0ec2f8f5dp-55, 0x0p+0,
      {-0x1.56606c1a2dfffp-3, -0x1.ba0d8ee76040fp-10, 0x1.568748b907436p-4, -0x1.ef54d6a2ae19bp-11
       , -0x1.c642332bf8f6dp-8, 0x1.c196362b0ce9fp-14, 0x1.df361b10b985p-13, -0x1.06353d835c7cfp-18
       , -0x1.0d6564cdc9c64p-18, 0x1.32fc46e423633p-24, 0x1.76a127c33c263p-25, 0x0p+0},
      false},
     // J1 on [22.5, 23): centred at its zero, degree 11, fit error 1.97e-20, envelope 0.1673
-    {0x1.6c294e3d4d8acp+4, -0x1.1bf33afef88f1p-51, 0x1.a43a6d6a478p-57, 0x1.1ee43b4502898p-109, 0x1.0536c1a5fee95p-54,
+    {0x1.6c294e3d4d8acp+4, -0x1.1bf33afef88f1p-51, 0x1.a43a6d6a478p-57, 0x1.1ee43b4502898p-109, 0x1.0828cfbd61383p-53,
      {-0x1.5664e13b70622p-3, 0x1.e16555e108dc5p-9, 0x1.c5e1ad9fb2f42p-6, -0x1.3d369f958ddcep-11
       , -0x1.66f4ec27aa832p-10, 0x1.f0de052cb383bp-16, 0x1.0cf2643ac26c9p-15, -0x1.6f46b9c1536c6p-21
       , -0x1.d408366bc0351p-22, 0x1.39c12ed928bf3p-27, 0x1.09da6d487b91dp-28, 0x0p+0},
      true},
     // Y0 on [22.5, 23): centred at its zero, degree 11, fit error 1.81e-20, envelope 0.1671
-    {0x1.6c832fd77ac07p+4, 0x1.ca75080cf53a8p-50, 0x1.fd0bf542ba0fcp-58, 0x1.2e9d6721bf324p-107, 0x1.048f047e76f55p-54,
+    {0x1.6c832fd77ac07p+4, 0x1.ca75080cf53a8p-50, 0x1.fd0bf542ba0fcp-58, 0x1.2e9d6721bf324p-107, 0x1.0719689d3de43p-53,
      {-0x1.5664d37c37d7bp-3, 0x1.e0ee8ec846599p-9, 0x1.c6c415c971b4fp-6, -0x1.3ec49cb941c61p-11
       , -0x1.6853b2d04a407p-10, 0x1.f632a936ec03p-16, 0x1.0e6afa145a44cp-15, -0x1.754114fb3d652p-21
       , -0x1.d736b75be3b44p-22, 0x1.408fa4a5bd9d3p-27, 0x1.0d179dafc1a8ep-28, 0x0p+0},
      true},
     // Y1 on [22.5, 23): centred at the midpoint, degree 10, fit error 2.04e-19, envelope 0.1673
-    {0x1.6cp+4, 0x0p+0, -0x1.cafb94ae9d088p-57, 0x1.875416def5a0bp-56, 0x0p+0,
+    {0x1.6cp+4, 0x0p+0, -0x1.cafb94ae9d088p-57, 0x1.9def9366312a3p-55, 0x0p+0,
      {0x1.56b33b13e3a84p-3, -0x1.05de56ca74ab5p-9, -0x1.55dbadf271bf6p-4, 0x1.9647d73e5dcbp-10
       , 0x1.c410ccf3e3633p-8, -0x1.1d78ed84dd1a6p-13, -0x1.db9ba13a3e06p-13, 0x1.311eb51964888p-18
       , 0x1.0abaadb403a9bp-18, -0x1.555734bb994a9p-24, -0x1.722e3fe095d68p-25, 0x0p+0},
@@ -1638,25 +1638,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [23, 23.5): centred at the midpoint, degree 10, fit error 6e-19, envelope 0.1655
-    {0x1.74p+4, 0x0p+0, 0x1.5644ca2ec58cep-57, 0x1.c6d6982e87efcp-56, 0x0p+0,
+    {0x1.74p+4, 0x0p+0, 0x1.5644ca2ec58cep-57, 0x1.1957b24b1522fp-54, 0x0p+0,
      {-0x1.2e6701a76c97cp-3, 0x1.3ed559470de88p-4, 0x1.278bb56956459p-4, -0x1.ca38f4e07bd2ap-7
       , -0x1.7ec858104293bp-8, 0x1.869771799701ap-11, 0x1.8a58f10bd3e5fp-13, -0x1.398c3b056a087p-16
       , -0x1.b11434902db8dp-19, 0x1.2216996117d9cp-22, 0x1.26417c355fe86p-25, 0x0p+0},
      false},
     // J1 on [23, 23.5): centred at its zero, degree 11, fit error 4.83e-20, envelope 0.1673
-    {0x1.6c294e3d4d8acp+4, -0x1.1bf33afef88f1p-51, 0x1.c3e4e82181d6cp-58, 0x1.1ee43b4502898p-109, 0x1.1e185835e804fp-54,
+    {0x1.6c294e3d4d8acp+4, -0x1.1bf33afef88f1p-51, 0x1.c3e4e82181d6cp-58, 0x1.1ee43b4502898p-109, 0x1.31dbe027b808bp-53,
      {-0x1.5664e13b70b0ep-3, 0x1.e16555e308ad6p-9, 0x1.c5e1ad9ccc138p-6, -0x1.3d369d19e4f08p-11
       , -0x1.66f4f1b85a3acp-10, 0x1.f0e24e56b1d27p-16, 0x1.0cedc48cb3f4bp-15, -0x1.6d88965d3e162p-21
       , -0x1.d79d1126682b4p-22, 0x1.8599e8a4f0df4p-27, 0x1.a661ed271455bp-29, 0x0p+0},
      true},
     // Y0 on [23, 23.5): centred at its zero, degree 11, fit error 4.78e-20, envelope 0.1671
-    {0x1.6c832fd77ac07p+4, 0x1.ca75080cf53a8p-50, -0x1.a1665a8841285p-57, 0x1.2e9d6721bf324p-107, 0x1.1cf22b6d2a53fp-54,
+    {0x1.6c832fd77ac07p+4, 0x1.ca75080cf53a8p-50, -0x1.a1665a8841285p-57, 0x1.2e9d6721bf324p-107, 0x1.2fb0181b20737p-53,
      {-0x1.5664d37c3802ep-3, 0x1.e0ee8ec9718e5p-9, 0x1.c6c415c7a4147p-6, -0x1.3ec49b1639c81p-11
       , -0x1.6853b6b2a6045p-10, 0x1.f635d27ed71b1p-16, 0x1.0e6760e51c782p-15, -0x1.73d357f3bb053p-21
       , -0x1.da4cc6ece845dp-22, 0x1.854034f56c431p-27, 0x1.af7ef3039a1ffp-29, 0x0p+0},
      true},
     // Y1 on [23, 23.5): centred at the midpoint, degree 10, fit error 6.9e-19, envelope 0.1655
-    {0x1.74p+4, 0x0p+0, -0x1.b8714611ab7a1p-57, 0x1.cbd9fa55efd14p-56, 0x0p+0,
+    {0x1.74p+4, 0x0p+0, -0x1.b8714611ab7a1p-57, 0x1.1bb948bbae00fp-54, 0x0p+0,
      {0x1.2b2f9349f86c1p-3, -0x1.4b7fad04fce99p-4, -0x1.2380dc84d5c86p-4, 0x1.d9ab8bbc9e044p-7
       , 0x1.7870fcd85e259p-8, -0x1.9179a964f0bc2p-11, -0x1.82cb50344c213p-13, 0x1.408cd41d10daap-16
       , 0x1.a7d9006458997p-19, -0x1.2717fd8e86e3p-22, -0x1.1f80403bb590fp-25, 0x0p+0},
@@ -1664,25 +1664,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [23.5, 24): centred at the midpoint, degree 10, fit error 1.08e-18, envelope 0.1637
-    {0x1.7cp+4, 0x0p+0, -0x1.b43ae3451fadep-58, 0x1.df6c0156f1141p-56, 0x0p+0,
+    {0x1.7cp+4, 0x0p+0, -0x1.b43ae3451fadep-58, 0x1.47ab4f89dcab7p-54, 0x0p+0,
      {-0x1.7c0cc1c0c02fep-4, 0x1.184619ed06a1ep-3, 0x1.6472a49f5124ep-5, -0x1.7f0a9ebc6bae6p-6
       , -0x1.b96f1f9ddcb9cp-9, 0x1.382898806d5dp-10, 0x1.b13e0298b119dp-14, -0x1.e1914e5043becp-16
       , -0x1.c399aa19afaccp-20, 0x1.ae20c4e466624p-22, 0x1.2236da7a8e8e8p-26, 0x0p+0},
      false},
     // J1 on [23.5, 24): centred at the midpoint, degree 10, fit error 4.38e-19, envelope 0.1638
-    {0x1.7cp+4, 0x0p+0, 0x1.7b3dc59a00967p-57, 0x1.c107bdb289851p-56, 0x0p+0,
+    {0x1.7cp+4, 0x0p+0, 0x1.7b3dc59a00967p-57, 0x1.18883deacf027p-54, 0x0p+0,
      {-0x1.184619ed06a2p-3, -0x1.6472a49f5124ep-4, 0x1.1f47f70d5174ap-4, 0x1.b96f1f9ddcc04p-7
       , -0x1.8632bea6bda01p-8, -0x1.44ee81f2a7ba8p-11, 0x1.a55f4b42d9f69p-13, 0x1.c399aaff58154p-17
       , -0x1.e4a8da966cf07p-19, -0x1.6ac66a29c8621p-23, 0x1.5872d4e2fddd1p-25, 0x0p+0},
      false},
     // Y0 on [23.5, 24): centred at the midpoint, degree 10, fit error 3.92e-19, envelope 0.1637
-    {0x1.7cp+4, 0x0p+0, -0x1.2b42302de921dp-57, 0x1.c25d1919569f4p-56, 0x0p+0,
+    {0x1.7cp+4, 0x0p+0, -0x1.2b42302de921dp-57, 0x1.19bf929da63b2p-54, 0x0p+0,
      {-0x1.1436ca95599b7p-3, -0x1.708246250635cp-4, 0x1.1bf8dc3a8228ap-4, 0x1.ca96e9e426e23p-7
       , -0x1.82e7a1a6b09cep-8, -0x1.53224a9d92fb3p-11, 0x1.a31a8633b3407p-13, 0x1.d95babd5d519p-17
       , -0x1.e374c23725b17p-19, -0x1.7db38069c5bb9p-23, 0x1.587f24a7e09f8p-25, 0x0p+0},
      false},
     // Y1 on [23.5, 24): centred at the midpoint, degree 10, fit error 9.19e-19, envelope 0.1638
-    {0x1.7cp+4, 0x0p+0, -0x1.963d6a73d80bbp-58, 0x1.dab5b36c60576p-56, 0x0p+0,
+    {0x1.7cp+4, 0x0p+0, -0x1.963d6a73d80bbp-58, 0x1.47d50285b29a6p-54, 0x0p+0,
      {0x1.708246250635dp-4, -0x1.1bf8dc3a8228ap-3, -0x1.57f12f6b1d8f8p-5, 0x1.82e7a1a6b09dbp-6
       , 0x1.a7eadd49245dp-9, -0x1.3a53e4a6c9537p-10, -0x1.9e3052b6063dbp-14, 0x1.e374c242b209p-16
       , 0x1.ae012233dd7b6p-20, -0x1.ae9ef97693ebap-22, -0x1.136640bca9239p-26, 0x0p+0},
@@ -1690,25 +1690,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [24, 24.5): centred at its zero, degree 11, fit error 1.2e-20, envelope 0.1617
-    {0x1.85a3b930156ddp+4, 0x1.0847c620015ep-50, -0x1.e6498fd46a488p-57, 0x1.b40e6830540a4p-108, 0x1.fc7ada0f57c25p-55,
+    {0x1.85a3b930156ddp+4, 0x1.0847c620015ep-50, -0x1.e6498fd46a488p-57, 0x1.b40e6830540a4p-108, 0x1.ffa59696f6e1p-54,
      {0x1.4b2a2ebf61ecep-3, -0x1.b3297fdae7902p-9, -0x1.b8105d59b1148p-6, 0x1.20a3f8c12a4p-11
       , 0x1.5d18d69de4433p-10, -0x1.c79db4b6cb7ebp-16, -0x1.0679c91c29aabp-15, 0x1.53ac6f457294cp-21
       , 0x1.ca74f0cd3dc03p-22, -0x1.25de6bca9b9d2p-27, -0x1.096b0f04b8582p-28, 0x0p+0},
      true},
     // J1 on [24, 24.5): centred at the midpoint, degree 10, fit error 1.23e-19, envelope 0.1621
-    {0x1.84p+4, 0x0p+0, 0x1.a8b0eab3f11ap-61, 0x1.80cadb4f167e7p-56, 0x0p+0,
+    {0x1.84p+4, 0x0p+0, 0x1.a8b0eab3f11ap-61, 0x1.a39afd42ec1f7p-55, 0x0p+0,
      {-0x1.4ad27539e37ep-3, -0x1.44e0fc184603cp-7, 0x1.4b18cb7d92cdep-4, 0x1.1ad40e2f3fefep-11
       , -0x1.b792329f80ed9p-8, 0x1.cb95d622b0462p-16, 0x1.d0902018e0fafp-13, -0x1.f9deada30e051p-20
       , -0x1.05d4117308ebcp-18, 0x1.6892dc66770bfp-25, 0x1.6d4456cf08e14p-25, 0x0p+0},
      false},
     // Y0 on [24, 24.5): centred at the midpoint, degree 10, fit error 1.09e-19, envelope 0.162
-    {0x1.84p+4, 0x0p+0, 0x1.5cf3176f85d1ap-57, 0x1.83311f795009ep-56, 0x0p+0,
+    {0x1.84p+4, 0x0p+0, 0x1.5cf3176f85d1ap-57, 0x1.ab48f469747d5p-55, 0x0p+0,
      {-0x1.4a0d6faf4e71cp-3, -0x1.b26e5d8e9dffbp-7, 0x1.4b2c123c35c77p-4, 0x1.1eea81547edd7p-10
       , -0x1.b8cba6bf0405bp-8, 0x1.eb5c5996ff334p-22, 0x1.d2fe6a63608eap-13, -0x1.570a5606ed0cap-20
       , -0x1.07c80d9b4b46bp-18, 0x1.25e4b475f5fd5p-25, 0x1.70b6592d6989cp-25, 0x0p+0},
      false},
     // Y1 on [24, 24.5): centred at its zero, degree 11, fit error 1.41e-20, envelope 0.1618
-    {0x1.854fa303820cap+4, 0x1.52f75f025b205p-52, -0x1.e897c75fd392p-58, 0x1.0c8339c1ddf5ep-108, 0x1.fb0ff1f2b8929p-55,
+    {0x1.854fa303820cap+4, 0x1.52f75f025b205p-52, -0x1.e897c75fd392p-58, 0x1.0c8339c1ddf5ep-108, 0x1.fda5d69973f2cp-54,
      {-0x1.4b2a38f1ab9b4p-3, 0x1.b3878aadeb34ep-9, 0x1.b750d89a9b35dp-6, -0x1.1f6911725af38p-11
       , -0x1.5beee6fd5109dp-10, 0x1.c3625d7fbf49dp-16, 0x1.05375a592dae8p-15, -0x1.4ee6010858928p-21
       , -0x1.c7b472c3c0c9ap-22, 0x1.201ee98505808p-27, 0x1.06c7231c619d7p-28, 0x0p+0},
@@ -1716,25 +1716,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [24.5, 25): centred at its zero, degree 11, fit error 4.19e-20, envelope 0.1617
-    {0x1.85a3b930156ddp+4, 0x1.0847c620015ep-50, 0x1.fbb35df03284p-57, 0x1.b40e6830540a4p-108, 0x1.0fc945628130ap-54,
+    {0x1.85a3b930156ddp+4, 0x1.0847c620015ep-50, 0x1.fbb35df03284p-57, 0x1.b40e6830540a4p-108, 0x1.1e9f47a60e752p-53,
      {0x1.4b2a2ebf61f1p-3, -0x1.b3297fdb0ca54p-9, -0x1.b8105d59689ecp-6, 0x1.20a3f86eb7f05p-11
       , 0x1.5d18d790b2d8bp-10, -0x1.c79ea79e4098fp-16, -0x1.06787840c16d9p-15, 0x1.530a927e95f0bp-21
       , 0x1.cc18aecac5a69p-22, -0x1.50781203d0c7ap-27, -0x1.bc11fd1a8302dp-29, 0x0p+0},
      true},
     // J1 on [24.5, 25): centred at the midpoint, degree 10, fit error 5.45e-19, envelope 0.1604
-    {0x1.8cp+4, 0x0p+0, 0x1.fa08159dcf89cp-58, 0x1.afadae692ad49p-56, 0x0p+0,
+    {0x1.8cp+4, 0x0p+0, 0x1.fa08159dcf89cp-58, 0x1.0b578ab046dabp-54, 0x0p+0,
      {-0x1.2c4c92ce313dap-3, 0x1.169c67bfdf3b4p-4, 0x1.262e2d2993f44p-4, -0x1.91dbe50a34df4p-7
       , -0x1.7e47f4080de34p-8, 0x1.579ffad3c7658p-11, 0x1.8b8770e2a1ebcp-13, -0x1.14aebdb17d1efp-16
       , -0x1.b4a59f4ab7abp-19, 0x1.00c9cd3876c4ap-22, 0x1.2a7cca4ec2e15p-25, 0x0p+0},
      false},
     // Y0 on [24.5, 25): centred at the midpoint, degree 10, fit error 5.36e-19, envelope 0.1604
-    {0x1.8cp+4, 0x0p+0, -0x1.3db622efd457dp-57, 0x1.abd42f8595764p-56, 0x0p+0,
+    {0x1.8cp+4, 0x0p+0, -0x1.3db622efd457dp-57, 0x1.091d2971550e9p-54, 0x0p+0,
      {-0x1.2ece3a005f6e5p-3, 0x1.0aa0302a7a36bp-4, 0x1.296b504d1724cp-4, -0x1.82f73e58b845dp-7
       , -0x1.83785a5e861d9p-8, 0x1.4cdbc8e325f0fp-11, 0x1.91d3a05deea9dp-13, -0x1.0d82f640d3a24p-16
       , -0x1.bc7c141074708p-19, 0x1.f6d50915d647p-23, 0x1.30507a3992774p-25, 0x0p+0},
      false},
     // Y1 on [24.5, 25): centred at its zero, degree 11, fit error 4.25e-20, envelope 0.1618
-    {0x1.854fa303820cap+4, 0x1.52f75f025b205p-52, 0x1.94d4961d8973cp-59, 0x1.0c8339c1ddf5ep-108, 0x1.10d66207b7dabp-54,
+    {0x1.854fa303820cap+4, 0x1.52f75f025b205p-52, 0x1.94d4961d8973cp-59, 0x1.0c8339c1ddf5ep-108, 0x1.20831e9868752p-53,
      {-0x1.4b2a38f1aba3dp-3, 0x1.b3878aae31007p-9, 0x1.b750d89a1cec2p-6, -0x1.1f6910ecc9249p-11
       , -0x1.5beee86c4d448p-10, 0x1.c363b535ebbdbp-16, 0x1.05359a9f7d34bp-15, -0x1.4e1b7d09fa1aap-21
       , -0x1.c9a398f8ac734p-22, 0x1.5021e4eac9c72p-27, 0x1.b41afdebf3161p-29, 0x0p+0},
@@ -1742,25 +1742,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [25, 25.5): centred at the midpoint, degree 10, fit error 5.29e-19, envelope 0.1588
-    {0x1.94p+4, 0x0p+0, -0x1.4c2dd253ca6aap-58, 0x1.bdb48cb804466p-56, 0x0p+0,
+    {0x1.94p+4, 0x0p+0, -0x1.4c2dd253ca6aap-58, 0x1.15bd1fd5f25e5p-54, 0x0p+0,
      {0x1.fc7c6979552cdp-4, 0x1.8b6cb2c86e027p-4, -0x1.0612bc1447612p-4, -0x1.f2ba68862da8fp-7
       , 0x1.662d857b4620cp-8, 0x1.769f929ca2664p-11, -0x1.855ff29bc3665p-13, -0x1.0a25a1d49b3d3p-16
       , 0x1.c2f54ea0440e6p-19, 0x1.b5d2ce53ce0ecp-23, -0x1.42b7779558afap-25, 0x0p+0},
      false},
     // J1 on [25, 25.5): centred at the midpoint, degree 10, fit error 9.91e-19, envelope 0.1588
-    {0x1.94p+4, 0x0p+0, 0x1.b21fa0887897dp-58, 0x1.d2aaa1bf99fe2p-56, 0x0p+0,
+    {0x1.94p+4, 0x0p+0, 0x1.b21fa0887897dp-58, 0x1.3a6af1cc427bcp-54, 0x0p+0,
      {-0x1.8b6cb2c86e029p-4, 0x1.0612bc1447612p-3, 0x1.760bce64a2e83p-5, -0x1.662d857b46256p-6
       , -0x1.d4477749aa4ddp-9, 0x1.2407f5f4ea8e8p-10, 0x1.d1c1ffb20643ap-14, -0x1.c2f54f3a0d3a7p-16
       , -0x1.ed4543258db1p-20, 0x1.93668b731d691p-22, 0x1.42e8c67bae877p-26, 0x0p+0},
      false},
     // Y0 on [25, 25.5): centred at the midpoint, degree 10, fit error 9.91e-19, envelope 0.1588
-    {0x1.94p+4, 0x0p+0, 0x1.a15fb3ef2c90bp-58, 0x1.d38d372eac216p-56, 0x0p+0,
+    {0x1.94p+4, 0x0p+0, 0x1.a15fb3ef2c90bp-58, 0x1.391f6dd21e758p-54, 0x0p+0,
      {-0x1.956910cfc0c93p-4, 0x1.024e1c183f7f4p-3, 0x1.80f35aa0356b6p-5, -0x1.6207c46a45b49p-6
       , -0x1.e3b3710bd3b8fp-9, 0x1.217b51fcf8a78p-10, 0x1.e2bb602807ad8p-14, -0x1.c047cea3c1a52p-16
       , -0x1.0063d6eb0edf8p-19, 0x1.9210965db8d5ap-22, 0x1.5083ec91ed316p-26, 0x0p+0},
      false},
     // Y1 on [25, 25.5): centred at the midpoint, degree 10, fit error 4.16e-19, envelope 0.1588
-    {0x1.94p+4, 0x0p+0, -0x1.fe3026e809fe9p-57, 0x1.ba3e83a09e069p-56, 0x0p+0,
+    {0x1.94p+4, 0x0p+0, -0x1.fe3026e809fe9p-57, 0x1.144dd4912fe75p-54, 0x0p+0,
      {-0x1.024e1c183f7f5p-3, -0x1.80f35aa0356b6p-4, 0x1.0985d34fb4ec9p-4, 0x1.e3b3710bd3adfp-7
       , -0x1.69da268201812p-8, -0x1.6a0c881dc6088p-11, 0x1.883ef90ff7c83p-13, 0x1.0063d60d9f977p-16
       , -0x1.c50a6fdfc8001p-19, -0x1.a4a130fb06cb6p-23, 0x1.436e8af15fd5bp-25, 0x0p+0},
@@ -1768,25 +1768,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [25.5, 26): centred at the midpoint, degree 10, fit error 4.06e-20, envelope 0.1572
-    {0x1.9cp+4, 0x0p+0, -0x1.d501c7da5d848p-59, 0x1.7e8646f717c65p-56, 0x0p+0,
+    {0x1.9cp+4, 0x0p+0, -0x1.d501c7da5d848p-59, 0x1.b727ed5153074p-55, 0x0p+0,
      {0x1.3d2ecca794a73p-3, 0x1.8a37d09a810a6p-6, -0x1.3f18b391f6361p-4, -0x1.88a6218919b0dp-9
       , 0x1.aa13b83136016p-8, 0x1.9f860baaf176p-14, -0x1.c512c49aad63ep-13, -0x1.3c71607a76d37p-20
       , 0x1.00f9f5a9ef247p-18, 0x1.9493cecb380bep-31, -0x1.68c618899eea4p-25, 0x0p+0},
      false},
     // J1 on [25.5, 26): centred at its zero, degree 11, fit error 9.35e-21, envelope 0.1568
-    {0x1.9e7570dcea106p+4, 0x1.1a2686480d882p-51, 0x1.3197d3ef4a66dp-57, 0x1.39ab0444246c5p-111, 0x1.f0b97e76c2ba1p-55,
+    {0x1.9e7570dcea106p+4, 0x1.1a2686480d882p-51, 0x1.3197d3ef4a66dp-57, 0x1.39ab0444246c5p-111, 0x1.f59317d482c7ap-54,
      {0x1.40f90793605bbp-3, -0x1.8c833077fbeaep-9, -0x1.aa0ce0421d1aap-6, 0x1.05fa598ef59c1p-11
       , 0x1.51d30d78accd2p-10, -0x1.9c58076066077p-16, -0x1.fc1bbf4c40e3ap-16, 0x1.32dfbbc843c64p-21
       , 0x1.bc1e1ba3e9dffp-22, -0x1.0a13c17b83a6fp-27, -0x1.025150ef75c17p-28, 0x0p+0},
      true},
     // Y0 on [25.5, 26): centred at its zero, degree 11, fit error 5.49e-21, envelope 0.1567
-    {0x1.9ec46f3e80146p+4, -0x1.03e052bd9c0afp-52, 0x1.f3a3f32e418c4p-58, 0x1.98a8eab763991p-110, 0x1.f24f60d00ba45p-55,
+    {0x1.9ec46f3e80146p+4, -0x1.03e052bd9c0afp-52, 0x1.f3a3f32e418c4p-58, 0x1.98a8eab763991p-110, 0x1.f7dc16ffe9c9ap-54,
      {0x1.40f8ffdf09a5fp-3, -0x1.8c37a29c4586fp-9, -0x1.aab099314b20cp-6, 0x1.06f735cc0f7b2p-11
       , 0x1.52d29a0683927p-10, -0x1.9fc04c624aa0ep-16, -0x1.fe488293d3f8ep-16, 0x1.36bcc664ef6f7p-21
       , 0x1.be8366553ca95p-22, -0x1.0ec96beff16e3p-27, -0x1.04605b0f29e0cp-28, 0x0p+0},
      true},
     // Y1 on [25.5, 26): centred at the midpoint, degree 10, fit error 5.34e-20, envelope 0.1573
-    {0x1.9cp+4, 0x0p+0, -0x1.f87349f060c54p-59, 0x1.7cdc39df6a887p-56, 0x0p+0,
+    {0x1.9cp+4, 0x0p+0, -0x1.f87349f060c54p-59, 0x1.b0b8624105ab3p-55, 0x0p+0,
      {-0x1.3e51787773111p-3, -0x1.587e05c75f522p-6, 0x1.3f82adc93b24cp-4, 0x1.45fb40b1aef38p-9
       , -0x1.a9a78e8df4478p-8, -0x1.36b290a93c938p-14, 0x1.c39ff2ce4cf7dp-13, 0x1.45fa35af062dcp-21
       , -0x1.ff43460580745p-19, 0x1.cd8cbb0d52533p-28, 0x1.66377d75cc593p-25, 0x0p+0},
@@ -1794,25 +1794,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [26, 26.5): centred at the midpoint, degree 10, fit error 4.62e-19, envelope 0.1557
-    {0x1.a4p+4, 0x0p+0, -0x1.bceb1e19bae61p-57, 0x1.919fb37538384p-56, 0x0p+0,
+    {0x1.a4p+4, 0x0p+0, -0x1.bceb1e19bae61p-57, 0x1.f17d58222754ep-55, 0x0p+0,
      {0x1.2dffc541c0002p-3, -0x1.b0efd8a1d96dbp-5, -0x1.29e03aa90bf2dp-4, 0x1.3e775519d941dp-7
       , 0x1.85f70b660eedep-8, -0x1.1539a1609ed52p-11, -0x1.96a424ebdc477p-13, 0x1.c5c997f9dc41ap-17
       , 0x1.c4817eedc45f7p-19, -0x1.ab84eb7d08ca2p-23, -0x1.37c7663b6c9aap-25, 0x0p+0},
      false},
     // J1 on [26, 26.5): centred at its zero, degree 11, fit error 3.68e-20, envelope 0.1568
-    {0x1.9e7570dcea106p+4, 0x1.1a2686480d882p-51, -0x1.56fd6dad5a386p-58, 0x1.39ab0444246c5p-111, 0x1.04ad739c60c44p-54,
+    {0x1.9e7570dcea106p+4, 0x1.1a2686480d882p-51, -0x1.56fd6dad5a386p-58, 0x1.39ab0444246c5p-111, 0x1.10e68bf5c962ap-53,
      {0x1.40f90793605c3p-3, -0x1.8c833078014c3p-9, -0x1.aa0ce0420fc49p-6, 0x1.05fa597c049a9p-11
       , 0x1.51d30dbd4596fp-10, -0x1.9c585aa970e73p-16, -0x1.fc1aaaa04c6ecp-16, 0x1.329132cc9fedcp-21
       , 0x1.bd10e872a6e85p-22, -0x1.25842ea75d857p-27, -0x1.be5ea8a7eed3ap-29, 0x0p+0},
      true},
     // Y0 on [26, 26.5): centred at its zero, degree 11, fit error 3.61e-20, envelope 0.1567
-    {0x1.9ec46f3e80146p+4, -0x1.03e052bd9c0afp-52, 0x1.17dd431894bfcp-58, 0x1.98a8eab763991p-110, 0x1.03b59e63ae507p-54,
+    {0x1.9ec46f3e80146p+4, -0x1.03e052bd9c0afp-52, 0x1.17dd431894bfcp-58, 0x1.98a8eab763991p-110, 0x1.0f3f0c3ea0f97p-53,
      {0x1.40f8ffdf09a62p-3, -0x1.8c37a29c47e02p-9, -0x1.aab0993144954p-6, 0x1.06f735c1b8623p-11
       , 0x1.52d29a2fc1543p-10, -0x1.9fc08317c49b5p-16, -0x1.fe47bd469b432p-16, 0x1.3680c157dc94cp-21
       , 0x1.bf4d3edc80612p-22, -0x1.267132e2da8dep-27, -0x1.c54515e4a48ebp-29, 0x0p+0},
      true},
     // Y1 on [26, 26.5): centred at the midpoint, degree 10, fit error 4.74e-19, envelope 0.1558
-    {0x1.a4p+4, 0x0p+0, -0x1.678f19e779ad7p-57, 0x1.94b0ec15eb062p-56, 0x0p+0,
+    {0x1.a4p+4, 0x0p+0, -0x1.678f19e779ad7p-57, 0x1.f64d032a10c36p-55, 0x0p+0,
      {-0x1.2c1a4daebad2bp-3, 0x1.c7976d4bd5c6cp-5, 0x1.275408b411ddcp-4, -0x1.4cc25c3dcddffp-7
       , -0x1.81c6175e6c5acp-8, 0x1.1fc57b171f117p-11, 0x1.9171fda440f44p-13, -0x1.d43708fd66781p-17
       , -0x1.bdea3059b413ep-19, 0x1.b6b37ec5352e9p-23, 0x1.32c77b6b36ce2p-25, 0x0p+0},
@@ -1820,25 +1820,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [26.5, 27): centred at the midpoint, degree 10, fit error 7.59e-19, envelope 0.1543
-    {0x1.acp+4, 0x0p+0, 0x1.2515b1ff2788ep-58, 0x1.c3ea4b8a00eb4p-56, 0x0p+0,
+    {0x1.acp+4, 0x0p+0, 0x1.2515b1ff2788ep-58, 0x1.298648059e1bbp-54, 0x0p+0,
      {0x1.abb6f8f6b0f8ep-4, -0x1.d91ede7cf6edfp-4, -0x1.9a072a111f5ep-5, 0x1.453113023fbc5p-6
       , 0x1.0476d7a4edd3p-8, -0x1.0ac96248d4cdep-10, -0x1.07354cf480c3dp-13, 0x1.9ea74d036eb84p-16
       , 0x1.1b7c797e293f9p-19, -0x1.7561d5d9b5c34p-22, -0x1.79b6f86e3eb54p-26, 0x0p+0},
      false},
     // J1 on [26.5, 27): centred at the midpoint, degree 10, fit error 6.02e-19, envelope 0.1543
-    {0x1.acp+4, 0x0p+0, 0x1.8e3c7280c6d15p-58, 0x1.b5c92a39c5e8ep-56, 0x0p+0,
+    {0x1.acp+4, 0x0p+0, 0x1.8e3c7280c6d15p-58, 0x1.152251854104fp-54, 0x0p+0,
      {0x1.d91ede7cf6ee1p-4, 0x1.9a072a111f5dfp-4, -0x1.e7c99c8360b71p-5, -0x1.0476d7a4eda29p-6
       , 0x1.4d7bbae0360c6p-8, 0x1.8acff36d67e0cp-11, -0x1.6ad2846ea9d14p-13, -0x1.1b7c75d037c37p-16
       , 0x1.a4b7d56efc2bp-19, 0x1.d817221a47283p-23, -0x1.2d97b1d5e73b4p-25, 0x0p+0},
      false},
     // Y0 on [26.5, 27): centred at the midpoint, degree 10, fit error 4.99e-19, envelope 0.1543
-    {0x1.acp+4, 0x0p+0, 0x1.f8e2afe4ed204p-58, 0x1.b49dcaa729fabp-56, 0x0p+0,
+    {0x1.acp+4, 0x0p+0, 0x1.f8e2afe4ed204p-58, 0x1.16ec1bebe14ap-54, 0x0p+0,
      {0x1.d10c31accfa85p-4, 0x1.a3198ecba1173p-4, -0x1.e0b704c52bcf6p-5, -0x1.0b076c28e8d31p-6
       , 0x1.4988b93d49041p-8, 0x1.95e9221129ad9p-11, -0x1.677e03b0b24d8p-13, -0x1.24331173b14edp-16
       , 0x1.a1f17e0b0c9fdp-19, 0x1.e7b0138fedfd6p-23, -0x1.2c54d0ae53c14p-25, 0x0p+0},
      false},
     // Y1 on [26.5, 27): centred at the midpoint, degree 10, fit error 7.97e-19, envelope 0.1543
-    {0x1.acp+4, 0x0p+0, 0x1.05d0f9524c3b8p-61, 0x1.c464cdeed1f02p-56, 0x0p+0,
+    {0x1.acp+4, 0x0p+0, 0x1.05d0f9524c3b8p-61, 0x1.2b4b68a69b98ap-54, 0x0p+0,
      {-0x1.a3198ecba1174p-4, 0x1.e0b704c52bcf6p-4, 0x1.908b223d5dcd6p-5, -0x1.4988b93d48fb5p-6
       , -0x1.fb636a9b2df53p-9, 0x1.0d9e82c453031p-10, 0x1.ff5984c79c05p-14, -0x1.a1f17caa7a047p-16
       , -0x1.12b7fa86eaf67p-19, 0x1.77670fc742c36p-22, 0x1.6d4d8a0b3342ep-26, 0x0p+0},
@@ -1846,25 +1846,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [27, 27.5): centred at its zero, degree 11, fit error 1.43e-21, envelope 0.1522
-    {0x1.b7e54a5fd5f11p+4, 0x1.d2b3714972b28p-50, 0x1.949193a3ef932p-58, 0x1.9dab340018f1ap-108, 0x1.ea4c7769527ebp-55,
+    {0x1.b7e54a5fd5f11p+4, 0x1.d2b3714972b28p-50, 0x1.949193a3ef932p-58, 0x1.9dab340018f1ap-108, 0x1.f2a80b7da656cp-54,
      {-0x1.37aac8c1aeabbp-3, 0x1.6ac0d2e2f2f87p-9, 0x1.9e74e754ea71ap-6, -0x1.e1c0589e34025p-12
       , -0x1.496158dc5f507p-10, 0x1.7d554063bdc47p-16, 0x1.f0b3101f97fa6p-16, -0x1.1d9d80bc3f2dcp-21
       , -0x1.b359551a3c41dp-22, 0x1.f39597e6fb085p-28, 0x1.fc6517be54ffcp-29, 0x0p+0},
      true},
     // J1 on [27, 27.5): centred at the midpoint, degree 10, fit error 3.58e-20, envelope 0.1529
-    {0x1.b4p+4, 0x0p+0, 0x1.63fc99fa377a4p-58, 0x1.7866c361ebdcp-56, 0x0p+0,
+    {0x1.b4p+4, 0x0p+0, 0x1.63fc99fa377a4p-58, 0x1.bb9f1b8d3c775p-55, 0x0p+0,
      {0x1.31345e2100c8bp-3, 0x1.0115eba76c524p-5, -0x1.3326f1f904412p-4, -0x1.19e7307c6250bp-8
       , 0x1.9a726862b59dp-8, 0x1.61ca7259e8207p-13, -0x1.b4fff0217bfb2p-13, -0x1.8a1ea23cbc3dfp-19
       , 0x1.f094781015b1dp-19, 0x1.c50a57f2d5736p-26, -0x1.5d5c77750fed8p-25, 0x0p+0},
      false},
     // Y0 on [27, 27.5): centred at the midpoint, degree 10, fit error 6.96e-20, envelope 0.1528
-    {0x1.b4p+4, 0x0p+0, -0x1.bbb2ccb33482p-58, 0x1.7a49f3f52b245p-56, 0x0p+0,
+    {0x1.b4p+4, 0x0p+0, -0x1.bbb2ccb33482p-58, 0x1.c16495f0fe1ddp-55, 0x0p+0,
      {0x1.2fc4ea20d31a5p-3, 0x1.17a64554191a9p-5, -0x1.3255b4bef436ap-4, -0x1.38688eaaa231p-8
       , 0x1.9a34053b2c576p-8, 0x1.92463ba428e3cp-13, -0x1.b59f8b6c1dd14p-13, -0x1.d2094388efba5p-19
       , 0x1.f23bbbf4029bfp-19, 0x1.1f73d3541530ep-25, -0x1.5f1656616781ap-25, 0x0p+0},
      false},
     // Y1 on [27, 27.5): centred at its zero, degree 11, fit error 1.21e-20, envelope 0.1523
-    {0x1.b79acee8cfb7dp+4, -0x1.cf130fbea3b24p-52, 0x1.998b910cfbdccp-59, 0x1.c078242fe7f2dp-109, 0x1.e8a0aad84fd0fp-55,
+    {0x1.b79acee8cfb7dp+4, -0x1.cf130fbea3b24p-52, 0x1.998b910cfbdccp-59, 0x1.c078242fe7f2dp-109, 0x1.f02a85e53fc15p-54,
      {0x1.37aaceac987b9p-3, -0x1.6afe4fe0bc0f7p-9, -0x1.9de7a33bc3a97p-6, 0x1.e024f567ab3dep-12
       , 0x1.48843c4261b0ep-10, -0x1.7a8e149396d69p-16, -0x1.eeceb4708fbaep-16, 0x1.1a736c59a715bp-21
       , 0x1.b13dea589491fp-22, -0x1.ec58e1abe3d83p-28, -0x1.f967c96b6719p-29, 0x0p+0},
@@ -1872,25 +1872,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [27.5, 28): centred at its zero, degree 11, fit error 3.06e-20, envelope 0.1522
-    {0x1.b7e54a5fd5f11p+4, 0x1.d2b3714972b28p-50, 0x1.86d6c7700379ap-58, 0x1.9dab340018f1ap-108, 0x1.f11e865ec49bdp-55,
+    {0x1.b7e54a5fd5f11p+4, 0x1.d2b3714972b28p-50, 0x1.86d6c7700379ap-58, 0x1.9dab340018f1ap-108, 0x1.01531eeedf4aap-53,
      {-0x1.37aac8c1aeabbp-3, 0x1.6ac0d2e2f2fd8p-9, 0x1.9e74e754ea4d8p-6, -0x1.e1c0589d435cdp-12
       , -0x1.496158dfb87b5p-10, 0x1.7d55478474681p-16, 0x1.f0b2e833b6101p-16, -0x1.1d8d16ebdfdc4p-21
       , -0x1.b3abd483b342bp-22, 0x1.053cba4efb4abp-27, 0x1.cb69707b2420cp-29, 0x0p+0},
      true},
     // J1 on [27.5, 28): centred at the midpoint, degree 10, fit error 4.15e-19, envelope 0.1515
-    {0x1.bcp+4, 0x0p+0, 0x1.7555b76393854p-57, 0x1.83baf6235bcc8p-56, 0x0p+0,
+    {0x1.bcp+4, 0x0p+0, 0x1.7555b76393854p-57, 0x1.d5ba2eec12943p-55, 0x0p+0,
      {0x1.2aa69ccc363fep-3, -0x1.65e20f3f68e11p-5, -0x1.2709f0e0371ffp-4, 0x1.0a3f1fca32016p-7
       , 0x1.8317c5311d10ep-8, -0x1.d3bad9cd2f398p-12, -0x1.94c6274e285d5p-13, 0x1.81b0a6ee0797cp-17
       , 0x1.c3f346861e4b4p-19, -0x1.6db9e824d58e8p-23, -0x1.38961a0edb049p-25, 0x0p+0},
      false},
     // Y0 on [27.5, 28): centred at the midpoint, degree 10, fit error 4.57e-19, envelope 0.1515
-    {0x1.bcp+4, 0x0p+0, 0x1.4a13c8e37456ap-58, 0x1.837883e96e304p-56, 0x0p+0,
+    {0x1.bcp+4, 0x0p+0, 0x1.4a13c8e37456ap-58, 0x1.d12cadd8f9255p-55, 0x0p+0,
      {0x1.2c051ae35f757p-3, -0x1.5080584ec7b9p-5, -0x1.28fd07a46494p-4, 0x1.f92a282c92a38p-8
       , 0x1.866a6153cdb2bp-8, -0x1.bf39df624727cp-12, -0x1.9900252f41573p-13, 0x1.735dd155901eap-17
       , 0x1.c96d3d6e35fcep-19, -0x1.62543c44693dbp-23, -0x1.3cd4a4fb46fp-25, 0x0p+0},
      false},
     // Y1 on [27.5, 28): centred at its zero, degree 11, fit error 3.12e-20, envelope 0.1523
-    {0x1.b79acee8cfb7dp+4, -0x1.cf130fbea3b24p-52, 0x1.5d3e1f60df9dap-58, 0x1.c078242fe7f2dp-109, 0x1.f2e95ae4287acp-55,
+    {0x1.b79acee8cfb7dp+4, -0x1.cf130fbea3b24p-52, 0x1.5d3e1f60df9dap-58, 0x1.c078242fe7f2dp-109, 0x1.02c75890e1a2cp-53,
      {0x1.37aaceac987b9p-3, -0x1.6afe4fe0bc2aap-9, -0x1.9de7a33bc32a1p-6, 0x1.e024f5653c843p-12
       , 0x1.48843c497620ep-10, -0x1.7a8e214986381p-16, -0x1.eece761a15967p-16, 0x1.1a5c3d48f8bb6p-21
       , 0x1.b1a5ccec8388ep-22, -0x1.03db009dd9949p-27, -0x1.c57b83d84a104p-29, 0x0p+0},
@@ -1898,25 +1898,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [28, 28.5): centred at the midpoint, degree 10, fit error 5.45e-19, envelope 0.1501
-    {0x1.c4p+4, 0x0p+0, 0x1.d468a2b2fc343p-58, 0x1.ab94f26e987c2p-56, 0x0p+0,
+    {0x1.c4p+4, 0x0p+0, 0x1.d468a2b2fc343p-58, 0x1.175796cf506fbp-54, 0x0p+0,
      {-0x1.a61295eb0abaap-4, -0x1.b7aca1fb6c8cep-4, 0x1.b5a2e425c8574p-5, 0x1.1a6bd6c99596p-6
       , -0x1.2cff61084bc51p-8, -0x1.b141a05f1bc33p-11, 0x1.4987efa410a8fp-13, 0x1.3b0e4ba68ff75p-16
       , -0x1.80904926348ap-19, -0x1.09cf413ba59e5p-22, 0x1.156fcfbef3b71p-25, 0x0p+0},
      false},
     // J1 on [28, 28.5): centred at the midpoint, degree 10, fit error 7.16e-19, envelope 0.1502
-    {0x1.c4p+4, 0x0p+0, 0x1.bc5c89ddbd4ecp-60, 0x1.b6ef6e10aae1ap-56, 0x0p+0,
+    {0x1.c4p+4, 0x0p+0, 0x1.bc5c89ddbd4ecp-60, 0x1.1c3a9ef92e87ep-54, 0x0p+0,
      {0x1.b7aca1fb6c8cfp-4, -0x1.b5a2e425c8574p-4, -0x1.a7a1c22e61031p-5, 0x1.2cff61084bc03p-6
       , 0x1.0ec9043e9faa1p-8, -0x1.ee4be775df434p-11, -0x1.13ac975b84155p-13, 0x1.8090485ab6d85p-16
       , 0x1.2b78a2bcd1435p-19, -0x1.5aca0a6056b02p-22, -0x1.92d6235668ce4p-26, 0x0p+0},
      false},
     // Y0 on [28, 28.5): centred at the midpoint, degree 10, fit error 7.07e-19, envelope 0.1501
-    {0x1.c4p+4, 0x0p+0, -0x1.1d8304a887138p-60, 0x1.b66ec07ef105dp-56, 0x0p+0,
+    {0x1.c4p+4, 0x0p+0, -0x1.1d8304a887138p-60, 0x1.1a5a30639bf7p-54, 0x0p+0,
      {0x1.bf128b5c7acadp-4, -0x1.ae0c8498112d8p-4, -0x1.afd976cf2ae45p-5, 0x1.2887fa0dd20a8p-6
       , 0x1.14b4f7b34fe7bp-8, -0x1.e838503cca5bap-11, -0x1.1a55312f1453fp-13, 0x1.7cce12fadd6f8p-16
       , 0x1.334f90bb6397ap-19, -0x1.583cee1a0f1afp-22, -0x1.9e1a67e75f055p-26, 0x0p+0},
      false},
     // Y1 on [28, 28.5): centred at the midpoint, degree 10, fit error 5.32e-19, envelope 0.1502
-    {0x1.c4p+4, 0x0p+0, 0x1.9bcc9883b108p-64, 0x1.ab33e3aace64ap-56, 0x0p+0,
+    {0x1.c4p+4, 0x0p+0, 0x1.9bcc9883b108p-64, 0x1.1589dfd4c0aeep-54, 0x0p+0,
      {0x1.ae0c8498112dap-4, 0x1.afd976cf2ae45p-4, -0x1.bccbf714bc0b7p-5, -0x1.14b4f7b34fdf9p-6
       , 0x1.3123322aaac9p-8, 0x1.a77fc9c640dffp-11, -0x1.4d346ed11ba46p-13, -0x1.334f8f775279ap-16
       , 0x1.83e0e4f483259p-19, 0x1.02cdcb2d343e6p-22, -0x1.1729e725a211ap-25, 0x0p+0},
@@ -1924,25 +1924,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [28.5, 29): centred at the midpoint, degree 10, fit error 1.11e-19, envelope 0.1488
-    {0x1.ccp+4, 0x0p+0, 0x1.8ccbcc27ec2f8p-59, 0x1.74f4df5df50b6p-56, 0x0p+0,
+    {0x1.ccp+4, 0x0p+0, 0x1.8ccbcc27ec2f8p-59, 0x1.c94e0ae68d103p-55, 0x0p+0,
      {-0x1.21d343eba4185p-3, -0x1.6479c3a76333fp-5, 0x1.24eccfa3a2bb3p-4, 0x1.a462d7ba261c3p-8
       , -0x1.8944684ee8b85p-8, -0x1.23a2826c9cfbep-12, 0x1.a4cb61e2b3c6ap-13, 0x1.78721212e263ap-18
       , -0x1.e0a2b42751596p-19, -0x1.1312c274bacfp-24, 0x1.53e33d82f6035p-25, 0x0p+0},
      false},
     // J1 on [28.5, 29): centred at its zero, degree 11, fit error 5.34e-21, envelope 0.1481
-    {0x1.d0bfcf471fcccp+4, -0x1.42ce39ec976fbp-52, 0x1.4cf3acf7dd7f1p-57, 0x1.6ff7f6a34b884p-109, 0x1.e256c0448f758p-55,
+    {0x1.d0bfcf471fcccp+4, -0x1.42ce39ec976fbp-52, 0x1.4cf3acf7dd7f1p-57, 0x1.6ff7f6a34b884p-109, 0x1.ed04685c52afap-54,
      {-0x1.2f2072e638cf4p-3, 0x1.4df208bbd43f5p-9, 0x1.92bb5e1e1569ep-6, -0x1.ba181c075143dp-12
       , -0x1.3fe9d5bc641bep-10, 0x1.5d175db22b7a5p-16, 0x1.e26d2e6de049ep-16, -0x1.050bd375b60fp-21
       , -0x1.a7139d09d5ep-22, 0x1.c5effb66c5cd2p-28, 0x1.ebd9bcd11ac69p-29, 0x0p+0},
      true},
     // Y0 on [28.5, 29): centred at its zero, degree 11, fit error 6.26e-21, envelope 0.148
-    {0x1.d106449616c4fp+4, 0x1.0aab17eca74b9p-50, -0x1.8a89ad046f7c2p-57, 0x1.988832fb89d6p-107, 0x1.e42d5124caa28p-55,
+    {0x1.d106449616c4fp+4, 0x1.0aab17eca74b9p-50, -0x1.8a89ad046f7c2p-57, 0x1.988832fb89d6p-107, 0x1.efb16bc983d92p-54,
      {-0x1.2f206e49909c7p-3, 0x1.4dbf6a9fb7de9p-9, 0x1.9336443318626p-6, -0x1.bb6aa3d6b1641p-12
       , -0x1.40aaa5dce5f2ep-10, 0x1.5f61b1b3fd233p-16, 0x1.e41573b6977cep-16, -0x1.07abc79bf1763p-21
       , -0x1.a8f395c00caf4p-22, 0x1.cb334d364d725p-28, 0x1.ee0b110f53d77p-29, 0x0p+0},
      true},
     // Y1 on [28.5, 29): centred at the midpoint, degree 10, fit error 1.16e-19, envelope 0.1488
-    {0x1.ccp+4, 0x0p+0, 0x1.bf31a97190c9ep-58, 0x1.7457e59a41571p-56, 0x0p+0,
+    {0x1.ccp+4, 0x0p+0, 0x1.bf31a97190c9ep-58, 0x1.c4dc9f57bb0c6p-55, 0x0p+0,
      {0x1.23817b70a8aa2p-3, 0x1.50046446098a6p-5, -0x1.26133392a88b1p-4, -0x1.888440b82894dp-8
       , 0x1.8a10b158f2d9p-8, 0x1.0d46f52d34844p-12, -0x1.a4dd688339654p-13, -0x1.56e701c97ed25p-18
       , 0x1.dfdd8f61a60ddp-19, 0x1.ec8df702057bfp-25, -0x1.52c9fe7ca81d2p-25, 0x0p+0},
@@ -1950,25 +1950,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [29, 29.5): centred at the midpoint, degree 10, fit error 3.08e-19, envelope 0.1475
-    {0x1.d4p+4, 0x0p+0, 0x1.2196c15e9bf4bp-57, 0x1.71d39e46c7f71p-56, 0x0p+0,
+    {0x1.d4p+4, 0x0p+0, 0x1.2196c15e9bf4bp-57, 0x1.af529bc6cdc2fp-55, 0x0p+0,
      {-0x1.28e80789036dep-3, 0x1.e79c94aac778ep-6, 0x1.26d292ef1f055p-4, -0x1.7a73880106157p-8
       , -0x1.84f31ebeebd71p-8, 0x1.57f3a365400cap-12, 0x1.991514fac820dp-13, -0x1.23c29d691e779p-17
       , -0x1.cb7d01f239432p-19, 0x1.1b5fb3ea4dd28p-23, 0x1.3faecb5f52d95p-25, 0x0p+0},
      false},
     // J1 on [29, 29.5): centred at its zero, degree 11, fit error 2.74e-20, envelope 0.1481
-    {0x1.d0bfcf471fcccp+4, -0x1.42ce39ec976fbp-52, 0x1.89076b9f98d93p-57, 0x1.6ff7f6a34b884p-109, 0x1.de1f3b5a89e92p-55,
+    {0x1.d0bfcf471fcccp+4, -0x1.42ce39ec976fbp-52, 0x1.89076b9f98d93p-57, 0x1.6ff7f6a34b884p-109, 0x1.ebed89321f3f8p-54,
      {-0x1.2f2072e638cf4p-3, 0x1.4df208bbd44f4p-9, 0x1.92bb5e1e15a0cp-6, -0x1.ba181c0690422p-12
       , -0x1.3fe9d5baad998p-10, 0x1.5d1760b66ffbep-16, 0x1.e26d30fa8bbd9p-16, -0x1.0504ee0049b8cp-21
       , -0x1.a72ccc722f443p-22, 0x1.d2e48a9007faap-28, 0x1.c9b9c56862483p-29, 0x0p+0},
      true},
     // Y0 on [29, 29.5): centred at its zero, degree 11, fit error 2.63e-20, envelope 0.148
-    {0x1.d106449616c4fp+4, 0x1.0aab17eca74b9p-50, -0x1.690ff69fd50dcp-58, 0x1.988832fb89d6p-107, 0x1.dc82bc079c77bp-55,
+    {0x1.d106449616c4fp+4, 0x1.0aab17eca74b9p-50, -0x1.690ff69fd50dcp-58, 0x1.988832fb89d6p-107, 0x1.e96bc38dfd492p-54,
      {-0x1.2f206e49909c7p-3, 0x1.4dbf6a9fb80dbp-9, 0x1.9336443318ecdp-6, -0x1.bb6aa3d4ee8ffp-12
       , -0x1.40aaa5d93cd98p-10, 0x1.5f61b67da79a5p-16, 0x1.e41580ce0de65p-16, -0x1.07a4f010d893ap-21
       , -0x1.a8ffa8bc6922ap-22, 0x1.d64c74965b541p-28, 0x1.cec558d5b524dp-29, 0x0p+0},
      true},
     // Y1 on [29, 29.5): centred at the midpoint, degree 10, fit error 3.7e-19, envelope 0.1476
-    {0x1.d4p+4, 0x0p+0, 0x1.f8825e911f15dp-57, 0x1.745dde600ea7dp-56, 0x0p+0,
+    {0x1.d4p+4, 0x0p+0, 0x1.f8825e911f15dp-57, 0x1.b50058d215fccp-55, 0x0p+0,
      {0x1.27feb2643c95p-3, -0x1.07f4ae6d1c42dp-5, -0x1.256495dff138dp-4, 0x1.947d023fabc1p-8
       , 0x1.8262d21872db3p-8, -0x1.6bc26b240c7eep-12, -0x1.95b5fad8bfa54p-13, 0x1.31d631006d29cp-17
       , 0x1.c702270c4c87cp-19, -0x1.26cd2ba1e21fap-23, -0x1.3c2f85104c91p-25, 0x0p+0},
@@ -1976,25 +1976,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [29.5, 30): centred at the midpoint, degree 10, fit error 6.71e-19, envelope 0.1463
-    {0x1.dcp+4, 0x0p+0, 0x1.fe435bad762c4p-60, 0x1.a81dd0d0d9cd9p-56, 0x0p+0,
+    {0x1.dcp+4, 0x0p+0, 0x1.fe435bad762c4p-60, 0x1.0add9c8b6fc2cp-54, 0x0p+0,
      {-0x1.cf93d5e75627dp-4, 0x1.8365539718f6ep-4, 0x1.c28e47431079cp-5, -0x1.0c118ce50f99p-6
       , -0x1.22b35f2166748p-8, 0x1.bafbdc90ab3eep-11, 0x1.2ae471959ee15p-13, -0x1.5ad813bf3ae24p-16
       , -0x1.480cc82ff65fap-19, 0x1.3ac7a613b90bcp-22, 0x1.bdf11c7392f2ep-26, 0x0p+0},
      false},
     // J1 on [29.5, 30): centred at the midpoint, degree 10, fit error 5.4e-19, envelope 0.1463
-    {0x1.dcp+4, 0x0p+0, 0x1.7a73cb02e9a3p-58, 0x1.a0ac164b8aeb1p-56, 0x0p+0,
+    {0x1.dcp+4, 0x0p+0, 0x1.7a73cb02e9a3p-58, 0x1.1507abf0c2bd6p-54, 0x0p+0,
      {-0x1.8365539718f7p-4, -0x1.c28e47431079cp-4, 0x1.921a535798406p-5, 0x1.22b35f216673cp-6
       , -0x1.14dd69de96d6ep-8, -0x1.c056aa606385dp-11, 0x1.2f7d2c9e2c48ep-13, 0x1.480cc805814c6p-16
       , -0x1.62af5042dfaeep-19, -0x1.16b64f01b02fdp-22, 0x1.004c02c468323p-25, 0x0p+0},
      false},
     // Y0 on [29.5, 30): centred at the midpoint, degree 10, fit error 6.02e-19, envelope 0.1463
-    {0x1.dcp+4, 0x0p+0, 0x1.b46f90b6f627cp-60, 0x1.a17827a2cdc13p-56, 0x0p+0,
+    {0x1.dcp+4, 0x0p+0, 0x1.b46f90b6f627cp-60, 0x1.169bf3d5780f8p-54, 0x0p+0,
      {-0x1.7b8da318efc26p-4, -0x1.c943fda306c0ep-4, 0x1.8aec6d3c88b9bp-5, 0x1.27a6437548bfdp-6
       , -0x1.109a2067acf77p-8, -0x1.c8dfe01f863acp-11, 0x1.2b908eec2bfcbp-13, 0x1.4ee5fb62d4903p-16
       , -0x1.5ef4729a5a235p-19, -0x1.1cf9d1412ebddp-22, 0x1.fc696e2ef089ep-26, 0x0p+0},
      false},
     // Y1 on [29.5, 30): centred at the midpoint, degree 10, fit error 6.66e-19, envelope 0.1463
-    {0x1.dcp+4, 0x0p+0, -0x1.22638fa120282p-59, 0x1.a8d80cc8849f1p-56, 0x0p+0,
+    {0x1.dcp+4, 0x0p+0, -0x1.22638fa120282p-59, 0x1.0cdf2236f338dp-54, 0x0p+0,
      {0x1.c943fda306c1p-4, -0x1.8aec6d3c88b9bp-4, -0x1.bb79652fedf5p-5, 0x1.109a2067acf1bp-6
       , 0x1.1d8bec1783bfdp-8, -0x1.c158d661fe521p-11, -0x1.25095416b021fp-13, 0x1.5ef471acd1459p-16
       , 0x1.41143bf2a9fc4p-19, -0x1.3dbfe33182e3bp-22, -0x1.b3d35887ff64p-26, 0x0p+0},
@@ -2002,25 +2002,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [30, 30.5): centred at its zero, degree 11, fit error 1.11e-20, envelope 0.1441
-    {0x1.ea27591cbbed2p+4, -0x1.36bbabc1c9f31p-51, -0x1.6934f230dc0aep-58, 0x1.c4a2cf6a1887p-115, 0x1.deeedb56175c7p-55,
+    {0x1.ea27591cbbed2p+4, -0x1.36bbabc1c9f31p-51, -0x1.6934f230dc0aep-58, 0x1.c4a2cf6a1887p-115, 0x1.edf7b9e24fb88p-54,
      {0x1.27407dfadee77p-3, -0x1.346950bfd36d3p-9, -0x1.88d48d1d4333bp-6, 0x1.99e69255c120bp-12
       , 0x1.38984b9f0e83ap-10, -0x1.45216c5a050e5p-16, -0x1.d85569cfae1abp-16, 0x1.e8da789cb8071p-22
       , 0x1.9f549bac67d17p-22, -0x1.a23bab572938ep-28, -0x1.ddee4d13cd698p-29, 0x0p+0},
      true},
     // J1 on [30, 30.5): centred at the midpoint, degree 10, fit error 1.66e-19, envelope 0.1451
-    {0x1.e4p+4, 0x0p+0, -0x1.a5b4fde864358p-59, 0x1.6e5fbcc1dab1p-56, 0x0p+0,
+    {0x1.e4p+4, 0x0p+0, -0x1.a5b4fde864358p-59, 0x1.cb5c404dbd8d5p-55, 0x0p+0,
      {-0x1.1540f7c9b0c5ap-3, -0x1.99403410074c3p-5, 0x1.18554174732dbp-4, 0x1.ef28258acbc68p-8
       , -0x1.789e039355217p-8, -0x1.631552b05a52bp-12, 0x1.93606541c60bap-13, 0x1.de9f5982d4d8p-18
       , -0x1.cd57ef6585f75p-19, -0x1.726659b2bd32dp-24, 0x1.46c0bdc964cc8p-25, 0x0p+0},
      false},
     // Y0 on [30, 30.5): centred at the midpoint, degree 10, fit error 1.71e-19, envelope 0.1451
-    {0x1.e4p+4, 0x0p+0, -0x1.9f98d3330532p-58, 0x1.706bb501157edp-56, 0x0p+0,
+    {0x1.e4p+4, 0x0p+0, -0x1.9f98d3330532p-58, 0x1.cf0bdee111313p-55, 0x0p+0,
      {-0x1.135fc613a388p-3, -0x1.abc58bcac2dc6p-5, 0x1.16e8cfb1e0619p-4, 0x1.04484b72b601ap-7
       , -0x1.775bba9c9405ap-8, -0x1.77a3f1c176f0dp-12, 0x1.92b8fefc690f1p-13, 0x1.fdc67e2851964p-18
       , -0x1.cd5c7f6ed2209p-19, -0x1.8d75404950bcp-24, 0x1.474ad244e4fcdp-25, 0x0p+0},
      false},
     // Y1 on [30, 30.5): centred at its zero, degree 11, fit error 1.02e-20, envelope 0.1442
-    {0x1.e9e480605283cp+4, -0x1.e7a77047d6166p-54, -0x1.52d6a23ba21fdp-57, 0x1.156d6ea1b9d46p-111, 0x1.dd398556bfe95p-55,
+    {0x1.e9e480605283cp+4, -0x1.e7a77047d6166p-54, -0x1.52d6a23ba21fdp-57, 0x1.156d6ea1b9d46p-111, 0x1.eb5cfa4944cfp-54,
      {-0x1.2740819f1caaep-3, 0x1.349369dc7514bp-9, 0x1.8868d7401582p-6, -0x1.98cd1bfbf6cdap-12
       , -0x1.37eef9c478d4ap-10, 0x1.43393168a9beap-16, 0x1.d6df7fc24c9e1p-16, -0x1.e46e0b172ee2dp-22
       , -0x1.9da1e90a2d801p-22, 0x1.9f11835c0760cp-28, 0x1.dc848e4f0e0c9p-29, 0x0p+0},
@@ -2028,25 +2028,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [30.5, 31): centred at its zero, degree 11, fit error 2.39e-20, envelope 0.1441
-    {0x1.ea27591cbbed2p+4, -0x1.36bbabc1c9f31p-51, -0x1.85c06c3c34aap-60, 0x1.c4a2cf6a1887p-115, 0x1.ca1e34afd7451p-55,
+    {0x1.ea27591cbbed2p+4, -0x1.36bbabc1c9f31p-51, -0x1.85c06c3c34aap-60, 0x1.c4a2cf6a1887p-115, 0x1.d33a32fc72463p-54,
      {0x1.27407dfadee6dp-3, -0x1.346950bfd91efp-9, -0x1.88d48d1d4eb8p-6, 0x1.99e6923ad9894p-12
       , 0x1.38984b76d3095p-10, -0x1.452194b4a8277p-16, -0x1.d855d81c804a2p-16, 0x1.e8a8c531ec2c1p-22
       , 0x1.9f1dd7fe8b4b9p-22, -0x1.ad7bb3442e76dp-28, -0x1.cf583af335314p-29, 0x0p+0},
      true},
     // J1 on [30.5, 31): centred at the midpoint, degree 10, fit error 2.57e-19, envelope 0.1439
-    {0x1.ecp+4, 0x0p+0, -0x1.5d16f8a880d6fp-57, 0x1.62ea151b5f9b9p-56, 0x0p+0,
+    {0x1.ecp+4, 0x0p+0, -0x1.5d16f8a880d6fp-57, 0x1.936b92e7651ddp-55, 0x0p+0,
      {-0x1.242f7045a3ed9p-3, 0x1.5b762a3e8915bp-6, 0x1.2276bf2c2aebfp-4, -0x1.196c26bcfa218p-8
       , -0x1.7fc870cb9ca9fp-8, 0x1.079e594946a33p-12, 0x1.946cd89f0ab0ap-13, -0x1.c96afd5e05b0bp-18
       , -0x1.c74f5e392b3eep-19, 0x1.c417ca5e8d777p-24, 0x1.3da2a59625bdap-25, 0x0p+0},
      false},
     // Y0 on [30.5, 31): centred at the midpoint, degree 10, fit error 2.44e-19, envelope 0.1439
-    {0x1.ecp+4, 0x0p+0, 0x1.71661ba2eaa54p-57, 0x1.60f3553472c8cp-56, 0x0p+0,
+    {0x1.ecp+4, 0x0p+0, 0x1.71661ba2eaa54p-57, 0x1.8e126d23a899p-55, 0x0p+0,
      {-0x1.24b2c08f209a7p-3, 0x1.358bd7572e918p-6, 0x1.23709f6c6e766p-4, -0x1.00b19b0eb62acp-8
       , -0x1.81ae679552477p-8, 0x1.e92af904adec9p-13, 0x1.970a82771e46ep-13, -0x1.adf9d7904b91fp-18
       , -0x1.cae641e0f7ee4p-19, 0x1.ad6faf15d6baep-24, 0x1.408dfd93b8683p-25, 0x0p+0},
      false},
     // Y1 on [30.5, 31): centred at its zero, degree 11, fit error 2.23e-20, envelope 0.1442
-    {0x1.e9e480605283cp+4, -0x1.e7a77047d6166p-54, 0x1.b7075f4b09ff5p-57, 0x1.156d6ea1b9d46p-111, 0x1.cb5cd9ba113fbp-55,
+    {0x1.e9e480605283cp+4, -0x1.e7a77047d6166p-54, 0x1.b7075f4b09ff5p-57, 0x1.156d6ea1b9d46p-111, 0x1.d53150c1639abp-54,
      {-0x1.2740819f1caaap-3, 0x1.349369dc780b9p-9, 0x1.8868d7401bf3p-6, -0x1.98cd1bebdf772p-12
       , -0x1.37eef9aae20dap-10, 0x1.43394c8a63b5cp-16, 0x1.d6dfce1d8fca7p-16, -0x1.e448e62dda008p-22
       , -0x1.9d7a4aa1f580bp-22, 0x1.a9852798cd237p-28, 0x1.cb6a8fb13d11ap-29, 0x0p+0},
@@ -2054,25 +2054,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [31, 31.5): centred at the midpoint, degree 10, fit error 5.82e-19, envelope 0.1427
-    {0x1.f4p+4, 0x0p+0, -0x1.156430e4afb3ep-58, 0x1.94bbac01a82acp-56, 0x0p+0,
+    {0x1.f4p+4, 0x0p+0, -0x1.156430e4afb3ep-58, 0x1.145e9392d1caap-54, 0x0p+0,
      {0x1.5181d3f0262afp-4, 0x1.d7f9b83395509p-4, -0x1.609c403b871afp-5, -0x1.32ce45f7e9fbfp-6
       , 0x1.e8c752ad14b62p-9, 0x1.dcf211777a14bp-11, -0x1.0daaba4d727d5p-13, -0x1.5fe1b0389899bp-16
       , 0x1.3d3dd55bcf1cbp-19, 0x1.2d8151c68edf8p-22, -0x1.cd77d3f5ce496p-26, 0x0p+0},
      false},
     // J1 on [31, 31.5): centred at the midpoint, degree 10, fit error 6.96e-19, envelope 0.1428
-    {0x1.f4p+4, 0x0p+0, 0x1.0caff600f66a2p-58, 0x1.9b16b4b9d74fep-56, 0x0p+0,
+    {0x1.f4p+4, 0x0p+0, 0x1.0caff600f66a2p-58, 0x1.faf7092f44906p-55, 0x0p+0,
      {-0x1.d7f9b8339550bp-4, 0x1.609c403b871afp-4, 0x1.cc3568f3dfcf3p-5, -0x1.e8c752ad14bb9p-7
       , -0x1.2a174aee9934ap-8, 0x1.9480177447ad1p-11, 0x1.33e593732c323p-13, -0x1.3d3dd5b48e446p-16
       , -0x1.53b3d06d5721cp-19, 0x1.206b96158ec9dp-22, 0x1.d07acec004583p-26, 0x0p+0},
      false},
     // Y0 on [31, 31.5): centred at the midpoint, degree 10, fit error 5.77e-19, envelope 0.1427
-    {0x1.f4p+4, 0x0p+0, 0x1.0b51875a1705p-59, 0x1.97a812346e313p-56, 0x0p+0,
+    {0x1.f4p+4, 0x0p+0, 0x1.0b51875a1705p-59, 0x1.f77706146ab85p-55, 0x0p+0,
      {-0x1.dd502e2abcae5p-4, 0x1.592f721d1d6ap-4, 0x1.d2446c0d2223ap-5, -0x1.dfab7df39869dp-7
       , -0x1.2e8c712ec5ab1p-8, 0x1.8df3bca0b3952p-11, 0x1.390408270ff1ap-13, -0x1.38dfd68fdc9bep-16
       , -0x1.59dcd34ae912ep-19, 0x1.1d214379df6f7p-22, 0x1.d97fa7bdee2acp-26, 0x0p+0},
      false},
     // Y1 on [31, 31.5): centred at the midpoint, degree 10, fit error 5.93e-19, envelope 0.1428
-    {0x1.f4p+4, 0x0p+0, 0x1.857662bf9cef6p-59, 0x1.95b23542ff2cfp-56, 0x0p+0,
+    {0x1.f4p+4, 0x0p+0, 0x1.857662bf9cef6p-59, 0x1.1385afcd9f254p-54, 0x0p+0,
      {-0x1.592f721d1d6a2p-4, -0x1.d2446c0d2223ap-4, 0x1.67c09e76b3294p-5, 0x1.2e8c712ec5aabp-6
       , -0x1.f170abd0d500dp-9, -0x1.d5860c3a910cdp-11, 0x1.11c3f537f1b55p-13, 0x1.59dcd32d27c3fp-16
       , -0x1.41488320abe03p-19, -0x1.27ef7fdb5c029p-22, 0x1.d2445a30255d2p-26, 0x0p+0},
@@ -2080,25 +2080,25 @@ inline constexpr poly kPoly[kPieces][4] = {
   },
   {
     // J0 on [31.5, 32): centred at the midpoint, degree 10, fit error 2.87e-19, envelope 0.1416
-    {0x1.fcp+4, 0x0p+0, -0x1.4546e4955ac6fp-57, 0x1.74ff1f176d867p-56, 0x0p+0,
+    {0x1.fcp+4, 0x0p+0, -0x1.4546e4955ac6fp-57, 0x1.d307ef84e8952p-55, 0x0p+0,
      {0x1.047251f4ec6e1p-3, 0x1.edad33d35265bp-5, -0x1.0855729de503fp-4, -0x1.3297081203934p-7
       , 0x1.64904e346583bp-8, 0x1.c55c8ad739d4dp-12, -0x1.7f88681ea9fffp-13, -0x1.3ca7e1aab2a73p-17
       , 0x1.b897791bb7823p-19, 0x1.ff18e0a2abfcp-24, -0x1.39798d11769fbp-25, 0x0p+0},
      false},
     // J1 on [31.5, 32): centred at its zero, degree 11, fit error 1.48e-20, envelope 0.1407
-    {0x1.018476e6b2bfp+5, -0x1.be3a1cd066b66p-50, -0x1.273b9aa25954cp-57, 0x1.618bbce648d74p-108, 0x1.d8a871d5852aep-55,
+    {0x1.018476e6b2bfp+5, -0x1.be3a1cd066b66p-50, -0x1.273b9aa25954cp-57, 0x1.618bbce648d74p-108, 0x1.ea9aa2584776p-54,
      {0x1.1ff5eec6a0223p-3, -0x1.1e438b720432dp-9, -0x1.7ed5fffbda114p-6, 0x1.7b79983b6eb47p-12
       , 0x1.3081df9b07699p-10, -0x1.2c5ed5192823bp-16, -0x1.cc10626150208p-16, 0x1.c34493537c582p-22
       , 0x1.94f22738089cep-22, -0x1.75c091e180fc9p-28, -0x1.cb83c94d1ac55p-29, 0x0p+0},
      true},
     // Y0 on [31.5, 32): centred at its zero, degree 11, fit error 1.57e-20, envelope 0.1406
-    {0x1.01a4420e4abeep+5, 0x1.d2f18aa8a8f2fp-49, -0x1.57c59f90ee387p-57, 0x1.0b4ebed7ba49cp-106, 0x1.da401be06df89p-55,
+    {0x1.01a4420e4abeep+5, 0x1.d2f18aa8a8f2fp-49, -0x1.57c59f90ee387p-57, 0x1.0b4ebed7ba49cp-106, 0x1.ed2434c875068p-54,
      {0x1.1ff5ebddd3ccap-3, -0x1.1e2035320625p-9, -0x1.7f3506d43bc7ap-6, 0x1.7c65c9ebc9357p-12
       , 0x1.31178244babd7p-10, -0x1.2df8f757ae75ap-16, -0x1.cd5bab01a1c69p-16, 0x1.c7129157d703fp-22
       , 0x1.9684107bab6dfp-22, -0x1.76cd9fc58ab84p-28, -0x1.cc3f179a6a493p-29, 0x0p+0},
      true},
     // Y1 on [31.5, 32): centred at the midpoint, degree 10, fit error 2.85e-19, envelope 0.1416
-    {0x1.fcp+4, 0x0p+0, 0x1.bceb4d3d02bafp-57, 0x1.72b9b5ca2a06dp-56, 0x0p+0,
+    {0x1.fcp+4, 0x0p+0, 0x1.bceb4d3d02bafp-57, 0x1.d024188c7d797p-55, 0x0p+0,
      {-0x1.067c7ab21e499p-3, -0x1.dcf242181fd71p-5, 0x1.09fb394e0ef4p-4, 0x1.270997b183984p-7
       , -0x1.66347421de322p-8, -0x1.b2855cd0b5bdap-12, 0x1.80ad33c9812b4p-13, 0x1.2e402b5f3a8f6p-17
       , -0x1.b936a7f486af6p-19, -0x1.e5d0d2b29fdc5p-24, 0x1.3978470315d8fp-25, 0x0p+0},

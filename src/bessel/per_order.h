@@ -4,6 +4,8 @@
 //
 // Method (tools/per_order/gen_per_order.cpp derives every bound; the
 // coefficients are in bessel/per_order_table.h):
+//  - n <= 1, 1/2 <= x < 32: the pieces of J_0, J_1, Y_0, Y_1
+//    (bessel/bessel01.h), whose bounds hold in every rounding mode too.
 //  - 2 <= n <= kPieceMaxOrder, 1/2 <= x < 32: one polynomial per piece
 //    (eight per octave below 4, width 1/2 above), in d = x - c with c the
 //    function's zero when one lies in or next to the piece (then p = d q(d)

@@ -53,6 +53,15 @@ inline double signed_by(double v, bool negative) noexcept {
 }
 inline dd signed_by(dd v, bool negative) noexcept { return {signed_by(v.hi, negative), signed_by(v.lo, negative)}; }
 
+// -1 when negative, else 1, from the bits (no branch): for v on a result's
+// dependency chain, v times it is one floating-point operation where the
+// exclusive or crosses to the integer unit and back.  The product is exact
+// in every rounding mode, so it raises no flag that the conversions of v to
+// binary32 would not raise as well.
+inline double unit_sign(bool negative) noexcept {
+  return double_from_bits(0x3FF0000000000000ull | (static_cast<std::uint64_t>(negative) << 63));
+}
+
 // Rounds s y, s = -1 when negative, else 1, in the caller's mode, from the
 // methods in turn until one's enclosure rounds to a single binary32 value in
 // the caller's mode:
@@ -82,20 +91,25 @@ inline dd signed_by(dd v, bool negative) noexcept { return {signed_by(v.hi, nega
 // inflation e is at least (err (1 + 2^-50) + |v| 2^-51)(1 - 2^-52)^2 and
 // v - e errs by less than 2^-52 (|v| + e), which the inflation covers.
 template <class AnyMode, class Fast, class... Slow>
-inline float ziv_round(bool negative, AnyMode any_mode, Fast fast, Slow... slow) noexcept {
+[[gnu::always_inline]] inline float ziv_round(bool negative, AnyMode any_mode, Fast fast, Slow... slow) noexcept {
   caller_env caller;
   probe_begin();
-  bounded<double> a;
   float r;
-  if (any_mode(a)) {
-    a.v = signed_by(a.v, negative);
-    probe_enclosure(dd(a.v), a.err);
-    if (rounds_uniquely(enclose(a), r) && !probe_forced()) {
-      probe_decided();
-      return decided_result(a.v, r);
+  {
+    // Its own variable, apart from a (whose address the out-of-line
+    // methods below receive), so that it stays in registers.
+    bounded<double> m;
+    if (any_mode(m)) {
+      m.v *= unit_sign(negative);
+      probe_enclosure(dd(m.v), m.err);
+      if (rounds_uniquely(enclose(m), r) && !probe_forced()) {
+        probe_decided();
+        return decided_result(m.v, r);
+      }
+      caller.reset();
     }
-    caller.reset();
   }
+  bounded<double> a;
   const bool nearest = caller.nearest();
   if (nearest) {
     fast(a);

@@ -91,7 +91,7 @@ TEST(PerOrder, RandomOnPieces) {
   stats st("random x on the pieces");
   std::mt19937 gen(2718);
   std::uniform_real_distribution<double> dist(0.5, 32.0);
-  for (std::uint32_t n = 2; n <= tbl::kPieceMaxOrder; ++n)
+  for (std::uint32_t n = 0; n <= tbl::kPieceMaxOrder; ++n)
     for (bool y : {false, true})
       for (int i = 0; i < 300; ++i) {
         const float x = static_cast<float>(dist(gen));
@@ -107,7 +107,7 @@ TEST(PerOrder, PieceBoundaries) {
   for (int e = -1; e <= 1; ++e)
     for (int j = 0; j < 8; ++j) ends.push_back(std::ldexp(1.0f + j / 8.0f, e));
   for (float a = 4.0f; a <= 32.0f; a += 0.5f) ends.push_back(a);
-  for (std::uint32_t n = 2; n <= tbl::kPieceMaxOrder; ++n)
+  for (std::uint32_t n = 0; n <= tbl::kPieceMaxOrder; ++n)
     for (bool y : {false, true})
       for (float a : ends)
         for (int k = -3; k <= 2; ++k) {
@@ -128,12 +128,12 @@ std::vector<zero> zeros_below(double end) {
 }
 
 // The binary32 values around every zero below 96 of orders 0..20 (those of
-// orders 0 and 1 below 32 are bessel01's), from the oracle's zero list.
+// orders 0 and 1 below 32 on bessel01's pieces), from the oracle's zero
+// list.
 TEST(PerOrder, NextToZeros) {
   stats st("next to zeros");
   int count = 0;
   for (const zero& z : zeros_below(tbl::kWindowEnd - tbl::kRadius)) {
-    if (z.n <= 1 && z.z < 32.0) continue;
     ++count;
     float f = static_cast<float>(z.z);
     if (static_cast<double>(f) > z.z) f = std::nextafter(f, 0.0f);  // the value below the zero
@@ -187,7 +187,8 @@ TEST(PerOrder, DeclinesOutside) {
   EXPECT_FALSE(per_order_fast(21, false, 30.0f, a));
   EXPECT_FALSE(per_order_fast(6, false, 3.0f, a));    // J_6 has no zero below 9.9
   EXPECT_FALSE(per_order_fast(2, true, 0.25f, a));    // below the pieces
-  EXPECT_FALSE(per_order_fast(0, false, 2.0f, a));    // order 0: bessel01 below 32
+  EXPECT_FALSE(per_order_fast(0, false, 0.25f, a));   // order 0: bessel01's series below 1/2
+  EXPECT_FALSE(per_order_fast(1, true, 0.4999f, a));
   EXPECT_FALSE(per_order_fast(20, true, 96.5f, a));   // beyond the windows
   EXPECT_FALSE(per_order_fast(3, false, 1.0e30f, a));
 }

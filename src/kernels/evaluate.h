@@ -49,7 +49,7 @@ inline bool turning_first(std::uint32_t nu, double x, bool is_y) noexcept {
 // in triple-double (bessel/methods.h).
 template <method<double> AnyMode, method<double> LargeFast, method<double> SmallFast, method<dd> LargeSlow,
           method<dd> SmallSlow, method<dd> LargeLast, method<dd> SmallLast>
-inline float evaluate(std::uint32_t nu, double x, bool negative) noexcept {
+[[gnu::always_inline]] inline float evaluate(std::uint32_t nu, double x, bool negative) noexcept {
   const bool large = nu >= kAsymptoticMinOrder, small = nu <= kRecurrenceMaxOrder;
   // The kernels' lists differ in their recurrences only: J's or Y's.
   constexpr bool is_y = SmallFast != &j_small<double>;

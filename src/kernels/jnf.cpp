@@ -15,7 +15,9 @@
 extern "C" __attribute__((visibility("default"))) float __ieee754_jnf(int n, float x) noexcept {
   using namespace besself::detail;
   const std::uint32_t nu = order_magnitude(n);
-  const bool negative = (nu & 1) != 0 && ((n < 0) != std::signbit(x));
+  // Odd nu and exactly one of n, x negative, by bit operations: a branch on
+  // the signs would be unpredictable over mixed arguments.
+  const bool negative = (nu & ((static_cast<std::uint32_t>(n) ^ to_bits(x)) >> 31)) != 0;
   const float ax = std::fabs(x);
   // One test for the three special kinds of x: |x| is zero, infinite or
   // NaN exactly when its bits less one are not below those of FLT_MAX.

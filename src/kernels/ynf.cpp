@@ -17,7 +17,8 @@
 extern "C" __attribute__((visibility("default"))) float __ieee754_ynf(int n, float x) noexcept {
   using namespace besself::detail;
   const std::uint32_t nu = order_magnitude(n);
-  const bool negative = n < 0 && (nu & 1) != 0;
+  // Odd nu and n negative, by bit operations (no branch on the sign).
+  const bool negative = (nu & (static_cast<std::uint32_t>(n) >> 31)) != 0;
   // One test for every x but the positive finite ones, whose bits less one
   // are below those of FLT_MAX (zeros, negatives, infinities and NaNs are
   // not).

@@ -37,9 +37,10 @@ struct stats {
   double rel_q = -1e9;  // max log2(err / |exact|)
 };
 
-// The relative limit: the bounds reach about 2^-49.5 (u = 2^-52 per
-// operation over the Horner steps and the final product).
-constexpr double kRelLimit = -48.5;
+// The relative limit: the bounds reach about 2^-47.8 (the fits to 2^-48 of
+// the value on the pieces of orders 2-5, 2^-49 of |f'| at the zeros, and
+// u = 2^-52 per operation over Estrin's scheme and the final product).
+constexpr double kRelLimit = -47.0;
 
 // Checks one point where per_order_fast must answer, in each of the four
 // rounding modes (the bounds assume 2^-52 per operation, which holds in

@@ -20,13 +20,13 @@
 //    that next to every zero the error is relative to the value.
 // Midpoint piece: c is a short binary64 value, d = x - c exact for binary32
 // x in the piece; f(c + d) = T(d) + R(d), T the Taylor polynomial of degree
-// K = 60 (Arb coefficient balls), R the remainder; p fits T to 2^-57 of
+// K = 60 (Arb coefficient balls), R the remainder; p fits T to 2^-48 of
 // min(envelope at c, |f| at both ends) -- |f| has no interior minimum on a
 // piece without a zero (concave where x > n, monotone below), so that bound
 // is relative to the value.
 // Zero piece or window: c = c_hi + c_lo (the zero to about 2^-106),
 // d = (x - c_hi) - c_lo, x - c_hi exact (Sterbenz: c/2 <= x <= 2c);
-// f(c + d) = f(c) + d Q(d), q fits Q to 2^-58 |f'(c)|, p(d) = d q(d).
+// f(c + d) = f(c) + d Q(d), q fits Q to 2^-49 |f'(c)|, p(d) = d q(d).
 // Taylor coefficients about c from Bessel's equation (DLMF 10.2.1),
 //   c^2 (k+1)(k+2) a_k+2 = -[c (k+1)(2k+1) a_k+1 + (k^2 + c^2 - n^2) a_k
 //                            + 2c a_k-1 + a_k-2],
@@ -77,7 +77,12 @@ using namespace fitgen;
 constexpr int kK = 60;            // Taylor degree handed to Sollya
 constexpr int kMaxDeg = 18;       // fits stop here
 constexpr double kU = 0x1p-52;    // any rounding mode
-constexpr int kTargetBits = 58;   // zero pieces; midpoint pieces one bit less
+// Zero pieces; midpoint pieces one bit less.  The fit then errs by about
+// as much as the evaluation's roundings (2^-50 to 2^-49 of the value), so
+// the bound stays near 2^-47 of |f|: a rounding test fails about once in
+// 2^22 calls, and every degree the target spares is one term less per call
+// and 8 bytes less per piece.
+constexpr int kTargetBits = 49;
 constexpr int kPieceMaxOrder = 5;
 constexpr int kWindowMaxOrder = 20;
 constexpr double kWindowEnd = 96.0;

@@ -284,6 +284,17 @@ inline double debye_above_remainder(double v1, double vk) noexcept {
 // the envelope up to nu = 2^10, and R's part of it (nu (T - c)^2 2^-47)
 // takes it to about 2^-40 at nu = 2^24.  False outside that domain.
 bool debye_above_fast(std::uint32_t nu, double x, bool is_j, bounded<double>& out) noexcept;
+// The same beyond T = 2 (x > sqrt5 nu) for nu <= 1024 and x < 2^24, where
+// w = 1/(nu T) <= 2^-6.6; the phase from exact parts of s 2/pi, nu and
+// nu atan(1/T) 2/pi (bessel/debye_beyond.cpp).  False outside that domain.
+bool debye_beyond_fast(std::uint32_t nu, double x, bool is_j, bounded<double>& out, double& env) noexcept;
+// Where it answers for certain: x^2 >= 5.0001 nu^2 keeps the computed 1/T
+// below 1/2 (its rounding error is 3u), and s^2 = x^2 - nu^2 >= 98^2 keeps
+// the computed w = 1/s below the sums' limit 2^-6.6 (1/97.5).
+inline bool debye_beyond_answers(std::uint32_t nu, double x) noexcept {
+  const double nd = nu, x2 = x * x, n2 = nd * nd;
+  return nu <= 1024 && x < 0x1p24 && x2 >= 5.0001 * n2 && x2 - n2 >= 9604.0;
+}
 
 // Debye 10.19.6, x > nu: U_k(i cot beta) = i^k V_k with V_k > 0, and
 //   V_k / nu^k = (-1)^k w^k D_k(-T^2),  w = 1/(nu T^3)     (T <= 1),

@@ -95,7 +95,8 @@ bool any_mode(std::uint32_t nu, double x, bool is_j, bounded<double>& out) noexc
     return rho_below_exceeds(nd, x, (is_j ? kRhoUnderflowJ : kRhoOverflowY) + 0.5) &&
            early_return<double>(is_j, out, env);
   }
-  return debye_above_fast(nu, x, is_j, out);
+  // Beyond T = 2 (x^2 > 5 nu^2) it declines: not tried.
+  return !(x * x > 5.0 * (nd * nd)) && debye_above_fast(nu, x, is_j, out);
 }
 
 template <class T>
@@ -105,11 +106,16 @@ bool large(std::uint32_t nu, double x, bool is_j, bounded<T>& out) noexcept {
   if constexpr (is_binary64<T>) {
     // From kAsymptoticMinOrder on the driver has tried any_mode() first
     // (and where it declined, so would the same tests here); the smaller
-    // orders come here only above 2 nu (kernels/evaluate.h, debye_first).
+    // orders come here where kernels/evaluate.h says so (turning_first,
+    // debye_beyond_answers).
     // The fast Debye bound is useful at these orders (below 2^-44 of the
-    // envelope).
-    if (nu < kAsymptoticMinOrder && debye_above_fast(nu, x, is_j, out)) return true;
-    ok = evaluate<T>(nu, x, is_j, out, env);
+    // envelope).  Beyond T = 2 (x^2 > 5 nu^2, exact: x^2 has 48 bits, 5 nu^2
+    // at most 51 for nu < 2^24, and larger orders fail both methods' x <
+    // 2^24) the binary64 sums with the exact-parts phase instead.
+    const double nd = nu;
+    const bool beyond = x * x > 5.0 * (nd * nd);
+    if (!beyond && nu < kAsymptoticMinOrder && debye_above_fast(nu, x, is_j, out)) return true;
+    ok = (beyond && debye_beyond_fast(nu, x, is_j, out, env)) || evaluate<T>(nu, x, is_j, out, env);
   } else {
     ok = evaluate<T>(nu, x, is_j, out, env);
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "bessel/any_mode.h"
+#include "bessel/debye.h"
 #include "bessel/hankel.h"
 #include "bessel/methods.h"
 #include "bessel/turning.h"
@@ -40,7 +41,8 @@ inline bool turning_first(std::uint32_t nu, double x, bool is_y) noexcept {
 // (nu >= 0, finite x > 0), from the methods of C (bessel/methods.h).
 //
 // Fast path: the large-order expansions from kAsymptoticMinOrder on where
-// they answer (and for smaller orders where turning_first says so),
+// they answer (and for smaller orders where turning_first or
+// debye_beyond_answers says so),
 // else the recurrences (which cover every x up to
 // kRecurrenceMaxOrder; above it the expansions always answer).  Slow paths in
 // turn: the expansions where they reach double-double accuracy (cheap), then
@@ -56,7 +58,11 @@ template <method<double> AnyMode, method<double> LargeFast, method<double> Small
   return ziv_round(
       negative, [=](bounded<double>& a) { return AnyMode(nu, x, a); },
       [=](bounded<double>& a) {
-        if (large) return LargeFast(nu, x, a) || SmallFast(nu, x, a);
+        // Beyond T = 2 where 1/s is small enough (debye_beyond_answers) the
+        // large-order Debye sums answer for certain, below Hankel's direct
+        // threshold and above it, at less cost than either.
+        if (large || (nu >= kDebyeMinOrder && large_order::debye_beyond_answers(nu, x)))
+          return LargeFast(nu, x, a) || SmallFast(nu, x, a);
         return (turning_first(nu, x, is_y) && (turning_fast(nu, x, is_y, a) || LargeFast(nu, x, a))) ||
                SmallFast(nu, x, a);
       },

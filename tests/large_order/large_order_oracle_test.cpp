@@ -18,6 +18,7 @@
 
 #include "besself_internal.h"
 #include "bessel/airy.h"
+#include "bessel/debye.h"
 #include "bessel/hankel.h"
 #include "bessel/geometry.h"
 #include "bessel/large_order.h"
@@ -386,41 +387,83 @@ TEST(LargeOrderOracle, FastDebyeAboveTheTurningPoint) {
   }
 }
 
-// The binary32 neighbours of zeros of J_nu and Y_nu in the same domain,
-// where P cos xi + Q sin xi cancels: the enclosures must hold (their error
-// is relative to the envelope) and the kernels must round correctly in all
-// four modes.  The zeros are located by the sign of the kernels' values.
-TEST(LargeOrderOracle, FastDebyeNearZeros) {
-  ratios r;
+// The binary32 neighbours of the first zeros of J_nu and Y_nu above x =
+// at nu, where P cos xi + Q sin xi cancels: the enclosures must hold (their
+// error is relative to the envelope) and the kernels must round correctly
+// in all four modes.  The zeros are located by the sign of the kernels'
+// values.
+void check_near_zeros(std::uint32_t nu, double at, ratios& r) {
   Mp o(160);
   const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
   const mpfr_rnd_t rnds[] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
-  for (std::uint32_t nu : {20011u, 999983u}) {
-    for (double at : {1.1, 1.5, 1.9}) {
-      for (char fn : {'j', 'y'}) {
-        const auto value = [&](float x) {
-          return fn == 'j' ? __ieee754_jnf(static_cast<int>(nu), x) : __ieee754_ynf(static_cast<int>(nu), x);
-        };
-        float xf = static_cast<float>(nu * at);
-        const bool positive = value(xf) > 0;
-        int steps = 0;
-        for (; (value(std::nextafter(xf, INFINITY)) > 0) == positive && steps < (1 << 16); ++steps)
-          xf = std::nextafter(xf, INFINITY);
-        ASSERT_LT(steps, 1 << 16) << "no sign change: " << fn << " nu=" << nu;
-        for (int k = 0; k < 3; ++k) xf = std::nextafter(xf, 0.0f);
-        for (int k = 0; k < 7; ++k, xf = std::nextafter(xf, INFINITY)) {
-          check(fn, nu, xf, r);
-          ASSERT_TRUE(nu > 30000 ? oracle_bessel_integral(fn, nu, xf, o.v) : oracle_bessel_large(fn, nu, xf, o.v));
-          for (int m = 0; m < 4; ++m) {
-            std::fesetround(modes[m]);
-            const float got = value(xf);
-            std::fesetround(FE_TONEAREST);
-            EXPECT_EQ(got, mpfr_get_flt(o.v, rnds[m]))
-                << fn << " nu=" << nu << " x=" << std::hexfloat << xf << " mode " << m;
-          }
-        }
+  for (char fn : {'j', 'y'}) {
+    const auto value = [&](float x) {
+      return fn == 'j' ? __ieee754_jnf(static_cast<int>(nu), x) : __ieee754_ynf(static_cast<int>(nu), x);
+    };
+    float xf = static_cast<float>(nu * at);
+    const bool positive = value(xf) > 0;
+    int steps = 0;
+    for (; (value(std::nextafter(xf, INFINITY)) > 0) == positive && steps < (1 << 16); ++steps)
+      xf = std::nextafter(xf, INFINITY);
+    ASSERT_LT(steps, 1 << 16) << "no sign change: " << fn << " nu=" << nu;
+    for (int k = 0; k < 3; ++k) xf = std::nextafter(xf, 0.0f);
+    for (int k = 0; k < 7; ++k, xf = std::nextafter(xf, INFINITY)) {
+      check(fn, nu, xf, r);
+      ASSERT_TRUE(nu > 30000 ? oracle_bessel_integral(fn, nu, xf, o.v) : oracle_bessel_large(fn, nu, xf, o.v));
+      for (int m = 0; m < 4; ++m) {
+        std::fesetround(modes[m]);
+        const float got = value(xf);
+        std::fesetround(FE_TONEAREST);
+        EXPECT_EQ(got, mpfr_get_flt(o.v, rnds[m])) << fn << " nu=" << nu << " x=" << std::hexfloat << xf << " mode " << m;
       }
     }
+  }
+}
+
+// The zeros' neighbours in the domain of the test above.
+TEST(LargeOrderOracle, FastDebyeNearZeros) {
+  ratios r;
+  for (std::uint32_t nu : {20011u, 999983u}) {
+    for (double at : {1.1, 1.5, 1.9}) check_near_zeros(nu, at, r);
+  }
+}
+
+// Beyond T = 2 (x > sqrt5 nu, orders up to 1024, x < 2^24; the phase from
+// s 2/pi, nu and nu atan(1/T) 2/pi): random orders 11-1024 with T
+// log-uniform up to the domain's end, then three binary32 values on each
+// side of T = 2, of the edges A = 1/T = (i + 1/2)/128 of the arctangent
+// table's cells (i = 64, 32, 10, 1, 0) and of T = 300, at orders around
+// the order limit too.  Wherever w = 1/s is within the sums' limit the
+// method must answer.  Then the zeros' neighbours at medium orders.
+TEST(LargeOrderOracle, FastDebyeBeyondTwo) {
+  // x up to 2^13 here (the oracle's recurrences cost O(x) below 2 10^5).
+  check_random(20261226, 11.0, 1024.0, 150, [](int, std::uint32_t nu, double u) {
+    const double t = 2.0 * std::exp(u * std::log(0x1p12 / nu));
+    return nu * std::sqrt(1.0 + t * t);
+  });
+  ratios r;
+  const auto edges = [&](std::uint32_t nu, float xf) {
+    for (int k = 0; k < 3; ++k) xf = std::nextafter(xf, 0.0f);
+    for (int k = 0; k < 7; ++k, xf = std::nextafter(xf, INFINITY)) {
+      check_both(nu, xf, r);
+      bounded<double> f;
+      double env;
+      if (large_order::debye_beyond_answers(nu, xf)) {
+        EXPECT_TRUE(large_order::debye_beyond_fast(nu, xf, true, f, env)) << "nu=" << nu << " x=" << xf;
+      }
+    }
+  };
+  // (Not x near 3 10^5 at order 1000: there the oracle's mpfr_jn is slow.)
+  for (std::uint32_t nu : {50u, 137u, 1000u, 1024u, 1025u}) {
+    for (double t : {2.0, 128 / 64.5, 128 / 32.5, 128 / 10.5, 128 / 1.5, 128 / 0.5, 300.0}) {
+      if (nu < 1000 || t < 100) edges(nu, static_cast<float>(nu * std::sqrt(1.0 + t * t)));
+    }
+  }
+  edges(1000, 0x1.fffffap23f);  // x < 2^24
+  edges(23, 98.0f);             // w = 1/s at the sums' limit
+  // (x >= 512: the search steps 2^16 binary32 values, at least 4 units.)
+  for (auto [nu, at] : {std::pair{60u, 10.0}, {60u, 60.0}, {200u, 2.7}, {200u, 10.0}, {1000u, 2.7}, {1000u, 10.0}}) {
+    check_near_zeros(nu, at, r);
   }
 }
 

@@ -53,8 +53,9 @@ template <method<double> AnyMode, method<double> LargeFast, method<double> Small
           method<dd> SmallSlow, method<dd> LargeLast, method<dd> SmallLast>
 [[gnu::always_inline]] inline float evaluate(std::uint32_t nu, double x, bool negative) noexcept {
   const bool large = nu >= kAsymptoticMinOrder, small = nu <= kRecurrenceMaxOrder;
-  // The kernels' lists differ in their recurrences only: J's or Y's.
-  constexpr bool is_y = SmallFast != &j_small<double>;
+  // The kernels' lists differ in their recurrences: J's or Y's (not a
+  // constant expression under the sanitizers; folded when optimising).
+  const bool is_y = SmallFast != &j_small<double>;
   return ziv_round(
       negative, [=](bounded<double>& a) { return AnyMode(nu, x, a); },
       [=](bounded<double>& a) {

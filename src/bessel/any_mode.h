@@ -18,17 +18,27 @@
 
 namespace besself::detail {
 
+// An out-of-line method's answer through a local copy: out's address then
+// never escapes, so that the driver keeps the enclosure of the inline
+// methods (the per-order tables) in registers.
+inline bool by_copy(method<double> m, std::uint32_t nu, double x, bounded<double>& out) noexcept {
+  bounded<double> t;
+  const bool ok = m(nu, x, t);
+  out = t;
+  return ok;
+}
+
 inline bool j_any_mode(std::uint32_t nu, double x, bounded<double>& out) noexcept {
   if (x <= kTinyMaxX) return j_tiny(nu, x, out);
   if (x >= kHugeMinX) return hankel_huge(nu, x, false, out);
-  if (nu >= kAsymptoticMinOrder) return j_large_any_mode(nu, x, out);
+  if (nu >= kAsymptoticMinOrder) return by_copy(j_large_any_mode, nu, x, out);
   return j_per_order(nu, x, out);
 }
 
 inline bool y_any_mode(std::uint32_t nu, double x, bounded<double>& out) noexcept {
   if (x <= kTinyMaxX) return y_tiny(nu, x, out);
   if (x >= kHugeMinX) return hankel_huge(nu, x, true, out);
-  if (nu >= kAsymptoticMinOrder) return y_large_any_mode(nu, x, out);
+  if (nu >= kAsymptoticMinOrder) return by_copy(y_large_any_mode, nu, x, out);
   return y_per_order(nu, x, out);
 }
 

@@ -85,10 +85,8 @@ bool airy_pair_fast(double t, bool bi, airy_fast_pair& out) noexcept {
   a[0] = large_order::kAiryTable[i][f].hi;
   a[1] = large_order::kAiryTable[i][f + 1].hi;
   a[2] = c * a[0] * large_order::kRecipPair[0].hi;
-#pragma GCC unroll 1
   for (int k = 1; k + 2 <= K; ++k) a[k + 2] = (c * a[k] + a[k - 1]) * large_order::kRecipPair[k].hi;
   double y = a[K], dy = K * a[K];
-#pragma GCC unroll 1
   for (int k = K; k-- > 1;) {
     y = y * h + a[k];
     dy = dy * h + k * a[k];

@@ -159,9 +159,8 @@ bool debye_beyond_fast(std::uint32_t nu, double x, bool is_j, bounded<double>& o
   // s = sh + sl, |sl - (s - sh)| < 2^-101.5 sh < 2^-77.5 (debye_fast_parts.h).
   const double sl = sqrt_low(s2, sh, inv_sh);
   // sh = ah + al: ah with 26 significant bits, al with at most 27.
-  constexpr double split = 0x1p27 + 1.0;
-  const double ch = split * sh;
-  const double ah = ch - (ch - sh), al = sh - ah;
+  const dd sa = veltkamp_split(sh);
+  const double ah = sa.hi, al = sa.lo;
   // s 2/pi = ah kP1 + al kP1 (both exact) + e0, e0 = sh kP2 + sl 2/pi.
   const double p0 = ah * kP1;
   const double n0 = nearest_integer(p0);

@@ -42,18 +42,26 @@ inline constexpr bool kHasFastFma = true;
 inline constexpr bool kHasFastFma = false;
 #endif
 
+// Veltkamp's split, round-to-nearest: a = hi + lo exactly, hi with at most
+// 26 significant bits and lo with at most 27; needs |a| < 2^996 so that
+// the product by 2^27 + 1 does not overflow.
+inline dd veltkamp_split(double a) noexcept {
+  constexpr double split = 0x1p27 + 1.0;
+  const double c = split * a;
+  const double hi = c - (c - a);
+  return {hi, a - hi};
+}
+
 // Exact a * b = p + e, barring overflow and underflow of e.  With a hardware
-// FMA (PowerPC) e = fma(a, b, -p); otherwise Veltkamp/Dekker splitting, which
-// needs |a|, |b| < 2^996 so that the split does not overflow.
+// FMA (PowerPC) e = fma(a, b, -p); otherwise Dekker's product of the
+// Veltkamp halves (|a|, |b| < 2^996).
 inline dd two_prod(double a, double b) noexcept {
   double p = a * b;
   if constexpr (kHasFastFma) {
     return {p, std::fma(a, b, -p)};
   } else {
-    constexpr double split = 0x1p27 + 1.0;
-    double ca = split * a, cb = split * b;
-    double ah = ca - (ca - a), al = a - ah;
-    double bh = cb - (cb - b), bl = b - bh;
+    const dd sa = veltkamp_split(a), sb = veltkamp_split(b);
+    const double ah = sa.hi, al = sa.lo, bh = sb.hi, bl = sb.lo;
     double e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
     return {p, e};
   }

@@ -30,8 +30,8 @@ inline T horner(T x, const C* c, std::size_t n) noexcept {
 // v_j <- v_2j + v_2j+1 p (v_2j alone for an odd last one), p <- p^2 between
 // levels.  Its dependency chain is about log2 N products and sums deep
 // rather than N - 1 of each (Horner), which is what decides the latency;
-// the table generators bound exactly this order of operations
-// (tools/fit/arb_fit.h, estrin_node).
+// the table generators under tools/fit bound exactly this order of
+// operations (estrin_node).
 template <int N>
 inline double estrin_level(const std::array<double, N>& v, double p) noexcept {
   if constexpr (N == 1) {

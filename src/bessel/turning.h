@@ -43,9 +43,8 @@ inline turning_powers turning_powers_of(std::uint32_t nu) noexcept {
 
 // J_nu(x) (y false) or Y_nu(x) for kTurningMinOrder <= nu <=
 // kTurningMaxOrder and finite x > 0, round-to-nearest, with a rigorous
-// bound (but for the uniform expansion's truncation estimate and the
-// coefficient fits' checked errors: turning_table.h); false outside the
-// turning region.
+// bound (but for the uniform expansion's truncation estimate, bessel/
+// uniform.h's turning_sums); false outside the turning region.
 bool turning_fast(std::uint32_t nu, double x, bool y, bounded<double>& out) noexcept;
 
 }  // namespace besself::detail

@@ -372,13 +372,17 @@ uniform_sums<T> uniform_sums_of(double nd, const T& zeta, double zeta_err) noexc
 // (false elsewhere): SA = 1 + sum_{k=1..5} A_k nu^-2k and SB = sum_{k=0..5}
 // B_k nu^-2k, each A_k, B_k by Horner in w = zeta - centre.  Errors (the
 // generator's per-piece bounds, which assume nu >= 11): the fits and their
-// Horner roundings nu^-2 err_a (err_b for SB), the error of zeta through
-// the derivative bounds der_a, der_b (w's own rounding adds 2^-54, |w| <
-// 1/2), the first omitted terms kTurningCapA6 nu^-12 and kTurningCapB6
-// nu^-12 (twice the largest |A_6|, |B_6| on the pieces: the estimate of
-// the truncation that uniform_remainder_test checks), and the sum over k
-// by Horner in nu^-2: ten roundings and the relative error 2u of nu^-2
-// through sum k |A_k| nu^-2k, below 24 u of the absolute sum.
+// Horner roundings nu^-2 err_a (err_b for SB; the fits' errors proven over
+// every real zeta of each piece by tools/large_order/prove_turning_fits.cpp,
+// a test that recomputes err_a, err_b from Arb Taylor models of the fits'
+// differences from DLMF 10.20.10-11 and checks the committed ones are not
+// smaller), the error of zeta through the bounds der_a, der_b of the fits'
+// derivatives (w's own rounding adds 2^-54, |w| < 1/2), the first omitted
+// terms kTurningCapA6 nu^-12 and kTurningCapB6 nu^-12 (at least twice the
+// largest |A_6|, |B_6| on the pieces, proven by the same tool: the
+// estimate of the truncation that uniform_remainder_test checks), and the
+// sum over k by Horner in nu^-2: ten roundings and the relative error 2u of
+// nu^-2 through sum k |A_k| nu^-2k, below 24 u of the absolute sum.
 inline constexpr double kTurningSumsMinOrder = 11.0;
 
 // The polynomials of one piece in turn, Deg[I] + 1 coefficients each.

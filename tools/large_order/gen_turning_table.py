@@ -27,9 +27,11 @@ at 401 points of the piece against the exact values, is below the target
 so that at nu = 11 each contributes at most 2^-48 of its sum's scale after
 the factor nu^-2k (SB enters J and Y with nu^(-4/3) |Ai'/Ai| <= 0.15 of SA's
 weight for nu >= 11, |t_A| <= 12.8).  The stated bound of a fit is its
-checked maximum times 1.5 (a checked bound, not a proven one: the error of
-an interpolant of degree d is a smooth function that the 401 points sample
-at least 30 times per oscillation).
+checked maximum times 1.5; tools/large_order/prove_turning_fits.cpp (a
+test) proves the fits' errors over every real zeta of each piece by Arb
+Taylor models and checks err_a, err_b and the caps below against them
+(the proven sups are within 6% of lower bounds of the true ones, and
+the committed err_a, err_b at least 1.4 times those they give).
 
 Per piece the table also holds, for the binary64 evaluation (Horner in w,
 |w| <= W = kTurningWidth / 2 + 2^-6, every operation within u = 2^-53):
@@ -39,8 +41,11 @@ Per piece the table also holds, for the binary64 evaluation (Horner in w,
   |A_k'|, |B_k'| on the piece, for the propagated error of zeta),
 with S_k = sum_m |c_m| W^m; for nu >= 11 the caller's error of sum_k A_k
 nu^-2k is then at most nu^-2 (err_a + der_a dz), and of sum_k B_k nu^-2k
-err_b + der_b dz.  The first omitted terms: kTurningCapA6, kTurningCapB6,
-twice the largest |A_6|, |B_6| over all check points times 1.1.
+err_b + der_b dz (S'_k bounds the fit's derivative, so that the error of
+p_k at a computed zeta is S'_k dz plus the fit's error at the true one).
+The first omitted terms: kTurningCapA6, kTurningCapB6, twice the largest
+|A_6|, |B_6| over all check points times 1.1 (at least twice the proven
+sups).
 
 Usage: python3 tools/large_order/gen_turning_table.py > src/bessel/turning_table.h
 """

@@ -49,10 +49,18 @@
 #include "elementary/elementary.h"
 #include "fp/bounded.h"
 #include "fp/dd.h"
+#include "fp/slow_count.h"
 
 namespace besself::detail {
 namespace small_order {
 namespace {
+
+// The counting build's tally of recurrences run on the fast path
+// (fp/slow_count.h); nothing elsewhere.
+template <class T>
+void note_recurrence() noexcept {
+  if constexpr (sizeof(T) == sizeof(double)) count_fast_recurrence();
+}
 
 // J_0, J_1 (and Y_0, Y_1) below 32 from their piecewise polynomials
 // (bessel/bessel01.h), then forward while n <= x: the fast path only.
@@ -63,6 +71,7 @@ bounded<double> j_by_bessel01(std::uint32_t n, double x) {
   if (n == 1) return b.j1;
   // Here x >= n >= 2: |Y_0| <= M_0, |Y_1| <= M_1 (F1, envelope_bound).
   const start_mags sm{mag(b.j0.v) + b.j0.err, mag(b.j1.v) + b.j1.err, envelope_bound(0, x), envelope_bound(1, x)};
+  note_recurrence<double>();
   return forward<double>(n, x, b.j0, b.j1, sm, false).f;
 }
 
@@ -73,6 +82,7 @@ bounded<double> y_by_bessel01(std::uint32_t n, double x) {
   const bessel01 b = bessel01_fast(x);
   if (n == 0) return b.y0;
   if (n == 1) return b.y1;
+  note_recurrence<double>();
   forward_out<double> f = forward<double>(n, x, b.y0, b.y1, mags(b.j0, b.j1, b.y0, b.y1), true);
   if (f.huge) return {-0x1p131, 0.0};
   return f.f;
@@ -97,12 +107,14 @@ bounded<T> j_value(std::uint32_t n, double x) {
     if (hankel_pair<T>(0, x, j0, y0, j1, y1)) {
       if (n == 0) return j0;
       if (n == 1) return j1;
+      note_recurrence<T>();
       return forward<T>(n, x, j0, j1, mags(j0, j1, y0, y1), false).f;
     }
   }
   // Hankel's normalisation costs two more expansions: worth it where the
   // sum rule's bound has grown (x >= 128) and only on the fast path, whose
   // bound decides how often the slow path runs.
+  note_recurrence<T>();
   if (sizeof(T) == sizeof(double) && n > x && x >= 128.0) {
     hankel01<T> h;
     if (hankel_pair<T>(0, x, h.j0, h.y0, h.j1, h.y1)) return miller_j<T>(n, x, &h);
@@ -141,6 +153,7 @@ bounded<T> y_value(std::uint32_t n, double x) {
   };
   if (n == 0) return with_eta(s.y0);
   if (n == 1) return with_eta(s.y1);
+  note_recurrence<T>();
   forward_out<T> f = forward<T>(n, x, s.y0, s.y1, mags(s.j0, s.j1, s.y0, s.y1), true);
   if (f.huge) return {T(-0x1p131), 0.0};
   return with_eta(f.f);

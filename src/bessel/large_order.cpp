@@ -11,6 +11,7 @@
 #include "bessel/debye.h"
 #include "bessel/geometry.h"
 #include "bessel/methods.h"
+#include "bessel/turning.h"
 #include "bessel/uniform.h"
 #include "elementary/elementary.h"
 #include "fp/bounded.h"
@@ -76,6 +77,14 @@ template <class T>
     return g.below ? debye_below<T>(g, nd, x, is_j, out, env) : debye_above<T>(nu, x, g, is_j, out, env);
   };
   if (g.q.hi != 0.0 && g.rho.hi >= rho_debye && debye()) return true;
+  if constexpr (is_binary64<T>) {
+    // rho <= 30.5: the uniform expansion with the piecewise coefficients
+    // (bessel/turning.h), for every zeta there; the Maclaurin sums below
+    // reach |zeta| <= kZetaMax only (rho < 30 from nu = 128 on), at half
+    // the speed.  (Orders below kAsymptoticMinOrder come here after
+    // turning_fast has declined.)
+    if (nu >= kAsymptoticMinOrder && turning_large(nu, g, !is_j, out, env)) return true;
+  }
   if (uniform<T>(g, nd, is_j, out, env)) return true;
   // Where only the recurrences would follow, a slow Debye sum that cannot
   // be accepted is not even dry-run (kRhoDebyeNever).

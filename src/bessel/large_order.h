@@ -15,7 +15,9 @@
 //   i.e. nu >= 512 for the whole band.  Below that the Debye sum is tried
 //   with its own bound.  The methods try Debye's sums first already from
 //   kRhoDebyeFast (fast) and kRhoDebyeSlow (slow) on, where they are
-//   cheaper, and the uniform expansion where they decline.
+//   cheaper, and the uniform expansion where they decline.  The fast ones
+//   take the uniform expansion with piecewise coefficients over every zeta
+//   first for rho <= 30.5 (bessel/turning.h), the Maclaurin sums after it.
 //
 // Bounds, relative to the envelope (|value| for x < nu, the modulus beyond),
 // as the methods return them (measured over the regions for nu = 1000 to
@@ -28,9 +30,12 @@
 // last terms for 10.19.3 and the uniform expansion (debye.h, uniform.h).
 // They return false only for nu <= 1000, where the recurrences take over:
 // in the band for nu < 512 when |zeta| > kZetaMax and the Debye terms stop
-// decreasing, and where the Debye sum with p = coth(alpha) near 1 (x well
-// below nu, small nu) has a rounding bound (absolute sums) above 2^-36
-// (fast) or 2^-80 (slow) of the value.
+// decreasing (the slow methods; the fast ones answer there for rho <=
+// 30.5, and beyond it by Debye's sums), and where the Debye sum with p =
+// coth(alpha) near 1 (x well below nu, small nu) has a rounding bound
+// (absolute sums) above 2^-36 (fast) or 2^-80 (slow) of the value (not
+// met on the fast path for nu >= 50 outside the power series' range:
+// tests/large_order/large_order_oracle_test.cpp).
 #pragma once
 
 #include "fp/precision.h"

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Olver's uniform expansion for orders 11-49 over their turning region, in
-// binary64 (round-to-nearest, u = 2^-53; elementary functions within elem
-// = 2^-51):
+// Olver's uniform expansion over the turning region, in binary64
+// (round-to-nearest, u = 2^-53; elementary functions within elem = 2^-51),
+// for orders 11-49 on its own geometry and from order 50 on on the
+// large-order one (turning_large below):
 //   J =  phi [Ai(t) nu^(-1/3) SA + Ai'(t) nu^(-5/3) SB],
 //   Y = -phi [Bi(t) nu^(-1/3) SA + Bi'(t) nu^(-5/3) SB],
 // t = nu^(2/3) zeta = +-(3 rho / 2)^(2/3), phi = (4 zeta / (1 - (x/nu)^2))^(1/4)
@@ -12,14 +13,18 @@
 // the table stops at zeta = 1 (rho = (2/3) nu zeta^(3/2) = 2 nu / 3
 // there) and the method declines beyond: a thin band of Y just above its
 // power series at the smaller orders (x < 3.9 at nu = 11) keeps its
-// recurrence.
+// recurrence.  From order 50 on zeta stays within [-0.95, 0.95] and the
+// table covers all of rho <= 30.5.
 //
 // The Airy functions' argument carries an absolute error dt, which moves
 // them by |y'| dt and |y''| dt = |t y| dt; dt = |t| (2/3) (relative error
 // of rho) plus the cube root's: for rho from its series near x = nu the
 // relative error stays at a few u, so dt shrinks with |t|, and beyond the
 // closed forms' absolute error of rho (cancellation at most a factor 50)
-// gives dt <= 2^-44 at worst.
+// gives dt <= 2^-44 at worst.  On the large-order geometry dt follows from
+// the rho_err it states, whichever form made it (the largest: the
+// logarithm below x = nu for q > 1/4, which meets rho <= 30.5 up to
+// nu = 618 only, about nu 2^-48 absolute).
 #include "bessel/turning.h"
 
 #include <cmath>
@@ -101,7 +106,62 @@ bool airy_pair_fast(double t, bool bi, airy_fast_pair& out) noexcept {
   return true;
 }
 
-
+// The expansion on a geometry: rho with an absolute error bound rho_err, q
+// = |1 - (x/nu)^2| within q_rel relative, the side, and nu^(-1/3),
+// nu^(-2/3), nu^(-5/3) within pw_rel relative.  env, when given, receives
+// an estimate of the envelope (as uniform's in bessel/uniform.h: phi
+// nu^(-1/3) times the Airy factor, on the oscillatory side an estimate of
+// its modulus), which only decides whether the bound is useful.
+bool turning_expansion(double nd, double rho, double rho_err, double q, double q_rel, bool below,
+                       const turning_powers& pw, double pw_rel, bool is_y, bounded<double>& out,
+                       double* env) noexcept {
+  const double n13 = pw.n13, n23 = pw.n23, n53 = pw.n53;
+  double ta = 0.0, zeta = 0.0, phi = kCbrt2.hi, ta_err = 0.0, zeta_err = 0.0, phi_rel = u;
+  if (q != 0.0) {
+    // |t| = c^2, c = (3 rho / 2)^(1/3) within 2^-50 (cbrt_t) and a third of
+    // rho's relative error; zeta = |t| nu^(-2/3).
+    const double rho_rel = rho_err / rho;
+    const double c = large_order::cbrt_t(1.5 * rho);
+    const double ta_rel = (2.0 / 3.0) * rho_rel + 2 * 0x1p-50 + 3 * u;
+    ta = c * c;
+    zeta = ta * n23;
+    const double zeta_rel = ta_rel + pw_rel + u;
+    // phi^4 = 4 zeta / q (below) or 4 |zeta| / T^2 (above).
+    phi = std::sqrt(std::sqrt(zeta * 4.0 / q));
+    phi_rel = (zeta_rel + q_rel + 2 * u) / 4 + 2 * u;
+    if (!below) {
+      ta = -ta;
+      zeta = -zeta;
+    }
+    ta_err = std::fabs(ta) * ta_rel;
+    zeta_err = std::fabs(zeta) * zeta_rel;
+  }
+  uniform_sums<double> s;
+  airy_fast_pair ai;
+  if (!large_order::turning_sums(nd, zeta, zeta_err, s) || !airy_pair_fast(ta, is_y, ai)) return false;
+  // The error of t enters through y' (values) and y'' = t y (derivatives).
+  const double ay0 = std::fabs(ai.v), ay1 = std::fabs(ai.dv);
+  const double e0 = ai.err + (ay1 + ai.derr) * ta_err * 1.01;
+  const double e1 = ai.derr + (std::fabs(ta) + ta_err) * (ay0 + ai.err) * ta_err * 1.01;
+  const double r = (ai.v * n13 * s.sa.v + ai.dv * n53 * s.sb.v) * phi;
+  out.v = is_y ? -r : r;
+  const double asa = std::fabs(s.sa.v), asb = std::fabs(s.sb.v);
+  const double body = n13 * ay0 * asa + n53 * ay1 * asb;
+  // Roundings: two products and the sum inside, the factor phi; the powers
+  // of nu within pw_rel.
+  out.err = phi *
+            (n13 * (ay0 * s.sa.err + e0 * (asa + s.sa.err)) + n53 * (ay1 * s.sb.err + e1 * (asb + s.sb.err)) +
+             body * (phi_rel + pw_rel + 6 * u)) *
+            (1 + 0x1p-40);
+  if (env) {
+    // With y = M cos(theta), y' ~ -|t|^(1/2) M sin(theta) (DLMF 9.8.3,
+    // 9.8.20-22), (|y| + |y'| / max(1, |t|)^(1/2)) / 2 is within a factor
+    // of about 2 of M where t < 0.
+    const double env_airy = ta < 0 ? 0.5 * (ay0 + ay1 / std::sqrt(ta < -1.0 ? -ta : 1.0)) : ay0;
+    *env = phi * n13 * env_airy;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -133,46 +193,37 @@ bool turning_fast(std::uint32_t nu, double x, bool is_y, bounded<double>& out) n
     rho_err = (nd * (elem + 8 * u + q_rel) * T + 2 * u * rho) * (1 + 0x1p-40);
   }
   if (!(rho <= kTurningMaxRho)) return false;
-  const turning_powers pw = turning_powers_of(nu);
-  const double n13 = pw.n13, n23 = pw.n23, n53 = pw.n53;
-  double ta = 0.0, zeta = 0.0, phi = kCbrt2.hi, ta_err = 0.0, zeta_err = 0.0, phi_rel = u;
-  if (q != 0.0) {
-    // |t| = c^2, c = (3 rho / 2)^(1/3) within 2^-50 (cbrt_t) and a third of
-    // rho's relative error; zeta = |t| nu^(-2/3).
-    const double rho_rel = rho_err / rho;
-    const double c = large_order::cbrt_t(1.5 * rho);
-    const double ta_rel = (2.0 / 3.0) * rho_rel + 2 * 0x1p-50 + 3 * u;
-    ta = c * c;
-    zeta = ta * n23;
-    const double zeta_rel = ta_rel + kTurningPowerRel + u;
-    // phi^4 = 4 zeta / q (below) or 4 |zeta| / T^2 (above).
-    phi = std::sqrt(std::sqrt(zeta * 4.0 / q));
-    phi_rel = (zeta_rel + q_rel + 2 * u) / 4 + 2 * u;
-    if (!g.below) {
-      ta = -ta;
-      zeta = -zeta;
-    }
-    ta_err = std::fabs(ta) * ta_rel;
-    zeta_err = std::fabs(zeta) * zeta_rel;
-  }
-  uniform_sums<double> s;
-  airy_fast_pair ai;
-  if (!large_order::turning_sums(nd, zeta, zeta_err, s) || !airy_pair_fast(ta, is_y, ai)) return false;
-  // The error of t enters through y' (values) and y'' = t y (derivatives).
-  const double ay0 = std::fabs(ai.v), ay1 = std::fabs(ai.dv);
-  const double e0 = ai.err + (ay1 + ai.derr) * ta_err * 1.01;
-  const double e1 = ai.derr + (std::fabs(ta) + ta_err) * (ay0 + ai.err) * ta_err * 1.01;
-  const double r = (ai.v * n13 * s.sa.v + ai.dv * n53 * s.sb.v) * phi;
-  out.v = is_y ? -r : r;
-  const double asa = std::fabs(s.sa.v), asb = std::fabs(s.sb.v);
-  const double body = n13 * ay0 * asa + n53 * ay1 * asb;
-  // Roundings: two products and the sum inside, the factor phi; the powers
-  // of nu within kTurningPowerRel.
-  out.err = phi *
-            (n13 * (ay0 * s.sa.err + e0 * (asa + s.sa.err)) + n53 * (ay1 * s.sb.err + e1 * (asb + s.sb.err)) +
-             body * (phi_rel + kTurningPowerRel + 6 * u)) *
-            (1 + 0x1p-40);
-  return true;
+  return turning_expansion(nd, rho, rho_err, q, q_rel, g.below, turning_powers_of(nu), kTurningPowerRel, is_y, out,
+                           nullptr);
+}
+
+// From kAsymptoticMinOrder on, on the caller's geometry (exact to within
+// its stated rho_err and q_rel, whichever of bessel/geometry.h's forms made
+// it; a double-double rho or q is used by its leading word, whose distance
+// to the pair, |rho.lo| and at most u q, joins the bounds).  The table's
+// fits and their bounds hold for every nu >= 11 (turning_table.h), rho <=
+// kTurningMaxRho keeps |t| <= 12.79 inside airy_pair_fast's range whatever
+// nu, and zeta = t nu^(-2/3) then lies within [-0.95, 0.95] for nu >= 50,
+// inside the table; in the truncation estimate kTurningCap*6 nu^-12 the
+// power is 2^-67.7 at nu = 50 (2^-41.5 at nu = 11).
+bool turning_large(std::uint32_t nu, const large_order::geometry& g, bool is_y, bounded<double>& out,
+                   double& env) noexcept {
+  const double rho = g.rho.hi;
+  if (!(rho <= kTurningMaxRho)) return false;
+  const double q = g.q.hi;
+  const double rho_err = (g.rho_err + std::fabs(g.rho.lo)) * (1 + 0x1p-50);
+  const double q_rel = g.q_rel + 0x1p-52;
+  return turning_expansion(nu, rho, rho_err, q, q_rel, g.below, turning_powers_large(nu), kTurningPowerRelLarge, is_y,
+                           out, &env);
+}
+
+// nu^(-1/3) = 1 / cbrt_t(nu): 2^-50 (cbrt_t) and the division's u; its
+// square adds u, and n23^2 n13 two more: 5 (2^-50 + u) + 4u = 49 u in all,
+// within kTurningPowerRelLarge.
+
+turning_powers turning_powers_large(std::uint32_t nu) noexcept {
+  const double n13 = 1.0 / large_order::cbrt_t(static_cast<double>(nu)), n23 = n13 * n13;
+  return {n13, n23, n23 * n23 * n13};
 }
 
 }  // namespace besself::detail

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The fast method of orders 11-49 in their turning region: Olver's uniform
-// expansion (DLMF 10.20.4-5) in binary64 with the piecewise coefficients of
-// bessel/turning_table.h, for rho <= kTurningMaxRho (|t_A| <= 12.8) on
-// both sides of x = nu, where Debye's expansions do not reach and only the
-// recurrences, whose length grows with nu, answered before
-// (bessel/turning.cpp).
+// The fast method of the turning region: Olver's uniform expansion (DLMF
+// 10.20.4-5) in binary64 with the piecewise coefficients of
+// bessel/turning_table.h, for rho <= 30.5 (|t_A| <= 12.8) on both sides of
+// x = nu, where Debye's expansions do not reach (bessel/turning.cpp).
+// Orders 11-49 take it from the kernels (turning_fast), orders from 50 on
+// from the large-order methods (turning_large), where the Maclaurin sums of
+// bessel/uniform.h reach only |zeta| <= 1/2; before it, both fell to the
+// recurrences, whose length grows with nu.
 #pragma once
 
 #include <cstdint>
 
+#include "bessel/geometry.h"
 #include "fp/bounded.h"
 
 namespace besself::detail {
@@ -41,10 +44,22 @@ inline turning_powers turning_powers_of(std::uint32_t nu) noexcept {
   return {n13, n23, n23 * n23 * n13};
 }
 
+// The same powers at run time for any order (2^-47 relative: turning.cpp).
+inline constexpr double kTurningPowerRelLarge = 0x1p-47;
+turning_powers turning_powers_large(std::uint32_t nu) noexcept;
+
 // J_nu(x) (y false) or Y_nu(x) for kTurningMinOrder <= nu <=
 // kTurningMaxOrder and finite x > 0, round-to-nearest, with a rigorous
 // bound (but for the uniform expansion's truncation estimate, bessel/
 // uniform.h's turning_sums); false outside the turning region.
 bool turning_fast(std::uint32_t nu, double x, bool y, bounded<double>& out) noexcept;
+
+// The same expansion for nu >= kAsymptoticMinOrder (bessel/methods.h) on
+// the large-order geometry g of (nu, x) (bessel/geometry.h), with the
+// same kind of bound, and env an estimate of the envelope (the Airy
+// factor's modulus times phi nu^(-1/3), as the uniform expansion's in
+// bessel/uniform.h); false where rho > 30.5.
+bool turning_large(std::uint32_t nu, const large_order::geometry& g, bool y, bounded<double>& out,
+                   double& env) noexcept;
 
 }  // namespace besself::detail

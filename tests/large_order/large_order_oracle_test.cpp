@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <random>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "bessel/geometry.h"
 #include "bessel/large_order.h"
 #include "bessel/methods.h"
+#include "bessel/power_series.h"
 #include "bessel/turning.h"
 #include "bessel/turning_table.h"
 #include "integral.h"
@@ -106,6 +108,30 @@ void check_any_mode(char fn, std::uint32_t nu, double x, const mpfr_t o, const b
   }
 }
 
+// turning_large on the geometry the binary64 large-order methods form
+// (large_order.cpp): the binary64 series or closed forms, the table-driven
+// one above the turning point, else the double-double one.
+bool turning_large_at(std::uint32_t nu, double x, bool y, bounded<double>& out) {
+  large_order::geometry g;
+  if (!(large_order::make_geometry_fast(nu, x, g) || large_order::make_geometry_above_fast(nu, x, g)))
+    g = large_order::make_geometry(nu, x);
+  double env;
+  return turning_large(nu, g, y, out, env);
+}
+
+// The x where rho = nu (atanh t - t) (below) or nu (T - atan T) (above)
+// reaches rho_at, by bisection.
+double x_at_rho(double nd, bool below, double rho_at) {
+  double lo = below ? 0.01 : nd, hi = below ? nd : 50 * nd;
+  for (int k = 0; k < 200; ++k) {
+    const double mid = 0.5 * (lo + hi), z = mid / nd;
+    const double s = std::sqrt(std::fabs((1 - z) * (1 + z)));
+    const double rho = nd * (below ? std::atanh(s) - s : s - std::atan(s));
+    ((rho > rho_at) == below ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
 // Orders above 3 10^4 use the integral oracle (the recurrences cost O(nu)).
 void check(char fn, std::uint32_t nu, float xf, ratios& r) {
   const double x = xf;
@@ -156,6 +182,13 @@ void check(char fn, std::uint32_t nu, float xf, ratios& r) {
   if (nu >= kTurningMinOrder && nu <= kTurningMaxOrder && turning_fast(nu, x, fn == 'y', tf)) {
     const double q = ratio(o.v, tf.v, 0.0, tf.err);
     EXPECT_LE(q, 1.0) << "turning v=" << tf.v << " err=" << tf.err;
+    r.turning = std::fmax(r.turning, q);
+    ++r.n_turning;
+  }
+  // The same expansion from kAsymptoticMinOrder on (rho <= 30.5).
+  if (nu >= kAsymptoticMinOrder && turning_large_at(nu, x, fn == 'y', tf)) {
+    const double q = ratio(o.v, tf.v, 0.0, tf.err);
+    EXPECT_LE(q, 1.0) << "turning (large) v=" << tf.v << " err=" << tf.err;
     r.turning = std::fmax(r.turning, q);
     ++r.n_turning;
   }
@@ -249,19 +282,8 @@ TEST(LargeOrderOracle, SmallOrdersTurningRegion) {
   }
   for (std::uint32_t nu : {11u, 12u, 16u, 23u, 30u, 41u, 49u}) {
     const double nd = nu;
-    // rho = nu (T - atan T) = 30 above and nu (atanh t - t) = 30 below, by
-    // bisection in x.
-    auto x_at_rho = [nd](bool below) {
-      double lo = below ? 0.01 : nd, hi = below ? nd : 50 * nd;
-      for (int k = 0; k < 200; ++k) {
-        const double mid = 0.5 * (lo + hi), z = mid / nd;
-        const double s = std::sqrt(std::fabs((1 - z) * (1 + z)));
-        const double rho = nd * (below ? std::atanh(s) - s : s - std::atan(s));
-        ((rho > 30.0) == below ? lo : hi) = mid;
-      }
-      return 0.5 * (lo + hi);
-    };
-    for (double c : {nd, std::sqrt(nd - 1.0), 4.0 * std::sqrt(nd + 1.0), 0.9 * nd, x_at_rho(true), x_at_rho(false)}) {
+    for (double c : {nd, std::sqrt(nd - 1.0), 4.0 * std::sqrt(nd + 1.0), 0.9 * nd, x_at_rho(nd, true, 30.0),
+                     x_at_rho(nd, false, 30.0)}) {
       float x = static_cast<float>(c);
       for (int k = 0; k < 2; ++k) x = std::nextafter(x, 0.0f);
       for (int k = 0; k < 5; ++k, x = std::nextafter(x, INFINITY)) fast_answers(nu, x);
@@ -270,65 +292,150 @@ TEST(LargeOrderOracle, SmallOrdersTurningRegion) {
   EXPECT_GT(tried, 400);
 }
 
-// The kernels in all four rounding modes against the oracle, next to the
-// turning method's edges (rho = 30.5 on both sides, where it hands over to
-// Debye's expansions; x = nu; the power series' edges) and next to the
-// first three zeros of J_nu and Y_nu (in the turning region for these
-// orders; there the uniform expansion's error is relative to the
-// envelope), for a few orders 11-49.
-TEST(LargeOrderOracle, SmallOrdersTurningRegionRounding) {
+// The kernels in all four rounding modes against the oracle at order nu:
+// five binary32 values around each of the edges, and seven around each of
+// the first three zeros of J_nu and Y_nu past x = nu (in the turning
+// region; there the uniform expansion's error is relative to the
+// envelope).  Returns the number of results checked.
+int check_rounding_near(std::uint32_t nu, std::initializer_list<double> edges) {
   const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
   const mpfr_rnd_t rnds[] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
   Mp o(160);
   int checked = 0;
-  const auto check_modes = [&](char fn, std::uint32_t nu, float xf) {
+  const auto value = [nu](char fn, float x) {
+    return fn == 'j' ? __ieee754_jnf(static_cast<int>(nu), x) : __ieee754_ynf(static_cast<int>(nu), x);
+  };
+  const auto check_modes = [&](char fn, float xf) {
     ASSERT_TRUE(oracle_bessel_large(fn, nu, xf, o.v));
     for (int m = 0; m < 4; ++m) {
       std::fesetround(modes[m]);
-      const float got = fn == 'j' ? __ieee754_jnf(static_cast<int>(nu), xf) : __ieee754_ynf(static_cast<int>(nu), xf);
+      const float got = value(fn, xf);
       std::fesetround(FE_TONEAREST);
       EXPECT_EQ(got, mpfr_get_flt(o.v, rnds[m])) << fn << " nu=" << nu << " x=" << std::hexfloat << xf << " mode " << m;
       ++checked;
     }
   };
+  for (double c : edges) {
+    float x = static_cast<float>(c);
+    for (int k = 0; k < 2; ++k) x = std::nextafter(x, 0.0f);
+    for (int k = 0; k < 5; ++k, x = std::nextafter(x, INFINITY)) {
+      check_modes('j', x);
+      check_modes('y', x);
+    }
+  }
+  for (char fn : {'j', 'y'}) {
+    float xf = static_cast<float>(nu);
+    for (int zero = 0; zero < 3; ++zero) {
+      // The next sign change, by steps of 1/16 then binary32 by binary32.
+      const bool positive = value(fn, xf) > 0;
+      while ((value(fn, xf + 0.0625f) > 0) == positive) xf += 0.0625f;
+      while ((value(fn, std::nextafter(xf, INFINITY)) > 0) == positive) xf = std::nextafter(xf, INFINITY);
+      float x = xf;
+      for (int k = 0; k < 3; ++k) x = std::nextafter(x, 0.0f);
+      for (int k = 0; k < 7; ++k, x = std::nextafter(x, INFINITY)) check_modes(fn, x);
+      xf = std::nextafter(xf, INFINITY);
+      xf = std::nextafter(xf, INFINITY);
+    }
+  }
+  return checked;
+}
+
+// Next to the turning method's edges for a few orders 11-49 (rho = 30.5 on
+// both sides, where it hands over to Debye's expansions; x = nu; the power
+// series' edges) and its zeros.
+TEST(LargeOrderOracle, SmallOrdersTurningRegionRounding) {
+  int checked = 0;
   for (std::uint32_t nu : {11u, 17u, 29u, 49u}) {
     const double nd = nu;
     const float* range = large_order::kTurningXRange[nu - kTurningMinOrder];
-    for (double c : {double{range[0]}, double{range[1]}, nd, std::sqrt(nd - 1.0), 4.0 * std::sqrt(nd + 1.0), 0.9 * nd}) {
-      float x = static_cast<float>(c);
-      for (int k = 0; k < 2; ++k) x = std::nextafter(x, 0.0f);
-      for (int k = 0; k < 5; ++k, x = std::nextafter(x, INFINITY)) {
-        check_modes('j', nu, x);
-        check_modes('y', nu, x);
-      }
-    }
-    for (char fn : {'j', 'y'}) {
-      const auto value = [&](float x) {
-        return fn == 'j' ? __ieee754_jnf(static_cast<int>(nu), x) : __ieee754_ynf(static_cast<int>(nu), x);
-      };
-      float xf = static_cast<float>(nd);
-      for (int zero = 0; zero < 3; ++zero) {
-        // The next sign change, by steps of 1/16 then binary32 by binary32.
-        const bool positive = value(xf) > 0;
-        while ((value(xf + 0.0625f) > 0) == positive) xf += 0.0625f;
-        while ((value(std::nextafter(xf, INFINITY)) > 0) == positive) xf = std::nextafter(xf, INFINITY);
-        float x = xf;
-        for (int k = 0; k < 3; ++k) x = std::nextafter(x, 0.0f);
-        for (int k = 0; k < 7; ++k, x = std::nextafter(x, INFINITY)) check_modes(fn, nu, x);
-        xf = std::nextafter(xf, INFINITY);
-        xf = std::nextafter(xf, INFINITY);
-      }
-    }
+    checked += check_rounding_near(
+        nu, {double{range[0]}, double{range[1]}, nd, std::sqrt(nd - 1.0), 4.0 * std::sqrt(nd + 1.0), 0.9 * nd});
   }
   std::printf("    %d results in the four modes\n", checked);
 }
 
+// From order 50 on the large-order methods take the turning method for rho
+// <= 30.5 (Debye's expansions from rho = 30 on, tried first).  Its edges:
+// rho = 30 on both sides; x = nu; the binary64 geometry's switches (the
+// series up to q = 1/4 below, up to q = 1/16 and rho = 8 above); |zeta| =
+// 1/2, the Maclaurin sums' edge, which it replaced.  Orders where that edge
+// lies inside rho < 30 (up to 127) and beyond, up to where the recurrences
+// stop (1000) and past it.
+TEST(LargeOrderOracle, LargeOrdersTurningRegionRounding) {
+  int checked = 0;
+  for (std::uint32_t nu : {50u, 64u, 93u, 127u, 128u, 300u, 1000u, 1001u, 4000u}) {
+    const double nd = nu;
+    const double zeta_half = 0.5 * std::cbrt(nd * nd);  // |t| at |zeta| = 1/2
+    const double rho_half = std::sqrt(zeta_half * zeta_half * zeta_half) * (2.0 / 3.0);
+    checked += check_rounding_near(nu, {x_at_rho(nd, true, 30.0), x_at_rho(nd, false, 30.0), nd,
+                                        nd * std::sqrt(0.75), nd * std::sqrt(17.0 / 16), x_at_rho(nd, false, 8.0),
+                                        x_at_rho(nd, true, rho_half), x_at_rho(nd, false, rho_half)});
+  }
+  std::printf("    %d results in the four modes\n", checked);
+}
+
+// Over the turning region of orders from 50 on (x between rho = 31 below
+// and above): every method's bound holds (check(), turning_large's
+// included), and up to order 1000, where the recurrences would follow, the
+// binary64 large-order methods answer.
+TEST(LargeOrderOracle, LargeOrdersTurningRegion) {
+  std::mt19937_64 rng(20261225);
+  std::uniform_real_distribution<double> lognu(std::log(50.0), std::log(20000.0));
+  std::uniform_real_distribution<double> uni(0.0, 1.0);
+  ratios r;
+  for (int i = 0; i < 240; ++i) {
+    const auto nu = static_cast<std::uint32_t>(std::exp(lognu(rng)));
+    const double nd = nu, lo = x_at_rho(nd, true, 31.0), hi = x_at_rho(nd, false, 31.0);
+    const auto x = static_cast<float>(lo + uni(rng) * (hi - lo));
+    check_both(nu, x, r);
+    if (nu > kRecurrenceMaxOrder) continue;
+    for (bool y : {false, true}) {
+      bounded<double> f;
+      const bool ok = (y ? y_large_any_mode(nu, x, f) : j_large_any_mode(nu, x, f)) ||
+                      (y ? y_large<double>(nu, x, f) : j_large<double>(nu, x, f));
+      EXPECT_TRUE(ok) << (y ? "Y" : "J") << " nu=" << nu << " x=" << std::hexfloat << x;
+    }
+  }
+  EXPECT_GT(r.n_turning, 300);
+}
+
+// Orders 50-1000, x from nu/64 to 64 nu: wherever the fast power series do
+// not apply, the binary64 large-order methods answer (the early returns,
+// Debye's expansions, the turning method), so that no recurrence runs on
+// the fast path.
+TEST(LargeOrderOracle, LargeOrdersAnswerWithoutRecurrence) {
+  std::mt19937_64 rng(20261226);
+  std::uniform_real_distribution<double> lognu(std::log(50.0), std::log(1000.0));
+  std::uniform_real_distribution<double> ratio(-6.0, 6.0);
+  int tried = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const auto nu = static_cast<std::uint32_t>(std::exp(lognu(rng)));
+    const auto x = static_cast<float>(nu * std::exp2(ratio(rng)));
+    bounded<double> f;
+    if (!small_order::j_series_fast_applies(nu, x)) {
+      ++tried;
+      EXPECT_TRUE(j_large_any_mode(nu, x, f) || j_large<double>(nu, x, f)) << "J nu=" << nu << " x=" << std::hexfloat << x;
+    }
+    if (!small_order::y_series_fast(nu, x, f)) {
+      ++tried;
+      EXPECT_TRUE(y_large_any_mode(nu, x, f) || y_large<double>(nu, x, f)) << "Y nu=" << nu << " x=" << std::hexfloat << x;
+    }
+  }
+  EXPECT_GT(tried, 30000);
+}
+
 // nu^(-1/3), nu^(-2/3), nu^(-5/3) of the turning method within their
-// stated bound.
+// stated bounds: from the table for orders 11-49, at run time from 50 on.
 TEST(LargeOrderOracle, TurningPowersOfTheOrder) {
   Mp e(200), d(200);
-  for (std::uint32_t nu = kTurningMinOrder; nu <= kTurningMaxOrder; ++nu) {
-    const turning_powers pw = turning_powers_of(nu);
+  std::vector<std::pair<std::uint32_t, bool>> orders;  // (nu, at run time)
+  for (std::uint32_t nu = kTurningMinOrder; nu <= kTurningMaxOrder; ++nu) orders.push_back({nu, false});
+  for (std::uint32_t nu = kAsymptoticMinOrder; nu <= 1100; ++nu) orders.push_back({nu, true});
+  for (std::uint32_t nu = 1101; nu < 0x80000000u; nu += nu / 7) orders.push_back({nu, true});
+  orders.push_back({0x7fffffffu, true});
+  for (const auto& [nu, run_time] : orders) {
+    const turning_powers pw = run_time ? turning_powers_large(nu) : turning_powers_of(nu);
+    const double rel = run_time ? kTurningPowerRelLarge : kTurningPowerRel;
     const double got[3] = {pw.n13, pw.n23, pw.n53};
     const long num[3] = {-1, -2, -5};
     for (int i = 0; i < 3; ++i) {
@@ -338,7 +445,7 @@ TEST(LargeOrderOracle, TurningPowersOfTheOrder) {
       mpfr_pow(e.v, e.v, d.v, MPFR_RNDN);
       mpfr_sub_d(d.v, e.v, got[i], MPFR_RNDN);
       mpfr_div(d.v, d.v, e.v, MPFR_RNDN);
-      EXPECT_LE(std::fabs(mpfr_get_d(d.v, MPFR_RNDN)), kTurningPowerRel) << "nu " << nu << " power " << num[i] << "/3";
+      EXPECT_LE(std::fabs(mpfr_get_d(d.v, MPFR_RNDN)), rel) << "nu " << nu << " power " << num[i] << "/3";
     }
   }
 }

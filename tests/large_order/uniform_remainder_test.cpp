@@ -233,11 +233,12 @@ TEST(UniformRemainder, FirstOmittedTermsDoNotVanish) {
 // The binary64 sums from the piecewise coefficients (turning_sums), whose
 // bounds gather the fits' checked errors, their roundings and the
 // truncation estimate 2 max|A_6|, 2 max|B_6| nu^-12: against the exact SA,
-// SB at orders from 11 (where the truncation weighs most) over the whole
+// SB at orders from 11 (where the truncation weighs most) to 1000 (the
+// large-order methods use them too: turning_large) over the whole
 // table, t = nu^(2/3) zeta up to +-12.8 where the kernels use it, the
 // piece boundaries included (zeta = kTurningZetaMin + i/4 covers them).
 TEST(UniformRemainder, TurningSumsWithinTheirBound) {
-  const std::uint32_t orders[] = {11, 12, 14, 19, 26, 37, 49, 50, 90};
+  const std::uint32_t orders[] = {11, 12, 14, 19, 26, 37, 49, 50, 90, 127, 400, 1000};
   double worst_a = 0.0, worst_b = 0.0;
   int checked = 0;
   for (std::uint32_t nu : orders) {

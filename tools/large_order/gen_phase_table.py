@@ -16,7 +16,8 @@ the points c_i = i/128, i = 0..256, the table holds, in quarter turns
 and kPhaseInv[i] = 1 / (1 + c_i^2) rounded to nearest.
 
 mpmath at 300 bits; every value is checked against a second evaluation at
-400 bits.
+400 bits, and tools/large_order/prove_phase_table.cpp (a test) proves the
+written entries with Arb balls.
 
 Usage: python3 tools/large_order/gen_phase_table.py > src/bessel/debye_phase_table.h
 """

@@ -8,8 +8,9 @@
 // p evaluated exactly (its coefficients are binary64).  With them the
 // program recomputes the per-piece bounds the library uses (err_a, err_b:
 // the fits' bounds and their Horner roundings, weighted by 11^-2(k-1) and
-// 11^-2k as the generator forms them) and checks that the committed ones are
-// at least as large; it also checks that the truncation caps kTurningCapA6,
+// 11^-2k as the generator forms them; der_a, der_b: the same sums of the
+// fits' derivative bounds) and checks that the committed ones are at least
+// as large; it also checks that the truncation caps kTurningCapA6,
 // kTurningCapB6 are at least twice the proven sup of |A_6|, |B_6| over the
 // pieces.  Prints one line per fit (the proven sup, a lower bound of the
 // true sup from the same computation, and the committed share) and ends
@@ -199,8 +200,12 @@ void make_base(Base& b, const arb_t w0, long n, bool full) {
   arb_poly_set_coeff_si(twomw.p, 1, -1);
   arb_poly_truncate(twomw.p, n);
   arb_poly_rsqrt_series(y.p, twomw.p, n, prec);
-  // G on the ball q(w0): coefficient-wise union of its two end points' series.
-  arb_mul(q0.v, w0, t.v, prec);
+  // G on the ball q(w0): coefficient-wise union of its two end points' series
+  // (q = 1 - (1 - w)^2 as a square, which Arb encloses without widening).
+  arb_sub_ui(q0.v, w0, 1, prec);
+  arb_sqr(q0.v, q0.v, prec);
+  arb_sub_ui(q0.v, q0.v, 1, prec);
+  arb_neg(q0.v, q0.v);
   {
     arf_t qlo, qhi;
     arf_init(qlo);
@@ -395,41 +400,52 @@ double preimage(double target, bool above) {
   }
 }
 
-// Sup bounds of |sum_{n<=N} T_n t^n| over [tlo, thi].
-void poly_sup(const arb_poly_t T, double tlo, double thi, double& up, double& low) {
-  const long prec = kPrec;
-  Poly dT;
-  arb_poly_derivative(dT.p, T, prec);
-  Arb tm, cell, v, dv, r;
-  const double step = (thi - tlo) / kCells;
-  for (int i = 0; i < kCells; ++i) {
-    const double a = tlo + step * i, b = i + 1 == kCells ? thi : tlo + step * (i + 1);
-    arb_set_d(tm.v, a);
-    arb_set_d(r.v, b);
-    arb_union(cell.v, tm.v, r.v, prec);  // the cell [a, b] as a ball
-    arb_set_arf(tm.v, arb_midref(cell.v));
-    arb_poly_evaluate(v.v, T, tm.v, prec);
-    arb_poly_evaluate(dv.v, dT.p, cell.v, prec);
-    arb_abs(v.v, v.v);
-    arb_abs(dv.v, dv.v);
-    const double vlow = arf_get_d(arb_midref(v.v), ARF_RND_DOWN) - mag_get_d(arb_radref(v.v));
-    Arb rad;
-    arb_set_d(rad.v, 0.0);
-    arb_get_rad_arb(rad.v, cell.v);
-    arb_mul(dv.v, dv.v, rad.v, prec);
-    arb_add(v.v, v.v, dv.v, prec);
-    double vup = arf_get_d(arb_midref(v.v), ARF_RND_UP);
-    vup = std::nextafter(vup + mag_get_d(arb_radref(v.v)), INFINITY);
-    up = std::max(up, vup);
-    low = std::max(low, vlow);
-  }
-}
-
 double upper(const arb_t x) {
   Arb a;
   arb_abs(a.v, x);
   return std::nextafter(arf_get_d(arb_midref(a.v), ARF_RND_UP) + mag_get_d(arb_radref(a.v)), INFINITY);
 }
+
+// Sup bounds of |sum_{n<=N} T_n t^n| over t in [a - wc, b - wc] (doubles,
+// the differences taken exactly): the cells' end points are exact numbers
+// shared by neighbours, the first and last the range's own.
+void poly_sup(const arb_poly_t T, double a, double b, double wc, double& up, double& low) {
+  const long prec = kPrec;
+  Poly dT;
+  arb_poly_derivative(dT.p, T, prec);
+  Arb tlo, thi, e0, e1, tm, cell, v, dv, rad;
+  arb_set_d(tlo.v, a);
+  arb_set_d(e0.v, wc);
+  arb_sub(tlo.v, tlo.v, e0.v, 2 * prec);  // exact
+  arb_set_d(thi.v, b);
+  arb_sub(thi.v, thi.v, e0.v, 2 * prec);
+  arb_set(e0.v, tlo.v);
+  for (int i = 0; i < kCells; ++i) {
+    if (i + 1 == kCells) {
+      arb_set(e1.v, thi.v);
+    } else {
+      arb_sub(e1.v, thi.v, tlo.v, prec);
+      arb_mul_ui(e1.v, e1.v, i + 1, prec);
+      arb_div_ui(e1.v, e1.v, kCells, prec);
+      arb_add(e1.v, e1.v, tlo.v, prec);
+      arb_get_mid_arb(e1.v, e1.v);  // an exact end point
+    }
+    arb_union(cell.v, e0.v, e1.v, prec);  // a ball that covers the cell
+    arb_get_mid_arb(tm.v, cell.v);
+    arb_get_rad_arb(rad.v, cell.v);
+    arb_poly_evaluate(v.v, T, tm.v, prec);
+    arb_poly_evaluate(dv.v, dT.p, cell.v, prec);
+    arb_abs(v.v, v.v);
+    arb_abs(dv.v, dv.v);
+    const double vlow = arf_get_d(arb_midref(v.v), ARF_RND_DOWN) - mag_get_d(arb_radref(v.v));
+    arb_mul(dv.v, dv.v, rad.v, prec);
+    arb_add(v.v, v.v, dv.v, prec);
+    up = std::max(up, upper(v.v));
+    low = std::max(low, vlow);
+    arb_set(e0.v, e1.v);
+  }
+}
+
 
 // The Lagrange remainders' bounds |g_{n+1}(xi)| h^(n+1) for xi in [a, b]
 // (the interval with the expansion point), per function, into rem (the
@@ -549,7 +565,8 @@ void prove_piece(PieceJob& job) {
         }
       }
     }
-    const double h = std::max(iv.b - wc, wc - iv.a);
+    // h >= |w - wc| over the interval, rounded up.
+    const double h = std::max(std::nextafter(iv.b - wc, INFINITY), std::nextafter(wc - iv.a, INFINITY));
     std::vector<double> tol(nf);
     for (int i = 0; i < nf; ++i) tol[i] = sampled[i] * 0x1p-10;
     std::vector<double> rem(nf, 0.0);
@@ -568,8 +585,8 @@ void prove_piece(PieceJob& job) {
       g_series(pz, fs, bp, f, pc, n + 1, about0);
       arb_poly_sub(pz.p, pz.p, fs.p, kPrec);
       double up = 0, low = 0;
-      poly_sup(pz.p, iv.a - wc, iv.b - wc, up, low);
-      here[i].up = up + rem[i];
+      poly_sup(pz.p, iv.a, iv.b, wc, up, low);
+      here[i].up = std::nextafter(up + rem[i], INFINITY);
       here[i].low = low - rem[i];
     }
     if (split) {
@@ -625,16 +642,23 @@ int main(int argc, char** argv) {
       return 1;
     }
     const lo::turning_piece& pc = lo::kTurning[job.index];
-    // err_a, err_b recomputed with the proven sups, in Arb (upper bounds).
-    Arb ea, eb, t, s, wgt, wp;
+    // err_a, err_b recomputed with the proven sups, and der_a, der_b, in Arb
+    // (upper bounds); S = sum |c_m| W^m, S' = sum m |c_m| W^(m-1).
+    Arb ea, eb, da, db, t, s, sd, wgt, wp;
     for (int i = 0; i < kFits; ++i) {
       const Func& f = job.fs[i];
       arb_zero(s.v);
+      arb_zero(sd.v);
       for (int m = 0; m <= f.deg; ++m) {
         arb_set_d(t.v, std::fabs(pc.c[f.offset + m]));
         arb_set_d(wp.v, W);
         arb_pow_ui(wp.v, wp.v, m, kPrec);
         arb_addmul(s.v, t.v, wp.v, kPrec);
+        if (m == 0) continue;
+        arb_mul_ui(t.v, t.v, m, kPrec);
+        arb_set_d(wp.v, W);
+        arb_pow_ui(wp.v, wp.v, m - 1, kPrec);
+        arb_addmul(sd.v, t.v, wp.v, kPrec);
       }
       arb_mul_ui(s.v, s.v, 2 * f.deg + 2, kPrec);
       arb_mul_2exp_si(s.v, s.v, -53);  // the Horner roundings, (2d + 2) u S
@@ -643,20 +667,26 @@ int main(int argc, char** argv) {
       arb_set_ui(wgt.v, 121);
       arb_pow_ui(wgt.v, wgt.v, f.b ? f.k : f.k - 1, kPrec);
       arb_div(t.v, t.v, wgt.v, kPrec);
+      arb_div(sd.v, sd.v, wgt.v, kPrec);
       arb_add(f.b ? eb.v : ea.v, f.b ? eb.v : ea.v, t.v, kPrec);
+      arb_add(f.b ? db.v : da.v, f.b ? db.v : da.v, sd.v, kPrec);
       std::printf("piece %d %c_%d degree %2d: sup |p - f| <= %.6e (at least %.6e, ratio %.4f)\n", job.index,
                   "AB"[f.b], f.k, f.deg, job.res[i].up, job.res[i].low, job.res[i].up / job.res[i].low);
     }
     for (int i = kFits; i < kFuncs; ++i) cap[job.fs[i].b] = std::max(cap[job.fs[i].b], job.res[i].up);
-    Arb sa, sb;
-    arb_set_d(sa.v, pc.err_a);
-    arb_set_d(sb.v, pc.err_b);
-    const bool oka = arb_le(ea.v, sa.v), okb = arb_le(eb.v, sb.v);
-    std::printf("piece %d [%+.6f, %+.6f], %ld intervals: err_a proven %.6e, committed %.6e %s; err_b proven %.6e, "
-                "committed %.6e %s\n",
-                job.index, pc.centre - W, pc.centre + W, job.intervals, upper(ea.v), pc.err_a, oka ? "ok" : "FAILS",
-                upper(eb.v), pc.err_b, okb ? "ok" : "FAILS");
-    ok = ok && oka && okb;
+    const double committed[4] = {pc.err_a, pc.der_a, pc.err_b, pc.der_b};
+    const arb_struct* proven[4] = {ea.v, da.v, eb.v, db.v};
+    const char* names[4] = {"err_a", "der_a", "err_b", "der_b"};
+    std::printf("piece %d [%+.6f, %+.6f], %ld intervals:", job.index, pc.centre - W, pc.centre + W, job.intervals);
+    for (int j = 0; j < 4; ++j) {
+      Arb c;
+      arb_set_d(c.v, committed[j]);
+      const bool fine = arb_le(proven[j], c.v);
+      std::printf("%s %s %.6e, committed %.6e %s", j ? ";" : "", names[j], upper(proven[j]), committed[j],
+                  fine ? "ok" : "FAILS");
+      ok = ok && fine;
+    }
+    std::printf("\n");
   }
   const bool ok6 = 2 * cap[0] <= lo::kTurningCapA6 && 2 * cap[1] <= lo::kTurningCapB6;
   std::printf("sup |A_6| <= %.6e, |B_6| <= %.6e over the pieces: caps %.6e, %.6e %s\n", cap[0], cap[1],

@@ -97,9 +97,13 @@ struct inverse_factorials {
 inline constexpr inverse_factorials kInverseFactorials{};
 
 // True when the series above applies: s <= 4(n + 1) (x^2 is exact) and
-// x <= 0.9 n.
+// x <= 0.9 n.  Below x = 2^-8 only for n <= 20, down to the tiny path's
+// kTinyMaxX = 2^-10: there P >= 2^-11n / n! > 2^-282 and every term of the
+// bound stays a normal binary64 number; from n = 14 on Siegel's bound
+// answers below 2^-8 (J < 2^-152), and for n < 14 the recurrences did.
 inline bool j_series_fast_applies(std::uint32_t n, double x) noexcept {
-  return n >= 3 && n <= kSeriesMaxOrder && x >= 0x1p-8 && x * x <= 16.0 * (n + 1.0) && x <= 0.9 * n;
+  return n >= 3 && n <= kSeriesMaxOrder && x >= (n <= 20 ? 0x1p-10 : 0x1p-8) && x * x <= 16.0 * (n + 1.0) &&
+         x <= 0.9 * n;
 }
 
 // P = (x/2)^n / n! for n <= kSeriesMaxOrder, within 1.01 (2n + 1) u (above).

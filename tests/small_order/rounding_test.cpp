@@ -74,6 +74,22 @@ TEST(SmallOrderRounding, RandomInputs) {
   std::printf("random small-order inputs: %d misrounded\n", misrounded);
 }
 
+// The fast J series' lower edges: from 2^-10 (the tiny path's end) for
+// orders up to 20, from 2^-8 beyond (where Siegel's bound answers below),
+// seven binary32 values around each.
+TEST(SmallOrderRounding, SeriesLowerEdges) {
+  for (int n : {3, 11, 13, 20, 21}) {
+    for (float edge : {0x1p-10f, 0x1p-8f}) {
+      float x = edge;
+      for (int k = 0; k < 3; ++k) x = std::nextafter(x, 0.0f);
+      for (int k = 0; k < 7; ++k, x = std::nextafter(x, 1.0f)) {
+        expect_correct('j', n, x);
+        expect_correct('j', -n, x);
+      }
+    }
+  }
+}
+
 // f_n(x) at 128 bits by the reference, for the root search.
 double ref_value(char fn, int n, const mpfr_t x, mpfr_t out) {
   besself::test::reference(fn, static_cast<std::uint32_t>(n), mpfr_get_d(x, MPFR_RNDN), out);

@@ -287,6 +287,28 @@ def counts_section(instructions, slow):
     return lines
 
 
+def recurrence_section(path):
+    """The share of orders 11-1000 on a fast-path recurrence (besself_recurrence_share)."""
+    if not path:
+        return []
+    lines = ["## Recurrences on the fast path, orders 11-1000", "",
+             "Calls of orders 11-1000 whose fast path runs a recurrence (forward or Miller's, whose length grows "
+             "with the order), and those that go past the fast path (`besself_recurrence_share`, the counting "
+             "build): the medium and large regions' inputs (the large region's orders start at 1000), and a sample "
+             "with n log-uniform in [11, 1000] and x/n "
+             "log-uniform in [1/64, 64] (`log`).", "",
+             "| function | sample | orders | calls | recurrences | slow path |",
+             "|---|---|---|---:|---:|---:|"]
+    with open(path) as f:
+        for line in f:
+            p = line.split()
+            if len(p) != 6 or p[0] not in ("jnf", "ynf") or int(p[3]) == 0:
+                continue
+            calls, rec, slow = int(p[3]), int(p[4]), int(p[5])
+            lines.append(f"| {p[0]} | {p[1]} | {p[2]} | {calls} | {rec} ({rec / calls:.2%}) | {slow} |")
+    return lines
+
+
 def main():
     ap = argparse.ArgumentParser(description="Benchmark JSON to docs/benchmarks.md")
     ap.add_argument("json")
@@ -295,6 +317,7 @@ def main():
     ap.add_argument("--glance", action="store_true", help="print only the \"At a glance\" table (for README.md)")
     ap.add_argument("--instructions", help="bench/count.sh output: instructions per call")
     ap.add_argument("--slow", help="besself_slow_count output: calls reaching a slow path")
+    ap.add_argument("--recurrences", help="besself_recurrence_share output: fast-path recurrences, orders 11-1000")
     ap.add_argument("--footprint", help="bench/footprint.sh output (Markdown), appended")
     args = ap.parse_args()
     context, times = load(args.json)
@@ -348,6 +371,9 @@ def main():
     counted = counts_section(read_columns(args.instructions), read_columns(args.slow))
     if counted:
         lines += [""] + counted
+    recurrences = recurrence_section(args.recurrences)
+    if recurrences:
+        lines += [""] + recurrences
     if args.footprint:
         with open(args.footprint) as f:
             lines += [""] + f.read().rstrip("\n").split("\n")

@@ -1,22 +1,21 @@
 // SPDX-License-Identifier: MIT
-// The last method for orders nu <= kRecurrenceMaxOrder: the recurrence
-// methods of bessel/small_order.cpp once more, in triple-double (fp/td.h),
-// with bounds near 2^-130 of the envelope where the double-double ones give
-// about 2^-95.  It runs only when every other enclosure left the rounding
-// undecided, so it is written for a simple proof, not for speed.
+// The last method for orders nu <= kRecurrenceMaxOrder: bounds near 2^-130
+// of the envelope where the double-double methods of bessel/small_order.cpp
+// give about 2^-95.  It runs only when every other enclosure left the
+// rounding undecided, so it is written for a simple proof, not for speed.
 //
 // Methods, by region (facts F1-F4: bessel/recurrence_bounds.h):
 //  - J_n, n > x, with Siegel's bound below 2^-152, and Y_n below the
 //    turning point with the Wronskian's lower bound above 2^130: the
 //    contract's tiny and huge values, as small_order.cpp decides them.
-//  - J_0, J_1, J_2 for x <= 1: the power series (DLMF 10.2.2).
 //  - x >= 64: Hankel's expansions (DLMF 10.17.3, 10.17.4) for orders 0 and
-//    1, then the forward recurrence (DLMF 10.6.1) for Y_n, and for J_n while
-//    n <= x.
-//  - Otherwise (x < 64, or J_n with n > x, x < 1000): Miller's backward
-//    recurrence normalised by the sum rule (DLMF 10.12.4) for J_n; for Y,
-//    Neumann's series for Y_0, Y_1 from the same sweep (bessel/neumann.h's
-//    formulas) and the forward recurrence.
+//    1 in triple-double (fp/td.h), then the forward recurrence (DLMF
+//    10.6.1) for Y_n, and for J_n while n <= x.
+//  - Otherwise (x < 64, or J_n with n > x, so x < 1000): the power series
+//    of J_n and Y_n (DLMF 10.2.2, 10.8.1) in ball arithmetic at 3 words
+//    (bessel/rising.h, the rising-precision path's first step below its
+//    own loop), whose bound is rigorous and near 2^-250 of the series'
+//    scale.
 //
 // Unit.  Every triple-double operation errs by at most D = 2^-142 of its
 // operands' magnitudes (td.h: add 2^-153 of their sum, mul 2^-151 of their
@@ -27,23 +26,19 @@
 //
 // Error propagation (small_order.cpp's analysis, with kStep for the unit):
 // every step adds at most 6 kStep W to each later value, measured in its
-// scale s_k = M_k for k <= x and |J_k| (Miller) or |Y_k| (forward) beyond,
-// W = amplification(); the step of that analysis past the turning point,
-// P_k <= W, is proven for x < 1000 (F5, recurrence_bounds.h), which covers
-// every x where a recurrence runs here (Miller: x < 1000; forward: n <= 1000, and for
-// x > n the steps are all oscillatory, where W's bound is F1's).  Where
-// small_order.cpp refines the steps above x and n (miller.h's e_high), this
-// file takes the coarse 6 kStep W per step for all N of them: with
-// N <= 1200 and W <= 13 that is below 2^-123, far inside what the rounding
-// needs.  Every enclosure ends in a double-double (to_dd: 2^-105 of the
-// value more).
+// scale s_k = M_k for k <= x and |Y_k| beyond, W = amplification(); for
+// x > n the steps are all oscillatory, where W's bound is F1's, and past
+// the turning point P_k <= W is proven for x < 1000 (F5,
+// recurrence_bounds.h).  With N <= 1000 steps and W <= 13 that is below
+// 2^-123, far inside what the rounding needs.  Every enclosure ends in a
+// double-double (to_dd: 2^-105 of the value more).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "bessel/methods.h"
-#include "bessel/miller.h"
 #include "bessel/recurrence_bounds.h"
+#include "bessel/rising.h"
 #include "elementary/elementary.h"
 #include "elementary/elementary_td.h"
 #include "fp/constants.h"
@@ -56,16 +51,13 @@ namespace {
 
 using small_order::amplification;
 using small_order::envelope_bound;
-using small_order::harmonic_bound;
-using small_order::inverse_ratio_lo;
 using small_order::log_siegel_bound;
 
 constexpr double kOp = 0x1p-142;         // D: one operation
 constexpr double kStep = 0x1p-140;       // one recurrence step, 4 D
-constexpr double kFew = 0x1p-138;        // up to 16 operations on the given magnitudes
-constexpr double kTarget = 0x1p-148;     // Miller's truncation, against the result's scale
 constexpr double kHankelMinX = 64.0;     // Hankel's orders 0 and 1 reach 2^-150 from here
 constexpr double kSlack = 1.0 + 0x1p-40; // the bounds' own roundings
+constexpr int kSeriesWords = 3;          // the series' precision, in 64-bit words
 
 // Upper and lower bounds of |v| (|b| + |c| <= 2^-51.9 |a| for a normalised
 // triple).
@@ -80,223 +72,10 @@ bounded<dd> to_result(const bounded<td>& r) noexcept {
   return {v, r.err * kSlack + std::fabs(v.lo) * 0x1p-52};
 }
 
-// J_n for n <= 2, 0 < x <= 1: P (1 + S), P = (x/2)^n / n! (exact: x^2 has at
-// most 48 bits), S = sum_{k>=1} t_k, t_k = -t_(k-1) s / (k (n + k)),
-// s = x^2/4 <= 1/4.  The terms alternate and fall by 1/8 or more, so the
-// remainder is below the first omitted one.  t_k errs by k 2 D relative
-// (a product and a division each step), each of the K <= 40 sums by 2^-152
-// of the terms' total; then P S (2^-151).  P + P S: td.h's 2^-153 (P + |P S|)
-// and, with P a binary64 value, also 2^-105 |P S|: its leading pair is
-// summed exactly, the remainder s.lo of that sum is at most |(P S).a|, and
-// the one rounded operation adds it (via t2.lo <= 2^-53 |t2.hi|) to the
-// third word, below 2^-52.9 |P S|.  Every error is relative to the
-// correction P S, so that a result next to P (a binary32 value when P is,
-// and for J_1(2^-149) the midpoint 2^-150) decides by the correction's
-// sign.
-bounded<td> j_series(std::uint32_t n, double x) noexcept {
-  const double s = x * x * 0.25;
-  const double p = n == 0 ? 1.0 : n == 1 ? 0.5 * x : 0.5 * s;
-  td t = to_td(1.0), sum{};
-  double total = 0.0, weighted = 0.0, next = 0.0;
-  std::uint32_t k = 1;
-  for (;; ++k) {
-    t = t * s / static_cast<double>(k * (n + k));
-    sum = (k & 1) ? sum - t : sum + t;
-    total += up(t);
-    weighted += k * up(t);
-    next = up(t) * s / ((k + 1.0) * (n + k + 1.0));
-    if (next <= 0x1p-160) break;
-  }
-  const double err_s = 2.0 * kOp * weighted + k * 0x1p-152 * total + next;
-  const td ps = sum * p;
-  bounded<td> r;
-  r.v = to_td(p) + ps;
-  const double aps = up(ps);
-  r.err = (p * err_s + 0x1p-151 * aps + std::fmin(0x1p-153 * (p + aps), 0x1p-105 * aps)) * kSlack;
-  return r;
-}
-
-// Miller's sweep from p_N+1 = 0, p_N = 1 down to p_0 (bessel/miller.h's
-// algorithm and start rule, its target kTarget): p_k = lambda (J_k -
-// rho Y_k) + E_k, |rho Y_k| <= 1.01 J_N+1 <= 1.01 beta (F1; beta = 1/q
-// bounds J_N+1 relative to J_m <= 1), |E_k| <= e_rec lambda s_k.  With y,
-// also Neumann's sums a0 = sum_j (-1)^j p_2j / j and
-// a1 = sum_{j>=1} (-1)^j (1/j + 1/(j+1)) p_2j+1.
-struct sweep {
-  std::uint32_t N = 0;
-  double q = 1.0;
-  td p0{}, p1{}, pn{}, s2{}, a0{}, a1{};
-  double abs_p = 0.0, abs_hi = 0.0;  // sum |p_2j| (j >= 1), over 2j > x
-  double abs_a0 = 0.0, abs_a1 = 0.0; // sums of |weight p| of a0, a1
-};
-
-sweep sweep_down(std::uint32_t n, double x, bool want_y) noexcept {
-  const std::uint32_t fx = static_cast<std::uint32_t>(x);
-  const std::uint32_t m = std::max(n, fx);
-  const double g2 = n > x ? 1.0 : 1.7424 * std::max(1.0, x);
-  sweep w;
-  double q = 1.0;
-  std::uint32_t k = m;
-  for (;;) {
-    const double t = q * kTarget, kk = k + 8.0;
-    if (t * t >= g2 * kk * kk) break;
-    q *= inverse_ratio_lo(k, x) * inverse_ratio_lo(k + 1, x);
-    k += 2;
-  }
-  std::uint32_t N = k - 1;
-  N += N & 1;
-  if (N < 2) N = 2;
-  w.N = N;
-  w.q = q * (1.0 - 0x1p-40);
-  const td two_x = to_td(2.0) / x;
-  td a{}, b = to_td(1.0);  // p_kk+1, p_kk
-  for (std::uint32_t kk = N; kk >= 2; kk -= 2) {
-    const std::uint32_t j = kk / 2;
-    w.s2 = w.s2 + b;
-    w.abs_p += up(b);
-    if (kk > x) w.abs_hi = w.abs_p;
-    if (want_y) {
-      w.a0 = w.a0 + b * (to_td((j & 1) ? -1.0 : 1.0) / static_cast<double>(j));
-      w.abs_a0 += up(b) / j;
-    }
-    if (kk == n) w.pn = b;
-    const td odd = two_x * static_cast<double>(kk) * b - a;           // p_kk-1
-    const td even = two_x * static_cast<double>(kk - 1) * odd - b;    // p_kk-2
-    if (kk - 1 == n) w.pn = odd;
-    if (want_y && j >= 2) {
-      const double i = j - 1.0;  // p_kk-1 = p_2i+1
-      const td wt = to_td(1.0) / i + to_td(1.0) / (i + 1.0);
-      w.a1 = w.a1 + odd * ((j & 1) ? wt : -wt);
-      w.abs_a1 += up(odd) * (1.0 / i + 1.0 / (i + 1.0)) * (1.0 + 0x1p-50);
-    }
-    a = odd;
-    b = even;
-  }
-  if (n == 0) w.pn = b;
-  w.p0 = b;
-  w.p1 = a;
-  return w;
-}
-
-// The sum rule S = p_0 + 2 s2 = lambda (1 - tau) + errors (miller.h):
-//   |tau| <= (2 tf + 1.01 (N + 1)) beta,  tf = 1/(1 - x/(2(N+2) - x)),
-//   the E_k's weighted by the scales: e_rec sigma lambda, sigma as miller.h's
-//   (s_0 <= 1, 2 M_max per term 2j <= x, 2 J_2j <= 2.01 |p_2j| / |S| beyond),
-//   the N/2 + 1 sums: 2^-152 each of the terms' total (N/2 + 2) 2^-151
-//   (|p_0| + 2 sum |p_2j|).
-// eta bounds the relative error of S against lambda, common to every p_k/S.
-struct scale {
-  td S{};
-  double e_rec, beta, tf, eta, grow;
-};
-
-scale normalise(const sweep& w, double x) noexcept {
-  const std::uint32_t fx = static_cast<std::uint32_t>(x), N = w.N;
-  scale c;
-  c.S = w.p0 + w.s2 * 2.0;
-  const double ls = low(c.S);
-  c.e_rec = 6.0 * kStep * amplification(x) * N * kSlack;
-  const double m_max = std::fmin(1.0, envelope_bound(fx, x));
-  const double sigma = 1.0 + (x >= 1.0 ? (fx + 2.0) * m_max : 0.0) + 2.01 * w.abs_hi / ls;
-  c.beta = 1.0 / w.q;
-  c.tf = (2.0 * N + 4.0 - x) / (2.0 * N + 4.0 - 2.0 * x);
-  const double tau = (2.0 * c.tf + 1.01 * (N + 1.0)) * c.beta;
-  const double r_s = 0x1p-151 * (N / 2.0 + 2.0) * (up(w.p0) + 2.0 * w.abs_p);
-  c.eta = (tau + c.e_rec * sigma + r_s / ls) * kSlack;
-  c.grow = 1.0 / (1.0 - 2.0 * c.eta);
-  return c;
-}
-
-// p_k / S for a k of Miller's sequence whose scale is at most 1: the error
-// (1.01 beta + e_rec + eta |J_k|) / (1 - eta) and the division's D.
-bounded<td> normalised(const td& p, const scale& c) noexcept {
-  bounded<td> r;
-  r.v = p / c.S;
-  const double e_ind = c.e_rec + 1.01 * c.beta;
-  r.err = ((e_ind + c.eta * (up(r.v) + e_ind)) * c.grow + kOp * up(r.v)) * kSlack;
-  return r;
-}
-
-// J_n = p_n / S (miller.h's jn_by_sum_rule): relative to J_n for n > x,
-// to the envelope M_n <= envelope_bound(n, x) otherwise.
-bounded<td> j_miller(std::uint32_t n, double x) noexcept {
-  const sweep w = sweep_down(n, x, false);
-  const scale c = normalise(w, x);
-  bounded<td> j;
-  j.v = w.pn / c.S;
-  const double aj = up(j.v);
-  if (n > x) {
-    j.err = aj * (c.e_rec + c.eta + 1.01 * c.beta + kOp) * c.grow * c.grow * kSlack;
-  } else {
-    const double sn = std::fmax(aj * c.grow, envelope_bound(n, x));
-    j.err = (c.e_rec * sn + 1.01 * c.beta + aj * c.grow * (c.eta + kOp)) * c.grow * kSlack;
-  }
-  return j;
-}
-
 // J_0, J_1, Y_0, Y_1 (every bound absolute).
 struct orders01 {
   bounded<td> j0, j1, y0, y1;
 };
-
-// A normalised Neumann sum a / S against its exact series (to infinity):
-// the terms above N (at most tail beta), the rho Y_k parts (1.01 beta per
-// unit of the weights' harmonic sum h), the E_k (e_rec h), the roundings
-// (the weights: `weights` D; products and sums: (N/2 + 1) 2^-151 of the
-// total |weight p|), and the normalisation's eta.
-bounded<td> neumann_sum(const td& a, double abs_a, double weights, double tail, double h, const sweep& w,
-                        const scale& c) noexcept {
-  bounded<td> r;
-  r.v = a / c.S;
-  const double eps = (tail + 1.01 * h) * c.beta + c.e_rec * h +
-                     (weights * kOp + (w.N / 2.0 + 1.0) * 0x1p-151) * abs_a / low(c.S) * c.grow;
-  r.err = ((eps + c.eta * (up(r.v) + eps)) * c.grow * c.grow + kOp * up(r.v)) * kSlack;
-  return r;
-}
-
-// Neumann's series (bessel/neumann.h), for x < kHankelMinX:
-//   (pi/2) Y_0 = (ln(x/2) + gamma) J_0 - 2 sum_{k>=1} (-1)^k J_2k / k,
-//   (pi/2) Y_1 = -J_0/x + (ln(x/2) + gamma - 1) J_1
-//                - sum_{k>=1} (-1)^k (1/k + 1/(k+1)) J_2k+1.
-// el = ln(x/2) + gamma: log_td (2^-141), gamma's three words (2^-158) and
-// the sum (2^-153 of both): within 2^-140.8 (|ln| + 1); e_el = 2^-140
-// (|ln| + 1) also covers the rounding of el - 1 (2^-152.3 (|ln| + 1)).  The weights'
-// harmonic sums are at most h = H_{N/2+1} and 2h; the tails tf beta and
-// 2 tf beta (weights <= 1 and <= 3/2 beyond N, miller.h).  The assembly,
-// at most kFew of the magnitudes of its terms, and 2/pi's product: 2 D.
-orders01 neumann(double x) noexcept {
-  const sweep w = sweep_down(1, x, true);
-  const scale c = normalise(w, x);
-  orders01 o;
-  o.j0 = normalised(w.p0, c);
-  o.j1 = normalised(w.p1, c);
-  const double h = harmonic_bound(w.N / 2 + 1);
-  const bounded<td> a0 = neumann_sum(w.a0, w.abs_a0, 2.0, c.tf, h, w, c);
-  const bounded<td> a1 = neumann_sum(w.a1, w.abs_a1, 4.0, 2.0 * c.tf, 2.0 * h, w, c);
-  const td ln = log_td(0.5 * x);  // x/2 exact
-  const td el = ln + to_td(kEulerGammaTd);
-  const double ael = up(el), e_el = 0x1p-140 * (up(ln) + 1.0);
-  const double aj0 = up(o.j0.v) + o.j0.err, aj1 = up(o.j1.v) + o.j1.err;
-  const td ctp = to_td(kTwoOverPiTd);
-  {
-    const td t1 = el * o.j0.v;
-    const td t = t1 - a0.v * 2.0;
-    const double e = ael * o.j0.err + e_el * aj0 + 2.0 * a0.err + kFew * (up(t1) + 2.0 * up(a0.v));
-    o.y0.v = ctp * t;
-    o.y0.err = (kTwoOverPiUp * e + 2.0 * kOp * up(o.y0.v)) * kSlack;
-  }
-  {
-    const td t0 = o.j0.v / x;
-    const td cc = el - 1.0;
-    const td t1 = cc * o.j1.v;
-    const td t = (t1 - t0) - a1.v;
-    const double e = o.j0.err / x + up(cc) * o.j1.err + e_el * aj1 + a1.err +
-                     kFew * (up(t0) + up(cc) * aj1 + up(a1.v));
-    o.y1.v = ctp * t;
-    o.y1.err = (kTwoOverPiUp * e + 2.0 * kOp * up(o.y1.v)) * kSlack;
-  }
-  return o;
-}
 
 // P + iQ = sum_{k<K} i^k a_k(nu) / x^k for nu = 0, 1, x >= 64
 // (bessel/hankel.cpp): the terms from a_k / a_(k-1) = (4 nu^2 - (2k-1)^2)
@@ -434,8 +213,6 @@ forward_out forward(std::uint32_t n, double x, const bounded<td>& f0, const boun
   return out;
 }
 
-orders01 start01(double x) noexcept { return x >= kHankelMinX ? hankel01(x) : neumann(x); }
-
 }  // namespace
 }  // namespace small_last
 
@@ -447,15 +224,12 @@ bool j_small_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept {
     out = {dd(0x1p-152), 0.0};
     return true;
   }
-  if (nu <= 2 && x <= 1.0) {
-    out = to_result(j_series(nu, x));
-  } else if (x >= kHankelMinX && nu <= x) {
+  if (x >= kHankelMinX && nu <= x) {
     const orders01 o = hankel01(x);
     out = to_result(forward(nu, x, o.j0, o.j1, o, false).f);
-  } else {
-    out = to_result(j_miller(nu, x));
+    return true;
   }
-  return true;
+  return rising_bessel(false, nu, x, kSeriesWords, out);  // x < 64 or x < nu <= 1000
 }
 
 bool y_small_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept {
@@ -472,7 +246,8 @@ bool y_small_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept {
       return true;
     }
   }
-  const orders01 o = start01(x);
+  if (x < kHankelMinX) return rising_bessel(true, nu, x, kSeriesWords, out);
+  const orders01 o = hankel01(x);
   const forward_out f = forward(nu, x, o.y0, o.y1, o, true);
   out = f.huge ? bounded<dd>{dd(-0x1p131), 0.0} : to_result(f.f);
   return true;

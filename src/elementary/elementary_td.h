@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The elementary functions in triple-double (fp/td.h) that the last method
-// for small orders needs (bessel/small_last.cpp): a logarithm, sin and cos
-// of a reduced argument, and the reduction by pi/2.  Round-to-nearest
+// for small orders needs (bessel/small_last.cpp): sin and cos of a reduced
+// argument, and the reduction by pi/2.  Round-to-nearest
 // assumed (the kernels' fp_env_guard).  Bounds as derived in
 // elementary_td.cpp and rem_pio2.cpp; tests/elementary checks them against
 // MPFR.
@@ -21,8 +21,5 @@ int rem_pio2(double x, td& r) noexcept;
 // sin r and cos r for |r| <= 0.8, each within 2^-143 relative of the
 // function at the given r.
 void sincos_reduced(const td& r, td& s, td& c) noexcept;
-
-// ln x for a positive normal binary64 x, relative error below 2^-141.
-td log_td(double x) noexcept;
 
 }  // namespace besself::detail

@@ -8,6 +8,7 @@
 #include "fp/bounded.h"
 #include "fp/caller_env.h"
 #include "fp/fenv.h"
+#include "fp/mw.h"
 #include "fp/round.h"
 #include "fp/slow_count.h"
 #include "fp/ziv_probe.h"
@@ -73,7 +74,11 @@ inline double unit_sign(bool negative) noexcept {
 //    tested in the caller's environment too, and accepted unless it raised a
 //    flag beyond inexact; otherwise under fp_env_guard;
 //  - the slow methods (each a `bool slow(bounded<dd>&)`, false when it does
-//    not apply to the input), under fp_env_guard.
+//    not apply to the input), under fp_env_guard;
+//  - rising, when every slow enclosure left the rounding undecided: a
+//    `bool rising(fp_env_guard&, double& point, bounded<dd>& best,
+//    bool& have)` that runs rising_round's loop of rising precision (out
+//    of line), true when it decided.
 // No write of the control register on the first two paths (fp/caller_env.h).
 // The sign is applied before rounding: a directed rounding does not commute
 // with negation.  A decided result's flags are those of its rounding alone:
@@ -82,16 +87,49 @@ inline double unit_sign(bool negative) noexcept {
 // the unguarded paths both ends are converted, and raise the same flags, by
 // flags_agree, and so does v, which lies between them: decided_result); an
 // undecided unguarded test drops its flags (reset()).  If no
-// enclosure decides, the last slow midpoint (or, when no slow method
-// applies, the fast one) is returned rounded: counted by the accuracy tools
-// as a miss, never hidden.  The probe (fp/ziv_probe.h) numbers the stages
+// enclosure decides, not even rising's at its largest precision (where it
+// applies, that takes a fault in a bound: rising_round), the last midpoint
+// (or, when no slow method applies, the fast one) is returned rounded:
+// counted by the accuracy tools as a miss, never hidden.  The probe (fp/ziv_probe.h) numbers the stages
 // tried: any_mode's enclosure, where it applies, comes first.
 //
 // enclose() holds in every rounding mode: with directed roundings the
 // inflation e is at least (err (1 + 2^-50) + |v| 2^-51)(1 - 2^-52)^2 and
 // v - e errs by less than 2^-52 (|v| + e), which the inflation covers.
-template <class AnyMode, class Fast, class... Slow>
-[[gnu::always_inline]] inline float ziv_round(bool negative, AnyMode any_mode, Fast fast, Slow... slow) noexcept {
+// The loop of rising precision after the slow methods: rising's enclosure
+// at 4, 8, 16, ... kRisingMaxWords 64-bit words until one decides in the
+// caller's mode (point receives the value to round, best and have the last
+// enclosure).  Where rising applies its bound is rigorous at every
+// precision and shrinks with it, and the exact value is no rounding
+// boundary (J_nu(x) and Y_nu(x) are transcendental at a rational x != 0,
+// and the methods return the contract's exits, which decide, where the
+// exact value lies beyond binary32's range), so some precision decides:
+// the cap only guards against a fault in a bound.  False when rising does
+// not apply or the cap is reached undecided.
+template <class Rising>
+inline bool rising_round(fp_env_guard& env, Rising rising, bool negative, double& point, bounded<dd>& best,
+                         bool& have) noexcept {
+  for (int words = 4; words <= kRisingMaxWords; words *= 2) {
+    bounded<dd> s;
+    if (!rising(words, s)) return false;
+    s.v = signed_by(s.v, negative);
+    have = true;
+    best = s;
+    probe_enclosure(s.v, s.err);
+    probe_rising(words);
+    const bool decided = decides_in_caller_mode(env, enclose(s), point);
+    env.nearest();
+    if (decided) {
+      probe_decided();
+      return true;
+    }
+  }
+  return false;
+}
+
+template <class AnyMode, class Fast, class Rising, class... Slow>
+[[gnu::always_inline]] inline float ziv_round(bool negative, AnyMode any_mode, Fast fast, Rising rising,
+                                              Slow... slow) noexcept {
   caller_env caller;
   probe_begin();
   float r;
@@ -153,8 +191,9 @@ template <class AnyMode, class Fast, class... Slow>
     return decided && !probe_forced();
   };
   (void)(attempt(slow) || ...);
-  // Undecided: the last slow midpoint or, when no slow method applies, the
-  // fast one.
+  if (!decided || probe_forced_rising()) decided = rising(env, point, best, have);
+  // Undecided where rising does not apply: the last slow midpoint or, when
+  // no slow method applies, the fast one.
   if (!decided) point = have ? binary32_point(best.v.hi, best.v.lo) : a.v;
   fp_barrier(point);
   env.restore();

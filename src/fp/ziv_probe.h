@@ -26,6 +26,7 @@ struct ziv_record {
   // undecided only next to a rounding boundary, where it is 2^-53 of the
   // distance to it.
   double rounding = 0.0;
+  int rising_words = 0;  // the largest precision the rising loop tried, 0 when it did not run
 };
 inline thread_local ziv_record ziv_last;
 inline thread_local double ziv_pending_rounding = 0.0;
@@ -34,6 +35,11 @@ inline thread_local double ziv_pending_rounding = 0.0;
 // result is never taken): for measuring the slow methods' margins.
 inline thread_local bool ziv_force = false;
 inline bool probe_forced() noexcept { return ziv_force; }
+// With ziv_force_rising set, the rising loop runs after the slow methods
+// whether or not they decided (and its result is returned).
+inline thread_local bool ziv_force_rising = false;
+inline bool probe_forced_rising() noexcept { return ziv_force_rising; }
+inline void probe_rising(int words) noexcept { ziv_last.rising_words = words; }
 inline void probe_begin() noexcept {
   ziv_last = ziv_record{};
   ziv_pending_rounding = 0.0;
@@ -55,6 +61,8 @@ template <class V>
 inline void probe_enclosure(V, double) noexcept {}
 inline void probe_decided() noexcept {}
 inline constexpr bool probe_forced() noexcept { return false; }
+inline constexpr bool probe_forced_rising() noexcept { return false; }
+inline void probe_rising(int) noexcept {}
 inline void probe_last_method() noexcept {}
 inline void probe_result_rounding(double) noexcept {}
 #endif

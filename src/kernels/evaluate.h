@@ -10,6 +10,7 @@
 #include "bessel/debye.h"
 #include "bessel/hankel.h"
 #include "bessel/methods.h"
+#include "bessel/rising.h"
 #include "bessel/turning.h"
 #include "bessel/turning_table.h"
 #include "fp/constants.h"
@@ -48,7 +49,8 @@ inline bool turning_first(std::uint32_t nu, double x, bool is_y) noexcept {
 // turn: the expansions where they reach double-double accuracy (cheap), then
 // the recurrences for the orders they cover, and last the large-order method
 // whose phase does not lose accuracy with nu, then the small-order methods
-// in triple-double (bessel/methods.h).
+// in triple-double (bessel/methods.h); after them, where it applies, the
+// rising-precision path (bessel/rising.h).
 template <method<double> AnyMode, method<double> LargeFast, method<double> SmallFast, method<dd> LargeSlow,
           method<dd> SmallSlow, method<dd> LargeLast, method<dd> SmallLast>
 [[gnu::always_inline]] inline float evaluate(std::uint32_t nu, double x, bool negative) noexcept {
@@ -66,6 +68,9 @@ template <method<double> AnyMode, method<double> LargeFast, method<double> Small
           return LargeFast(nu, x, a) || SmallFast(nu, x, a);
         return (turning_first(nu, x, is_y) && (turning_fast(nu, x, is_y, a) || LargeFast(nu, x, a))) ||
                SmallFast(nu, x, a);
+      },
+      [=](fp_env_guard& env, double& point, bounded<dd>& best, bool& have) {
+        return rising_decide(env, is_y, nu, x, negative, point, best, have);
       },
       [=](bounded<dd>& a) { return large && LargeSlow(nu, x, a); },
       [=](bounded<dd>& a) { return small && SmallSlow(nu, x, a); },

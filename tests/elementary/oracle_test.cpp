@@ -444,23 +444,6 @@ TEST(TripleDouble, SinCosWithinBound) {
   EXPECT_LE(wc.ratio, 1.0);
 }
 
-// ln x for positive normal binary64 x: 2^-141 relative, also next to 1 and
-// at the ends of the reduced range (sqrt(1/2), sqrt 2).
-TEST(TripleDouble, LogWithinBound) {
-  worst w{"log_td"};
-  std::vector<double> x = {1.0, 2.0, 0.5, 0x1.6a09e667f3bcdp-1, 0x1.6a09e667f3bccp-1, 0x1.6a09e667f3bcdp+0,
-                           std::nextafter(1.0, 2.0), std::nextafter(1.0, 0.0), 0x1p-1022, 0x1.fffffffffffffp1023,
-                           0x1p-150, 0x1.fffffep127};
-  for (int i = 0; i < 300; ++i) x.push_back(log_uniform(-1022, 1023, false));
-  for (int i = 0; i < 100; ++i) x.push_back(1.0 + log_uniform(-52, -1, true));
-  for (double v : x) {
-    mp e(v);
-    mpfr_log(e.v, e.v, MPFR_RNDN);
-    w.update(ratio(log_td(v), e.v, 0x1p-141, 0.0), dd(v));
-  }
-  EXPECT_LE(w.ratio, 1.0);
-}
-
 // The three-word constants of fp/constants.h within 2^-158 of their values.
 TEST(TripleDouble, ConstantsWithinBound) {
   mp pi, t;

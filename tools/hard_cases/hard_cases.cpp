@@ -3,7 +3,7 @@
 // exit, per region, and the inputs where it gets there.
 //
 //   besself_hard_cases [--region NAME] [--count K] [--seed S] [--force]
-//                      [--threads T] [--judge-all] [--wide-above E]
+//                      [--rising] [--threads T] [--judge-all] [--wide-above E]
 //
 // Links the probing build of the library (fp/ziv_probe.h): each call records
 // the stage that decided and the last enclosure tried.  For each input and
@@ -14,7 +14,12 @@
 // enclose()).  Undecided calls, and with --judge-all every call, are
 // compared with the oracle (MPFR/Arb, tools/oracle) in that mode.  With
 // --force the slow methods run on every input (the fast path's result is
-// never taken), so that their margins are measured on all of them.
+// never taken), so that their margins are measured on all of them.  With
+// --rising (which implies --force) the rising-precision loop runs after
+// them on every input where it applies (fp/ziv.h, bessel/rising.h): the
+// margins are then its own, and the tool counts the calls by the precision
+// that decided (4, 8, ... words) and the slowest call.  Without it the
+// tool counts how often the loop ran unforced.
 //
 // Regions (--region, default all):
 //   random   n log-uniform in [0, 2^31 - 1], x log-uniform in [2^-20, 2^40]
@@ -102,17 +107,25 @@ struct outcome {
   double chance;  // 2 err / (boundary spacing): the chance that an enclosure this wide straddles a boundary
   double chance_core;  // the same without the last methods' rounding to double-double (ziv_record::rounding)
   float value;
+  int rising_words;  // the largest precision the rising loop tried, 0 when it did not run
+  double seconds;    // the call's time
 };
 
-outcome call(const input& in, int mode, bool force) {
-  besself::detail::ziv_force = force;
+outcome call(const input& in, int mode, bool force, bool rising) {
+  besself::detail::ziv_force = force || rising;
+  besself::detail::ziv_force_rising = rising;
   ziv_last = {};  // stays so when the kernel answers before the driver
+  const auto t0 = std::chrono::steady_clock::now();
   std::fesetround(kModes[mode]);
   const float r = in.fn == 'j' ? __ieee754_jnf(static_cast<int>(in.n), in.x)
                                : __ieee754_ynf(static_cast<int>(in.n), in.x);
   std::fesetround(FE_TONEAREST);
+  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   besself::detail::ziv_force = false;
+  besself::detail::ziv_force_rising = false;
   outcome o{};
+  o.rising_words = ziv_last.rising_words;
+  o.seconds = secs;
   o.stages = ziv_last.stages;
   o.decided = ziv_last.decided_by >= 0;
   o.last_method = ziv_last.last_method;
@@ -209,6 +222,9 @@ struct tally {
   double chance = 0;  // sum of the calls' chances: the expected number of undecided ones
   double chance_core = 0;  // the same for chance_core
   long below[4] = {0, 0, 0, 0};  // margins below 2^16, 2^24, 2^32, 2^40
+  long rising[4] = {0, 0, 0, 0};  // calls whose rising loop ended at 4, 8, 16, 32 words
+  double rising_secs = 0;  // the slowest call that ran the loop
+  input rising_worst{};
 };
 
 struct hard {
@@ -222,7 +238,7 @@ struct options {
   std::string region = "all";
   int count = 0;
   unsigned seed = 1;
-  bool force = false, judge_all = false;
+  bool force = false, judge_all = false, rising = false;
   double wide_above = 0x1p-40;  // list enclosures whose chance exceeds this
   unsigned threads = 4;
 };
@@ -328,11 +344,19 @@ void run_region(const std::string& name, const options& opt, std::vector<hard>& 
       const input& in = inputs[i];
       tally& tl = local[in.fn == 'y'];
       for (int mode = 0; mode < 4; ++mode) {
-        const outcome o = call(in, mode, opt.force);
+        const outcome o = call(in, mode, opt.force, opt.rising);
         ++tl.calls;
+        if (o.rising_words > 0) {
+          for (int k = 0; k < 4; ++k)
+            if (o.rising_words == 4 << k) ++tl.rising[k];
+          if (o.seconds > tl.rising_secs) {
+            tl.rising_secs = o.seconds;
+            tl.rising_worst = in;
+          }
+        }
         if (o.stages > 1) ++tl.slow;
         if (o.last_method) ++tl.last;
-        if (o.stages > 1 || opt.force) {
+        if (o.stages > 1 || opt.force || opt.rising) {
           if (o.margin < tl.min_margin) {
             tl.min_margin = o.margin;
             tl.worst = in;
@@ -357,7 +381,7 @@ void run_region(const std::string& name, const options& opt, std::vector<hard>& 
           if (wrong) ++tl.judged_wrong;
           if (undecided && wrong) ++tl.wrong;
           if (undecided || wrong || (o.stages > 1 && o.margin < 0x1p36)) mine.push_back({in, mode, o, want});
-        } else if ((o.stages > 1 || opt.force) && o.chance > opt.wide_above) {
+        } else if ((o.stages > 1 || opt.force || opt.rising) && o.chance > opt.wide_above) {
           mine.push_back({in, mode, o, NAN});
         }
       }
@@ -379,6 +403,11 @@ void run_region(const std::string& name, const options& opt, std::vector<hard>& 
       t[f].chance += local[f].chance;
       t[f].chance_core += local[f].chance_core;
       for (int k = 0; k < 4; ++k) t[f].below[k] += local[f].below[k];
+      for (int k = 0; k < 4; ++k) t[f].rising[k] += local[f].rising[k];
+      if (local[f].rising_secs > t[f].rising_secs) {
+        t[f].rising_secs = local[f].rising_secs;
+        t[f].rising_worst = local[f].rising_worst;
+      }
     }
     hards.insert(hards.end(), mine.begin(), mine.end());
   };
@@ -394,6 +423,11 @@ void run_region(const std::string& name, const options& opt, std::vector<hard>& 
                 t[f].judged_wrong, std::log2(t[f].min_margin), t[f].worst.n, static_cast<double>(t[f].worst.x), kModeName[t[f].worst_mode], std::log2(t[f].chance / std::max(1L, t[f].calls)),
                 std::log2(t[f].chance_core / std::max(1L, t[f].calls)), t[f].below[0], t[f].below[1], t[f].below[2],
                 t[f].below[3], t_inputs, secs);
+    std::printf("%-14s %cnf rising loop ran %ld times, ending at 4/8/16/32 words: %ld %ld %ld %ld; slowest such call "
+                "%.1f us (n %ld x %a)\n",
+                name.c_str(), f ? 'y' : 'j', t[f].rising[0] + t[f].rising[1] + t[f].rising[2] + t[f].rising[3],
+                t[f].rising[0], t[f].rising[1], t[f].rising[2], t[f].rising[3], t[f].rising_secs * 1e6,
+                t[f].rising_worst.n, static_cast<double>(t[f].rising_worst.x));
   }
   std::fflush(stdout);
 }
@@ -416,10 +450,11 @@ int main(int argc, char** argv) {
     else if (a == "--seed") opt.seed = static_cast<unsigned>(std::atol(next().c_str()));
     else if (a == "--threads") opt.threads = static_cast<unsigned>(std::max(1, std::atoi(next().c_str())));
     else if (a == "--force") opt.force = true;
+    else if (a == "--rising") opt.rising = true;
     else if (a == "--judge-all") opt.judge_all = true;
     else if (a == "--wide-above") opt.wide_above = std::ldexp(1.0, std::atoi(next().c_str()));
     else {
-      std::fprintf(stderr, "usage: %s [--region NAME] [--count K] [--seed S] [--force] [--threads T] [--judge-all] [--wide-above E]\n",
+      std::fprintf(stderr, "usage: %s [--region NAME] [--count K] [--seed S] [--force] [--rising] [--threads T] [--judge-all] [--wide-above E]\n",
                    argv[0]);
       return 2;
     }

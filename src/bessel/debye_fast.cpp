@@ -2,7 +2,7 @@
 // Debye's 10.19.6 in binary64 for x > nu with T = tan(beta) <= 2 and
 // x < 2^24, where few terms are needed (large nu T^3): the phase from a
 // table and integer arithmetic instead of a double-double geometry, the
-// sums with their term count chosen by one comparison per term, and a
+// sums with their term count chosen by comparisons of w alone, and a
 // bound that holds in every rounding mode (bessel/any_mode.h runs it in the
 // caller's environment).
 //
@@ -62,23 +62,29 @@ constexpr double kSplit10 = 0x1.8p42;
 
 // The phase's error that does not grow with R, in quarter turns: the
 // point's word (3 2^-62 + nu 2^-96), F's own error (2^-79 of F h < 2^15.1),
-// the rest before R (three products and three sums below 2^-9.4: 6 kOpU
-// of it), sl (2^-101.5 sh < 2^-76 times F < 1), atan_excess's omitted terms
-// (nu 2^-91 < 2^-67) and the truncating conversion (2^-55).
+// the rest before R (three products and four sums below 2^-9.4: 7 kOpU
+// of it), sl (2^-101.5 sh < 2^-76 times F < 1) and the truncating
+// conversion (2^-55).  (The arctangent's omitted terms grow with R: they
+// are charged with its error, below.)
 constexpr double kPhaseFixedErr = 0x1.2p-55;
-static_assert(kPhaseFixedErr > 3 * 0x1p-62 + 0x1p-72 + 0x1.1p-64 + 6 * kOpU * 0x1.8p-10 + 0x1p-76 + 0x1p-67 + 0x1p-55);
+static_assert(kPhaseFixedErr > 3 * 0x1p-62 + 0x1p-72 + 0x1.1p-64 + 7 * kOpU * 0x1.8p-10 + 0x1p-76 + 0x1p-55);
 
 // The bound in units of amp, as constants (under -frounding-math the
 // compiler would not fold them): the evaluation (kValueErr), the phase
 // error in radians times |P| + |Q| <= kPQMax, and the truncation, with
 // A <= amp (1 + 2.77 kOpU) and the roundings of the bound itself covered
 // by kSlack.  R's error (below) is 0x1.2p-47 of nt (|t1| + |e2|),
-// nt = nu (2/pi) (1 + kOpU).
+// nt = nu (2/pi) (1 + kOpU), plus the arctangent's omitted terms,
+// kAtanShortRel of |e2| (debye_fast_parts.h; e2 within 2^-40 of its exact
+// value).  The truncation is at most kTruncBound (add_terms_fixed).
 constexpr double kPQMax = 1 + kPm1Max + kQMax;
 constexpr double kSlack = 1 + 0x1p-40;
-constexpr double kFixedErr = (kValueErr + kPQMax * kPiOver2Up * kPhaseFixedErr) * kSlack;
-constexpr double kTruncErr = kSlack;
-constexpr double kRestErr = kPQMax * kPiOver2Up * 0x1.2p-47 * kTwoOverPi.hi * (1 + kOpU) * kSlack;
+constexpr double kFixedErr = (kValueErr + kPQMax * kPiOver2Up * kPhaseFixedErr + kTruncBound) * kSlack;
+// R's error relative to t1' + |e2'| (below), which lie within 2^-46 of
+// nt (|t1| + |e2|) 2^55.
+constexpr double kRestErr55 =
+    kPQMax * kPiOver2Up * (0x1.2p-47 + kAtanShortRel * (1 + 0x1p-40)) * 0x1p-55 * (1 + 0x1p-45) * kSlack;
+constexpr double kTwoOverPi55 = kTwoOverPi.hi * 0x1p55;
 
 }  // namespace
 
@@ -94,19 +100,28 @@ bool debye_above_fast(std::uint32_t nu, double x, bool is_j, bounded<double>& ou
   const double inv_sh = 1.0 / sh, inv_nu = 1.0 / nd;
   const double t = sh * inv_nu;  // T within 3 kOpU
   if (!(t <= 2.0)) return false;
-  const bool rev = t > 1.0;
+  // T > 1 exactly when s^2 > nu^2 (nu^2 is exact too): decided before the
+  // root.
+  const bool rev = s2 > nd * nd;
   // Debye 10.19.6 as in debye.h's debye_above: V_k = z^k D_k(y) with
   // z = -w, w = 1/(nu T^3), y = -T^2 (T <= 1), or z = w = 1/(nu T),
-  // y = -1/T^2 (T > 1, the reversed polynomials); w and y within 10 kOpU.
+  // y = -1/T^2 (T > 1, the reversed polynomials); w and y within 10 kOpU
+  // (and |y| within 6 kOpU of 1 at most above 1: covered, like w's error,
+  // by the margins of the terms' bounds).
   // (1/T^2 = (nu/s)^2: no division.)
   const double it = nd * inv_sh;
   const double it2 = it * it;
   const double w = inv_sh * (rev ? 1.0 : it2);
   if (!(w <= kMaxW)) return false;
-  double pm1 = 0.0, nq = 0.0, v1;
-  const double vk = rev ? add_terms<1>(kHorner.c[1], w, -it2, 1.0, pm1, nq, v1)
-                        : add_terms<1>(kHorner.c[0], -w, -(t * t), 1.0, pm1, nq, v1);
-  const double trunc = debye_above_remainder(v1 * (1 + 0x1p-44), vk * (1 + 0x1p-44));
+  double pm1 = 0.0, nq = 0.0;
+  if (rev) {
+    add_terms_fixed<1>(kHorner.c[1], w, w, -it2, 1.0, pm1, nq);
+  } else {
+    add_terms_fixed<1>(kHorner.c[0], w, -w, -(t * t), 1.0, pm1, nq);
+  }
+  // A P and -A Q for value_at, beside the phase.
+  const double amp = std::sqrt(kTwoOverPi.hi * inv_sh);
+  const double ap = amp * (1.0 + pm1), aq = amp * nq;
 
   // The phase.  i = round(128 t) (truncating conversion of a positive
   // value: |T - c| <= 2^-8 (1 + 2^-30)); c nu = i (nu/128) is exact (9 + 24
@@ -123,29 +138,35 @@ bool debye_above_fast(std::uint32_t nu, double x, bool is_j, bounded<double>& ou
   const double lin_lo = slope[0] * hh_lo + (slope[1] * hh + slope[0] * sl);
   // R 2/pi = nt (t1 + e2), t1 = c g r, e2 = r - atan r, with
   // r = h / (nu + c s) (= (T - c)/(1 + c T)) and g = (h / nu) / (1 + c^2)
-  // beside it.  Relative errors in kOpU: h = hh + sl 1, nu + c sh 3 (sh's
-  // own error is one of s, and c s < nu + c s), r 5; h/nu 3, g 4.5, c g
-  // 5.5, t1 11.5; z 11, r z 17, e2 20 (with its coefficients); the sum 1,
-  // nt 1.5 and the product 1: below 24 (|t1| + |e2|) nt; the sum with
-  // lin_lo adds kOpU of it: within 0x1.2p-47 (36 kOpU) in all.
+  // beside it, in units of 2^-55 (the word's conversion below; nt55 =
+  // nt 2^55): t1' = ((nt55 c) g) r and e2' = ((nt55 r) z) p(z), z = r^2,
+  // so that after r only z, one product and the atan polynomial remain.
+  // Relative errors in kOpU: h = hh + sl 1, nu + c sh 3 (sh's own error
+  // is one of s, and c s < nu + c s), r 5; h/nu 3, g 4.5; nt55 1.5, nt55 c
+  // 2.5, t1' 13; nt55 r 7.5, z 11, e2' 20.5 and p(z) with its coefficients
+  // 3.5: 24; the two sums 2: below 26 (t1' + |e2'|); the sums with lin_lo
+  // add kOpU of it: within 0x1.2p-47 (36 kOpU) of nt (|t1| + |e2|) 2^55 in
+  // all.
   const double h = hh + sl;
-  const double r = h / (nd + c * sh);
+  const double r = h / (nd + i * (sh * (1.0 / kPhaseSteps)));  // c sh = i (sh/128): one product after i
   const double g = (h * inv_nu) * kPhaseInv[i];
-  const double t1 = (c * g) * r;
-  const double e2 = atan_excess(r);
-  const double nt = nd * kTwoOverPi.hi;
-  const double rest = nt * (t1 + e2) + lin_lo;
+  const double nt55 = nd * kTwoOverPi55;
+  const double t1 = ((nt55 * c) * g) * r;
+  const double e2 = atan_excess_short_scaled(r, nt55 * r);
+  const double rest55 = (t1 + lin_lo * 0x1p55) + e2;
   // The word: the point's phase, F1 hh_hi (|p1| 2^47 < 2^62.1) and the rest
-  // (|rest| < 2^7), less an eighth turn (pi/4), and a quarter more for Y.
-  const std::uint64_t phi = phase_of_point(nu, i) +
-                            (static_cast<std::uint64_t>(static_cast<std::int64_t>(p1 * 0x1p47)) << 15) +
-                            (static_cast<std::uint64_t>(static_cast<std::int64_t>(rest * 0x1p55)) << 7) -
-                            (is_j ? kEighthTurn : kEighthTurn + kQuarterTurn);
-  const double amp = std::sqrt(kTwoOverPi.hi * inv_sh);
+  // (|rest| < 2^7), less an eighth turn (pi/4), and a quarter more for Y;
+  // all but the rest summed first.
+  const std::uint64_t phi = (phase_of_point(nu, i) +
+                             (static_cast<std::uint64_t>(static_cast<std::int64_t>(p1 * 0x1p47)) << 15) -
+                             (is_j ? kEighthTurn : kEighthTurn + kQuarterTurn)) +
+                            (static_cast<std::uint64_t>(static_cast<std::int64_t>(rest55)) << 7);
   // J = A (P cos xi + Q sin xi), Y = A (P sin xi - Q cos xi): both
   // A (P cos theta + Q sin theta) with theta the word's angle.
-  out.v = value_at(phi, pm1, nq, amp);
-  out.err = amp * (kFixedErr + (kTruncErr * trunc + kRestErr * (nd * (std::fabs(t1) + std::fabs(e2)))));
+  out.v = value_at(phi, ap, aq);
+  // t1' >= 0: g and r have one sign (1 + c g > 0), and a product of two
+  // numbers of one sign rounds to a non-negative one in any mode.
+  out.err = amp * (kFixedErr + kRestErr55 * (t1 + std::fabs(e2)));
   return true;
 }
 

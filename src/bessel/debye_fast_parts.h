@@ -112,12 +112,77 @@ inline double add_terms(const double* h, double z, double y, double zk, double& 
   }
 }
 
+// The same sums with the count, and the truncation bound, fixed in
+// advance by w alone.  |D_k(y)| <= S_k for -1 <= y <= 0, so |V_k| <= w^k
+// S_k; the terms stop before the first K with w <= kStopW[K], where
+// w^K S_K (1 + 2^-40) <= kTruncTol, and that term is never formed.  By
+// Olver's bound (debye.h, debye_above_remainder: with the terms up to
+// K - 1 summed the remainder is at most 2 exp(2 v1) vK, below
+// (3 + 8 v1) vK) for bounds v1 >= V_1/nu and vK >= V_K/nu^K of the exact
+// w and y, within 10 kOpU of the computed ones: vK = w^K S_K (1 + 2^-44)
+// and v1 = w S_1 (1 + 2^-44) < 2^-9 (w <= kMaxW), so the remainder is
+// below kTruncBound in units of A, whatever K.  The comparisons need only
+// w, which is known long before any term.  At K = kMaxTerm the threshold
+// holds for every w <= kMaxW, and the sum stops there untested.
+constexpr double stop_w(int k) {
+  double lo = 0.0, hi = 1.0;  // lo meets the condition throughout
+  for (int i = 0; i < 200; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (pow_int(mid, k) * kDebyeAbsSum[k] * (1 + 0x1p-40) <= kTruncTol ? lo : hi) = mid;
+  }
+  return lo;
+}
+struct stop_table {
+  double w[kMaxTerm + 1];
+};
+inline constexpr stop_table kStopW = [] {
+  stop_table t{};
+  for (int k = 2; k <= kMaxTerm; ++k) t.w[k] = stop_w(k);
+  return t;
+}();
+static_assert(kStopW.w[kMaxTerm] >= kMaxW);
+inline constexpr double kTruncBound = (3 + 0x1p-6) * kTruncTol * (1 + 0x1p-43);
+static_assert(kMaxW * kDebyeAbsSum[1] * (1 + 0x1p-44) < 0x1p-9);
+
+template <int K>
+inline void add_terms_fixed(const double* h, double w, double z, double y, double zk, double& pm1,
+                            double& nq) noexcept {
+  zk *= z;
+  const double vk = zk * debye_d<K>(h, y);
+  // The first term of each sum, -V_1 and -V_2, is its value (0 - v = -v
+  // exactly).
+  if constexpr (K <= 2) {
+    (K == 1 ? nq : pm1) = -vk;
+  } else if constexpr ((K & 1) != 0) {
+    nq = (K & 2) != 0 ? nq + vk : nq - vk;
+  } else {
+    pm1 = (K & 2) != 0 ? pm1 - vk : pm1 + vk;
+  }
+  if constexpr (K + 1 < kMaxTerm) {
+    if (w > kStopW.w[K + 1]) add_terms_fixed<K + 1>(h, w, z, y, zk, pm1, nq);
+  }
+}
+
 // r - atan r = r^3 (1/3 - z/5 + z^2/7 - z^3/9), z = r^2, |r| <= 2^-8 (1 + 2^-30):
 // the omitted terms are below |r|^11 / 11 < 2^-91.
 // Estrin's scheme in z (a shorter dependency chain than Horner's).
 inline double atan_excess(double r) noexcept {
   const double z = r * r;
   return (r * z) * ((kInvOdd[1].hi - z * kInvOdd[2].hi) + (z * z) * (kInvOdd[3].hi - z * kInvOdd[4].hi));
+}
+
+// The same to the term in r^7, r^3 (1/3 - z/5 + z^2/7), for callers that
+// charge the omitted terms themselves: below |r|^9 / 9 (alternating,
+// decreasing), which is at most (r^6 / 3) / (1 - 3 r^2 / 5) < 2^-49.58 of
+// |r - atan r| for |r| <= 2^-8 (1 + 2^-30).  Estrin's scheme again: three
+// roundings fewer on the way from r, and two operations.  m (r - atan r)
+// for a factor m, with rm = m r.
+inline constexpr double kAtanShortRel = 0x1.58p-50;
+static_assert(kAtanShortRel > 0x1p-48 / 3 * (1 + 0x1p-28) / (1 - 0x3p-16 / 5));
+// Scaled: m (r - atan r) for rm = m r, as (rm z) p(z).
+inline double atan_excess_short_scaled(double r, double rm) noexcept {
+  const double z = r * r;
+  return (rm * z) * ((kInvOdd[1].hi - z * kInvOdd[2].hi) + (z * z) * kInvOdd[3].hi);
 }
 
 // sl with s = sqrt(s2) = sh + sl to within 2^-101.5 sh, for s2 > 0 exact and
@@ -155,43 +220,57 @@ inline std::uint64_t phase_of_point(std::uint32_t nu, int i) noexcept {
 // One quarter turn, and half of one, in the units of phase_of_point.
 inline constexpr std::uint64_t kQuarterTurn = std::uint64_t{1} << 62, kEighthTurn = std::uint64_t{1} << 61;
 
+// The rotation of value_at: with AP = A (1 + pm1) and AQ = A nq formed
+// beside the phase, alpha = C AP - S AQ and beta = S AP + C AQ need two
+// roundings after the table value, not four (huge_x's alpha_of, beta_of
+// and the product by A).
+template <class T>
+constexpr T rotated_alpha(T c, T s, T ap, T aq) {
+  return c * ap - s * aq;
+}
+template <class T>
+constexpr T rotated_beta(T c, T s, T ap, T aq) {
+  return s * ap + c * aq;
+}
+
 // The error of A (P cos theta + Q sin theta) as evaluated by value_at, in
 // units of the exact A, for an exact angle theta = 2 pi phi 2^-64 and
 // exact P - 1, Q: pm1 and nq within kSumErr of theirs, below kPm1Max and
 // kQMax; the table 2^-53 relative; A = sqrt((2/pi) / sh) computed from
 // the rounded 1/sh (the constant 2^-53, sh and the division 2 kOpU, the
-// product kOpU, half of that after the root, and the root: 2.76 kOpU); tau
-// the remainder converted (< 2^11 of its 2^63); and the Taylor truncation
-// of cos and sin, as in huge_x::error_factor.  In every rounding mode.
+// product kOpU, half of that after the root, and the root: 2.76 kOpU); AP
+// and AQ as above (1 + pm1 and the products rounded); tau the remainder
+// converted (< 2^11 of its 2^63); and the Taylor truncation of cos and
+// sin, as in huge_x::error_factor.  In every rounding mode.
 constexpr double value_error() {
   using namespace huge_x;
   const op_bound c{1.0, 0x1p-53}, s{1.0, 0x1p-53};
-  const op_bound pm1{kPm1Max, kSumErr}, nq{kQMax, kSumErr};
-  const op_bound alpha = alpha_of(c, s, pm1, nq), beta = beta_of(c, s, pm1, nq);
+  const op_bound one{1.0, 0.0}, pm1{kPm1Max, kSumErr}, nq{kQMax, kSumErr};
   const op_bound amp{1 + 2.76 * kOpU, 2.76 * kOpU};
+  const op_bound ap = amp * (one + pm1), aq = amp * nq;
+  const op_bound alpha = rotated_alpha(c, s, ap, aq), beta = rotated_beta(c, s, ap, aq);
   const op_bound tau{0x1p63, 0x1p11 + 1.0};
-  const op_bound v = hankel_value(amp * alpha, amp * beta, tau);
+  const op_bound v = hankel_value(alpha, beta, tau);
   const double t = kTurnUnitUp * 0x1p63 * (1 + 0x1p-62);
   return (v.e + (alpha.m + alpha.e) * power(t, 6) / factorial(6) + (beta.m + beta.e) * power(t, 7) / factorial(7)) *
          (1 + 0x1p-40);
 }
 inline constexpr double kValueErr = value_error();
-static_assert(kValueErr < 9 * kOpU);
+static_assert(kValueErr < 11 * kOpU);
 
 // A (P cos theta + Q sin theta) for theta = 2 pi phi 2^-64 (phi a 64-bit
-// fixed-point turn), P = 1 + pm1, Q = -nq: the table angle nearest theta,
-// index/512 turn, and the remainder tau in units of 2^-73 turn, then
-// huge_x's rotation and polynomials.  The error is kValueErr times the
-// exact A.
-inline double value_at(std::uint64_t phi, double pm1, double nq, double amp) noexcept {
+// fixed-point turn), from ap = A P and aq = -A Q (A P = A (1 + pm1)): the
+// table angle nearest theta, index/512 turn, and the remainder tau in units
+// of 2^-73 turn, then huge_x's polynomials.  The error is kValueErr times
+// the exact A.
+inline double value_at(std::uint64_t phi, double ap, double aq) noexcept {
   using namespace huge_x;
   const std::uint64_t rounded = phi + (std::uint64_t{1} << 54);
   const unsigned index = static_cast<unsigned>(rounded >> 55);
   const std::int64_t tau = static_cast<std::int64_t>((rounded << 9) ^ (std::uint64_t{1} << 63));
   double c, s;
   table_angle(index, c, s);
-  const double alpha = amp * alpha_of(c, s, pm1, nq), beta = amp * beta_of(c, s, pm1, nq);
-  return hankel_value(alpha, beta, to_double(tau));
+  return hankel_value(rotated_alpha(c, s, ap, aq), rotated_beta(c, s, ap, aq), to_double(tau));
 }
 
 }  // namespace besself::detail::large_order::debye_fast

@@ -80,10 +80,10 @@ static_assert(kPhaseFixedErr > 3 * 0x1p-62 + 0x1p-72 + 0x1.1p-64 + 7 * kOpU * 0x
 constexpr double kPQMax = 1 + kPm1Max + kQMax;
 constexpr double kSlack = 1 + 0x1p-40;
 constexpr double kFixedErr = (kValueErr + kPQMax * kPiOver2Up * kPhaseFixedErr + kTruncBound) * kSlack;
-// R's error relative to t1' + |e2'| (below), which lie within 2^-46 of
-// nt (|t1| + |e2|) 2^55.
-constexpr double kRestErr55 =
-    kPQMax * kPiOver2Up * (0x1.2p-47 + kAtanShortRel * (1 + 0x1p-40)) * 0x1p-55 * (1 + 0x1p-45) * kSlack;
+// R's error relative to t1' + |e2a| (below): with |e2'| <= (1 + 2^-15)
+// |e2a|, that is within 2^-46 of nt (|t1| + |e2|) 2^55 (1 + 2^-15).
+constexpr double kRestErr55 = kPQMax * kPiOver2Up * (0x1.2p-47 + kAtanShortRel * (1 + 0x1p-40)) * 0x1p-55 *
+                              (1 + 0x1p-45) * (1 + 0x1p-15) * kSlack;
 constexpr double kTwoOverPi55 = kTwoOverPi.hi * 0x1p55;
 
 }  // namespace
@@ -139,21 +139,23 @@ bool debye_above_fast(std::uint32_t nu, double x, bool is_j, bounded<double>& ou
   // R 2/pi = nt (t1 + e2), t1 = c g r, e2 = r - atan r, with
   // r = h / (nu + c s) (= (T - c)/(1 + c T)) and g = (h / nu) / (1 + c^2)
   // beside it, in units of 2^-55 (the word's conversion below; nt55 =
-  // nt 2^55): t1' = ((nt55 c) g) r and e2' = ((nt55 r) z) p(z), z = r^2,
-  // so that after r only z, one product and the atan polynomial remain.
-  // Relative errors in kOpU: h = hh + sl 1, nu + c sh 3 (sh's own error
-  // is one of s, and c s < nu + c s), r 5; h/nu 3, g 4.5; nt55 1.5, nt55 c
-  // 2.5, t1' 13; nt55 r 7.5, z 11, e2' 20.5 and p(z) with its coefficients
-  // 3.5: 24; the two sums 2: below 26 (t1' + |e2'|); the sums with lin_lo
-  // add kOpU of it: within 0x1.2p-47 (36 kOpU) of nt (|t1| + |e2|) 2^55 in
-  // all.
+  // nt 2^55): t1' = ((nt55 c) g) r and e2' = e2a + e2b, e2a = m / 3,
+  // e2b = (m z) (z / 7 - 1 / 5), m = (nt55 r) z, z = r^2 (r - atan r to
+  // its term in r^7, kAtanShortRel), added last: after r only z, m and
+  // three roundings remain.  Relative errors in kOpU: h = hh + sl 1,
+  // nu + c sh 3 (sh's own error is one of s, and c s < nu + c s), r 5;
+  // h/nu 3, g 4.5; nt55 1.5, nt55 c 2.5, t1' 13; nt55 r 7.5, z 11, m 19.5,
+  // e2a 21, e2b 35 of |e2b| < 2^-15.7 |e2a|; the three sums 3: below 25
+  // (t1' + |e2'|); the sums with lin_lo add kOpU of it: within 0x1.2p-47
+  // (36 kOpU) of nt (|t1| + |e2|) 2^55 in all.
   const double h = hh + sl;
   const double r = h / (nd + i * (sh * (1.0 / kPhaseSteps)));  // c sh = i (sh/128): one product after i
   const double g = (h * inv_nu) * kPhaseInv[i];
   const double nt55 = nd * kTwoOverPi55;
   const double t1 = ((nt55 * c) * g) * r;
-  const double e2 = atan_excess_short_scaled(r, nt55 * r);
-  const double rest55 = (t1 + lin_lo * 0x1p55) + e2;
+  const double z = r * r, m = (nt55 * r) * z;
+  const double e2 = m * kInvOdd[1].hi;
+  const double rest55 = ((t1 + lin_lo * 0x1p55) + e2) + (m * z) * (z * kInvOdd[3].hi - kInvOdd[2].hi);
   // The word: the point's phase, F1 hh_hi (|p1| 2^47 < 2^62.1) and the rest
   // (|rest| < 2^7), less an eighth turn (pi/4), and a quarter more for Y;
   // all but the rest summed first.

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "bessel/debye_phase_table.h"
 #include "bessel/huge_x.h"
@@ -171,19 +172,13 @@ inline double atan_excess(double r) noexcept {
   return (r * z) * ((kInvOdd[1].hi - z * kInvOdd[2].hi) + (z * z) * (kInvOdd[3].hi - z * kInvOdd[4].hi));
 }
 
-// The same to the term in r^7, r^3 (1/3 - z/5 + z^2/7), for callers that
-// charge the omitted terms themselves: below |r|^9 / 9 (alternating,
-// decreasing), which is at most (r^6 / 3) / (1 - 3 r^2 / 5) < 2^-49.58 of
-// |r - atan r| for |r| <= 2^-8 (1 + 2^-30).  Estrin's scheme again: three
-// roundings fewer on the way from r, and two operations.  m (r - atan r)
-// for a factor m, with rm = m r.
+// Summed only to the term in r^7, r^3 (1/3 - z/5 + z^2/7), r - atan r
+// omits terms below |r|^9 / 9 (alternating, decreasing): at most
+// (r^6 / 3) / (1 - 3 r^2 / 5) < 2^-49.58 of |r - atan r| for
+// |r| <= 2^-8 (1 + 2^-30).  For callers that charge them with the result's
+// relative error.
 inline constexpr double kAtanShortRel = 0x1.58p-50;
 static_assert(kAtanShortRel > 0x1p-48 / 3 * (1 + 0x1p-28) / (1 - 0x3p-16 / 5));
-// Scaled: m (r - atan r) for rm = m r, as (rm z) p(z).
-inline double atan_excess_short_scaled(double r, double rm) noexcept {
-  const double z = r * r;
-  return (rm * z) * ((kInvOdd[1].hi - z * kInvOdd[2].hi) + (z * z) * kInvOdd[3].hi);
-}
 
 // sl with s = sqrt(s2) = sh + sl to within 2^-101.5 sh, for s2 > 0 exact and
 // sh = sqrt(s2) rounded in any mode (|sh - s| < 2^-52 s).  With sh = M 2^E
@@ -233,6 +228,26 @@ constexpr T rotated_beta(T c, T s, T ap, T aq) {
   return s * ap + c * aq;
 }
 
+// huge_x::table_angle for the index rounded >> 55, with fewer steps from
+// the word to the loads: the entry j = index mod 128 lies at byte 16 j of
+// the quarter table and the word the quadrant q = index >> 7 takes first
+// (cos for even q, sin for odd) 8 (q mod 2) further, both read from the
+// word's bits by two shifts and masks; the other word sits at that offset
+// xor 8.  The quadrant's signs (q odd xor q >= 2 for cos, q >= 2 for sin)
+// as factors +-1: exact, no flag.
+inline double unit_sign_bit(std::uint64_t bit63) noexcept {
+  return double_from_bits(0x3FF0000000000000ull | (bit63 & (std::uint64_t{1} << 63)));
+}
+inline void turn_entry(std::uint64_t rounded, double& c, double& s) noexcept {
+  const unsigned off = static_cast<unsigned>(((rounded >> 51) & 0x7F0u) | ((rounded >> 59) & 8u));
+  const unsigned char* base = reinterpret_cast<const unsigned char*>(&kTurnCosSin[0][0]);
+  double cv, sv;
+  std::memcpy(&cv, base + off, sizeof cv);
+  std::memcpy(&sv, base + (off ^ 8u), sizeof sv);
+  c = cv * unit_sign_bit(rounded ^ (rounded << 1));
+  s = sv * unit_sign_bit(rounded);
+}
+
 // The error of A (P cos theta + Q sin theta) as evaluated by value_at, in
 // units of the exact A, for an exact angle theta = 2 pi phi 2^-64 and
 // exact P - 1, Q: pm1 and nq within kSumErr of theirs, below kPm1Max and
@@ -266,10 +281,9 @@ static_assert(kValueErr < 11 * kOpU);
 inline double value_at(std::uint64_t phi, double ap, double aq) noexcept {
   using namespace huge_x;
   const std::uint64_t rounded = phi + (std::uint64_t{1} << 54);
-  const unsigned index = static_cast<unsigned>(rounded >> 55);
   const std::int64_t tau = static_cast<std::int64_t>((rounded << 9) ^ (std::uint64_t{1} << 63));
   double c, s;
-  table_angle(index, c, s);
+  turn_entry(rounded, c, s);
   return hankel_value(rotated_alpha(c, s, ap, aq), rotated_beta(c, s, ap, aq), to_double(tau));
 }
 

@@ -396,6 +396,14 @@ TEST(LargeOrderOracle, LargeOrdersTurningRegion) {
       EXPECT_TRUE(ok) << (y ? "Y" : "J") << " nu=" << nu << " x=" << std::hexfloat << x;
     }
   }
+  // Orders far above, on the integral oracle: x from rho = 31 below to
+  // rho = 31 above in eight equal steps.  (Further up, check()'s envelope
+  // sqrt(2/(pi x)) falls far below the modulus next to x = nu, about
+  // nu^(-1/3), and its usefulness test no longer means much.)
+  for (std::uint32_t nu : {100000u, 3000000u}) {
+    const double nd = nu, lo = x_at_rho(nd, true, 31.0), hi = x_at_rho(nd, false, 31.0);
+    for (int i = 0; i < 8; ++i) check_both(nu, static_cast<float>(lo + (hi - lo) * (i + 0.5) / 8), r);
+  }
   EXPECT_GT(r.n_turning, 300);
 }
 

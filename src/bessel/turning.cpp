@@ -28,6 +28,7 @@
 #include "bessel/turning.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "bessel/airy_table.h"
 #include "bessel/large_order_tables.h"
@@ -35,6 +36,7 @@
 #include "bessel/turning_table.h"
 #include "bessel/uniform.h"
 #include "elementary/elementary.h"
+#include "fp/bits.h"
 #include "fp/constants.h"
 #include "fp/precision.h"
 
@@ -106,6 +108,37 @@ bool airy_pair_fast(double t, bool bi, airy_fast_pair& out) noexcept {
   return true;
 }
 
+}  // namespace
+
+// a^(-1/3), a = 2^(3k + r) m (m in [1, 2), r in {0, 1, 2}): the seed
+// p(m) 2^(-r/3) 2^-k, p the binary64 minimax polynomial of degree 4 for
+// m^(-1/3) on [1, 2) (Sollya's fpminimax, relative error below 3.767e-5
+// by its supnorm), its Horner roundings below 100 u (absolute sums at most
+// 11 times p) and 2^(-r/3)'s u: e0 < 3.8e-5.  Then two steps of Newton's
+// z' = z + z (1 - a z^3) / 3, no division: for z = a^(-1/3) (1 + e),
+// z' = a^(-1/3) (1 - 2e^2 - (4/3) e^3 - e^4/3), within 2 e^2 (1 + e); in
+// binary64, a z^3 (three roundings, 3.01 u) is within 2^-13 of 1, so 1 -
+// a z^3 is exact (Sterbenz), its 3.01 u reach z' as 1.01 u, the three
+// roundings of the correction (at most 3.8e-5 of z) nothing worth naming,
+// and the sum one more u: 2.02 u a step.  Step 1 leaves 2 e0^2 (1 + e0) +
+// 2.02 u < 2^-28.3, step 2 2^-55.6 + 2.02 u < 2.4 u.  kInvCbrtRel below.
+double inv_cbrt(double a) noexcept {
+  constexpr double c[5] = {0x1.ab859043fa5a5p0, -0x1.2c41e23e1e43cp0, 0x1.6416505a18e9fp-1, -0x1.c5186105fc79cp-3,
+                           0x1.d46f7d335b43fp-6};
+  constexpr double inv_cbrt2[3] = {1.0, 0x1.965fea53d6e3dp-1, 0x1.428a2f98d728bp-1};  // 2^(-r/3)
+  const std::uint64_t b = to_bits(a);
+  const int e = static_cast<int>(b >> 52) - 1023;
+  const double m = double_from_bits((b & 0x000fffffffffffffu) | 0x3ff0000000000000u);
+  const int k = (e + 3 * 400) / 3 - 400, r = e - 3 * k;
+  double z = (((c[4] * m + c[3]) * m + c[2]) * m + c[1]) * m + c[0];
+  z = z * inv_cbrt2[r] * double_from_bits(static_cast<std::uint64_t>(1023 - k) << 52);
+  constexpr double third = 1.0 / 3.0;
+  for (int i = 0; i < 2; ++i) z = z + z * ((1.0 - a * (z * z * z)) * third);
+  return z;
+}
+
+namespace {
+
 // The expansion on a geometry: rho with an absolute error bound rho_err, q
 // = |1 - (x/nu)^2| within q_rel relative, the side, and nu^(-1/3),
 // nu^(-2/3), nu^(-5/3) within pw_rel relative.  env, when given, receives
@@ -118,12 +151,13 @@ bool turning_expansion(double nd, double rho, double rho_err, double q, double q
   const double n13 = pw.n13, n23 = pw.n23, n53 = pw.n53;
   double ta = 0.0, zeta = 0.0, phi = kCbrt2.hi, ta_err = 0.0, zeta_err = 0.0, phi_rel = u;
   if (q != 0.0) {
-    // |t| = c^2, c = (3 rho / 2)^(1/3) within 2^-50 (cbrt_t) and a third of
-    // rho's relative error; zeta = |t| nu^(-2/3).
+    // |t| = (3 rho / 2)^(2/3) = w w^(-1/3), w = 1.5 rho rounded (u, of
+    // which t keeps two thirds), w^(-1/3) within kInvCbrtRel, the product
+    // u; plus two thirds of rho's relative error.  zeta = |t| nu^(-2/3).
     const double rho_rel = rho_err / rho;
-    const double c = large_order::cbrt_t(1.5 * rho);
-    const double ta_rel = (2.0 / 3.0) * rho_rel + 2 * 0x1p-50 + 3 * u;
-    ta = c * c;
+    const double w = 1.5 * rho;
+    const double ta_rel = (2.0 / 3.0) * rho_rel + kInvCbrtRel + 2 * u;
+    ta = w * inv_cbrt(w);
     zeta = ta * n23;
     const double zeta_rel = ta_rel + pw_rel + u;
     // phi^4 = 4 zeta / q (below) or 4 |zeta| / T^2 (above).
@@ -217,12 +251,11 @@ bool turning_large(std::uint32_t nu, const large_order::geometry& g, bool is_y, 
                            out, &env);
 }
 
-// nu^(-1/3) = 1 / cbrt_t(nu): 2^-50 (cbrt_t) and the division's u; its
-// square adds u, and n23^2 n13 two more: 5 (2^-50 + u) + 4u = 49 u in all,
-// within kTurningPowerRelLarge.
+// nu^(-1/3) within kInvCbrtRel = 2.5 u; its square adds u, and n23^2 n13
+// two more: 5 (2.5 u) + 4u = 16.5 u in all, within kTurningPowerRelLarge.
 
 turning_powers turning_powers_large(std::uint32_t nu) noexcept {
-  const double n13 = 1.0 / large_order::cbrt_t(static_cast<double>(nu)), n23 = n13 * n13;
+  const double n13 = inv_cbrt(static_cast<double>(nu)), n23 = n13 * n13;
   return {n13, n23, n23 * n23 * n13};
 }
 

@@ -44,8 +44,14 @@ inline turning_powers turning_powers_of(std::uint32_t nu) noexcept {
   return {n13, n23, n23 * n23 * n13};
 }
 
-// The same powers at run time for any order (2^-47 relative: turning.cpp).
-inline constexpr double kTurningPowerRelLarge = 0x1p-47;
+// a^(-1/3) for 2^-1000 <= a <= 2^1000 (where a z^3 and its factors stay
+// normal), within kInvCbrtRel relative: a polynomial seed and two steps of
+// Newton's iteration (turning.cpp).
+inline constexpr double kInvCbrtRel = 0x1.4p-52;  // 2.5 u
+double inv_cbrt(double a) noexcept;
+
+// The same powers at run time for any order (16.5 u relative: turning.cpp).
+inline constexpr double kTurningPowerRelLarge = 0x1p-48;
 turning_powers turning_powers_large(std::uint32_t nu) noexcept;
 
 // J_nu(x) (y false) or Y_nu(x) for kTurningMinOrder <= nu <=

@@ -458,6 +458,35 @@ TEST(LargeOrderOracle, TurningPowersOfTheOrder) {
   }
 }
 
+// The turning method's a^(-1/3) within kInvCbrtRel: a log-uniform sample
+// over its whole range, dense over (0, 46] (the Airy argument's 1.5 rho),
+// and the binary64 values next to the powers of two (where the seed's
+// exponent split changes).
+TEST(LargeOrderOracle, TurningInverseCubeRoot) {
+  Mp e(200), d(200);
+  double worst = 0.0;
+  const auto check_at = [&](double a) {
+    mpfr_set_d(e.v, a, MPFR_RNDN);
+    mpfr_cbrt(e.v, e.v, MPFR_RNDN);
+    mpfr_ui_div(e.v, 1, e.v, MPFR_RNDN);
+    mpfr_sub_d(d.v, e.v, inv_cbrt(a), MPFR_RNDN);
+    mpfr_div(d.v, d.v, e.v, MPFR_RNDN);
+    const double rel = std::fabs(mpfr_get_d(d.v, MPFR_RNDN));
+    EXPECT_LE(rel, kInvCbrtRel) << std::hexfloat << "a " << a;
+    worst = std::fmax(worst, rel);
+  };
+  std::mt19937_64 rng(20261227);
+  std::uniform_real_distribution<double> wide(-1000.0, 1000.0), narrow(-40.0, std::log2(46.0));
+  for (int i = 0; i < 20000; ++i) {
+    check_at(std::exp2(wide(rng)));
+    check_at(std::exp2(narrow(rng)));
+  }
+  for (int p = -1000; p <= 999; ++p) {
+    for (double a : {std::ldexp(1.0, p), std::nextafter(std::ldexp(1.0, p + 1), 0.0)}) check_at(a);
+  }
+  std::printf("    worst relative error %.3g u\n", worst / 0x1p-53);
+}
+
 // Consecutive binary32 values around the first zeros of J_nu and Y_nu
 // (DLMF 10.21.40 with the coefficients of math.md 6.8), where the value is
 // tiny against the envelope and only an absolute bound can hold.

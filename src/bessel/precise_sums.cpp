@@ -193,8 +193,8 @@ td uniform_coef_td(const dd* c, const double* ratio, double az, double tol, cons
 // nu^(-2/3), phi = (4 |zeta| / q)^(1/4) (2^(1/3) at x = nu), SA = 1 + sum_{k=1..4} A_k nu^-2k,
 // SB = sum_{k=0..4} B_k nu^-2k, each A_k, B_k to a tail below
 // kTolUniform of the sum's leading term after its factor nu^-2k, the
-// first omitted A_5, B_5 bounded by twice their value (the truncation
-// rule of uniform.h, empirical as there).  Budget (relative):
+// first omitted A_5 nu^-10 (its value and Maclaurin tail) and the rest of
+// Olver's bound (bessel/olver_bounds.h, K = 5).  Budget (relative):
 //  - nu^(1/3) by cbrt_td (2^-148.5), nu^(-1/3) one division (2^-143),
 //    nu^-2 one division (2^-143), nu^(-5/3) = nu^(1/3) nu^-2 a product:
 //    each below kNRel.  zeta: t_A's, twice nu^(-1/3)'s and two products.
@@ -255,13 +255,16 @@ bool uniform_precise(const geometry_td& gt, bool below, double nd, bool is_j, bo
     apw *= ainv2;
   }
   for (int j = 0; j < 2; ++j) {
-    // The first omitted term, twice A_K or B_K; each of the K additions
-    // into SA or SB: 2^-153 of its operands, whose partial sums stay
-    // within 1% of the whole (the terms after the first are below 2^-11
-    // of it).
-    double e;
-    const double c = uniform_coef<double>(tables[j][K], 12, zeta.a, 0.0, e);
-    errs[j] += 2 * (std::fabs(c) + e) * apw + K * 0x1.1p-152 * magnitude(sums[j]);
+    // The first omitted A_K (Olver's bound has no B_K term); each of the K
+    // additions into SA or SB: 2^-153 of its operands, whose partial sums
+    // stay within 1% of the whole (the terms after the first are below
+    // 2^-11 of it).
+    if (j == 0) {
+      double e;
+      const double c = uniform_coef<double>(tables[0][K], 12, zeta.a, 0.0, e);
+      errs[0] += (std::fabs(c) + e) * apw;
+    }
+    errs[j] += K * 0x1.1p-152 * magnitude(sums[j]);
   }
   const td& sa = sums[0];
   const td& sb = sums[1];
@@ -280,6 +283,8 @@ bool uniform_precise(const geometry_td& gt, bool below, double nd, bool is_j, bo
                      body * (kNRel + 0x1p-149)) +
              magnitude(r) * (phi_rel + 0x1p-151) + e_dd) *
             (1 + 0x1p-40);
+  out.err = olver_total_error(out.err, std::fabs(out.v.hi) * (1 + 0x1p-50), aphi * an13 * (1 + 0x1p-50), ta.a,
+                              ay0 + e0, olver_remainder_of<K>(nd, apw));
   double env_airy = ay0;
   if (ta.a < 0) {
     // As uniform: an estimate of the Airy modulus from the one pair.

@@ -187,6 +187,9 @@ bool turning_expansion(double nd, double rho, double rho_err, double q, double q
             (n13 * (ay0 * s.sa.err + e0 * (asa + s.sa.err)) + n53 * (ay1 * s.sb.err + e1 * (asb + s.sb.err)) +
              body * (phi_rel + pw_rel + 6 * u)) *
             (1 + 0x1p-40);
+  // Olver's e1 or e2 and J's normalisation (bessel/olver_bounds.h).
+  out.err = large_order::olver_total_error(out.err, std::fabs(out.v), phi * n13 * (1 + 0x1p-50), ta, ay0 + e0,
+                                           s.rem);
   if (env) {
     // With y = M cos(theta), y' ~ -|t|^(1/2) M sin(theta) (DLMF 9.8.3,
     // 9.8.20-22), (|y| + |y'| / max(1, |t|)^(1/2)) / 2 is within a factor
@@ -238,8 +241,9 @@ bool turning_fast(std::uint32_t nu, double x, bool is_y, bounded<double>& out) n
 // fits and their bounds hold for every nu >= 11 (turning_table.h), rho <=
 // kTurningMaxRho keeps |t| <= 12.79 inside airy_pair_fast's range whatever
 // nu, and zeta = t nu^(-2/3) then lies within [-0.95, 0.95] for nu >= 50,
-// inside the table; in the truncation estimate kTurningCap*6 nu^-12 the
-// power is 2^-67.7 at nu = 50 (2^-41.5 at nu = 11).
+// inside the table; Olver's truncation bound (olver_bounds.h) holds for
+// every z and every nu >= 11, and its power nu^-12 is 2^-67.7 at nu = 50
+// (2^-41.5 at nu = 11).
 bool turning_large(std::uint32_t nu, const large_order::geometry& g, bool is_y, bounded<double>& out,
                    double& env) noexcept {
   const double rho = g.rho.hi;

@@ -3,11 +3,12 @@
 // (DLMF 10.20.4-5), in both number types, with the Airy functions of
 // bessel/airy.h and the Maclaurin coefficients of A_k, B_k
 // (bessel/large_order_tables.h).  eps = precision<T>::op is one operation's
-// relative error.  Truncation: the terms of the sums fall like nu^-2, so the
-// first omitted one, bounded by twice its leading coefficient scale, bounds
-// the rest: an empirical bound.  The sums' remainder, recovered exactly from
-// J, Y and the Airy functions, reaches at most 0.5 of that estimate
-// (tests/large_order/uniform_remainder_test.cpp).  The Maclaurin tails of
+// relative error.  Truncation: Olver's bound (bessel/olver_bounds.h, with
+// the theorem and its constants): the first omitted A_K nu^-2K times the
+// Airy function, an error e1 or e2 of order nu^-(2K+1) relative to the
+// Airy weight, and J's normalisation; with K terms of SA and of SB no B_K
+// term enters (tests/large_order/uniform_remainder_test.cpp measures the
+// true remainders against it).  The Maclaurin tails of
 // A_k, B_k at |zeta| <= kZetaMax = 1/2: in binary64 (and for the first
 // omitted A_K, B_K) 2 |c_N z^N|, proven for every cut the library makes:
 // the coefficients below 80 exactly (the generator's arithmetic), beyond
@@ -35,6 +36,7 @@
 #include "bessel/large_order_tables.h"
 #include "bessel/turning_table.h"
 #include "bessel/methods.h"
+#include "bessel/olver_bounds.h"
 #include "elementary/elementary.h"
 #include "fp/bounded.h"
 #include "fp/constants.h"
@@ -230,18 +232,6 @@ struct uniform_fast_tables {
 };
 inline constexpr uniform_fast_tables kUniformFast{};
 
-// 2 sum_n |c_n| kZetaMax^n (1 + 2^-40) over the table's degrees of one A_k
-// or B_k: twice a bound of |A_k(zeta)|, |B_k(zeta)| for |zeta| <= kZetaMax
-// (the coefficients beyond the table add less than 10^-10 of the sum:
-// proven by tools/large_order/verify_uniform_tails.py), the factor 2
-// covering the further terms of the sum over k as for the sums' estimate.
-constexpr double uniform_coef_cap(const dd* c) noexcept {
-  double s = 0.0, p = 1.0;
-  for (int n = 0; n < kUniformDegree; ++n, p *= kZetaMax) s += (c[n].hi < 0 ? -c[n].hi : c[n].hi) * p;
-  return 2.0 * s * (1 + 0x1p-40);
-}
-inline constexpr double kUniformCapA = uniform_coef_cap(kUniformA[kUniformK<double>]);
-inline constexpr double kUniformCapB = uniform_coef_cap(kUniformB[kUniformK<double>]);
 template <class T>
 inline constexpr int kUniformN = is_binary64<T> ? 20 : 39;
 
@@ -286,14 +276,16 @@ bool airy_argument_of(const geometry& g, const T& n13, double n_rel, airy_argume
   return std::fabs(leading(a.ta)) <= kAiryMaxArg;
 }
 
-// SA = sum A_k(zeta) nu^-2k and SB = sum B_k(zeta) nu^-2k.  nu^-2 <=
+// SA = sum A_k(zeta) nu^-2k and SB = sum B_k(zeta) nu^-2k, k < K.  nu^-2 <=
 // 2^-16.7, so terms beyond k = 2 (fast) or 4 (slow) are far below the
-// target; the first omitted term, bounded by twice its leading coefficient
-// scale, is the truncation bound.
+// target.  Truncation (olver_bounds.h): sa.err holds the first omitted
+// |A_K| nu^-2K, sb.err no truncation term, and rem the parts of Olver's
+// bound that the caller applies (olver_total_error).
 template <class T>
 struct uniform_sums {
   bounded<T> sa, sb;
   T inv2{};  // nu^-2
+  olver_remainder rem;
 };
 
 template <class T>
@@ -351,17 +343,15 @@ uniform_sums<T> uniform_sums_of(double nd, const T& zeta, double zeta_err) noexc
     apw *= ainv2;
   }
   if constexpr (is_binary64<T>) {
-    // The first omitted terms bounded without evaluating A_K, B_K: their
-    // absolute coefficient sums at kZetaMax (uniform_coef_cap).
-    sa_err += kUniformCapA * apw;
-    sb_err += kUniformCapB * apw;
+    // The first omitted A_K without evaluating it: its bound on the real
+    // line.
+    sa_err += kOlverA3 * apw;
   } else {
-    double ea, eb;
+    double ea;
     T a = uniform_coef<double>(kUniformA[K], 12, leading(zeta), 0.0, ea) * 1.0;
-    T b = uniform_coef<double>(kUniformB[K], 12, leading(zeta), 0.0, eb) * 1.0;
-    sa_err += 2 * (std::fabs(leading(a)) + ea) * apw;
-    sb_err += 2 * (std::fabs(leading(b)) + eb) * apw;
+    sa_err += (std::fabs(leading(a)) + ea) * apw;
   }
+  s.rem = olver_remainder_of<K>(nd, apw);
   s.sa = {sa, sa_err};
   s.sb = {sb, sb_err};
   return s;
@@ -378,9 +368,8 @@ uniform_sums<T> uniform_sums_of(double nd, const T& zeta, double zeta_err) noexc
 // differences from DLMF 10.20.10-11 and checks the committed ones are not
 // smaller), the error of zeta through the bounds der_a, der_b of the fits'
 // derivatives (w's own rounding adds 2^-54, |w| < 1/2), the first omitted
-// terms kTurningCapA6 nu^-12 and kTurningCapB6 nu^-12 (at least twice the
-// largest |A_6|, |B_6| on the pieces, proven by the same tool: the
-// estimate of the truncation that uniform_remainder_test checks), and the
+// A_6 by kOlverA6 nu^-12 (its bound on the real line) and the rest of
+// Olver's bound in s.rem (K = 6, olver_bounds.h: no B_6 term), and the
 // sum over k by Horner in nu^-2: ten roundings and the relative error 2u of
 // nu^-2 through sum k |A_k| nu^-2k, below 24 u of the absolute sum.
 inline constexpr double kTurningSumsMinOrder = 11.0;
@@ -429,8 +418,9 @@ inline bool turning_sums(double nd, double zeta, double zeta_err, uniform_sums<d
   }
   const double p4 = p2 * p2, p12 = p4 * p4 * p4;
   s.inv2 = p2;
-  s.sa = {sa, (p2 * (p.err_a + p.der_a * dz) + kTurningCapA6 * p12 + 24 * u * aa) * (1 + 0x1p-40)};
-  s.sb = {sb, (p.err_b + p.der_b * dz + kTurningCapB6 * p12 + 24 * u * ab) * (1 + 0x1p-40)};
+  s.sa = {sa, (p2 * (p.err_a + p.der_a * dz) + kOlverA6 * p12 + 24 * u * aa) * (1 + 0x1p-40)};
+  s.sb = {sb, (p.err_b + p.der_b * dz + 24 * u * ab) * (1 + 0x1p-40)};
+  s.rem = olver_remainder_of<6>(nd, p12);
   return true;
 }
 
@@ -491,6 +481,8 @@ bool uniform(const geometry& g, double nd, bool is_j, bounded<T>& out, double& e
             (an13 * (ay0 * s.sa.err + e0 * (asa + s.sa.err)) + an53 * (ay1 * s.sb.err + e1 * (asb + s.sb.err)) +
              body * (arg.phi_rel + n_rel + 3 * eps + 6 * eps)) *
             (1 + 0x1p-40);
+  out.err = olver_total_error(out.err, std::fabs(leading(out.v)), aphi * an13 * (1 + 0x1p-50), leading(arg.ta),
+                              ay0 + e0, s.rem);
   double env_airy = ay0;
   if (leading(arg.ta) < 0) {
     // One pair only: with y = M cos(theta), y' ~ -|t|^(1/2) M sin(theta)

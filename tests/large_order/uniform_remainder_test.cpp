@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The truncation estimate of Olver's uniform expansion (DLMF 10.20.4-5,
-// bessel/uniform.h), an empirical one, checked on its own: with J and Y
-// from the oracle and Ai, Ai', Bi, Bi' from Arb, the two sums
+// Olver's truncation bound of the uniform expansion (DLMF 10.20.4-5,
+// bessel/olver_bounds.h) against the true remainders: with J and Y from
+// the oracle and Ai, Ai', Bi, Bi' from Arb, the two infinite sums
 //   SA = sum A_k(zeta) nu^-2k,  SB = sum B_k(zeta) nu^-2k
 // are recovered exactly from
 //   J / phi = Ai(t) nu^-1/3 SA + Ai'(t) nu^-5/3 SB,
 //  -Y / phi = Bi(t) nu^-1/3 SA + Bi'(t) nu^-5/3 SB
-// (the Airy Wronskian Ai Bi' - Ai' Bi = 1/pi, DLMF 9.2.7), and their
-// remainders after K = 3 (fast) and K = 5 (slow) terms must stay below the
-// library's estimate, twice the first omitted term 2 |A_K(zeta)| nu^-2K
-// (A_K from 12 Maclaurin terms with their tail estimate, as the slow path
-// forms it; the fast path's constant cap is larger).  Points: t = nu^(2/3)
-// zeta from -32 to 32 (the Airy table's range) with |zeta| <= 1/2, orders
-// 50 to 20000.  The worst ratio of true remainder to estimate is printed.
-// Also: A_K and B_K have no zero there, so the estimate does not vanish.
+// (the Airy Wronskian Ai Bi' - Ai' Bi = 1/pi, DLMF 9.2.7), which gives the
+// remainder of J and of Y after K terms of each sum.  Without the first
+// omitted A_K nu^-2K Ai (or Bi), which the bound carries as it is, what
+// remains is Olver's e1 (e2) with the normalisation: it must stay below
+// the Airy weight times env_rel plus norm_rel |J| (|Y|).  The worst ratio
+// is printed.
 #include <arb.h>
 #include <arb_hypgeom.h>
 #include <gtest/gtest.h>
@@ -93,6 +91,7 @@ void airy_at(const mpfr_t t, mpfr_t ai, mpfr_t aip, mpfr_t bi, mpfr_t bip) {
 // Ai, Ai', Bi, Bi' (Arb) at t = nu^(2/3) zeta.
 struct exact_sums {
   Mp zeta, sa, sb;
+  double t = 0.0, phi = 0.0, ai = 0.0, aip = 0.0, bi = 0.0, bip = 0.0, j = 0.0, y = 0.0;
 };
 void recover_sums(std::uint32_t nu, double x, exact_sums& out) {
   Mp n, xx, z2, r, zeta, phi, t, w, ai, aip, bi, bip, jn, yn;
@@ -128,6 +127,14 @@ void recover_sums(std::uint32_t nu, double x, exact_sums& out) {
   airy_at(t.v, ai.v, aip.v, bi.v, bip.v);
   oracle_bessel('j', nu, xx.v, jn.v);
   oracle_bessel('y', nu, xx.v, yn.v);
+  out.t = mpfr_get_d(t.v, MPFR_RNDN);
+  out.phi = mpfr_get_d(phi.v, MPFR_RNDN);
+  out.ai = mpfr_get_d(ai.v, MPFR_RNDN);
+  out.aip = mpfr_get_d(aip.v, MPFR_RNDN);
+  out.bi = mpfr_get_d(bi.v, MPFR_RNDN);
+  out.bip = mpfr_get_d(bip.v, MPFR_RNDN);
+  out.j = mpfr_get_d(jn.v, MPFR_RNDN);
+  out.y = mpfr_get_d(yn.v, MPFR_RNDN);
   mpfr_div(jn.v, jn.v, phi.v, MPFR_RNDN);
   mpfr_div(yn.v, yn.v, phi.v, MPFR_RNDN);
   mpfr_neg(yn.v, yn.v, MPFR_RNDN);
@@ -151,9 +158,30 @@ void recover_sums(std::uint32_t nu, double x, exact_sums& out) {
   mpfr_set(out.sb.v, sb.v, MPFR_RNDN);
 }
 
-TEST(UniformRemainder, TwiceTheFirstOmittedTerm) {
+// The part of the remainder Olver's e1, e2 and the normalisation bound, for
+// J (f = 0) and Y (f = 1): with dA = SA - (sums taken) - (first omitted term
+// the method charges as it is) and dB = SB - (sums taken), the remainder
+// of the bracket over phi nu^(-1/3) is Ai dA + Ai' nu^(-4/3) dB; its ratio
+// to w(t) env_rel + norm_rel |J| / (phi nu^(-1/3)).  Returns -1 when the
+// bound is below what the recovered sums resolve (relative to SA and SB,
+// so times |Ai| + |Ai'| nu^(-4/3)).
+double olver_ratio(const exact_sums& ex, std::uint32_t nu, int f, const mpfr_t da, const mpfr_t db,
+                   const olver_remainder& rem, double resolved) {
+  const double n13 = std::cbrt(static_cast<double>(nu)), n43 = n13 * nu;
+  const double y0 = f == 0 ? ex.ai : ex.bi, y1 = f == 0 ? ex.aip : ex.bip;
+  const double value = std::fabs(f == 0 ? ex.j : ex.y);  // |J| / phi or |Y| / phi
+  const double bound = olver_weight(ex.t, std::fabs(y0)) * rem.env_rel + rem.norm_rel * value * n13;
+  if (bound <= resolved * (std::fabs(y0) + std::fabs(y1) / n43)) return -1.0;
+  Mp e, w;
+  mpfr_mul_d(e.v, da, y0, MPFR_RNDN);
+  mpfr_mul_d(w.v, db, y1 / n43, MPFR_RNDN);
+  mpfr_add(e.v, e.v, w.v, MPFR_RNDN);
+  return up(e.v) / bound;
+}
+
+TEST(UniformRemainder, OlverBoundHolds) {
   const std::uint32_t orders[] = {50, 137, 400, 1000, 20000};
-  const double ts[] = {-32, -16, -4, -1, -0.25, 0.25, 1, 4, 16, 32};
+  const double ts[] = {-32, -16, -4, -2.3381, -1, -0.25, 0.25, 1, 4, 16, 32};
   // Remainders below this are not resolved by the double-double
   // coefficients and the 40 Maclaurin terms.
   constexpr double kResolved = 0x1p-95;
@@ -167,76 +195,54 @@ TEST(UniformRemainder, TwiceTheFirstOmittedTerm) {
       if (!(x != nu)) continue;
       exact_sums ex;
       recover_sums(nu, x, ex);
-      const auto& zeta = ex.zeta;
-      const auto& sa = ex.sa;
-      const auto& sb = ex.sb;
-      Mp n;
+      Mp n, inv2;
       mpfr_set_ui(n.v, nu, MPFR_RNDN);
-      // nu^-2
-      Mp inv2;
       mpfr_sqr(inv2.v, n.v, MPFR_RNDN);
       mpfr_ui_div(inv2.v, 1, inv2.v, MPFR_RNDN);
       for (int K : {3, 5}) {
+        Mp d[2], c, pw;
         for (int which = 0; which < 2; ++which) {
           const auto& tab = which == 0 ? kUniformA : kUniformB;
-          Mp part, c, pw;
-          mpfr_set_ui(part.v, 0, MPFR_RNDN);
+          mpfr_set(d[which].v, which == 0 ? ex.sa.v : ex.sb.v, MPFR_RNDN);
           mpfr_set_ui(pw.v, 1, MPFR_RNDN);
-          for (int k = 0; k < K; ++k) {
-            maclaurin(tab[k], kUniformDegree, zeta.v, c.v);
+          for (int k = 0; k <= K; ++k) {
+            if (k == K && which == 1) break;  // no B_K term in the bound
+            maclaurin(tab[k], kUniformDegree, ex.zeta.v, c.v);
             mpfr_mul(c.v, c.v, pw.v, MPFR_RNDN);
-            mpfr_add(part.v, part.v, c.v, MPFR_RNDN);
+            mpfr_sub(d[which].v, d[which].v, c.v, MPFR_RNDN);
             mpfr_mul(pw.v, pw.v, inv2.v, MPFR_RNDN);
           }
-          // The estimate: 2 (|A_K| + 2 |c_12 zeta^12|) nu^-2K.
-          maclaurin(tab[K], 12, zeta.v, c.v);
-          const double az = std::fabs(mpfr_get_d(zeta.v, MPFR_RNDN));
-          const double est =
-              2.0 * (up(c.v) + 2.0 * std::fabs(tab[K][12].hi) * std::pow(az, 12)) * mpfr_get_d(pw.v, MPFR_RNDU);
-          if (est <= kResolved) continue;
-          mpfr_sub(part.v, which == 0 ? sa.v : sb.v, part.v, MPFR_RNDN);
-          const double e = up(part.v);
+        }
+        double apw = 1.0;
+        for (int k = 0; k < K; ++k) apw /= static_cast<double>(nu) * nu;
+        const olver_remainder rem = K == 3 ? olver_remainder_of<3>(nu, apw) : olver_remainder_of<5>(nu, apw);
+        for (int f = 0; f < 2; ++f) {
+          const double r = olver_ratio(ex, nu, f, d[0].v, d[1].v, rem, kResolved);
+          if (r < 0) continue;
           char where[128];
-          std::snprintf(where, sizeof where, "nu %u, x %a (t %g), K %d, %s", nu, x, tt, K, which == 0 ? "SA" : "SB");
+          std::snprintf(where, sizeof where, "nu %u, x %a (t %g), K %d, %s", nu, x, tt, K, f == 0 ? "J" : "Y");
           SCOPED_TRACE(where);
-          EXPECT_LE(e, est);
-          worst = std::max(worst, e / est);
+          EXPECT_LE(r, 1.0);
+          worst = std::max(worst, r);
           ++checked;
         }
       }
     }
   }
-  std::printf("    %d remainders checked; worst true remainder / estimate: %.3g\n", checked, worst);
-}
-
-// The estimate rests on |A_K|, |B_K| at the point: it would fail next to a
-// zero of A_K or B_K.  They keep one sign on |zeta| <= 1/2 and stay within
-// a factor 10 of their largest value there.
-TEST(UniformRemainder, FirstOmittedTermsDoNotVanish) {
-  for (int K : {3, 5}) {
-    for (const auto* tab : {&kUniformA, &kUniformB}) {
-      double lo = HUGE_VAL, hi = 0.0, sign = 0.0;
-      for (int i = 0; i <= 4000; ++i) {
-        const double z = -0.5 + i / 4000.0;
-        double v = 0.0;
-        for (int n = kUniformDegree - 1; n >= 0; --n) v = v * z + (*tab)[K][n].hi;
-        if (i == 0) sign = v;
-        EXPECT_GT(v * sign, 0.0) << "K " << K << ", zeta " << z;
-        lo = std::min(lo, std::fabs(v));
-        hi = std::max(hi, std::fabs(v));
-      }
-      EXPECT_GT(lo, hi / 10) << "K " << K;
-    }
-  }
+  std::printf("    %d remainders checked; worst true remainder / Olver's bound: %.3g\n", checked, worst);
+  EXPECT_GT(checked, 0);
 }
 
 // The binary64 sums from the piecewise coefficients (turning_sums), whose
-// bounds gather the fits' checked errors, their roundings and the
-// truncation estimate 2 max|A_6|, 2 max|B_6| nu^-12: against the exact SA,
-// SB at orders from 11 (where the truncation weighs most) to 1000 (the
-// large-order methods use them too: turning_large) over the whole
-// table, t = nu^(2/3) zeta up to +-12.8 where the kernels use it, the
-// piece boundaries included (zeta = kTurningZetaMin + i/4 covers them).
+// bounds gather the fits' proven errors, their roundings, the first
+// omitted A_6 (kOlverA6 nu^-12) and Olver's bound for K = 6: against the
+// exact SA, SB at orders from 11 (where the truncation weighs most) to
+// 1000 (the large-order methods use them too: turning_large) over the
+// whole table, t = nu^(2/3) zeta up to +-12.8 where the kernels use it,
+// the piece boundaries included (zeta = kTurningZetaMin + i/4 covers
+// them).  The errors of the sums, dA = SA - s.sa and dB = SB - s.sb, enter
+// J and Y as Ai dA + Ai' nu^(-4/3) dB: beyond |Ai| sa.err + |Ai'|
+// nu^(-4/3) sb.err that is Olver's part.
 TEST(UniformRemainder, TurningSumsWithinTheirBound) {
   const std::uint32_t orders[] = {11, 12, 14, 19, 26, 37, 49, 50, 90, 127, 400, 1000};
   double worst_a = 0.0, worst_b = 0.0;
@@ -261,17 +267,27 @@ TEST(UniformRemainder, TurningSumsWithinTheirBound) {
         char where[128];
         std::snprintf(where, sizeof where, "nu %u, x %a, zeta %g", nu, x, zd);
         SCOPED_TRACE(where);
-        mpfr_sub_d(d.v, ex.sa.v, s.sa.v, MPFR_RNDN);
-        EXPECT_LE(up(d.v), s.sa.err);
-        worst_a = std::max(worst_a, up(d.v) / s.sa.err);
-        mpfr_sub_d(d.v, ex.sb.v, s.sb.v, MPFR_RNDN);
-        EXPECT_LE(up(d.v), s.sb.err);
-        worst_b = std::max(worst_b, up(d.v) / s.sb.err);
+        Mp da, db;
+        mpfr_sub_d(da.v, ex.sa.v, s.sa.v, MPFR_RNDN);
+        mpfr_sub_d(db.v, ex.sb.v, s.sb.v, MPFR_RNDN);
+        const double n43 = std::cbrt(static_cast<double>(nu)) * nu;
+        for (int f = 0; f < 2; ++f) {
+          const double y0 = std::fabs(f == 0 ? ex.ai : ex.bi), y1 = std::fabs(f == 0 ? ex.aip : ex.bip);
+          const double value = std::fabs(f == 0 ? ex.j : ex.y) * std::cbrt(static_cast<double>(nu));
+          const double bound = y0 * s.sa.err + y1 / n43 * s.sb.err + olver_weight(ex.t, y0) * s.rem.env_rel +
+                               s.rem.norm_rel * value;
+          Mp e, w;
+          mpfr_mul_d(e.v, da.v, f == 0 ? ex.ai : ex.bi, MPFR_RNDN);
+          mpfr_mul_d(w.v, db.v, (f == 0 ? ex.aip : ex.bip) / n43, MPFR_RNDN);
+          mpfr_add(e.v, e.v, w.v, MPFR_RNDN);
+          EXPECT_LE(up(e.v), bound) << (f == 0 ? "J" : "Y");
+          (f == 0 ? worst_a : worst_b) = std::max(f == 0 ? worst_a : worst_b, up(e.v) / bound);
+        }
         ++checked;
       }
     }
   }
-  std::printf("    %d points; worst error / bound: SA %.3g, SB %.3g\n", checked, worst_a, worst_b);
+  std::printf("    %d points; worst error / bound: J %.3g, Y %.3g\n", checked, worst_a, worst_b);
 }
 
 }  // namespace

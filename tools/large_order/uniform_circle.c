@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 /* Rigorous bounds of Olver's coefficients A_k(zeta), B_k(zeta) (DLMF
- * 10.20.10-11, k <= 5) on a disk around zeta = 0, for Cauchy's estimate of
+ * 10.20.10-11, k <= 6) on a disk around zeta = 0, for Cauchy's estimate of
  * their Maclaurin coefficients (tools/large_order/verify_uniform_tails.py).
  *
  * With w = 1 - z the generator's variables (tools/large_order/gen_tables.py)
@@ -31,17 +31,22 @@
  *
  *   cmake --build --preset ci --target uniform_circle
  *   build/ci/tools/uniform_circle [RHO [ARCS]]     (default 0.9, 16384: 7 s)
- * prints "r0 ... reH ... MA ... MB ..." (six values each).
+ * prints "r0 ... reH ... MA ... MB ..." (seven values each).
+ *
+ * With UNIFORM_CIRCLE_NO_MAIN defined, the file serves as a header for
+ * olver_bounds.c: the coefficient tables (at coef_prec bits) and
+ * circle_bounds.
  */
 #include <acb.h>
 #include <stdio.h>
 #include <stdlib.h>
 
-enum { kPrec = 128, kHornerPrec = 640, kKmax = 5, kUmax = 2 * kKmax + 2, kNH = 800 };
+enum { kPrec = 128, kHornerPrec = 640, kKmax = 6, kUmax = 2 * kKmax + 2, kNH = 800 };
 
 static arb_t ucoef[kUmax + 1][3 * kUmax + 2]; /* U_m: coefficient of p^e */
 static arb_t airy_u[kUmax + 1], airy_v[kUmax + 1];
 static arb_t hser[kNH];
+static long coef_prec = kPrec; /* precision of ucoef, airy_u, airy_v */
 
 /* U_0 = 1, U_m+1 = p^2 (1 - p^2) U_m'/2 + (1/8) int_0^p (1 - 5 t^2) U_m (DLMF 10.41.9). */
 static void make_debye(void) {
@@ -54,16 +59,16 @@ static void make_debye(void) {
     for (int e = 0; e <= 3 * m; ++e) {
       if (arb_is_zero(ucoef[m][e])) continue;
       if (e > 0) {
-        arb_mul_ui(d, ucoef[m][e], e, kPrec);
+        arb_mul_ui(d, ucoef[m][e], e, coef_prec);
         arb_mul_2exp_si(d, d, -1);
-        arb_add(ucoef[m + 1][e + 1], ucoef[m + 1][e + 1], d, kPrec);
-        arb_sub(ucoef[m + 1][e + 3], ucoef[m + 1][e + 3], d, kPrec);
+        arb_add(ucoef[m + 1][e + 1], ucoef[m + 1][e + 1], d, coef_prec);
+        arb_sub(ucoef[m + 1][e + 3], ucoef[m + 1][e + 3], d, coef_prec);
       }
-      arb_div_ui(d, ucoef[m][e], 8 * (e + 1), kPrec);
-      arb_add(ucoef[m + 1][e + 1], ucoef[m + 1][e + 1], d, kPrec);
-      arb_mul_ui(d, ucoef[m][e], 5, kPrec);
-      arb_div_ui(d, d, 8 * (e + 3), kPrec);
-      arb_sub(ucoef[m + 1][e + 3], ucoef[m + 1][e + 3], d, kPrec);
+      arb_div_ui(d, ucoef[m][e], 8 * (e + 1), coef_prec);
+      arb_add(ucoef[m + 1][e + 1], ucoef[m + 1][e + 1], d, coef_prec);
+      arb_mul_ui(d, ucoef[m][e], 5, coef_prec);
+      arb_div_ui(d, d, 8 * (e + 3), coef_prec);
+      arb_sub(ucoef[m + 1][e + 3], ucoef[m + 1][e + 3], d, coef_prec);
     }
   }
   arb_clear(d);
@@ -78,10 +83,10 @@ static void make_airy(void) {
   for (int k = 1; k <= kUmax; ++k) {
     arb_init(airy_u[k]);
     arb_init(airy_v[k]);
-    arb_mul_ui(airy_u[k], airy_u[k - 1], (6 * k - 5) * (6 * k - 3) * (6 * k - 1), kPrec);
-    arb_div_ui(airy_u[k], airy_u[k], (2 * k - 1) * 216 * k, kPrec);
-    arb_mul_si(airy_v[k], airy_u[k], -(6 * k + 1), kPrec);
-    arb_div_ui(airy_v[k], airy_v[k], 6 * k - 1, kPrec);
+    arb_mul_ui(airy_u[k], airy_u[k - 1], (6 * k - 5) * (6 * k - 3) * (6 * k - 1), coef_prec);
+    arb_div_ui(airy_u[k], airy_u[k], (2 * k - 1) * 216 * k, coef_prec);
+    arb_mul_si(airy_v[k], airy_u[k], -(6 * k + 1), coef_prec);
+    arb_div_ui(airy_v[k], airy_v[k], 6 * k - 1, coef_prec);
   }
 }
 
@@ -156,17 +161,12 @@ static void olver_sum(acb_t out, int jmax, int off, const arb_t* a, const acb_t 
 static double up(const arb_t v) { return arf_get_d(arb_midref(v), ARF_RND_UP) + mag_get_d(arb_radref(v)); }
 static double low(const arb_t v) { return arf_get_d(arb_midref(v), ARF_RND_DOWN) - mag_get_d(arb_radref(v)); }
 
-int main(int argc, char** argv) {
-  const double rho = argc > 1 ? atof(argv[1]) : 0.9;
-  const long arcs = argc > 2 ? atol(argv[2]) : 16384;
-  if (!(rho > 0.1 && rho < 0.95) || arcs < 64) {
-    fprintf(stderr, "usage: uniform_circle [RHO in (0.1, 0.95) [ARCS >= 64]]\n");
-    return 2;
-  }
-  make_debye();
-  make_airy();
+/* r0, Re H's lower bound and the maxima of |A_k|, |B_k| on |w| = rho; 0 on
+ * success, 1 when Re H is not proven positive. */
+static int circle_bounds(double rho, long arcs, double* r0_out, double* re_h_out, double ma[kKmax + 1],
+                         double mb[kKmax + 1]) {
   make_h();
-  double r0 = 1e300, re_h = 1e300, ma[kKmax + 1], mb[kKmax + 1];
+  double r0 = 1e300, re_h = 1e300;
   for (int k = 0; k <= kKmax; ++k) ma[k] = mb[k] = 0.0;
   acb_t w, h, s2h, zeta, a, t;
   arb_t theta, abs_v, tail, two_third, one_third, cb2;
@@ -236,7 +236,23 @@ int main(int argc, char** argv) {
       if (up(abs_v) > mb[k]) mb[k] = up(abs_v);
     }
   }
-  if (!(re_h > 0.0)) {
+  *r0_out = r0;
+  *re_h_out = re_h;
+  return re_h > 0.0 ? 0 : 1;
+}
+
+#ifndef UNIFORM_CIRCLE_NO_MAIN
+int main(int argc, char** argv) {
+  const double rho = argc > 1 ? atof(argv[1]) : 0.9;
+  const long arcs = argc > 2 ? atol(argv[2]) : 16384;
+  if (!(rho > 0.1 && rho < 0.95) || arcs < 64) {
+    fprintf(stderr, "usage: uniform_circle [RHO in (0.1, 0.95) [ARCS >= 64]]\n");
+    return 2;
+  }
+  make_debye();
+  make_airy();
+  double r0, re_h, ma[kKmax + 1], mb[kKmax + 1];
+  if (circle_bounds(rho, arcs, &r0, &re_h, ma, mb) != 0) {
     printf("FAILED: Re H not proven positive on the circle\n");
     return 1;
   }
@@ -247,3 +263,4 @@ int main(int argc, char** argv) {
   printf("\n");
   return 0;
 }
+#endif

@@ -70,9 +70,10 @@ bool j_large_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept;
 bool y_large_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept;
 
 // The last methods for nu <= kRecurrenceMaxOrder, after the large-order one:
-// the recurrences and Hankel's expansion once more in triple-double, with
-// bounds near 2^-130 of the envelope (bessel/small_last.cpp); false above
-// kRecurrenceMaxOrder.
+// Hankel's expansion and the forward recurrence once more in triple-double
+// (x >= 64), the power series in ball arithmetic (bessel/rising.h) below,
+// with bounds near 2^-130 of the envelope or better (bessel/small_last.cpp);
+// false above kRecurrenceMaxOrder.
 bool j_small_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept;
 bool y_small_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept;
 

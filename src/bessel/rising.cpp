@@ -116,7 +116,7 @@ struct half_x {
 half_x split(double x) noexcept {
   int k;
   const double f = std::frexp(0.5 * x, &k);
-  return {static_cast<u32>(static_cast<std::int32_t>(std::ldexp(f, 24))), k - 24};
+  return {static_cast<u32>(static_cast<std::int32_t>(f * 0x1p24)), k - 24};
 }
 
 // t s / (k1 k2) for integers k1, k2 < 2^16: s = M^2 2^(2E) exactly.
@@ -186,13 +186,118 @@ bool series(bool is_y, u32 nu, double x, int n, ball& out) noexcept {
   return true;
 }
 
+
+// sin r and cos r for |r| <= 1 (DLMF 4.19.1-2) from p_k = r^k / k!: past
+// k >= 1 the p_k fall by |r|/(k+1) <= 1/2, so once p_k < 2^stop the rest
+// of either sum is below 2 p_k.
+void sin_cos(const ball& r, ball& sn, ball& cs) noexcept {
+  const int n = r.v.n, stop = -32 * n - 8;
+  ball p = ball_from(n, 1.0);
+  sn = ball_from(n, 0.0);
+  cs = p;
+  for (u32 k = 1;; ++k) {
+    p = ball_div_u32(ball_mul(p, r), k);
+    const mw_mag up = ball_upper(p);
+    if (up.e < stop) {
+      ball_widen(sn, mag_scale(up, 1));
+      ball_widen(cs, mag_scale(up, 1));
+      return;
+    }
+    ball& sum = k & 1 ? sn : cs;
+    sum = (k / 2) & 1 ? ball_sub(sum, p) : ball_add(sum, p);
+  }
+}
+
+// sqrt(w') for every w' > 0 in w: y ~ w^-1/2 by Newton's steps
+// y <- y (3 - w y^2)/2 from binary64; with e' = 1 - w' y^2 (the ball
+// residual holds it), sqrt(w') = w' y (1 - e')^-1/2, within |e'| of w' y
+// for |e'| <= 1/2.
+ball ball_sqrt(const ball& w) noexcept {
+  const int n = w.v.n;
+  mw m = w.v;  // w = m 2^(2 half), m in [1/2, 2)
+  const int half = (m.e >= 0 ? m.e : m.e - 1) / 2;
+  m.e -= 2 * half;
+  mw y = mw_from(n, 1.0 / std::sqrt(mw_approx(m)));
+  const mw three = mw_from(n, 3.0);
+  for (int bits = 50; bits < 32 * n + 8; bits *= 2)
+    y = mw_scale(mw_mul(y, mw_sub(three, mw_mul(m, mw_mul(y, y)))), -1);
+  y.e -= half;
+  const ball yb{y, {}};
+  const mw_mag e = ball_upper(ball_sub(ball_from(n, 1.0), ball_mul(w, ball_mul(yb, yb))));
+  ball r = ball_mul(w, yb);
+  ball_widen(r, e.m != 0.0 && e.e > -1 ? mw_mag{0.5, 1 << 20} : mag_mul(ball_upper(r), e));
+  return r;
+}
+
+// Hankel's expansion (DLMF 10.17.3, 10.17.4), x >= kRisingHankelMinX:
+//   J = A (P cos w - Q sin w),  Y = A (P sin w + Q cos w),
+//   A = (2 / (pi x))^1/2,  w = x - (2 nu + 1) pi/4,
+//   P + iQ = sum_{k<K} i^k a_k(nu) x^-k + R_K,
+//   a_k / a_(k-1) = (4 nu^2 - (2k-1)^2) / (8k),
+// with |R_K| <= 2 |a_K x^-K| exp(|nu^2 - 1/4| / x) (DLMF 10.17(iv), as
+// bessel/hankel.cpp derives it), which bounds R's real and imaginary
+// parts, so both P and Q are widened by it.  w is reduced by pi/2 with an
+// integer k from the midpoint (any k gives a valid r; the nearest keeps
+// |r| <= 1); k mod 4 picks the quadrant.  False where the terms stop
+// falling (k > 2x) before the bound is small enough.
+bool hankel(bool is_y, u32 nu, double x, int n, ball& out) noexcept {
+  const ball xb = ball_from(n, x), xinv = ball_inv(xb);
+  const double mu = 4.0 * nu * nu;
+  const int growth = static_cast<int>((nu * static_cast<double>(nu) + 1.0) / x * 1.4427) + 2;
+  const int stop = -32 * n - 8;
+  ball t = ball_from(n, 1.0), P = t, Q = ball_from(n, 0.0);
+  for (u32 k = 1;; ++k) {
+    if (k > 2.0 * x || k >= 8192) return false;
+    const double num = mu - (2.0 * k - 1.0) * (2.0 * k - 1.0);  // exact: below 2^53
+    t = ball_mul(ball_div_u32(ball_mul_u32(t, static_cast<u32>(std::fabs(num))), 8 * k), xinv);
+    if (num < 0.0) t = ball_neg(t);
+    const mw_mag rem = mag_scale(ball_upper(t), growth);
+    if (rem.e < stop) {
+      ball_widen(P, rem);
+      ball_widen(Q, rem);
+      break;
+    }
+    ball& sum = k & 1 ? Q : P;
+    sum = (k & 2) ? ball_sub(sum, t) : ball_add(sum, t);
+  }
+  const ball pi = pi_ball(n), half_pi = ball_scale(pi, -1);
+  const ball w = ball_sub(xb, ball_scale(ball_mul_u32(pi, 2 * nu + 1), -2));
+  const ball q = ball_mul(w, ball_inv(half_pi));
+  const mw k = mw_trunc(mw_add(q.v, mw_from(n, q.v.neg ? -0.5 : 0.5)));
+  const ball r = ball_sub(w, ball_mul(ball{k, {}}, half_pi));
+  const unsigned quadrant = k.neg ? (4u - mw_low2(k)) & 3u : mw_low2(k);
+  ball sn, cs;
+  sin_cos(r, sn, cs);
+  for (unsigned i = 0; i < quadrant; ++i) {  // (cos, sin) of r + pi/2 = (-sin, cos)
+    const ball c0 = cs;
+    cs = ball_neg(sn);
+    sn = c0;
+  }
+  const ball amp = ball_sqrt(ball_scale(ball_mul(xinv, ball_inv(pi)), 1));
+  const ball v = is_y ? ball_add(ball_mul(P, sn), ball_mul(Q, cs)) : ball_sub(ball_mul(P, cs), ball_mul(Q, sn));
+  out = ball_mul(amp, v);
+  return true;
+}
+
 }  // namespace
 }  // namespace rising_series
 
 bool rising_bessel_ball(bool is_y, std::uint32_t nu, double x, int words, ball& out) noexcept {
-  if (nu > kRisingMaxOrder || !(x > 0.0 && x <= kRisingMaxX) || words < 1 || words > kRisingMaxWords) return false;
-  // The target, 64 words bits, plus the series' cancellation (their terms'
-  // sum is at most e^x against values of the envelope's size) and a margin.
+  if (nu > kRisingMaxOrder || !(x > 0.0 && x < HUGE_VAL) || words < 1 || words > kRisingMaxWords) return false;
+  // The working precision: the target, 64 words bits, plus the
+  // cancellation and a margin of 64.  The series' terms sum to at most e^x
+  // against values of the envelope's size; Hankel's terms grow to about
+  // e^m, m = nu^2 / (2x), and its phase needs x's bits above the unit.
+  // Hankel's terms fall to about e^(m - 2x) at k = 2x, and its bound adds
+  // 2 exp(2m): it serves where 2x log2(e) leaves the target with room;
+  // else (x near nu, nu large) the series, up to the limbs' maximum.
+  if (x >= kRisingHankelMinX) {
+    const double m = nu * static_cast<double>(nu) / (2.0 * x);
+    const int n = static_cast<int>((64.0 * words + 1.45 * m + std::ilogb(x) + 64.0) / 32.0) + 2;
+    if (n <= kMwMaxLimbs && 2.885 * x >= 64.0 * words + 6.0 * m + 192.0 &&
+        rising_series::hankel(is_y, nu, x, n, out))
+      return true;
+  }
   const int n = static_cast<int>((64.0 * words + 1.45 * x + 64.0) / 32.0) + 2;
   return n <= kMwMaxLimbs && rising_series::series(is_y, nu, x, n, out);
 }

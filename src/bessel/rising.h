@@ -15,14 +15,15 @@ namespace besself::detail {
 
 class fp_env_guard;
 
-// The domain the power series of bessel/rising.cpp cover: every order up to
-// kRisingMaxOrder, 0 < x <= kRisingMaxX.  Elsewhere the rising path does
-// not apply (false).
+// The domain of bessel/rising.cpp: every order up to kRisingMaxOrder and
+// every finite x > 0, by Hankel's expansion from kRisingHankelMinX where
+// its terms get small enough, else by the power series.  For larger orders
+// the rising path does not apply (false).
 inline constexpr std::uint32_t kRisingMaxOrder = 1000;
-inline constexpr double kRisingMaxX = 1024.0;
+inline constexpr double kRisingHankelMinX = 64.0;
 
-// C_nu(x) (Y when is_y, else J), nu <= kRisingMaxOrder, 0 < x <=
-// kRisingMaxX: true with out's bound rigorous and, beyond the error of
+// C_nu(x) (Y when is_y, else J), nu <= kRisingMaxOrder, finite x > 0:
+// true with out's bound rigorous and, beyond the error of
 // rounding to a double-double (2^-52 of its low word), at most about
 // 2^(-64 words) of the series' scale; false outside the domain or when
 // words > kRisingMaxWords.

@@ -106,9 +106,11 @@ mw_mag norm(double m, int e) noexcept {
 
 // Round the top 64 bits (and the sticky rest) of v to 53 bits, to nearest
 // with ties to even, by integer operations: the conversion of the 53-bit
-// integer is exact on every platform.
+// integer is exact on every platform.  Scaled by exact products
+// (fp/bits.h's scale2: no errno), rounded once more if subnormal; 0 below
+// 2^-1073.
 double nearest_double(const mw& v) noexcept {
-  if (v.zero) return 0.0;
+  if (v.zero || v.e < -1073) return 0.0;
   const u64 t = (static_cast<u64>(v.d[0]) << 32) | v.d[1];
   bool sticky = false;
   for (int i = 2; i < v.n; ++i) sticky = sticky || v.d[i] != 0;
@@ -117,7 +119,7 @@ double nearest_double(const mw& v) noexcept {
   if (rest > 0x400 || (rest == 0x400 && (sticky || (m & 1)))) ++m;
   // m <= 2^53: its two halves convert and add exactly.
   const double md = static_cast<double>(static_cast<u32>(m >> 32)) * 0x1p32 + static_cast<double>(static_cast<u32>(m));
-  const double r = std::ldexp(md, v.e - 53);
+  const double r = scale2(md, v.e - 53);
   return v.neg ? -r : r;
 }
 
@@ -145,6 +147,30 @@ mw mw_neg(const mw& a) noexcept {
   if (!r.zero) r.neg = !r.neg;
   return r;
 }
+mw mw_trunc(const mw& a) noexcept {
+  mw r = a;
+  if (r.zero || r.e >= 32 * r.n) return r;
+  if (r.e <= 0) return mw_from(r.n, 0.0);
+  const int q = r.e / 32, b = r.e % 32;  // bits of the integer part: q limbs and b more
+  for (int i = q + (b != 0); i < r.n; ++i) r.d[i] = 0;
+  if (b != 0) r.d[q] &= ~((1u << (32 - b)) - 1u);
+  return r;
+}
+
+// The integer part's bit of weight 2^w is the mantissa's bit e - 1 - w
+// counted from the top (none beyond the n limbs: their weights are even).
+unsigned mw_low2(const mw& a) noexcept {
+  unsigned r = 0;
+  for (int w = 1; w >= 0; --w) {
+    const int p = a.e - 1 - w;
+    const unsigned bit = !a.zero && p >= 0 && p < 32 * a.n ? (a.d[p / 32] >> (31 - p % 32)) & 1u : 0u;
+    r = 2 * r + bit;
+  }
+  return r;
+}
+
+double mw_approx(const mw& a) noexcept { return nearest_double(a); }
+
 mw mw_scale(const mw& a, int k) noexcept {
   mw r = a;
   if (!r.zero) r.e += k;
@@ -220,14 +246,19 @@ dd mw_to_dd(const mw& v, double& err) noexcept {
   err = 0.0;
   if (!r.zero) {
     const int ke = r.e + 1 - 32 * r.n;
-    err = std::fabs(lo) * 0x1p-52 + std::ldexp(1.0, ke < -1074 ? -1074 : ke);
+    err = std::fabs(lo) * 0x1p-52 + scale2(1.0, ke < -1074 ? -1074 : ke);
     if (std::fabs(lo) < 0x1p-1022) err += 0x1p-1074;
     err *= kUp;
   }
   return {hi, lo};
 }
 
-mw_mag mag_of(const mw& v) noexcept { return v.zero ? mw_mag{} : mw_mag{0.5, v.e + 1}; }
+// |v| < (d[0] + 1) 2^(e - 32): within 2^-31 of |v|, so that a radius
+// carried through a chain of products does not double at each one.
+mw_mag mag_of(const mw& v) noexcept {
+  if (v.zero) return {};
+  return norm((static_cast<double>(v.d[0]) + 1.0) * 0x1p-32, v.e);
+}
 mw_mag mag_from(double x) noexcept { return norm(std::fabs(x), 0); }
 
 mw_mag mag_add(mw_mag a, mw_mag b) noexcept {
@@ -253,13 +284,14 @@ mw_mag mag_scale(mw_mag a, int k) noexcept {
   return a;
 }
 
-// Below 2^-1000 the result may be subnormal: ldexp then rounds, by at
-// most 2^-1075, which the added 2^-1074 covers.
+// Below 2^-1000 the result may be subnormal: the scaling then rounds, by
+// at most 2^-1075, which the added 2^-1074 covers.
 double mag_to_double(mw_mag a) noexcept {
   if (a.m == 0.0) return 0.0;
   if (a.e > 1000) return HUGE_VAL;
-  if (a.e < -1000) return std::ldexp(a.m, a.e < -1080 ? -1080 : a.e) + 0x1p-1074;
-  return std::ldexp(a.m, a.e);
+  if (a.e <= -1074) return 0x1p-1073;
+  if (a.e < -1000) return scale2(a.m, a.e) + 0x1p-1074;
+  return scale2(a.m, a.e);
 }
 
 ball ball_from(int n, double x) noexcept { return {mw_from(n, x), {}}; }

@@ -66,6 +66,9 @@ mw mw_mul_u32(const mw& a, std::uint32_t k) noexcept;
 mw mw_div_u32(const mw& a, std::uint32_t k) noexcept;  // 1 <= k < 2^16
 mw mw_scale(const mw& a, int k) noexcept;               // a 2^k, exact
 mw mw_neg(const mw& a) noexcept;
+mw mw_trunc(const mw& a) noexcept;             // the integer part, towards zero (exact)
+unsigned mw_low2(const mw& a) noexcept;        // |the integer part| mod 4
+double mw_approx(const mw& a) noexcept;        // the nearest binary64 value (0 below 2^-1073)
 // The double-double nearest to v in the sense that matters next to a
 // rounding boundary: hi is v rounded to nearest binary64 (ties to even, by
 // integer operations), lo is v - hi rounded to nearest.  err receives a
@@ -73,7 +76,7 @@ mw mw_neg(const mw& a) noexcept;
 // subnormal lo's rounding.  v must lie within 2^-1000 and 2^1000.
 dd mw_to_dd(const mw& v, double& err) noexcept;
 
-mw_mag mag_of(const mw& v) noexcept;  // |v| < 2^e: the mw_mag 2^e (0 for zero)
+mw_mag mag_of(const mw& v) noexcept;  // an upper bound of |v| within 2^-31 of it (0 for zero)
 mw_mag mag_from(double x) noexcept;   // |x|, exactly
 mw_mag mag_add(mw_mag a, mw_mag b) noexcept;
 mw_mag mag_mul(mw_mag a, mw_mag b) noexcept;

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cfenv>
 #include <cstdint>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -187,17 +188,19 @@ TEST(LastPath, SeriesNextToABoundaryDecides) {
 }
 
 // The rising-precision loop (fp/ziv.h, bessel/rising.h) forced on every
-// hard case of its domain (orders up to 1000, |x| <= 1024) and on the
-// series' cases next to a boundary, after every slow method: its first
-// round, 4 words, must decide in all four modes, with the oracle's result.
+// hard case of its domain (orders up to 1000: the power series and
+// Hankel's expansion) and on the series' cases next to a boundary, after
+// every slow method: its first round, 4 words, must decide in all four
+// modes, with the oracle's result.
 TEST(LastPath, RisingLoopDecidesHardCasesLikeTheOracle) {
   std::vector<hard_case> cases;
   for (const hard_case& c : kCases)
-    if (c.n >= -1000 && c.n <= 1000 && std::fabs(c.x) <= 1024.0f) cases.push_back(c);
+    if (c.n >= -1000 && c.n <= 1000) cases.push_back(c);
   for (const hard_case& c : std::initializer_list<hard_case>{
            {"series", 'j', 0, 0x1p-60f},     {"series", 'j', 1, 0x1p-149f},   {"series", 'j', -1, -0x1.154dcp-54f},
            {"series", 'j', 2, 0x1.8p-40f},   {"tiny", 'y', 1000, 0x1p-3f},     {"tiny", 'j', 1000, 0x1p-3f},
-           {"negative", 'y', -3, 0x1.031f28p+3f}, {"negative x", 'j', 5, -0x1.2p+2f}, {"end", 'y', 0, 1024.0f}})
+           {"negative", 'y', -3, 0x1.031f28p+3f}, {"negative x", 'j', 5, -0x1.2p+2f}, {"Hankel", 'y', 0, 1024.0f},
+           {"Hankel", 'j', 3, 0x1.fffffep+127f}, {"Hankel", 'y', 999, 0x1.4p+11f}})
     cases.push_back(c);
   ASSERT_GE(cases.size(), 20u);
   int ran = 0;  // calls that reached the driver
@@ -208,7 +211,9 @@ TEST(LastPath, RisingLoopDecidesHardCasesLikeTheOracle) {
                     rounding_name(mode));
       SCOPED_TRACE(where);
       besself::detail::ziv_force_rising = true;
+      errno = 0;
       const float forced = kernel(c, mode, true);
+      EXPECT_EQ(errno, 0) << "the kernels never touch errno";
       besself::detail::ziv_force_rising = false;
       const float want = c.fn == 'j' ? oracle_jnf(c.n, c.x, mode) : oracle_ynf(c.n, c.x, mode);
       if (ziv_last.stages == 0) continue;  // answered before the driver (early exits)

@@ -25,7 +25,8 @@ struct series_case {
   float x;
 };
 
-// Orders 0, 1, 2 and up to 1000; x from 2^-40 to the domain's end; next to
+// Orders 0, 1, 2 and up to 1000; x from 2^-40 to the series' end, then
+// Hankel's expansion up to the binary32 range's end; next to
 // zeros (J_0's first zero 2.404825..., Y_1's 2.197141..., J_1000's near
 // 1034 is beyond the domain, J_200's first near 225.6) and on both sides of
 // the turning point.
@@ -36,6 +37,10 @@ constexpr series_case kCases[] = {
     {true, 1, 0x1.193bedp+1f},  {true, 0, 0x1p-40f},       {true, 1, 0x1p-30f},      {true, 5, 0x1.2p+2f},
     {true, 30, 0x1.1p+5f},      {true, 200, 0x1.6p+7f},    {true, 1000, 0x1.f4p+9f}, {true, 2, 0x1.fep+9f},
     {true, 0, 0x1p+10f},        {true, 999, 0x1.2p+8f},
+    // Hankel's expansion beyond x = 1024: next to the turning point of
+    // order 1000, far out, and at the top of the binary32 range.
+    {false, 1000, 0x1.0004p+10f}, {true, 1000, 0x1.0004p+10f}, {false, 0, 0x1.8p+20f}, {true, 1, 0x1.2a05f2p+33f},
+    {false, 7, 0x1.fffffep+127f}, {true, 500, 0x1.3p+11f},     {false, 2, 0x1.921fb6p+64f},
 };
 
 const char* name(const series_case& c) { return c.is_y ? "Y" : "J"; }
@@ -90,7 +95,6 @@ TEST(RisingSeries, EnclosesTheExactValueAndShrinks) {
 TEST(RisingSeries, DeclinesOutsideItsDomain) {
   bounded<dd> r;
   EXPECT_FALSE(rising_bessel(false, 1001, 10.0, 4, r));
-  EXPECT_FALSE(rising_bessel(true, 3, 0x1.0002p+10, 4, r));
   EXPECT_FALSE(rising_bessel(false, 3, 10.0, kRisingMaxWords * 2, r));
   EXPECT_TRUE(rising_bessel(false, 3, 10.0, kRisingMaxWords, r));
 }

@@ -6,7 +6,8 @@
 // and J has no zeros), err/scale below a per-region limit about one bit
 // above what the a-priori bounds reach there (so that a regression in a
 // bound shows), from 2^-48/2^-97 (Hankel) to 2^-31/2^-78 (orders near 1000);
-// the same for the last method, in triple-double (bessel/small_last.cpp).
+// the same for the last method (bessel/small_last.cpp: Hankel's expansion
+// and the forward recurrence in triple-double, the power series in balls).
 // The summary printed per region gives the largest observed/err ratio and
 // the largest err/scale, the figures quoted in the docs.
 #include <gtest/gtest.h>

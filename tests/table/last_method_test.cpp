@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The last method of the orders up to 1000 (bessel/small_last.cpp: the
-// recurrences, Neumann's series and Hankel's expansion in triple-double)
+// The last method of the orders up to 1000 (bessel/small_last.cpp:
+// Hankel's expansion and the forward recurrence in triple-double, the
+// power series in ball arithmetic)
 // against the committed table, without MPFR, so that it runs on PowerPC
 // under emulation too: for every entry with |n| <= 1000 and a finite x where
 // the function is real, the method's enclosure, with the kernel's sign

@@ -31,6 +31,13 @@ inline constexpr std::uint32_t kDebyeMinOrder = 11;
 // Below the turning method's range (kTurningXRange: Y next to its power
 // series, where rho > 30.5 or zeta > 1) the recurrences come first, as
 // cheap there as Debye's expansions would be.
+// From kAsymptoticMinOrder on the large-order methods answer every x
+// outside the power series' range (the turning method for rho <= 30.5,
+// inside them); below it one more band keeps a recurrence: orders 17 and
+// 18 just past Hankel's direct threshold, up to where Debye beyond sqrt5 nu
+// answers (x^2 - nu^2 >= 98^2: 86.9-88.7 and 95.3-99.6), where Hankel's
+// bound declines and J_0, J_1 from Hankel's expansion start 17-18 forward
+// steps (bench/recurrence_share.cpp measures what is left).
 inline bool turning_first(std::uint32_t nu, double x, bool is_y) noexcept {
   if (nu < kDebyeMinOrder || nu >= kAsymptoticMinOrder || x >= hankel_direct_min_x<double>(nu)) return false;
   if (!(x > large_order::kTurningXRange[nu - kDebyeMinOrder][0])) return false;

@@ -117,9 +117,10 @@ inline double olver_weight(double t, double y) noexcept {
 
 // The error of a method's value X with err its other errors (rounding, the
 // sums' own terms and the first omitted A_K): Olver's e1 or e2 and the
-// normalisation, as above.  scale = phi nu^(-1/3) (bounds).  Out of line
+// normalisation, as above, for K = 3, 5 or 6 terms at nu with apw >=
+// nu^-2K.  scale = phi nu^(-1/3) (bounds).  Out of line
 // (olver_bounds.cpp): five methods share it.
-double olver_total_error(double err, double x_abs, double scale, double t, double y,
-                         const olver_remainder& r) noexcept;
+double olver_total_error(double err, double x_abs, double scale, double t, double y, int K, double nd,
+                         double apw) noexcept;
 
 }  // namespace besself::detail::large_order

@@ -284,7 +284,7 @@ bool uniform_precise(const geometry_td& gt, bool below, double nd, bool is_j, bo
              magnitude(r) * (phi_rel + 0x1p-151) + e_dd) *
             (1 + 0x1p-40);
   out.err = olver_total_error(out.err, std::fabs(out.v.hi) * (1 + 0x1p-50), aphi * an13 * (1 + 0x1p-50), ta.a,
-                              ay0 + e0, olver_remainder_of<K>(nd, apw));
+                              ay0 + e0, K, nd, apw);
   double env_airy = ay0;
   if (ta.a < 0) {
     // As uniform: an estimate of the Airy modulus from the one pair.

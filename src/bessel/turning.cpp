@@ -188,8 +188,8 @@ bool turning_expansion(double nd, double rho, double rho_err, double q, double q
              body * (phi_rel + pw_rel + 6 * u)) *
             (1 + 0x1p-40);
   // Olver's e1 or e2 and J's normalisation (bessel/olver_bounds.h).
-  out.err = large_order::olver_total_error(out.err, std::fabs(out.v), phi * n13 * (1 + 0x1p-50), ta, ay0 + e0,
-                                           s.rem);
+  out.err = large_order::olver_total_error(out.err, std::fabs(out.v), phi * n13 * (1 + 0x1p-50), ta, ay0 + e0, 6,
+                                           nd, s.apw);
   if (env) {
     // With y = M cos(theta), y' ~ -|t|^(1/2) M sin(theta) (DLMF 9.8.3,
     // 9.8.20-22), (|y| + |y'| / max(1, |t|)^(1/2)) / 2 is within a factor

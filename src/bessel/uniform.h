@@ -279,13 +279,13 @@ bool airy_argument_of(const geometry& g, const T& n13, double n_rel, airy_argume
 // SA = sum A_k(zeta) nu^-2k and SB = sum B_k(zeta) nu^-2k, k < K.  nu^-2 <=
 // 2^-16.7, so terms beyond k = 2 (fast) or 4 (slow) are far below the
 // target.  Truncation (olver_bounds.h): sa.err holds the first omitted
-// |A_K| nu^-2K, sb.err no truncation term, and rem the parts of Olver's
-// bound that the caller applies (olver_total_error).
+// |A_K| nu^-2K, sb.err no truncation term, and the caller applies the
+// rest of Olver's bound (olver_total_error with K and apw >= nu^-2K).
 template <class T>
 struct uniform_sums {
   bounded<T> sa, sb;
   T inv2{};  // nu^-2
-  olver_remainder rem;
+  double apw = 0.0;  // >= nu^-2K
 };
 
 template <class T>
@@ -351,7 +351,7 @@ uniform_sums<T> uniform_sums_of(double nd, const T& zeta, double zeta_err) noexc
     T a = uniform_coef<double>(kUniformA[K], 12, leading(zeta), 0.0, ea) * 1.0;
     sa_err += (std::fabs(leading(a)) + ea) * apw;
   }
-  s.rem = olver_remainder_of<K>(nd, apw);
+  s.apw = apw;
   s.sa = {sa, sa_err};
   s.sb = {sb, sb_err};
   return s;
@@ -369,7 +369,7 @@ uniform_sums<T> uniform_sums_of(double nd, const T& zeta, double zeta_err) noexc
 // smaller), the error of zeta through the bounds der_a, der_b of the fits'
 // derivatives (w's own rounding adds 2^-54, |w| < 1/2), the first omitted
 // A_6 by kOlverA6 nu^-12 (its bound on the real line) and the rest of
-// Olver's bound in s.rem (K = 6, olver_bounds.h: no B_6 term), and the
+// Olver's bound (K = 6, olver_bounds.h: no B_6 term) for the caller, and the
 // sum over k by Horner in nu^-2: ten roundings and the relative error 2u of
 // nu^-2 through sum k |A_k| nu^-2k, below 24 u of the absolute sum.
 inline constexpr double kTurningSumsMinOrder = 11.0;
@@ -420,7 +420,7 @@ inline bool turning_sums(double nd, double zeta, double zeta_err, uniform_sums<d
   s.inv2 = p2;
   s.sa = {sa, (p2 * (p.err_a + p.der_a * dz) + kOlverA6 * p12 + 24 * u * aa) * (1 + 0x1p-40)};
   s.sb = {sb, (p.err_b + p.der_b * dz + 24 * u * ab) * (1 + 0x1p-40)};
-  s.rem = olver_remainder_of<6>(nd, p12);
+  s.apw = p12;  // within 14 u of nu^-12: inside olver_remainder_of's factor 1 + 2^-40
   return true;
 }
 
@@ -482,7 +482,7 @@ bool uniform(const geometry& g, double nd, bool is_j, bounded<T>& out, double& e
              body * (arg.phi_rel + n_rel + 3 * eps + 6 * eps)) *
             (1 + 0x1p-40);
   out.err = olver_total_error(out.err, std::fabs(leading(out.v)), aphi * an13 * (1 + 0x1p-50), leading(arg.ta),
-                              ay0 + e0, s.rem);
+                              ay0 + e0, kUniformK<T>, nd, s.apw);
   double env_airy = ay0;
   if (leading(arg.ta) < 0) {
     // One pair only: with y = M cos(theta), y' ~ -|t|^(1/2) M sin(theta)

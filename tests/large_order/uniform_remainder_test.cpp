@@ -274,8 +274,9 @@ TEST(UniformRemainder, TurningSumsWithinTheirBound) {
         for (int f = 0; f < 2; ++f) {
           const double y0 = std::fabs(f == 0 ? ex.ai : ex.bi), y1 = std::fabs(f == 0 ? ex.aip : ex.bip);
           const double value = std::fabs(f == 0 ? ex.j : ex.y) * std::cbrt(static_cast<double>(nu));
-          const double bound = y0 * s.sa.err + y1 / n43 * s.sb.err + olver_weight(ex.t, y0) * s.rem.env_rel +
-                               s.rem.norm_rel * value;
+          const olver_remainder rem = olver_remainder_of<6>(nu, s.apw);
+          const double bound = y0 * s.sa.err + y1 / n43 * s.sb.err + olver_weight(ex.t, y0) * rem.env_rel +
+                               rem.norm_rel * value;
           Mp e, w;
           mpfr_mul_d(e.v, da.v, f == 0 ? ex.ai : ex.bi, MPFR_RNDN);
           mpfr_mul_d(w.v, db.v, (f == 0 ? ex.aip : ex.bip) / n43, MPFR_RNDN);

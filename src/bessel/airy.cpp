@@ -151,9 +151,10 @@ airy_values<T> airy_taylor(T t, int f_begin, int f_end) noexcept {
 
 }  // namespace
 
+// The double-double forms serve the slow path alone: cold, built for size.
 airy_values<double> airy(double t) noexcept { return airy_taylor<double>(t, 0, 2); }
-airy_values<dd> airy(dd t) noexcept { return airy_taylor<dd>(t, 0, 2); }
+[[gnu::cold]] airy_values<dd> airy(dd t) noexcept { return airy_taylor<dd>(t, 0, 2); }
 airy_values<double> airy_pair(double t, bool bi) noexcept { return airy_taylor<double>(t, bi, bi + 1); }
-airy_values<dd> airy_pair(dd t, bool bi) noexcept { return airy_taylor<dd>(t, bi, bi + 1); }
+[[gnu::cold]] airy_values<dd> airy_pair(dd t, bool bi) noexcept { return airy_taylor<dd>(t, bi, bi + 1); }
 
 }  // namespace besself::detail::large_order

@@ -390,11 +390,12 @@ bool hankel_pair(std::uint32_t nu, double x, bounded<T>& j0, bounded<T>& y0, bou
   return true;
 }
 
+// The double-double instances serve the slow path alone: cold, built for size.
 template bool hankel<double>(std::uint32_t, double, bounded<double>&, bounded<double>&) noexcept;
-template bool hankel<dd>(std::uint32_t, double, bounded<dd>&, bounded<dd>&) noexcept;
+template [[gnu::cold]] bool hankel<dd>(std::uint32_t, double, bounded<dd>&, bounded<dd>&) noexcept;
 template bool hankel_pair<double>(std::uint32_t, double, bounded<double>&, bounded<double>&, bounded<double>&,
                                   bounded<double>&) noexcept;
-template bool hankel_pair<dd>(std::uint32_t, double, bounded<dd>&, bounded<dd>&, bounded<dd>&,
-                              bounded<dd>&) noexcept;
+template [[gnu::cold]] bool hankel_pair<dd>(std::uint32_t, double, bounded<dd>&, bounded<dd>&, bounded<dd>&,
+                                            bounded<dd>&) noexcept;
 
 }  // namespace besself::detail

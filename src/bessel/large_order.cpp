@@ -181,10 +181,10 @@ bool last(std::uint32_t nu, double x, bool is_j, bounded<dd>& out) noexcept {
 }  // namespace
 }  // namespace large_order
 
-bool j_large_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept {
+[[gnu::cold]] bool j_large_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept {
   return large_order::last(nu, x, true, out);
 }
-bool y_large_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept {
+[[gnu::cold]] bool y_large_last(std::uint32_t nu, double x, bounded<dd>& out) noexcept {
   return large_order::last(nu, x, false, out);
 }
 
@@ -204,9 +204,19 @@ bool y_large(std::uint32_t nu, double x, bounded<T>& out) noexcept {
   return large_order::large<T>(nu, x, false, out);
 }
 
+// The double-double instances and the last method serve the slow path
+// alone: cold, hence built for size (small_order.cpp).
 template bool j_large<double>(std::uint32_t, double, bounded<double>&) noexcept;
-template bool j_large<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
+template [[gnu::cold]] bool j_large<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
 template bool y_large<double>(std::uint32_t, double, bounded<double>&) noexcept;
-template bool y_large<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
+template [[gnu::cold]] bool y_large<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
+template [[gnu::cold]] bool large_order::debye_below<dd>(const large_order::geometry&, double, double, bool,
+                                                         bounded<dd>&, double&) noexcept;
+template [[gnu::cold]] bool large_order::debye_above<dd>(std::uint32_t, double, const large_order::geometry&, bool,
+                                                         bounded<dd>&, double&) noexcept;
+template [[gnu::cold]] bool large_order::uniform<dd>(const large_order::geometry&, double, bool, bounded<dd>&,
+                                                     double&) noexcept;
+template [[gnu::cold]] large_order::uniform_sums<dd> large_order::uniform_sums_of<dd>(double, const dd&,
+                                                                                      double) noexcept;
 
 }  // namespace besself::detail

@@ -173,9 +173,19 @@ bool y_small(std::uint32_t nu, double x, bounded<T>& out) noexcept {
   return true;
 }
 
+// The double-double instances serve the slow path alone (a few calls in a
+// million): cold, hence built for size, and so are their own instances of
+// the header templates, named here since inline templates are not marked
+// cold by their callers.
 template bool j_small<double>(std::uint32_t, double, bounded<double>&) noexcept;
-template bool j_small<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
+template [[gnu::cold]] bool j_small<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
 template bool y_small<double>(std::uint32_t, double, bounded<double>&) noexcept;
-template bool y_small<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
+template [[gnu::cold]] bool y_small<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
+template [[gnu::cold]] small_order::neumann_out<dd> small_order::neumann_y01<dd>(double);
+template [[gnu::cold]] small_order::forward_out<dd> small_order::forward<dd>(std::uint32_t, double, const bounded<dd>&,
+                                                                          const bounded<dd>&,
+                                                                          const small_order::start_mags&, bool);
+template [[gnu::cold]] bounded<dd> small_order::j_series<dd>(std::uint32_t, double);
+template [[gnu::cold]] bounded<dd> small_order::miller_j<dd>(std::uint32_t, double, const small_order::hankel01<dd>*);
 
 }  // namespace besself::detail

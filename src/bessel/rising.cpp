@@ -29,15 +29,16 @@ using u32 = std::uint32_t;
 inline mw_mag pow2(int k) noexcept { return {0.5, k + 1}; }
 
 // Sum_{j>=0} (+-1)^j z^(2j+1) / (2j+1), 0 < z <= 1/2 (atanh, or atan
-// when alternating), z2 a ball of z^2.  The terms' powers pw_j fall by
-// z^2 <= 1/4, so once pw_j < 2^stop the rest, at most pw_j / (1 - z^2), is
-// below 2 pw_j.
-ball odd_series(const ball& z, const ball& z2, bool alternating) noexcept {
+// when alternating), z2 a ball of z^2, or z^2 = 1/q2 exactly for an
+// integer q2 > 0 (a division per term instead of a product).  The terms'
+// powers pw_j fall by z^2 <= 1/4, so once pw_j < 2^stop the rest, at most
+// pw_j / (1 - z^2), is below 2 pw_j.
+ball odd_series(const ball& z, const ball& z2, bool alternating, u32 q2 = 0) noexcept {
   const int n = z.v.n;
   ball pw = z, s = z;
   const int stop = -32 * n - 8;
   for (u32 j = 1;; ++j) {
-    pw = ball_mul(pw, z2);
+    pw = q2 ? ball_div_u32(pw, q2) : ball_mul(pw, z2);
     const mw_mag up = ball_upper(pw);
     if (up.e < stop) {
       ball_widen(s, mag_scale(up, 1));
@@ -51,7 +52,7 @@ ball odd_series(const ball& z, const ball& z2, bool alternating) noexcept {
 // pi = 16 atan(1/5) - 4 atan(1/239) (Machin), ln 2 = 2 atanh(1/3).
 ball inverse_series(int n, u32 q, bool alternating) noexcept {
   const ball one = ball_from(n, 1.0);
-  return odd_series(ball_div_u32(one, q), ball_div_u32(one, q * q), alternating);
+  return odd_series(ball_div_u32(one, q), one, alternating, q * q);
 }
 ball pi_ball(int n) noexcept {
   return ball_sub(ball_scale(inverse_series(n, 5, true), 4), ball_scale(inverse_series(n, 239, true), 2));

@@ -31,12 +31,14 @@ mw pack(const u32* b, int len, int e, bool neg, int n) noexcept {
   r.zero = false;
   r.neg = neg;
   r.e = e - 32 * i0 - lz;
-  for (int j = 0; j < n; ++j) {
-    const int i = i0 + j;
-    const u32 hi = i < len ? b[i] : 0u;
-    const u32 lo = i + 1 < len ? b[i + 1] : 0u;
-    r.d[j] = lz == 0 ? hi : (hi << lz) | (lo >> (32 - lz));
-  }
+  // Limb j takes b[i0 + j] and b[i0 + j + 1] shifted left by lz (as one
+  // 64-bit word, so that lz = 0 needs no case of its own).
+  const int avail = len - i0, full = avail - 1 < n ? avail - 1 : n;
+  int j = 0;
+  for (; j < full; ++j)
+    r.d[j] = static_cast<u32>(((static_cast<u64>(b[i0 + j]) << 32) | b[i0 + j + 1]) >> (32 - lz));
+  if (j < n) r.d[j++] = b[len - 1] << lz;
+  for (; j < n; ++j) r.d[j] = 0;
   return r;
 }
 

@@ -32,7 +32,7 @@
  *    (Taylor's theorem for f' with Lagrange's remainder); pieces are halved
  *    until the remainder is below 10^-4 of the rest.
  *  - |1 - z| <= 11/32: the explicit forms cancel (xi -> 0, p -> inf), so
- *    the Taylor coefficients of A_k and B_k at centres 2^-11 apart are taken
+ *    the Taylor coefficients of A_k and B_k at the centres of pieces 2^-10 wide are taken
  *    at 1024 bits, and A_N from Cauchy's estimate, |A_N| <= M / (0.9 - |1 -
  *    c| - r)^N, M = max |A_k| or |B_k| on the circle |1 - z| = 0.9, which
  *    bounds them inside (tools/large_order/uniform_circle.c: they are
@@ -47,7 +47,7 @@
  *   build/ci/tools/olver_bounds HEADER    fails unless HEADER's constants
  *                                         (src/bessel/olver_bounds.h) are at
  *                                         least these bounds
- * (about 20 s).
+ * (about a minute).
  */
 #define UNIFORM_CIRCLE_NO_MAIN
 #include "uniform_circle.c"
@@ -230,7 +230,7 @@ static double g_at(double z, int up_not_down) {
   return r;
 }
 
-/* The pieces next to z = 1, centres 2^-11 apart, on one side. */
+/* The pieces next to z = 1, 2^-10 wide, on one side. */
 static void near_pieces(int b, int k, int above, double m_circle, double* var, double* sup) {
   const double r = 0x1p-11, reach = 11.0 / 32;
   const int count = (int)(reach / (2 * r));
@@ -322,12 +322,9 @@ static struct result bounds_of(int b, int k, const double* ma, const double* mb)
   struct result o = {0.0, 0.0, 0.0};
   double sup = 0.0;
   small_z(b, k, &o.var_below, &sup);
-  if (getenv("OLVER_DEBUG")) fprintf(stderr, "small %g %g\n", o.var_below, sup);
   for (double lo = 0x1p-120; lo < 0.5; lo *= 2) far_piece(b, k, 0, lo, 2 * lo, &o.var_below, &sup, 0);
   far_piece(b, k, 0, 0.5, 1 - 11.0 / 32, &o.var_below, &sup, 0);
-  if (getenv("OLVER_DEBUG")) fprintf(stderr, "far %g %g\n", o.var_below, sup);
   near_pieces(b, k, 0, b ? mb[k] : ma[k], &o.var_below, &sup);
-  if (getenv("OLVER_DEBUG")) fprintf(stderr, "near %g %g\n", o.var_below, sup);
   near_pieces(b, k, 1, b ? mb[k] : ma[k], &o.var_above, &sup);
   far_piece(b, k, 1, 0.0, 0.75, &o.var_above, &sup, 0);
   o.sup = sup;
@@ -414,7 +411,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   check_lambda();
-  static const int ks[] = {6, 0, 3, 5};
+  static const int ks[] = {0, 3, 5, 6};
   char name[64];
   for (int i = 0; i < 4; ++i) {
     const int k = ks[i];

@@ -161,7 +161,7 @@ namespace {
 
 // sum_{n<N} c_n z^n in triple-double from a table of A_k or B_k, N the
 // fewest terms whose tail bound (uniform_coef_dd's: the first omitted term
-// over 1 - ratio_bound[N] az, empirical beyond the table, uniform.h) is at
+// over 1 - ratio_bound[N] az, proven for the cuts 4 to 39, uniform.h) is at
 // most tol, az >= |z|.  Horner: each level errs by 2^-150 of its absolute
 // sum, which reaches the result times az^j: N 2^-150 of a = sum |c_n|
 // az^n; the double-double coefficients 2^-106 of a; z's error through

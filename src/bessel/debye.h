@@ -278,11 +278,12 @@ inline double debye_above_remainder(double v1, double vk) noexcept {
 
 // Debye 10.19.6 in binary64 where few terms suffice: x > nu, x < 2^24,
 // T <= 2 and w = 1/(nu T^3) (T <= 1) or 1/(nu T) (T > 1) at most 2^-7.68;
-// the phase from a table and integer arithmetic, error about 2^-46 of the
-// envelope at nu = 10^6 (bessel/debye_fast.cpp).  The bound holds in every
-// rounding mode, and no flag but inexact is raised; it is below 2^-44 of
-// the envelope up to nu = 2^10, and R's part of it (nu (T - c)^2 2^-47)
-// takes it to about 2^-40 at nu = 2^24.  False outside that domain.
+// the phase from a table and integer arithmetic (bessel/debye_fast.cpp).
+// The bound holds in every rounding mode, and no flag but inexact is
+// raised; it is about 2^-44.3 of the envelope up to nu = 2^10 (mostly the
+// sums' truncation, bounded in advance), and R's part of it
+// (nu (T - c)^2 2^-47) takes it to 2^-44 .. 2^-42 at nu = 10^6 and about
+// 2^-40 at nu = 2^24.  False outside that domain.
 bool debye_above_fast(std::uint32_t nu, double x, bool is_j, bounded<double>& out) noexcept;
 // The same beyond T = 2 (x > sqrt5 nu) for nu <= 1024 and x < 2^24, where
 // w = 1/(nu T) <= 2^-6.6; the phase from exact parts of s 2/pi, nu and

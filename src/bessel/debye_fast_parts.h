@@ -116,7 +116,11 @@ inline double add_terms(const double* h, double z, double y, double zk, double& 
 // The same sums with the count, and the truncation bound, fixed in
 // advance by w alone.  |D_k(y)| <= S_k for -1 <= y <= 0, so |V_k| <= w^k
 // S_k; the terms stop before the first K with w <= kStopW[K], where
-// w^K S_K (1 + 2^-40) <= kTruncTol, and that term is never formed.  By
+// w^K S_K (1 + 2^-40) <= kFixedTruncTol, and that term is never formed.
+// (That tolerance is looser than kTruncTol's: a bound that holds for
+// every K costs every call its full size, 2^-44.4 of A, and at nu = 10^6
+// R's error is larger still; a tighter one would cost the orders near
+// 50-200 a term more than the computed stopping rule.)  By
 // Olver's bound (debye.h, debye_above_remainder: with the terms up to
 // K - 1 summed the remainder is at most 2 exp(2 v1) vK, below
 // (3 + 8 v1) vK) for bounds v1 >= V_1/nu and vK >= V_K/nu^K of the exact
@@ -125,11 +129,12 @@ inline double add_terms(const double* h, double z, double y, double zk, double& 
 // below kTruncBound in units of A, whatever K.  The comparisons need only
 // w, which is known long before any term.  At K = kMaxTerm the threshold
 // holds for every w <= kMaxW, and the sum stops there untested.
+inline constexpr double kFixedTruncTol = 0x1p-46;
 constexpr double stop_w(int k) {
   double lo = 0.0, hi = 1.0;  // lo meets the condition throughout
   for (int i = 0; i < 200; ++i) {
     const double mid = 0.5 * (lo + hi);
-    (pow_int(mid, k) * kDebyeAbsSum[k] * (1 + 0x1p-40) <= kTruncTol ? lo : hi) = mid;
+    (pow_int(mid, k) * kDebyeAbsSum[k] * (1 + 0x1p-40) <= kFixedTruncTol ? lo : hi) = mid;
   }
   return lo;
 }
@@ -142,7 +147,7 @@ inline constexpr stop_table kStopW = [] {
   return t;
 }();
 static_assert(kStopW.w[kMaxTerm] >= kMaxW);
-inline constexpr double kTruncBound = (3 + 0x1p-6) * kTruncTol * (1 + 0x1p-43);
+inline constexpr double kTruncBound = (3 + 0x1p-6) * kFixedTruncTol * (1 + 0x1p-43);
 static_assert(kMaxW * kDebyeAbsSum[1] * (1 + 0x1p-44) < 0x1p-9);
 
 template <int K>

@@ -44,6 +44,6 @@ def tables(nm, lib):
             t[f[3]] = t.get(f[3], 0) + int(f[1], 16)
     return t
 a, b = tables("nm", sys.argv[1]), tables("powerpc-linux-gnu-nm", sys.argv[2])
-for name in sorted(set(a) | set(b), key=lambda n: -max(a.get(n, 0), b.get(n, 0))):
+for name in sorted(set(a) | set(b), key=lambda n: (-max(a.get(n, 0), b.get(n, 0)), n)):
     print(f"| `{name}` | {a.get(name, '-')} | {b.get(name, '-')} |")
 PY

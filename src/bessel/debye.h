@@ -8,15 +8,11 @@
 // Truncation.  Above the turning point (10.19.6) the remainder has Olver's
 // bound (debye_above_remainder below): proven.  Below it (10.19.3) the sum
 // is stopped at the first term below the tolerance, accepted only if the
-// terms fell at every step and by a ratio of 1/3 or less at that one.  For
-// J the remainder then has a proven bound (debye_below_j_remainder: Olver's
-// bound normalised at x = 0 by Stirling's series).  For Y the last included
-// term stands in for the remainder: an empirical bound.  Checked against
-// exact sums and the oracle as applied, at rho = 3 to 112 and orders 50 to
-// 20000, Y's remainder reaches 0.52 of that term
-// (tests/large_order/debye_remainder_test.cpp); at a term that is not the
-// first below the tolerance the same rule can fail (1.08 seen at nu = 50),
-// so it is not a bound by itself (docs/accuracy.md, "What is proven").
+// terms fell at every step and by a ratio of 1/3 or less at that one; the
+// remainder then has a proven bound for J (debye_below_j_remainder:
+// Olver's bound normalised at x = 0 by Stirling's series) and for Y
+// (debye_below_y_remainder: Olver's bound for K_nu on the imaginary axis,
+// along a path around z = 0 whose variation a verified computation bounds).
 #pragma once
 
 #include <cmath>
@@ -161,6 +157,52 @@ inline double debye_below_j_remainder(double m1, double mk, double msum, double 
   return ((3.0 + 8.0 * m1) * (1 + 0x1p-16) + c * msum) * mk * (1 + 0x1p-50);
 }
 
+// The remainder of Y's sum below the turning point (10.19.3), proven.  Y
+// is dominant at x = 0, so the bound comes from the Hankel function, which
+// is recessive in the complex plane: with z = i s, s = x/nu (DLMF 10.27.8),
+// H^(2)_nu(x) = (2i/pi) e^(i nu pi/2) K_nu(nu z), and Debye's expansion of
+// K with Olver's bound (DLMF 10.41.11-12; Olver, Asymptotics and Special
+// Functions, ch. 10, sec. 7, complex z), at 1 + z^2 = t^2, p = 1/t, eta =
+// t - atanh t + i pi/2 = -rho/nu + i pi/2, reads
+//   H^(2)_nu(x) = i sqrt(2/(pi nu t)) e^rho (sum_{k<n} (-1)^k U_k(p)/nu^k + e_n),
+//   |e_n| <= 2 exp(2 V(U_1)/nu) V(U_n)/nu^n.
+// Y = -Im H^(2), so the sum of 10.19.3 errs by at most its prefactor times
+// |e_n|.  V is the variation of U_n along any path from z to +inf on which
+// Re eta does not decrease (the reference point z = +inf, where the
+// normalisation is exact).  In q = 1/p = (1 + z^2)^(1/2), eta = q + (1/2)
+// Log((q - 1)/(q + 1)), eta' = q^2/(q^2 - 1): conformal on the upper half
+// q-plane, the image of the quadrant Re z, Im z > 0 (q = 0 is the turning
+// point z = i, q = 1 the point z = 0).  The path: the half circle q = 1 -
+// d e^(-i phi), d = 1 - t, phi from 0 to pi, on which d Re eta / d phi =
+// d sin phi (1 - 1/|q + 1|^2) >= 0 since |q + 1| >= 2 - d >= 1; then the real
+// q from 2 - t to +inf (z > 0: eta real and increasing), i.e. p from
+// 1/(2 - t) to 0.  On the half circle |1 - q^2| <= s^2 (3 - t)/(1 + t),
+// so U_n(1/q) = q^-3n E_n(1 - q^2) stays near the sum's own terms (the
+// straight path up from q = t is progressive too, but at n = 20 its
+// variation exceeds 10^7 times the term from t = 0.95 on).
+// tools/large_order/gen_debye_below_y.c bounds the variation by a verified
+// computation (Arb: the half circle by disks with a mean-value bound, the
+// real part exactly between the zeros of U_n'): V(U_n)/nu^n <= C_n M_n for
+// every t of a piece, M_n = (nu t^3)^-n times the absolute sum of the form
+// the sum takes (D below t^2 = 1/4, E above, the smaller of the two next to
+// it), which the magnitude m_n the sum forms bounds.  C_n = A B^(n-1) from
+// kDebyeBelowVar[piece] (within a factor 1.3 of the verified constants for
+// n >= 6, 3.4 next to t = 1), over pieces of t from 2^-9 to 1 - 2^-11,
+// widened by 2^-30 (the caller takes the bound only where the geometry's t
+// errs by less than 2^-40 of it).  C_n is 1.9 to 22 for t <= 0.984, grows
+// towards t = 1 (x << nu, orders below about 100): at n = 20, 180 for t
+// near 0.99 and 1.6 10^7 near 1 - 2^-11.  With the terms 0..k summed (n =
+// k: e_k minus the included term k, |term| <= m_k) and 2 C_1 m_1 <= 1
+// (e^y <= 1 + 2y there)
+//   |Y - A sum| <= A m_k (1 + 2 C_k (1 + 4 C_1 m_1)),
+// rounded up below.  Outside the pieces there is no bound: infinity.
+//
+// The piece of t (-1 outside them), C_k of a piece (k = 1..20) and the
+// bound above, out of line (bessel/large_order.cpp).
+int debye_below_piece(double t) noexcept;
+double debye_below_variation(int piece, int k) noexcept;
+double debye_below_y_remainder(double t, int k, double m1, double mk) noexcept;
+
 // Debye 10.19.3, x < nu: with w = 1/(nu t^3) and q = t^2,
 //   J = e^-rho / sqrt(2 pi nu t) sum_k w^k D_k(q),
 //   Y = -e^rho / sqrt(pi nu t / 2) sum_k (-1)^k w^k D_k(q).
@@ -169,9 +211,9 @@ inline double debye_below_j_remainder(double m1, double mk, double msum, double 
 // cancellation of D_k near q = 1 (kDebyeE).  With y = q or s, term k
 // carries ((3k + 2) eps + k (w_rel + y_rel)) M_k of rounding error,
 // M_k = |w|^k sum_i |c_ki| y^i, and the summation (K + 1) eps sum M_k.
-// Truncation: debye_below_j_remainder for J, the last term M_k for Y (an
-// estimate).  Where the recurrences also answer, the double-double sum
-// first checks that it can be accepted (debye_sum_declines).
+// Truncation: debye_below_j_remainder for J, debye_below_y_remainder for Y.
+// Where the recurrences also answer, the double-double sum first checks
+// that it can be accepted (debye_sum_declines).
 template <class T>
 bool debye_below(const geometry& g, double nd, double x, bool is_j, bounded<T>& out, double& env) noexcept {
   constexpr double eps = precision<T>::op;
@@ -188,8 +230,9 @@ bool debye_below(const geometry& g, double nd, double x, bool is_j, bounded<T>& 
   const double wa = std::fabs(leading(w)) * (1 + 0x1p-50);
   if constexpr (!is_binary64<T>) {
     // J's truncation bound is about 6.5 times the last term (m1 tiny, the
-    // sum near 1).
-    if (nd <= kRecurrenceMaxOrder && debye_sum_declines(wa, leading(y), false, false, is_j ? 6.5 : 1.0, table))
+    // sum near 1), Y's 5 to 45 times it for t <= 0.984 (more towards t = 1,
+    // where a sum that reaches kTermTol<dd> still meets kUsefulBound<dd>).
+    if (nd <= kRecurrenceMaxOrder && debye_sum_declines(wa, leading(y), false, false, is_j ? 6.5 : 45.0, table))
       return false;
   }
   T sum = T(1.0);
@@ -224,8 +267,10 @@ bool debye_below(const geometry& g, double nd, double x, bool is_j, bounded<T>& 
     if (m <= kTermTol<T>) break;
   }
   if (k == kDebyeTerms) --k;
-  if (k > 1 && 3 * m > m_prev) return false;  // the rule Y's estimate was checked with
-  err += (k + 1) * eps * m_sum + (is_j ? debye_below_j_remainder(m1, m_true, m_sum * (1 + 0x1p-40), nd) : m);
+  if (k > 1 && 3 * m > m_prev) return false;  // terms that fall slowly: another method is more accurate
+  err += (k + 1) * eps * m_sum + (is_j ? debye_below_j_remainder(m1, m_true, m_sum * (1 + 0x1p-40), nd)
+                       : g.t_rel <= 0x1p-40 ? debye_below_y_remainder(g.t.hi, k, m1, m_true)
+                                            : HUGE_VAL);
 
   // Prefactor: exp errs by eps_elem plus the absolute error of rho; the
   // square root by half the relative error of its argument plus eps.

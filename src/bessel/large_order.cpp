@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "bessel/debye.h"
+#include "bessel/debye_below_table.h"
 #include "bessel/geometry.h"
 #include "bessel/methods.h"
 #include "bessel/turning.h"
@@ -20,6 +21,40 @@
 
 namespace besself::detail {
 namespace large_order {
+
+// Y's truncation bound below the turning point (its proof: debye.h); once
+// per accepted sum, built for size.
+[[gnu::cold]] int debye_below_piece(double t) noexcept {
+  // Pieces [p, 1.5 p) and [1.5 p, 2 p), p = 2^e, of v = t below t = 1/2 and
+  // of v = 1 - t (exact) from t = 1/2 on; v = 1/2 closes [3/8, 1/2].
+  const bool high = t >= 0.5;
+  const double v = high ? 1.0 - t : t;
+  if (!(v >= (high ? 0x1p-11 : 0x1p-9) && v <= 0.5)) return -1;
+  int e = -2;
+  double p = 0.25;
+  while (v < p) {
+    p *= 0.5;
+    --e;
+  }
+  const int upper = v >= 1.5 * p;
+  return high ? kDebyeBelowLowPieces + 2 * (-2 - e) + 1 - upper : 2 * (e + 9) + upper;
+}
+// A B^(k-1), A = 1 + a/16, B = 1 + b/128 (exact), rounded up (k - 1
+// products of relative error u each).
+[[gnu::cold]] double debye_below_variation(int piece, int k) noexcept {
+  const double b = 1.0 + kDebyeBelowVar[piece][1] * 0x1p-7;
+  double c = 1.0 + kDebyeBelowVar[piece][0] * 0x1p-4;
+  for (int i = 1; i < k; ++i) c *= b;
+  return c * (1 + 0x1p-45);
+}
+[[gnu::cold]] double debye_below_y_remainder(double t, int k, double m1, double mk) noexcept {
+  const int piece = debye_below_piece(t);
+  if (piece < 0) return HUGE_VAL;
+  const double c1 = debye_below_variation(piece, 1);
+  if (!(c1 * m1 <= 0.5)) return HUGE_VAL;
+  return (1.0 + 2.0 * debye_below_variation(piece, k) * (1.0 + 4.0 * c1 * m1) * (1 + 0x1p-50)) * mk * (1 + 0x1p-50);
+}
+
 namespace {
 
 // Whether rho > cut for x < nu, from binary64 estimates: nu t^3 / 3 is a
@@ -154,7 +189,7 @@ bool large(std::uint32_t nu, double x, bool is_j, bounded<T>& out) noexcept {
 // (t_A = 0) as well.  Below the turning point, where the uniform expansion
 // declines (|zeta| > kZetaMax, nu < 512), Debye's 10.19.3 in double-double
 // on the triple-double geometry.  The sums keep the truncation bounds of
-// debye.h and uniform.h, empirical where marked there.
+// debye.h and uniform.h.
 bool last(std::uint32_t nu, double x, bool is_j, bounded<dd>& out) noexcept {
   const double nd = nu;
   double env = 0.0;

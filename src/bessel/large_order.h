@@ -26,8 +26,8 @@
 // below 3% of nu), while beyond the closed forms of rho and of the phase in
 // double-double limit it to an absolute error of the exponent or phase
 // about nu 2^-98 (2^-84 at nu = 4000, 2^-75 at nu = 10^6, 2^-69 at
-// nu = 2^31).  Truncation: Olver's bound for 10.19.6, estimates from the
-// last terms for 10.19.3 and the uniform expansion (debye.h, uniform.h).
+// nu = 2^31).  Truncation: Olver's bounds for 10.19.6, 10.19.3 (J and Y)
+// and the uniform expansion (debye.h, uniform.h).
 // They return false only for nu <= 1000, where the recurrences take over:
 // in the band for nu < 512 when |zeta| > kZetaMax and the Debye terms stop
 // decreasing (the slow methods; the fast ones answer there for rho <=

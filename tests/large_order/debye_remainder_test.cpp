@@ -7,15 +7,18 @@
 // 2 exp(2 V_1/nu) V_n/nu^n, and a sum of the terms 0..k, as the library
 // forms it, by less than debye_above_remainder(V_1/nu, V_k/nu^k).  Where
 // the terms grow (small rho) the bound must still hold: it does not rest on
-// the terms falling.  Below the turning point (10.19.3) J's proven bound
-// (debye_below_j_remainder) and Y's last-term estimate, an empirical one,
-// are checked as they are applied.  The worst ratios of true error to
-// bound or estimate are printed.
+// the terms falling.  Below the turning point (10.19.3) the proven bounds
+// of J (debye_below_j_remainder) and Y (debye_below_y_remainder) are
+// checked as they are applied, and the constants of Y's bound (the
+// variation of U_k along its path, debye_below_table.h) against a lower
+// bound of that variation sampled independently.  The worst ratios of true
+// error to bound are printed.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdio>
 
@@ -161,8 +164,9 @@ TEST(DebyeRemainder, OlverBoundAboveTheTurningPoint) {
 // of its polynomial, w = 1/(nu t^3), t = tanh alpha) is below the
 // tolerance (2^-50 fast, 2^-108 slow), declines unless the terms fell at
 // every step and by a ratio of 1/3 or more at that one; J's remainder is
-// then bounded by debye_below_j_remainder(m_1, m_k, sum m_s) (proven),
-// Y's estimated by m_k.  Checked here as the library applies them, with the Debye polynomials recomputed
+// then bounded by debye_below_j_remainder(m_1, m_k, sum m_s) and Y's by
+// debye_below_y_remainder(t, k, m_1, m_k) (both proven).  Checked here as
+// the library applies them, with the Debye polynomials recomputed
 // exactly (DLMF 10.41.9) so that errors far below 2^-108 are resolved:
 // J / (e^-rho / sqrt(2 pi nu t)) against sum U_k(p) / nu^k and
 // Y / (-e^rho / sqrt(pi nu t / 2)) against sum (-1)^k U_k(p) / nu^k,
@@ -215,7 +219,7 @@ TEST(DebyeRemainder, BelowTheTurningPoint) {
   const std::uint32_t orders[] = {11, 25, 50, 70, 137, 250, 400, 1000, 3000, 20000};
   const double rhos[] = {3, 5, 8, 12, 15, 20, 30, 40, 50, 65, 80, 95, 105, 112};
   const double tols[] = {0x1p-50, 0x1p-108};
-  double worst = 0.0, worst_j = 0.0;
+  double worst = 0.0, worst_j = 0.0, worst_estimate = 0.0;
   int checked = 0, declined = 0;
   for (std::uint32_t nu : orders) {
     for (double target : rhos) {
@@ -306,18 +310,96 @@ TEST(DebyeRemainder, BelowTheTurningPoint) {
         worst_j = std::max(worst_j, ej / bound_j);
         mpfr_sub(e.v, yn.v, sy.v, MPFR_RNDN);
         const double ey = up(e.v);
-        if (nu >= besself::detail::kAsymptoticMinOrder) {
-          EXPECT_LE(ey, m);
-          worst = std::max(worst, ey / m);
-        }
+        const double bound_y = debye_below_y_remainder(std::sqrt(q), k, m1, m);
+        EXPECT_LE(ey, bound_y);
+        worst = std::max(worst, ey / bound_y);
+        worst_estimate = std::max(worst_estimate, ey / m);
         ++checked;
       }
     }
   }
-  std::printf("    %d sums checked (%d declined); worst true error / bound, J: %.3g; / estimate, Y: %.3g\n", checked,
-              declined, worst_j, worst);
-  // J's bound is not vacuous: within a factor 40 of the true error somewhere.
+  std::printf("    %d sums checked (%d declined); worst true error / bound, J: %.3g, Y: %.3g (Y's / last term %.3g)\n",
+              checked, declined, worst_j, worst, worst_estimate);
+  // Neither bound is vacuous: J's within a factor 40 of the true error
+  // somewhere, Y's (which adds twice the variation, C_k >= 1.9) within 200.
   EXPECT_GT(worst_j, 0.025);
+  EXPECT_GT(worst, 0.005);
+}
+
+// The constants of Y's bound: C_k >= V_k / M_k on each piece of t, V_k the
+// variation of U_k(1/q) along the half circle q = 1 - (1 - t) e^(-i phi)
+// and the real p from 1/(2 - t) to 0 (debye.h).  Sampled here from below,
+// as sum |U(q_j+1) - U(q_j)| over 4096 points of the half circle (closer
+// near phi = 0, where the terms are largest) and 4096 of the real part,
+// apart from the verified computation that made the table (which
+// integrates |U'| over disks and between the zeros of U').  Everything is
+// scaled by t^3k: the half circle in binary64, in the form of M_k (there
+// |q| >= t, and |1 - q^2| <= (1 - t)(3 - t), within (5/3)^k of 1 - t^2
+// for t >= 1/2, so rounding stays far below M_k), the real part at 320
+// bits (the D form cancels near p = 1).
+TEST(DebyeRemainder, VariationConstantsBelowTheTurningPoint) {
+  static const debye_polys U;
+  const double ts[] = {0.0025, 0.03, 0.1, 0.3, 0.45, 0.5, 0.55, 0.8, 0.95, 0.99, 0.997, 0.9993};
+  constexpr int kPoints = 4096;
+  double worst = 0.0;
+  for (double t : ts) {
+    const int piece = debye_below_piece(t);
+    ASSERT_GE(piece, 0) << t;
+    const double q2 = t * t, s2 = 1.0 - q2;
+    for (int k = 1; k < kTerms; ++k) {
+      // M_k t^3k: the absolute sum of the form the library takes.
+      const bool use_s = q2 >= 0.25;
+      const dd* table = use_s ? kDebyeE : kDebyeD;
+      double mk = 0.0;
+      for (int i = k; i >= 0; --i) mk = mk * (use_s ? s2 : q2) + std::fabs(table[kDebyeOffset[k] + i].hi);
+      // Half circle: t^3k U_k(1/q) = (t/q)^3k D_k(q^2) = (t/q)^3k E_k(1 - q^2),
+      // in the same form as M_k.
+      const auto scaled_u = [&](std::complex<double> qq) {
+        const std::complex<double> y = use_s ? 1.0 - qq * qq : qq * qq;
+        std::complex<double> d = 0.0;
+        for (int i = k; i >= 0; --i) {
+          const dd c = table[kDebyeOffset[k] + i];
+          d = d * y + (c.hi + c.lo);
+        }
+        return std::pow(t / qq, 3 * k) * d;
+      };
+      double v = 0.0;
+      std::complex<double> prev = scaled_u(t);
+      for (int j = 1; j <= kPoints; ++j) {
+        const double u = static_cast<double>(j) / kPoints, phi = M_PI * u * u;
+        const std::complex<double> cur = scaled_u(1.0 - (1.0 - t) * std::polar(1.0, -phi));
+        v += std::abs(cur - prev);
+        prev = cur;
+      }
+      // Real part: t^3k U_k(p) for p from 1/(2 - t) to 0.
+      Mp320 pp, acc, tk, d0, d1;
+      mpfr_set_d(tk.v, t, MPFR_RNDN);
+      mpfr_pow_ui(tk.v, tk.v, 3 * k, MPFR_RNDN);
+      mpfr_set_ui(d0.v, 0, MPFR_RNDN);
+      for (int j = kPoints; j >= 0; --j) {
+        mpfr_set_d(pp.v, 1.0 / (2.0 - t), MPFR_RNDN);
+        mpfr_mul_d(pp.v, pp.v, static_cast<double>(j) / kPoints, MPFR_RNDN);
+        mpfr_set_ui(acc.v, 0, MPFR_RNDN);
+        for (int ex = 3 * k; ex >= 0; --ex) {
+          mpfr_mul(acc.v, acc.v, pp.v, MPFR_RNDN);
+          mpfr_add(acc.v, acc.v, U.u[k][ex].v, MPFR_RNDN);
+        }
+        mpfr_mul(acc.v, acc.v, tk.v, MPFR_RNDN);
+        if (j < kPoints) {
+          mpfr_sub(d1.v, acc.v, d0.v, MPFR_RNDN);
+          v += mpfr_get_d(d1.v, MPFR_RNDN) < 0 ? -mpfr_get_d(d1.v, MPFR_RNDN) : mpfr_get_d(d1.v, MPFR_RNDN);
+        }
+        mpfr_set(d0.v, acc.v, MPFR_RNDN);
+      }
+      const double c = debye_below_variation(piece, k);
+      SCOPED_TRACE(::testing::Message() << "t " << t << ", k " << k);
+      EXPECT_LE(v, c * mk);
+      worst = std::max(worst, v / (c * mk));
+    }
+  }
+  std::printf("    sampled variation / table's bound: at most %.3g\n", worst);
+  // The constants are close to the variation somewhere, not far above it.
+  EXPECT_GT(worst, 0.5);
 }
 
 }  // namespace

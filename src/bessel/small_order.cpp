@@ -11,7 +11,8 @@
 //  - J_0, J_1, J_2 for x <= 1: power series (bessel/power_series.h); on
 //    the fast path also J_n, 3 <= n <= 63, for x^2/4 <= 4(n + 1) and
 //    x <= 0.9 n, with at most 40 terms, and Y_n, 11 <= n <= 63, for
-//    x^2 <= n - 1 (DLMF 10.8.1, its finite sum to at most 31 terms).
+//    x^2 <= n - 1 (DLMF 10.8.1, its finite sum to at most 31 terms) and,
+//    for n <= 49, on up to x = 0.42 n (every term of the finite sum).
 //  - Large x against n^2: Hankel's expansion directly (bessel/hankel.h).
 //  - x past Hankel's threshold for orders 0 and 1: J_0, J_1, Y_0, Y_1 from
 //    it, then the forward recurrence (bessel/forward.h) for Y_n, and for J_n

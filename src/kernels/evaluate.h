@@ -10,6 +10,7 @@
 #include "bessel/debye.h"
 #include "bessel/hankel.h"
 #include "bessel/methods.h"
+#include "bessel/power_series.h"
 #include "bessel/rising.h"
 #include "bessel/turning.h"
 #include "bessel/turning_table.h"
@@ -26,11 +27,11 @@ inline constexpr std::uint32_t kDebyeMinOrder = 11;
 // <= 30.5), beyond it the large-order methods (Debye's expansions, early
 // returns); the recurrences, whose length grows with nu, remain only for
 // what they decline.  The power series come first where they apply
-// (x^2 <= 16 (nu + 1) and x <= 0.9 nu for J, x^2 <= nu - 1 for Y:
-// power_series.h): they are cheaper there.
-// Below the turning method's range (kTurningXRange: Y next to its power
-// series, where rho > 30.5 or zeta > 1) the recurrences come first, as
-// cheap there as Debye's expansions would be.
+// (x^2 <= 16 (nu + 1) and x <= 0.9 nu for J; for Y, x^2 <= nu - 1 and on
+// up to x = 0.42 nu, y_series_fast_applies in power_series.h): they are
+// cheaper there, and they reach past the turning method's lower edge
+// (kTurningXRange: zeta = 1 or rho = 30.5 below x = nu) at every order
+// 11-49.
 // From kAsymptoticMinOrder on the large-order methods answer every x
 // outside the power series' range (the turning method for rho <= 30.5,
 // inside them); below it one more band keeps a recurrence: orders 17 and
@@ -42,7 +43,7 @@ inline bool turning_first(std::uint32_t nu, double x, bool is_y) noexcept {
   if (nu < kDebyeMinOrder || nu >= kAsymptoticMinOrder || x >= hankel_direct_min_x<double>(nu)) return false;
   if (!(x > large_order::kTurningXRange[nu - kDebyeMinOrder][0])) return false;
   const double nd = nu;
-  return is_y ? x * x > nd - 1.0 : x * x > 16.0 * (nd + 1.0) || x > 0.9 * nd;
+  return is_y ? !small_order::y_series_fast_applies(nu, x) : x * x > 16.0 * (nd + 1.0) || x > 0.9 * nd;
 }
 
 // C_nu(x), or -C_nu(x) when negative, correctly rounded in the caller's mode

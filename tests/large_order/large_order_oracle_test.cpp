@@ -24,6 +24,7 @@
 #include "bessel/geometry.h"
 #include "bessel/large_order.h"
 #include "bessel/methods.h"
+#include "bessel/per_order.h"
 #include "bessel/power_series.h"
 #include "bessel/turning.h"
 #include "bessel/turning_table.h"
@@ -256,9 +257,11 @@ TEST(LargeOrderOracle, RandomAcrossRegions) {
 // (turning_first: Debye's expansions, and the uniform expansion with the
 // piecewise coefficients over the turning region): the bounds hold, and
 // wherever the kernels try the fast method it answers rather than
-// declining to a recurrence.  x log-uniform from sqrt(nu) to the
-// threshold, and at each order the binary32 neighbours of nu, of the
-// turning_first edges and of rho = 30 on both sides (Debye's switch).
+// declining to a recurrence.  x log-uniform from 1 to the threshold (the
+// power series included), and at each order the binary32 neighbours of nu,
+// of the turning_first edges (J's series; Y's series where it sums all the
+// terms of F, x^2 = nu - 1, and where it ends, x = 0.42 nu), of rho = 30
+// on both sides (Debye's switch) and of the turning method's lower end.
 TEST(LargeOrderOracle, SmallOrdersTurningRegion) {
   std::mt19937_64 rng(20261225);
   std::uniform_int_distribution<std::uint32_t> order(kDebyeMinOrder, kAsymptoticMinOrder - 1);
@@ -277,19 +280,45 @@ TEST(LargeOrderOracle, SmallOrdersTurningRegion) {
   };
   for (int i = 0; i < 300; ++i) {
     const std::uint32_t nu = order(rng);
-    const double lo = std::sqrt(static_cast<double>(nu)), hi = hankel_direct_min_x<double>(nu);
+    const double lo = 1.0, hi = hankel_direct_min_x<double>(nu);
     fast_answers(nu, static_cast<float>(lo * std::exp(uni(rng) * std::log(hi / lo))));
   }
   for (std::uint32_t nu : {11u, 12u, 16u, 23u, 30u, 41u, 49u}) {
     const double nd = nu;
-    for (double c : {nd, std::sqrt(nd - 1.0), 4.0 * std::sqrt(nd + 1.0), 0.9 * nd, x_at_rho(nd, true, 30.0),
-                     x_at_rho(nd, false, 30.0)}) {
+    for (double c : {nd, std::sqrt(nd - 1.0), small_order::kYSeriesWideMaxRatio * nd,
+                     double{large_order::kTurningXRange[nu - kTurningMinOrder][0]}, 4.0 * std::sqrt(nd + 1.0), 0.9 * nd,
+                     x_at_rho(nd, true, 30.0), x_at_rho(nd, false, 30.0)}) {
       float x = static_cast<float>(c);
       for (int k = 0; k < 2; ++k) x = std::nextafter(x, 0.0f);
       for (int k = 0; k < 5; ++k, x = std::nextafter(x, INFINITY)) fast_answers(nu, x);
     }
   }
   EXPECT_GT(tried, 400);
+}
+
+// At every order 11-49 and x from 1 to Hankel's direct threshold, the
+// kernels' fast list answers before the recurrences (small_order.cpp) are
+// reached: the per-order tables, Debye beyond T = 2, the turning method or
+// Debye's expansions where turning_first sends the input, or the power
+// series.  x steps by 2^(1/128) (binary32).
+TEST(LargeOrderOracle, SmallOrdersNeedNoRecurrence) {
+  int points = 0;
+  for (std::uint32_t nu = kTurningMinOrder; nu <= kTurningMaxOrder; ++nu) {
+    for (double e = 0; std::exp2(e) < hankel_direct_min_x<double>(nu); e += 1.0 / 128) {
+      const double x = static_cast<float>(std::exp2(e));
+      for (bool y : {false, true}) {
+        bounded<double> a;
+        const auto large = [&] { return y ? y_large<double>(nu, x, a) : j_large<double>(nu, x, a); };
+        bool ok = per_order_fast(nu, y, x, a);
+        if (!ok && large_order::debye_beyond_answers(nu, x)) ok = large();
+        else if (!ok && turning_first(nu, x, y)) ok = turning_fast(nu, x, y, a) || large();
+        else if (!ok) ok = y ? small_order::y_series_fast(nu, x, a) : small_order::j_series_fast_applies(nu, x);
+        EXPECT_TRUE(ok) << (y ? "Y" : "J") << " nu=" << nu << " x=" << std::hexfloat << x;
+        ++points;
+      }
+    }
+  }
+  std::printf("    %d points\n", points);
 }
 
 // The kernels in all four rounding modes against the oracle at order nu:
@@ -342,14 +371,15 @@ int check_rounding_near(std::uint32_t nu, std::initializer_list<double> edges) {
 
 // Next to the turning method's edges for a few orders 11-49 (rho = 30.5 on
 // both sides, where it hands over to Debye's expansions; x = nu; the power
-// series' edges) and its zeros.
+// series' edges, Y's at x^2 = nu - 1 and at its end x = 0.42 nu) and its
+// zeros.
 TEST(LargeOrderOracle, SmallOrdersTurningRegionRounding) {
   int checked = 0;
-  for (std::uint32_t nu : {11u, 17u, 29u, 49u}) {
+  for (std::uint32_t nu : {11u, 13u, 17u, 29u, 49u}) {
     const double nd = nu;
     const float* range = large_order::kTurningXRange[nu - kTurningMinOrder];
-    checked += check_rounding_near(
-        nu, {double{range[0]}, double{range[1]}, nd, std::sqrt(nd - 1.0), 4.0 * std::sqrt(nd + 1.0), 0.9 * nd});
+    checked += check_rounding_near(nu, {double{range[0]}, double{range[1]}, nd, std::sqrt(nd - 1.0),
+                                        small_order::kYSeriesWideMaxRatio * nd, 4.0 * std::sqrt(nd + 1.0), 0.9 * nd});
   }
   std::printf("    %d results in the four modes\n", checked);
 }

@@ -146,6 +146,10 @@ const region kRegions[] = {
     // The fast series of orders 3-63 (x^2/4 <= 4(n + 1), x <= 0.9 n) and
     // Miller above it.
     {"series_orders", 3, 63, 0x1p-8, 32.0, 400, -33, -82, -118},
+    // Y's fast series past x^2 = n - 1, up to x = 0.42 n for orders 11-49
+    // (all terms of F, G summed where its closed bound is too wide), and
+    // the recurrences beyond.
+    {"y_series_wide", 11, 49, 1.5, 20.6, 400, -35, -84, -120},
     {"miller_to_hankel", 0, 50, 17.8, 35.0, 300, -35, -82, -118},
     {"hankel_forward", 0, 50, 35.0, 3000.0, 300, -35, -86, -117},
     {"large_x", 0, 30, 3000.0, 0x1p127, 200, -48, -97, -128},

@@ -50,7 +50,9 @@ dd log1p_reduced(dd f) noexcept {
 // 7u^2: < 1.2 * 8.5 + 6 * 7 * 1.2 < 61u^2 relative for q, < 61u^2 |q|/(1 + q)
 // + 3u^2 < 28u^2 for 1 + q (|q| <= 0.42).  With r: < 29u^2 = 2^-101.1
 // relative, while the result and its low word are normal binary64 values.
-dd exp(dd x) noexcept {
+// Slow path only (Debye below the turning point in double-double): cold,
+// built for size.
+[[gnu::cold]] dd exp(dd x) noexcept {
   if (x.hi > 0x1.62e42fefa39efp+9) return dd(x.hi * 0x1p1023);  // overflow
   if (x.hi < -0x1.74910d52d3052p+9) return dd(0.0);              // < 2^-1075
   if (x.hi != x.hi) return dd(x.hi);

@@ -279,7 +279,8 @@ constexpr double kCodyWaiteMax = 0x1p20;
 // three words (2^-158) by fp/td.h's product (2^-151): relative error below
 // 2^-150.9 on top of the error of y, which is (pi/2)(2^-201 + 2^-253) <
 // 2^-200.3 absolute.
-int rem_pio2(double x, td& r) noexcept {
+// The last method only: cold, built for size.
+[[gnu::cold]] int rem_pio2(double x, td& r) noexcept {
   if (std::fabs(x) <= kPiOver4.hi || !(std::fabs(x) <= 0x1.fffffffffffffp+1023)) {
     r = to_td(std::fabs(x) <= kPiOver4.hi ? x : x - x);
     return 0;

@@ -87,7 +87,8 @@ void apply_quadrant(int k, dd& s, dd& c) noexcept {
 
 }  // namespace
 
-void sincos_reduced(dd r, dd& s, dd& c) noexcept { sincos_dd(r, s, c); }
+// Slow path only: cold, built for size.
+[[gnu::cold]] void sincos_reduced(dd r, dd& s, dd& c) noexcept { sincos_dd(r, s, c); }
 
 void sincos_reduced(double r, double& s, double& c) noexcept { sincos_poly(r, 0.0, s, c); }
 void sincos_reduced(dd r, double& s, double& c) noexcept { sincos_poly(r.hi, r.lo, s, c); }

@@ -11,7 +11,10 @@
 //       the same around the zeros found by the kernels' sign change first
 //       above COUNT points spread evenly over [X0, X1];
 //   besself_sweep_points range FN N X0 X1 STRIDE
-//       every STRIDE-th binary32 bit pattern from X0 to X1 (one sign).
+//       every STRIDE-th binary32 bit pattern from X0 to X1 (one sign);
+//   besself_sweep_points around FN N ULPS X...
+//       the binary32 value nearest each X (a decimal or hex float, either
+//       sign, e.g. a method's switch point) and the ULPS values on each side.
 //
 // Each x (repeats dropped) gets one oracle ball at 80 bits (oracle.h
 // enclose) that decides the four modes where it rounds to one value, the
@@ -49,7 +52,8 @@ const char kName[4] = {'N', 'U', 'D', 'Z'};
 
 int usage() {
   std::fprintf(stderr,
-               "usage: besself_sweep_points zeros FN N COUNT ULPS | signzeros FN N X0 X1 COUNT ULPS | range FN N X0 X1 STRIDE\n");
+               "usage: besself_sweep_points zeros FN N COUNT ULPS | signzeros FN N X0 X1 COUNT ULPS | range FN N X0 X1 STRIDE"
+               " | around FN N ULPS X...\n");
   return 2;
 }
 
@@ -91,6 +95,18 @@ int main(int argc, char** argv) {
     const std::uint32_t stride = std::strtoul(argv[6], nullptr, 10);
     for (std::uint32_t b = std::bit_cast<std::uint32_t>(x0); b <= std::bit_cast<std::uint32_t>(x1); b += stride)
       xs.push_back(std::bit_cast<float>(b));
+  } else if (!std::strcmp(what, "around")) {
+    const int ulps = std::atoi(argv[4]);
+    for (int a = 5; a < argc; ++a) {
+      // Bit patterns step away from zero on either sign; a step across zero
+      // is dropped (the kernels' x = 0 is not what this mode is for).
+      const float c = std::strtof(argv[a], nullptr);
+      const std::uint32_t b = std::bit_cast<std::uint32_t>(std::fabs(c)), sign = std::signbit(c) ? 0x80000000u : 0u;
+      for (int k = -ulps; k <= ulps; ++k) {
+        const std::int64_t m = static_cast<std::int64_t>(b) + k;
+        if (m > 0 && m < 0x7F800000) xs.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(m) | sign));
+      }
+    }
   } else {
     return usage();
   }

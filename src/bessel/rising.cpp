@@ -243,15 +243,19 @@ ball ball_sqrt(const ball& w) noexcept {
 // falling (k > 2x) before the bound is small enough.
 bool hankel(bool is_y, u32 nu, double x, int n, ball& out) noexcept {
   const ball xb = ball_from(n, x), xinv = ball_inv(xb);
-  const double mu = 4.0 * nu * nu;
   const int growth = static_cast<int>((nu * static_cast<double>(nu) + 1.0) / x * 1.4427) + 2;
   const int stop = -32 * n - 8;
   ball t = ball_from(n, 1.0), P = t, Q = ball_from(n, 0.0);
   for (u32 k = 1;; ++k) {
     if (k > 2.0 * x || k >= 8192) return false;
-    const double num = mu - (2.0 * k - 1.0) * (2.0 * k - 1.0);  // exact: below 2^53
-    t = ball_mul(ball_div_u32(ball_mul_u32(t, static_cast<u32>(std::fabs(num))), 8 * k), xinv);
-    if (num < 0.0) t = ball_neg(t);
+    // 4 nu^2 - (2k-1)^2 = a b, a = 2 nu - (2k-1), b = 2 nu + 2k - 1: both
+    // exact in binary64 (below 2^33), and so is their product while it is
+    // below 2^32, when it is one limb product; else two ball products.
+    const double a = 2.0 * nu - (2.0 * k - 1.0), b = 2.0 * nu + (2.0 * k - 1.0), num = std::fabs(a) * b;
+    t = num < 0x1p32 ? ball_mul_u32(t, static_cast<u32>(num))
+                     : ball_mul(ball_mul(t, ball_from(n, std::fabs(a))), ball_from(n, b));
+    t = ball_mul(ball_div_u32(t, 8 * k), xinv);
+    if (a < 0.0) t = ball_neg(t);
     const mw_mag rem = mag_scale(ball_upper(t), growth);
     if (rem.e < stop) {
       ball_widen(P, rem);
@@ -262,7 +266,9 @@ bool hankel(bool is_y, u32 nu, double x, int n, ball& out) noexcept {
     sum = (k & 2) ? ball_sub(sum, t) : ball_add(sum, t);
   }
   const ball pi = pi_ball(n), half_pi = ball_scale(pi, -1);
-  const ball w = ball_sub(xb, ball_scale(ball_mul_u32(pi, 2 * nu + 1), -2));
+  const double odd = 2.0 * nu + 1.0;  // below 2^33, exact
+  const ball w = ball_sub(xb, ball_scale(odd < 0x1p32 ? ball_mul_u32(pi, static_cast<u32>(odd))
+                                                       : ball_mul(pi, ball_from(n, odd)), -2));
   const ball q = ball_mul(w, ball_inv(half_pi));
   const mw k = mw_trunc(mw_add(q.v, mw_from(n, q.v.neg ? -0.5 : 0.5)));
   const ball r = ball_sub(w, ball_mul(ball{k, {}}, half_pi));
@@ -284,7 +290,7 @@ bool hankel(bool is_y, u32 nu, double x, int n, ball& out) noexcept {
 }  // namespace rising_series
 
 bool rising_bessel_ball(bool is_y, std::uint32_t nu, double x, int words, ball& out) noexcept {
-  if (nu > kRisingMaxOrder || !(x > 0.0 && x < HUGE_VAL) || words < 1 || words > kRisingMaxWords) return false;
+  if (!(x > 0.0 && x < HUGE_VAL) || words < 1 || words > kRisingMaxWords) return false;
   // The working precision: the target, 64 words bits, plus the
   // cancellation and a margin of 64.  The series' terms sum to at most e^x
   // against values of the envelope's size; Hankel's terms grow to about
@@ -299,6 +305,7 @@ bool rising_bessel_ball(bool is_y, std::uint32_t nu, double x, int words, ball& 
         rising_series::hankel(is_y, nu, x, n, out))
       return true;
   }
+  if (nu > kRisingMaxOrder) return false;
   const int n = static_cast<int>((64.0 * words + 1.45 * x + 64.0) / 32.0) + 2;
   return n <= kMwMaxLimbs && rising_series::series(is_y, nu, x, n, out);
 }

@@ -18,7 +18,10 @@ class fp_env_guard;
 // The domain of bessel/rising.cpp: every order up to kRisingMaxOrder and
 // every finite x > 0, by Hankel's expansion from kRisingHankelMinX where
 // its terms get small enough, else by the power series.  For larger orders
-// the rising path does not apply (false).
+// (up to 2^31) Hankel's expansion only, where x is far enough out: 2.885 x
+// >= 64 words + 3 nu^2/x + 192 and the working precision, 64 words + 0.725
+// nu^2/x + log2 x + 64 bits, within kMwMaxLimbs limbs (so x >= about
+// nu^2/4800 at 4 words); elsewhere the rising path does not apply (false).
 inline constexpr std::uint32_t kRisingMaxOrder = 1000;
 inline constexpr double kRisingHankelMinX = 64.0;
 

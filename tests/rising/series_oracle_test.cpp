@@ -41,6 +41,12 @@ constexpr series_case kCases[] = {
     // order 1000, far out, and at the top of the binary32 range.
     {false, 1000, 0x1.0004p+10f}, {true, 1000, 0x1.0004p+10f}, {false, 0, 0x1.8p+20f}, {true, 1, 0x1.2a05f2p+33f},
     {false, 7, 0x1.fffffep+127f}, {true, 500, 0x1.3p+11f},     {false, 2, 0x1.921fb6p+64f},
+    // Orders beyond 1000, Hankel's expansion only: 4 nu^2 - (2k-1)^2 past
+    // one limb (nu > 32767), 2 nu + 1 past 32 bits (nu = 2^31 - 1 is the
+    // largest a uint32 caller passes but 2^31), near the domain's edge
+    // nu^2/x ~ 1000 and far out.
+    {false, 2000, 0x1p+12f},      {true, 40000, 0x1.3p+30f},   {false, 65535, 0x1p+40f},  {true, 100000, 0x1.8p+33f},
+    {false, 2147483647u, 0x1p+62f}, {true, 2147483647u, 0x1.fffffep+127f},
 };
 
 const char* name(const series_case& c) { return c.is_y ? "Y" : "J"; }
@@ -95,6 +101,13 @@ TEST(RisingSeries, EnclosesTheExactValueAndShrinks) {
 TEST(RisingSeries, DeclinesOutsideItsDomain) {
   bounded<dd> r;
   EXPECT_FALSE(rising_bessel(false, 1001, 10.0, 4, r));
+  // Beyond order 1000 Hankel's expansion alone: x too close to the order
+  // (its terms never get small enough), then nu^2/x past the limbs.
+  EXPECT_FALSE(rising_bessel(true, 2000, 2050.0, 4, r));
+  EXPECT_FALSE(rising_bessel(false, 100000, 0x1p+20, 4, r));
+  EXPECT_TRUE(rising_bessel(false, 100000, 0x1p+23, 4, r));
+  EXPECT_FALSE(rising_bessel(false, 2147483648u, 0x1p+48, 4, r));
+  EXPECT_TRUE(rising_bessel(false, 2147483648u, 0x1p+56, 4, r));
   EXPECT_FALSE(rising_bessel(false, 3, 10.0, kRisingMaxWords * 2, r));
   EXPECT_TRUE(rising_bessel(false, 3, 10.0, kRisingMaxWords, r));
 }

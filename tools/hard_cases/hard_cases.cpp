@@ -29,6 +29,9 @@
 //            log-uniform in [2^-10, 113] (up to the early returns)
 //   above    x > n with rho log-uniform in [2^-10, 120.5] (the uniform
 //            expansion's side beyond the turning point)
+//   far      n log-uniform in (1000, 2^31 - 1], x log-uniform in
+//            [n^2/4096, 2^16 n^2/4096], below 2^128 (the orders beyond the
+//            recurrences where Hankel's expansion serves the rising loop)
 //   small    n uniform in [0, 1000] (half of them) or log-uniform there,
 //            x as for random (the orders of the recurrences)
 //   zeros-small  the two binary32 neighbours of K zeros of J_n and Y_n for
@@ -308,6 +311,13 @@ std::vector<input> make_region(const std::string& name, int count, unsigned seed
       const double t = std::min(below ? 0.99 : 1e9, std::cbrt(3 * rho / static_cast<double>(n)));
       const float x = static_cast<float>(n * std::sqrt(below ? 1 - t * t : 1 + t * t));
       if (x > 0) v.push_back({i & 1 ? 'y' : 'j', n, x});
+    }
+  } else if (name == "far") {
+    for (int i = 0; i < count; ++i) {
+      const long n = 1001 + static_cast<long>(std::exp(u(rng) * std::log(2147483647.0 - 1001)));
+      const double x = std::min(0x1.fffffep+127, std::ldexp(static_cast<double>(n) * n, -12 + static_cast<int>(16 * u(rng))) *
+                                                     (1 + u(rng)));
+      v.push_back({i & 1 ? 'y' : 'j', n, static_cast<float>(x)});
     }
   } else if (name == "small") {
     for (int i = 0; i < count; ++i) {

@@ -34,11 +34,11 @@ inline constexpr std::uint32_t kDebyeMinOrder = 11;
 // 11-49.
 // From kAsymptoticMinOrder on the large-order methods answer every x
 // outside the power series' range (the turning method for rho <= 30.5,
-// inside them); below it one more band keeps a recurrence: orders 17 and
-// 18 just past Hankel's direct threshold, up to where Debye beyond sqrt5 nu
-// answers (x^2 - nu^2 >= 98^2: 86.9-88.7 and 95.3-99.6), where Hankel's
-// bound declines and J_0, J_1 from Hankel's expansion start 17-18 forward
-// steps (bench/recurrence_share.cpp measures what is left).
+// inside them); below it, orders 17 and 18 just past Hankel's direct
+// threshold (x in 86.9-88.7 and 95.3-99.6, short of x^2 - nu^2 >= 98^2
+// where Debye beyond sqrt5 nu answers), where Hankel's bound declines, go
+// to the large-order methods too (evaluate below) instead of 17-18 forward
+// steps from J_0, J_1 (bench/recurrence_share.cpp measures what is left).
 inline bool turning_first(std::uint32_t nu, double x, bool is_y) noexcept {
   if (nu < kDebyeMinOrder || nu >= kAsymptoticMinOrder || x >= hankel_direct_min_x<double>(nu)) return false;
   if (!(x > large_order::kTurningXRange[nu - kDebyeMinOrder][0])) return false;
@@ -74,6 +74,19 @@ template <method<double> AnyMode, method<double> LargeFast, method<double> Small
         // threshold and above it, at less cost than either.
         if (large || (nu >= kDebyeMinOrder && large_order::debye_beyond_answers(nu, x)))
           return LargeFast(nu, x, a) || SmallFast(nu, x, a);
+        // Past Hankel's direct threshold of orders kDebyeMinOrder and up:
+        // Hankel's expansion, and where its bound declines (orders 17 and 18
+        // just past the threshold, up to where debye_beyond_answers) the
+        // large-order methods, before the small-order list's forward steps
+        // from orders 0 and 1.
+        if (nu >= kDebyeMinOrder && x >= hankel_direct_min_x<double>(nu)) {
+          bounded<double> j, y;
+          if (hankel<double>(nu, x, j, y)) {
+            a = is_y ? y : j;
+            return true;
+          }
+          return LargeFast(nu, x, a) || SmallFast(nu, x, a);
+        }
         return (turning_first(nu, x, is_y) && (turning_fast(nu, x, is_y, a) || LargeFast(nu, x, a))) ||
                SmallFast(nu, x, a);
       },

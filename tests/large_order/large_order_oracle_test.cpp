@@ -296,21 +296,25 @@ TEST(LargeOrderOracle, SmallOrdersTurningRegion) {
   EXPECT_GT(tried, 400);
 }
 
-// At every order 11-49 and x from 1 to Hankel's direct threshold, the
-// kernels' fast list answers before the recurrences (small_order.cpp) are
-// reached: the per-order tables, Debye beyond T = 2, the turning method or
-// Debye's expansions where turning_first sends the input, or the power
+// At every order 11-49 and x from 1 to twice Hankel's direct threshold,
+// the kernels' fast list answers before the recurrences (small_order.cpp)
+// are reached: the per-order tables, Debye beyond T = 2, past the
+// threshold Hankel's expansion or else the large-order methods (orders 17
+// and 18, where Hankel's bound declines just past it), the turning method
+// or Debye's expansions where turning_first sends the input, or the power
 // series.  x steps by 2^(1/128) (binary32).
 TEST(LargeOrderOracle, SmallOrdersNeedNoRecurrence) {
   int points = 0;
   for (std::uint32_t nu = kTurningMinOrder; nu <= kTurningMaxOrder; ++nu) {
-    for (double e = 0; std::exp2(e) < hankel_direct_min_x<double>(nu); e += 1.0 / 128) {
+    const double hankel_min = hankel_direct_min_x<double>(nu);
+    for (double e = 0; std::exp2(e) < 2 * hankel_min; e += 1.0 / 128) {
       const double x = static_cast<float>(std::exp2(e));
       for (bool y : {false, true}) {
-        bounded<double> a;
+        bounded<double> a, hj, hy;
         const auto large = [&] { return y ? y_large<double>(nu, x, a) : j_large<double>(nu, x, a); };
         bool ok = per_order_fast(nu, y, x, a);
         if (!ok && large_order::debye_beyond_answers(nu, x)) ok = large();
+        else if (!ok && x >= hankel_min) ok = hankel<double>(nu, x, hj, hy) || large();
         else if (!ok && turning_first(nu, x, y)) ok = turning_fast(nu, x, y, a) || large();
         else if (!ok) ok = y ? small_order::y_series_fast(nu, x, a) : small_order::j_series_fast_applies(nu, x);
         EXPECT_TRUE(ok) << (y ? "Y" : "J") << " nu=" << nu << " x=" << std::hexfloat << x;

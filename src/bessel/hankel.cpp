@@ -30,6 +30,7 @@
 // Notation in the error budgets: u = 2^-53 (binary64, round-to-nearest),
 // U = u^2 = 2^-106 (double-double, dd.h's bounds), r_k = i^k-signed term
 // a_k(nu)/x^k as computed, W = sum_{1 <= k < n} k |r_k|, N >= |P + iQ|.
+#include "fp/cold.h"
 #include "bessel/hankel.h"
 
 #include <cmath>
@@ -392,10 +393,10 @@ bool hankel_pair(std::uint32_t nu, double x, bounded<T>& j0, bounded<T>& y0, bou
 
 // The double-double instances serve the slow path alone: cold, built for size.
 template bool hankel<double>(std::uint32_t, double, bounded<double>&, bounded<double>&) noexcept;
-template [[gnu::cold]] bool hankel<dd>(std::uint32_t, double, bounded<dd>&, bounded<dd>&) noexcept;
+template BESSELF_COLD_INSTANCE bool hankel<dd>(std::uint32_t, double, bounded<dd>&, bounded<dd>&) noexcept;
 template bool hankel_pair<double>(std::uint32_t, double, bounded<double>&, bounded<double>&, bounded<double>&,
                                   bounded<double>&) noexcept;
-template [[gnu::cold]] bool hankel_pair<dd>(std::uint32_t, double, bounded<dd>&, bounded<dd>&, bounded<dd>&,
+template BESSELF_COLD_INSTANCE bool hankel_pair<dd>(std::uint32_t, double, bounded<dd>&, bounded<dd>&, bounded<dd>&,
                                             bounded<dd>&) noexcept;
 
 }  // namespace besself::detail

@@ -3,6 +3,7 @@
 // choice among Debye's expansions away from the turning point
 // (bessel/debye.h), Olver's uniform expansion near it (bessel/uniform.h),
 // and early underflow/overflow returns below it (regions in large_order.h).
+#include "fp/cold.h"
 #include "bessel/large_order.h"
 
 #include <cmath>
@@ -242,16 +243,16 @@ bool y_large(std::uint32_t nu, double x, bounded<T>& out) noexcept {
 // The double-double instances and the last method serve the slow path
 // alone: cold, hence built for size (small_order.cpp).
 template bool j_large<double>(std::uint32_t, double, bounded<double>&) noexcept;
-template [[gnu::cold]] bool j_large<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
+template BESSELF_COLD_INSTANCE bool j_large<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
 template bool y_large<double>(std::uint32_t, double, bounded<double>&) noexcept;
-template [[gnu::cold]] bool y_large<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
-template [[gnu::cold]] bool large_order::debye_below<dd>(const large_order::geometry&, double, double, bool,
+template BESSELF_COLD_INSTANCE bool y_large<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
+template BESSELF_COLD_INSTANCE bool large_order::debye_below<dd>(const large_order::geometry&, double, double, bool,
                                                          bounded<dd>&, double&) noexcept;
-template [[gnu::cold]] bool large_order::debye_above<dd>(std::uint32_t, double, const large_order::geometry&, bool,
+template BESSELF_COLD_INSTANCE bool large_order::debye_above<dd>(std::uint32_t, double, const large_order::geometry&, bool,
                                                          bounded<dd>&, double&) noexcept;
-template [[gnu::cold]] bool large_order::uniform<dd>(const large_order::geometry&, double, bool, bounded<dd>&,
+template BESSELF_COLD_INSTANCE bool large_order::uniform<dd>(const large_order::geometry&, double, bool, bounded<dd>&,
                                                      double&) noexcept;
-template [[gnu::cold]] large_order::uniform_sums<dd> large_order::uniform_sums_of<dd>(double, const dd&,
+template BESSELF_COLD_INSTANCE large_order::uniform_sums<dd> large_order::uniform_sums_of<dd>(double, const dd&,
                                                                                       double) noexcept;
 
 }  // namespace besself::detail

@@ -39,6 +39,7 @@
 // errors mostly scale all outputs alike.
 #include <cstdint>
 
+#include "fp/cold.h"
 #include "bessel/bessel01.h"
 #include "bessel/forward.h"
 #include "bessel/hankel.h"
@@ -179,14 +180,14 @@ bool y_small(std::uint32_t nu, double x, bounded<T>& out) noexcept {
 // the header templates, named here since inline templates are not marked
 // cold by their callers.
 template bool j_small<double>(std::uint32_t, double, bounded<double>&) noexcept;
-template [[gnu::cold]] bool j_small<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
+template BESSELF_COLD_INSTANCE bool j_small<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
 template bool y_small<double>(std::uint32_t, double, bounded<double>&) noexcept;
-template [[gnu::cold]] bool y_small<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
-template [[gnu::cold]] small_order::neumann_out<dd> small_order::neumann_y01<dd>(double);
-template [[gnu::cold]] small_order::forward_out<dd> small_order::forward<dd>(std::uint32_t, double, const bounded<dd>&,
+template BESSELF_COLD_INSTANCE bool y_small<dd>(std::uint32_t, double, bounded<dd>&) noexcept;
+template BESSELF_COLD_INSTANCE small_order::neumann_out<dd> small_order::neumann_y01<dd>(double);
+template BESSELF_COLD_INSTANCE small_order::forward_out<dd> small_order::forward<dd>(std::uint32_t, double, const bounded<dd>&,
                                                                           const bounded<dd>&,
                                                                           const small_order::start_mags&, bool);
-template [[gnu::cold]] bounded<dd> small_order::j_series<dd>(std::uint32_t, double);
-template [[gnu::cold]] bounded<dd> small_order::miller_j<dd>(std::uint32_t, double, const small_order::hankel01<dd>*);
+template BESSELF_COLD_INSTANCE bounded<dd> small_order::j_series<dd>(std::uint32_t, double);
+template BESSELF_COLD_INSTANCE bounded<dd> small_order::miller_j<dd>(std::uint32_t, double, const small_order::hankel01<dd>*);
 
 }  // namespace besself::detail

@@ -78,7 +78,8 @@ template <method<double> AnyMode, method<double> LargeFast, method<double> Small
         // Hankel's expansion, and where its bound declines (orders 17 and 18
         // just past the threshold, up to where debye_beyond_answers) the
         // large-order methods, before the small-order list's forward steps
-        // from orders 0 and 1.
+        // from orders 0 and 1 (which tries Hankel's expansion once more: only
+        // where both decline, which no sampled input does).
         if (nu >= kDebyeMinOrder && x >= hankel_direct_min_x<double>(nu)) {
           bounded<double> j, y;
           if (hankel<double>(nu, x, j, y)) {
